@@ -1,0 +1,46 @@
+// settings_get_all, settings_get, settings_set.
+#include "commands/registry.h"
+#include "lib/app_state.h"
+#include "support/log.h"
+
+namespace tamrix::commands {
+namespace {
+
+lib::Reply settings_get_all(const lib::Args&, lib::CommandContext& ctx) {
+  return lib::Reply::ok(types::settings_to_json(ctx.state->settings.snapshot()));
+}
+
+lib::Reply settings_get(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto key = args.required<std::string>("key");
+  const Json all = types::settings_to_json(ctx.state->settings.snapshot());
+  auto it = all.find(key);
+  if (it == all.end()) return lib::Reply::fail("Setting '" + key + "' not found");
+  return lib::Reply::ok(*it);
+}
+
+lib::Reply settings_set(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto key = args.required<std::string>("key");
+  const auto value = args.required<Json>("value");
+  std::optional<std::string> error;
+  {
+    // Held through the write so that file and memory change together.
+    auto settings = ctx.state->settings.write();
+    if (!types::apply_setting(*settings, key, value)) return lib::Reply::fail("Failed to set setting '" + key + "'");
+    error = types::save_settings(*settings, ctx.state->settings_path());
+  }
+  if (error) {
+    log::error("tamrix_lib::commands::settings", "Failed to save settings: {}", *error);
+    return lib::Reply::fail("Failed to save settings: " + *error);
+  }
+  return lib::Reply::ok(true);
+}
+
+}  // namespace
+
+void register_settings_commands(lib::CommandTable& table) {
+  table.add("settings_get_all", lib::RunMode::Task, settings_get_all);
+  table.add("settings_get", lib::RunMode::Task, settings_get);
+  table.add("settings_set", lib::RunMode::Task, settings_set);
+}
+
+}  // namespace tamrix::commands

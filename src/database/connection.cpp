@@ -1,0 +1,43 @@
+#include "database/connection.h"
+
+#include <sqlite3.h>
+
+
+namespace tamrix::database {
+
+Connection::Connection(const std::string& path)
+    : db_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX) {
+  // As one batch: a connection on which any of these fails is not used.
+  db_.exec(
+      "PRAGMA foreign_keys = ON;"
+      "PRAGMA journal_mode = WAL;"
+      "PRAGMA synchronous = NORMAL;"
+      "PRAGMA busy_timeout = 5000;"
+      "PRAGMA cache_size = -8000;");
+  created_ = std::chrono::steady_clock::now();
+  idle_since_ = created_;
+}
+
+SQLite::Statement& Connection::cached(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(db_, sql)).first;
+  } else {
+    it->second->reset();
+    it->second->clearBindings();
+  }
+  return *it->second;
+}
+
+}  // namespace tamrix::database
+
+namespace tamrix::database {
+void Connection::reset_statements() {
+  for (auto& [sql, stmt] : statements_) {
+    try {
+      stmt->reset();
+    } catch (...) {
+    }
+  }
+}
+}  // namespace tamrix::database

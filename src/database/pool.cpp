@@ -1,0 +1,161 @@
+#include "database/pool.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace tamrix::database {
+
+using Clock = std::chrono::steady_clock;
+
+PooledConnection::~PooledConnection() {
+  if (pool_ && conn_) pool_->give_back(std::move(conn_));
+}
+
+Pool::Pool(std::string path, PoolConfig config) : path_(std::move(path)), config_(config) {}
+
+std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, PoolConfig config) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);  // opening reports the real failure
+  std::shared_ptr<Pool> pool(new Pool(file.string(), config));
+  const auto deadline = Clock::now() + config.connection_timeout;
+  for (;;) {
+    if (auto conn = pool->try_open()) {
+      conn->mark_idle();
+      std::lock_guard lock(pool->mutex_);
+      pool->idle_.push_back(std::move(conn));
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      std::string error = "timed out waiting for connection";
+      std::lock_guard lock(pool->mutex_);
+      if (!pool->last_error_.empty()) error += ": " + pool->last_error_;
+      throw DbError(error);
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(200), deadline - Clock::now()));
+  }
+  Pool* self = pool.get();  // the destructor joins this thread before the pool goes
+  pool->maintenance_ = std::thread([self] {
+    for (;;) {
+      std::unique_lock lock(self->mutex_);
+      if (self->stop_signal_.wait_for(lock, self->config_.maintenance_interval, [&] { return self->stopping_; }))
+        return;
+      lock.unlock();
+      self->maintain();
+    }
+  });
+  return pool;
+}
+
+Pool::~Pool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_signal_.notify_all();
+  if (maintenance_.joinable()) maintenance_.join();
+}
+
+std::unique_ptr<Connection> Pool::try_open() {
+  {
+    std::lock_guard lock(mutex_);
+    if (total_ >= config_.max_size) return nullptr;
+    ++total_;
+  }
+  try {
+    return std::make_unique<Connection>(path_);
+  } catch (const std::exception& e) {
+    std::lock_guard lock(mutex_);
+    --total_;
+    last_error_ = e.what();
+  }
+  available_.notify_one();
+  return nullptr;
+}
+
+bool Pool::expired(const Connection& c, Clock::time_point now) const {
+  return now - c.created() >= config_.max_lifetime;
+}
+
+PooledConnection Pool::get_connection() {
+  const auto deadline = Clock::now() + config_.connection_timeout;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    while (!idle_.empty()) {
+      auto conn = std::move(idle_.front());
+      idle_.pop_front();
+      if (expired(*conn, Clock::now())) {
+        --total_;
+        continue;
+      }
+      return PooledConnection(shared_from_this(), std::move(conn));
+    }
+    if (total_ < config_.max_size) {
+      lock.unlock();
+      if (auto conn = try_open()) return PooledConnection(shared_from_this(), std::move(conn));
+      lock.lock();
+      if (Clock::now() >= deadline) throw DbError(kNoConnection);
+      // Opening failed: back off briefly rather than spin.
+      available_.wait_for(lock, std::chrono::milliseconds(100));
+      continue;
+    }
+    if (available_.wait_until(lock, deadline) == std::cv_status::timeout && idle_.empty())
+      throw DbError(kNoConnection);
+  }
+}
+
+void Pool::give_back(std::unique_ptr<Connection> conn) {
+  conn->reset_statements();
+  if (conn->db().getHandle() && !sqlite3_get_autocommit(conn->db().getHandle())) {
+    // A transaction left open would leak into the next operation.
+    try {
+      conn->execute("ROLLBACK");
+    } catch (...) {
+    }
+  }
+  conn->mark_idle();
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(conn));
+  }
+  available_.notify_one();
+}
+
+void Pool::maintain() {
+  const auto now = Clock::now();
+  std::deque<std::unique_ptr<Connection>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if (expired(**it, now) || now - (*it)->idle_since() >= config_.idle_timeout) {
+        closing.push_back(std::move(*it));
+        it = idle_.erase(it);
+        --total_;
+      } else {
+        ++it;
+      }
+    }
+  }
+  closing.clear();
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (static_cast<int>(idle_.size()) >= config_.min_idle || total_ >= config_.max_size) break;
+    }
+    auto conn = try_open();
+    if (!conn) break;
+    give_back(std::move(conn));
+  }
+}
+
+int Pool::open_connections() const {
+  std::lock_guard lock(mutex_);
+  return total_;
+}
+
+int Pool::idle_connections() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(idle_.size());
+}
+
+}  // namespace tamrix::database

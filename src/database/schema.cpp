@@ -1,0 +1,215 @@
+#include "database/schema.h"
+
+namespace tamrix::database {
+
+const char* const kCreateGoalExtensions = R"SQL(
+CREATE TABLE IF NOT EXISTS goal_extensions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
+    period_start TEXT NOT NULL,
+    extended_at INTEGER NOT NULL,
+    extension_minutes INTEGER NOT NULL DEFAULT 5
+);
+CREATE INDEX IF NOT EXISTS idx_goal_extensions_goal ON goal_extensions(goal_id);
+CREATE INDEX IF NOT EXISTS idx_goal_extensions_period ON goal_extensions(goal_id, period_start);
+)SQL";
+
+const char* const kCreateGoalRestDays = R"SQL(
+CREATE TABLE IF NOT EXISTS goal_rest_days (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
+    date TEXT NOT NULL,
+    reason TEXT,
+    created_at INTEGER NOT NULL,
+    UNIQUE(goal_id, date)
+);
+)SQL";
+
+const char* const kCreateGoalRestDaysIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS idx_goal_rest_days_goal ON goal_rest_days(goal_id);
+CREATE INDEX IF NOT EXISTS idx_goal_rest_days_date ON goal_rest_days(goal_id, date);
+)SQL";
+
+const char* const kSchemaBatch = R"SQL(
+CREATE TABLE IF NOT EXISTS app_sessions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    app_name TEXT NOT NULL,
+    bundle_id TEXT NOT NULL,
+    session_type TEXT NOT NULL DEFAULT 'app',
+    start_time INTEGER NOT NULL,
+    end_time INTEGER,
+    duration_ms INTEGER,
+    date TEXT NOT NULL,
+    sub_app TEXT,
+    sub_app_context TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_sessions_date ON app_sessions(date);
+CREATE INDEX IF NOT EXISTS idx_sessions_app ON app_sessions(app_name);
+CREATE INDEX IF NOT EXISTS idx_sessions_type ON app_sessions(session_type);
+CREATE INDEX IF NOT EXISTS idx_sessions_sub_app ON app_sessions(sub_app);
+CREATE INDEX IF NOT EXISTS idx_sessions_bundle ON app_sessions(bundle_id);
+CREATE INDEX IF NOT EXISTS idx_sessions_date_type ON app_sessions(date, session_type);
+CREATE INDEX IF NOT EXISTS idx_sessions_bundle_date ON app_sessions(bundle_id, date);
+CREATE INDEX IF NOT EXISTS idx_sessions_subapp_date ON app_sessions(sub_app, date);
+CREATE INDEX IF NOT EXISTS idx_sessions_type_duration ON app_sessions(session_type, duration_ms);
+CREATE INDEX IF NOT EXISTS idx_sessions_bundle_subapp_date ON app_sessions(bundle_id, sub_app, date);
+CREATE INDEX IF NOT EXISTS idx_sessions_bundle_date_type ON app_sessions(bundle_id, date, session_type);
+CREATE INDEX IF NOT EXISTS idx_sessions_project_context ON app_sessions(sub_app, bundle_id, date, session_type, start_time DESC);
+CREATE INDEX IF NOT EXISTS idx_sessions_type_date_start ON app_sessions(session_type, date, start_time);
+CREATE INDEX IF NOT EXISTS idx_sessions_subapp_type_date_start ON app_sessions(sub_app, session_type, date, start_time DESC);
+
+CREATE TABLE IF NOT EXISTS activity_events (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    type TEXT NOT NULL,
+    app_name TEXT NOT NULL,
+    bundle_id TEXT NOT NULL,
+    timestamp INTEGER NOT NULL,
+    date TEXT NOT NULL,
+    metadata TEXT,
+    sub_app TEXT,
+    sub_app_context TEXT,
+    session_id INTEGER REFERENCES app_sessions(id)
+);
+CREATE INDEX IF NOT EXISTS idx_activity_date ON activity_events(date);
+CREATE INDEX IF NOT EXISTS idx_activity_type ON activity_events(type);
+CREATE INDEX IF NOT EXISTS idx_activity_app ON activity_events(app_name);
+CREATE INDEX IF NOT EXISTS idx_activity_bundle ON activity_events(bundle_id);
+CREATE INDEX IF NOT EXISTS idx_activity_timestamp ON activity_events(timestamp);
+CREATE INDEX IF NOT EXISTS idx_activity_sub_app ON activity_events(sub_app);
+CREATE INDEX IF NOT EXISTS idx_activity_session ON activity_events(session_id);
+CREATE INDEX IF NOT EXISTS idx_activity_date_type ON activity_events(date, type);
+CREATE INDEX IF NOT EXISTS idx_activity_date_bundle_type ON activity_events(date, bundle_id, type);
+
+CREATE TABLE IF NOT EXISTS app_categories (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    bundle_id TEXT NOT NULL,
+    app_name TEXT NOT NULL,
+    category TEXT NOT NULL,
+    productivity_type TEXT CHECK(productivity_type IN ('productive', 'neutral', 'distracting')),
+    sub_app TEXT,
+    updated_at INTEGER NOT NULL,
+    UNIQUE(bundle_id, sub_app)
+);
+CREATE INDEX IF NOT EXISTS idx_app_categories_bundle ON app_categories(bundle_id);
+CREATE INDEX IF NOT EXISTS idx_app_categories_sub_app ON app_categories(sub_app);
+
+CREATE TABLE IF NOT EXISTS session_idle_periods (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    session_id INTEGER NOT NULL REFERENCES app_sessions(id),
+    start_time INTEGER NOT NULL,
+    end_time INTEGER,
+    duration_ms INTEGER
+);
+CREATE INDEX IF NOT EXISTS idx_idle_periods_session ON session_idle_periods(session_id);
+
+CREATE TABLE IF NOT EXISTS goals (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    type TEXT NOT NULL CHECK(type IN ('limit', 'minimum')),
+    target_type TEXT NOT NULL CHECK(target_type IN ('app', 'category')),
+    target_value TEXT NOT NULL,
+    target_display_name TEXT NOT NULL,
+    sub_target TEXT,
+    sub_target_display_name TEXT,
+    limit_ms INTEGER NOT NULL,
+    period TEXT NOT NULL CHECK(period IN ('daily', 'weekly')),
+    enabled INTEGER NOT NULL DEFAULT 1,
+    notify_at TEXT NOT NULL DEFAULT '[80, 100]',
+    allow_extensions INTEGER NOT NULL DEFAULT 1,
+    active_days TEXT DEFAULT '[1,2,3,4,5,6,7]',
+    time_window_start INTEGER,
+    time_window_end INTEGER,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_goals_target ON goals(target_type, target_value);
+CREATE INDEX IF NOT EXISTS idx_goals_enabled ON goals(enabled);
+)SQL"
+R"SQL(
+CREATE TABLE IF NOT EXISTS goal_extensions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
+    period_start TEXT NOT NULL,
+    extended_at INTEGER NOT NULL,
+    extension_minutes INTEGER NOT NULL DEFAULT 5
+);
+CREATE INDEX IF NOT EXISTS idx_goal_extensions_goal ON goal_extensions(goal_id);
+CREATE INDEX IF NOT EXISTS idx_goal_extensions_period ON goal_extensions(goal_id, period_start);
+
+CREATE TABLE IF NOT EXISTS goal_notifications (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    goal_id INTEGER NOT NULL REFERENCES goals(id),
+    percentage INTEGER NOT NULL,
+    notified_at INTEGER NOT NULL,
+    period_start TEXT NOT NULL,
+    UNIQUE(goal_id, percentage, period_start)
+);
+CREATE INDEX IF NOT EXISTS idx_goal_notifications_goal ON goal_notifications(goal_id);
+
+CREATE TABLE IF NOT EXISTS pomodoro_sessions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    start_time INTEGER NOT NULL,
+    end_time INTEGER,
+    planned_focus_ms INTEGER NOT NULL,
+    planned_break_ms INTEGER NOT NULL,
+    planned_long_break_ms INTEGER NOT NULL,
+    planned_sessions INTEGER NOT NULL DEFAULT 4,
+    completed_sessions INTEGER NOT NULL DEFAULT 0,
+    actual_focus_ms INTEGER NOT NULL DEFAULT 0,
+    actual_break_ms INTEGER NOT NULL DEFAULT 0,
+    status TEXT NOT NULL CHECK(status IN ('completed', 'cancelled', 'running')),
+    allowed_targets TEXT NOT NULL,
+    date TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_sessions_date ON pomodoro_sessions(date);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_sessions_status ON pomodoro_sessions(status);
+
+CREATE TABLE IF NOT EXISTS pomodoro_intervals (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    pomodoro_session_id INTEGER NOT NULL REFERENCES pomodoro_sessions(id) ON DELETE CASCADE,
+    type TEXT NOT NULL CHECK(type IN ('focus', 'short_break', 'long_break')),
+    sequence_number INTEGER NOT NULL,
+    planned_ms INTEGER NOT NULL,
+    actual_ms INTEGER NOT NULL DEFAULT 0,
+    start_time INTEGER NOT NULL,
+    end_time INTEGER,
+    status TEXT NOT NULL CHECK(status IN ('running', 'completed', 'skipped'))
+);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_intervals_session ON pomodoro_intervals(pomodoro_session_id);
+
+CREATE TABLE IF NOT EXISTS pomodoro_app_sessions (
+    pomodoro_session_id INTEGER NOT NULL REFERENCES pomodoro_sessions(id) ON DELETE CASCADE,
+    app_session_id INTEGER NOT NULL REFERENCES app_sessions(id) ON DELETE CASCADE,
+    was_blocked INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (pomodoro_session_id, app_session_id)
+);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_app_sessions_pomodoro ON pomodoro_app_sessions(pomodoro_session_id);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_app_sessions_app ON pomodoro_app_sessions(app_session_id);
+
+CREATE TABLE IF NOT EXISTS pomodoro_custom_apps (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    bundle_id TEXT NOT NULL UNIQUE,
+    app_name TEXT NOT NULL,
+    app_path TEXT,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_pomodoro_custom_apps_bundle ON pomodoro_custom_apps(bundle_id);
+
+CREATE TABLE IF NOT EXISTS goal_rest_days (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
+    date TEXT NOT NULL,
+    reason TEXT,
+    created_at INTEGER NOT NULL,
+    UNIQUE(goal_id, date)
+);
+CREATE INDEX IF NOT EXISTS idx_goal_rest_days_goal ON goal_rest_days(goal_id);
+CREATE INDEX IF NOT EXISTS idx_goal_rest_days_date ON goal_rest_days(goal_id, date);
+)SQL";
+
+void run_schema_batch(Connection& conn) {
+  conn.execute(kSchemaBatch);
+}
+
+}  // namespace tamrix::database

@@ -1,0 +1,29 @@
+#include "lib/app_state.h"
+
+#include "database/migrations.h"
+#include "support/log.h"
+
+namespace tamrix {
+
+std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data_dir,
+                                           database::PoolConfig pool_config) {
+  auto state = std::make_unique<AppState>();
+  state->app_data_dir = app_data_dir;
+  state->icons_dir = app_data_dir / "icons";
+  state->pool = database::Pool::open(app_data_dir / "activity.db", pool_config);
+  {
+    auto conn = state->pool->get_connection();
+    try {
+      database::bring_schema_up_to_date(*conn);
+    } catch (const std::exception& e) {
+      throw database::DbError(e.what());
+    }
+  }
+  *state->settings.write() = types::load_settings(state->settings_path());
+  std::error_code ec;
+  std::filesystem::create_directories(state->icons_dir, ec);
+  if (ec) log::warn("tamrix_lib::platform::icon_cache", "Failed to create icon cache directory: {}", ec.message());
+  return state;
+}
+
+}  // namespace tamrix

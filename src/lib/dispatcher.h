@@ -1,0 +1,147 @@
+#pragma once
+// The command dispatcher: a command name becomes a call of its handler, at
+// once on the main thread (synchronous) or as a task on the shell's pool.
+// Every call gets exactly one reply: a JSON value or an error text.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "support/json.h"
+
+namespace tamrix {
+struct AppState;
+namespace shell {
+class Shell;
+}
+}  // namespace tamrix
+
+namespace tamrix::lib {
+
+class Reply {
+ public:
+  static Reply ok(Json value = nullptr) { return Reply(Kind::Ok, std::move(value), {}); }
+  static Reply fail(std::string error) { return Reply(Kind::Error, nullptr, std::move(error)); }
+  // The handler took the reply channel and answers later (after a panel).
+  static Reply later() { return Reply(Kind::Later, nullptr, {}); }
+
+  bool is_ok() const { return kind_ == Kind::Ok; }
+  bool is_later() const { return kind_ == Kind::Later; }
+  const Json& value() const { return value_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  enum class Kind { Ok, Error, Later };
+  Reply(Kind k, Json v, std::string e) : kind_(k), value_(std::move(v)), error_(std::move(e)) {}
+  Kind kind_;
+  Json value_;
+  std::string error_;
+};
+
+// Sends one reply; later sends are ignored. Dropped without a reply, it
+// answers an error so the page's promise always settles.
+class ReplyChannel {
+ public:
+  explicit ReplyChannel(std::function<void(Reply)> send) : send_(std::move(send)) {}
+  ~ReplyChannel();
+  ReplyChannel(const ReplyChannel&) = delete;
+  ReplyChannel& operator=(const ReplyChannel&) = delete;
+  void send(Reply reply);
+
+ private:
+  std::function<void(Reply)> send_;
+  std::atomic<bool> sent_{false};
+};
+
+// Thrown by Args for a missing or mistyped argument; the dispatcher answers
+// its text and the handler does not go on.
+struct BindError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The call's argument object, read by camelCase key. Handlers read every
+// argument before they change anything.
+class Args {
+ public:
+  Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+
+  template <typename T>
+  T required(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) throw BindError("command " + command_ + " missing required key " + std::string(key));
+    return convert<T>(key, *v);
+  }
+
+  // Missing or null reads as absent.
+  template <typename T>
+  std::optional<T> optional(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return convert<T>(key, *v);
+  }
+
+  const std::string& command() const { return command_; }
+  // Rejection text for `key` with a reason, in the channel's own form.
+  BindError invalid(std::string_view key, std::string_view reason) const;
+
+ private:
+  const Json* find(std::string_view key) const;
+  template <typename T>
+  T convert(std::string_view key, const Json& v) const;
+
+  std::string command_;
+  Json object_;
+};
+
+struct CommandContext {
+  AppState* state = nullptr;
+  shell::Shell* shell = nullptr;
+  std::string window;  // label of the calling window
+  std::shared_ptr<ReplyChannel> reply;  // for handlers that answer later
+};
+
+using Handler = std::function<Reply(const Args&, CommandContext&)>;
+enum class RunMode { Sync, Task };
+
+struct Command {
+  std::string name;
+  RunMode mode;
+  Handler handler;
+};
+
+class CommandTable {
+ public:
+  void add(std::string name, RunMode mode, Handler handler);
+  const Command* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+  size_t size() const { return commands_.size(); }
+
+ private:
+  std::unordered_map<std::string, Command> commands_;
+};
+
+// Every command the program answers.
+const CommandTable& command_table();
+
+struct CommandCall {
+  std::string name;
+  Json args;
+  std::string window;
+  std::function<void(Reply)> reply;
+};
+
+// Handles the call and answers true, or answers false for an unknown name
+// (the shell then rejects with not_found_text). Never waits for a task.
+bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state);
+
+std::string not_found_text(std::string_view name);
+
+// Runs a handler to its one reply; every exception becomes an error text.
+Reply invoke_handler(const Command& command, const Args& args, CommandContext& ctx);
+
+}  // namespace tamrix::lib

@@ -1,0 +1,89 @@
+#pragma once
+// A scripted Shell: records what the core asks of it, runs tasks inline or
+// queued, and answers window questions from a small in-memory model.
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace tamrix::testkit {
+
+class FakeShell : public shell::Shell {
+ public:
+  struct Emitted {
+    std::string event;
+    Json payload;
+  };
+  struct Window {
+    shell::WindowSpec spec;
+    bool visible = false;
+    bool focused = false;
+    bool always_on_top = false;
+  };
+
+  // Tasks run at once on the calling thread unless queue_tasks is set.
+  bool queue_tasks = false;
+
+  void emit(std::string_view event, const Json& payload) override;
+  void run_on_main(std::function<void()> work) override;
+  void spawn_task(std::function<void()> work) override;
+  void exit(int code) override;
+
+  bool has_window(std::string_view label) override;
+  shell::Outcome create_window(const shell::WindowSpec& spec) override;
+  shell::Outcome show_window(std::string_view label) override;
+  shell::Outcome hide_window(std::string_view label) override;
+  shell::Outcome focus_window(std::string_view label) override;
+  shell::Outcome unminimize_window(std::string_view label) override;
+  std::optional<bool> is_window_visible(std::string_view label) override;
+  shell::Outcome set_window_geometry(std::string_view label, const shell::Rect& rect) override;
+  shell::Outcome set_always_on_top(std::string_view label, bool on) override;
+  shell::Outcome set_activation_policy(shell::ActivationPolicy policy) override;
+  std::optional<shell::Rect> monitor_of(std::string_view label) override;
+
+  void set_tray_title(std::string_view title) override;
+  shell::Outcome notify(std::string_view title, std::string_view body) override;
+  shell::Outcome open_url(std::string_view url) override;
+  shell::Outcome set_launch_at_login(bool enabled) override;
+  std::optional<bool> launch_at_login_enabled() override;
+  void save_panel(std::string_view default_name, std::vector<shell::FileFilter> filters, PathCallback done) override;
+  void open_panel(std::vector<std::filesystem::path> start_folders, std::vector<shell::FileFilter> filters,
+                  PathCallback done) override;
+  std::optional<std::filesystem::path> resource_dir() override;
+
+  // Runs queued tasks and main-thread work until none is left.
+  void drain();
+
+  // Inspection (thread-safe copies).
+  std::vector<Emitted> emitted() const;
+  std::vector<std::string> emitted_names() const;
+  std::vector<std::string> tray_titles() const;
+  std::vector<std::pair<std::string, std::string>> notifications() const;
+  std::vector<std::string> calls() const;  // "show_window main", …
+  std::optional<Window> window(std::string_view label) const;
+  std::optional<int> exit_code() const;
+
+  // Scripting.
+  std::optional<std::filesystem::path> resources;
+  std::optional<std::filesystem::path> next_panel_path;
+  shell::Outcome notify_result;
+  shell::Rect monitor{0, 0, 1920, 1080};
+  shell::ActivationPolicy policy = shell::ActivationPolicy::Regular;
+
+ private:
+  void record(std::string call);
+  mutable std::recursive_mutex mutex_;
+  std::vector<Emitted> emitted_;
+  std::vector<std::string> tray_titles_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
+  std::vector<std::string> calls_;
+  std::map<std::string, Window, std::less<>> windows_;
+  std::deque<std::function<void()>> queue_;
+  std::optional<int> exit_code_;
+  bool autostart_ = false;
+};
+
+}  // namespace tamrix::testkit

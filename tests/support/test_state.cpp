@@ -1,0 +1,27 @@
+#include "support/test_state.h"
+
+#include <stdexcept>
+
+namespace tamrix::testkit {
+
+TestApp::TestApp(database::PoolConfig config) {
+  state = AppState::create(dir.path(), config);
+}
+
+lib::Reply TestApp::call(const std::string& name, Json args) {
+  std::optional<lib::Reply> reply;
+  int replies = 0;
+  const bool handled = lib::dispatch(lib::command_table(),
+                                     lib::CommandCall{name, std::move(args), "main",
+                                                      [&](lib::Reply r) {
+                                                        ++replies;
+                                                        reply = std::move(r);
+                                                      }},
+                                     shell, state.get());
+  shell.drain();
+  if (!handled) return lib::Reply::fail(lib::not_found_text(name));
+  if (replies != 1) throw std::logic_error(name + " replied " + std::to_string(replies) + " times");
+  return *reply;
+}
+
+}  // namespace tamrix::testkit

@@ -1,0 +1,23 @@
+#pragma once
+// An AppState over a temporary folder, with a FakeShell, for command tests.
+#include <memory>
+
+#include "lib/app_state.h"
+#include "lib/dispatcher.h"
+#include "support/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace tamrix::testkit {
+
+struct TestApp {
+  TempDir dir;
+  FakeShell shell;
+  std::unique_ptr<AppState> state;
+
+  explicit TestApp(database::PoolConfig config = {});
+
+  // Calls a command through the real dispatcher and returns its one reply.
+  lib::Reply call(const std::string& name, Json args = Json::object());
+};
+
+}  // namespace tamrix::testkit
