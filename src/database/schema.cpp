@@ -30,7 +30,8 @@ CREATE INDEX IF NOT EXISTS idx_goal_rest_days_goal ON goal_rest_days(goal_id);
 CREATE INDEX IF NOT EXISTS idx_goal_rest_days_date ON goal_rest_days(goal_id, date);
 )SQL";
 
-const char* const kSchemaBatch = R"SQL(
+namespace {
+const char* const kCoreTables = R"SQL(
 CREATE TABLE IF NOT EXISTS app_sessions (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     app_name TEXT NOT NULL,
@@ -124,18 +125,9 @@ CREATE TABLE IF NOT EXISTS goals (
 );
 CREATE INDEX IF NOT EXISTS idx_goals_target ON goals(target_type, target_value);
 CREATE INDEX IF NOT EXISTS idx_goals_enabled ON goals(enabled);
-)SQL"
-R"SQL(
-CREATE TABLE IF NOT EXISTS goal_extensions (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
-    period_start TEXT NOT NULL,
-    extended_at INTEGER NOT NULL,
-    extension_minutes INTEGER NOT NULL DEFAULT 5
-);
-CREATE INDEX IF NOT EXISTS idx_goal_extensions_goal ON goal_extensions(goal_id);
-CREATE INDEX IF NOT EXISTS idx_goal_extensions_period ON goal_extensions(goal_id, period_start);
+)SQL";
 
+const char* const kGoalNotificationsAndPomodoroTables = R"SQL(
 CREATE TABLE IF NOT EXISTS goal_notifications (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     goal_id INTEGER NOT NULL REFERENCES goals(id),
@@ -196,20 +188,21 @@ CREATE TABLE IF NOT EXISTS pomodoro_custom_apps (
 );
 CREATE INDEX IF NOT EXISTS idx_pomodoro_custom_apps_bundle ON pomodoro_custom_apps(bundle_id);
 
-CREATE TABLE IF NOT EXISTS goal_rest_days (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    goal_id INTEGER NOT NULL REFERENCES goals(id) ON DELETE CASCADE,
-    date TEXT NOT NULL,
-    reason TEXT,
-    created_at INTEGER NOT NULL,
-    UNIQUE(goal_id, date)
-);
-CREATE INDEX IF NOT EXISTS idx_goal_rest_days_goal ON goal_rest_days(goal_id);
-CREATE INDEX IF NOT EXISTS idx_goal_rest_days_date ON goal_rest_days(goal_id, date);
 )SQL";
 
+}  // namespace
+
+const std::string& schema_batch() {
+  // Tables in their fixed order; the two goal tables that a migration can
+  // recreate share their text with it.
+  static const std::string batch = std::string(kCoreTables) + kCreateGoalExtensions +
+                                   kGoalNotificationsAndPomodoroTables + kCreateGoalRestDays +
+                                   kCreateGoalRestDaysIndexes;
+  return batch;
+}
+
 void run_schema_batch(Connection& conn) {
-  conn.execute(kSchemaBatch);
+  conn.execute(schema_batch());
 }
 
 }  // namespace tamrix::database

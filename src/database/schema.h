@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "database/connection.h"
 
 namespace tamrix::database {
@@ -8,9 +10,9 @@ namespace tamrix::database {
 // failing statement throws and leaves the earlier ones applied.
 void run_schema_batch(Connection& conn);
 
-// The statements of the batch, in order (also used by the migrations that
-// recreate a missing table).
-extern const char* const kSchemaBatch;
+// The statements of the batch, in order.
+const std::string& schema_batch();
+// Pieces of it that the migrations use to recreate a missing table.
 extern const char* const kCreateGoalExtensions;
 extern const char* const kCreateGoalRestDays;
 extern const char* const kCreateGoalRestDaysIndexes;
