@@ -1,0 +1,10 @@
+import { StyleCacheProvider } from './lib/style-nonce';
+import { AppRoutes } from './routes';
+
+export function App() {
+  return (
+    <StyleCacheProvider>
+      <AppRoutes />
+    </StyleCacheProvider>
+  );
+}

@@ -1,0 +1,19 @@
+import { Outlet } from 'react-router';
+import { dragRegionProps } from '../../lib/shell';
+import { AccessibilityBanner } from './AccessibilityBanner';
+import { Sidebar } from './Sidebar';
+
+export function AppLayout() {
+  return (
+    <div className="flex h-screen w-screen overflow-hidden bg-background">
+      <Sidebar />
+      <div className="flex flex-1 flex-col overflow-hidden">
+        <div className="h-8 shrink-0" {...dragRegionProps} />
+        <AccessibilityBanner />
+        <main className="scrollbar-thin flex-1 overflow-y-auto">
+          <Outlet />
+        </main>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,138 @@
+import {
+  ChartNoAxesGantt,
+  ChevronLeft,
+  Download,
+  LayoutDashboard,
+  MonitorSmartphone,
+  Settings,
+  Target,
+  type LucideIcon,
+} from 'lucide-react';
+import { useState } from 'react';
+import { createPortal } from 'react-dom';
+import { NavLink } from 'react-router';
+import { useAppContext } from '../../context/AppContext';
+import { dragRegionProps } from '../../lib/shell';
+import { cn } from '../../lib/utils';
+import { MascotLogo } from '../MascotLogo';
+
+export const SIDEBAR_COLLAPSED_KEY = 'tamrix-sidebar-collapsed';
+
+/** Unreadable content counts as expanded. */
+function readCollapsed(): boolean {
+  try {
+    return JSON.parse(window.localStorage.getItem(SIDEBAR_COLLAPSED_KEY) ?? 'false') === true;
+  } catch {
+    return false;
+  }
+}
+
+function writeCollapsed(collapsed: boolean): void {
+  try {
+    window.localStorage.setItem(SIDEBAR_COLLAPSED_KEY, JSON.stringify(collapsed));
+  } catch {
+    // Storage refused: the state still holds for this page.
+  }
+}
+
+interface SidebarNavItemProps {
+  to: string;
+  icon: LucideIcon;
+  label: string;
+  end?: boolean;
+  isCollapsed: boolean;
+}
+
+export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed }: SidebarNavItemProps) {
+  // The tooltip goes to the body: the navigation scrolls and would clip it.
+  const [tooltipAt, setTooltipAt] = useState<{ top: number; left: number } | null>(null);
+
+  return (
+    <NavLink
+      to={to}
+      end={end}
+      title={isCollapsed ? label : undefined}
+      onMouseEnter={(event) => {
+        if (!isCollapsed) return;
+        const rect = event.currentTarget.getBoundingClientRect();
+        setTooltipAt({ top: rect.top + rect.height / 2, left: rect.right + 8 });
+      }}
+      onMouseLeave={() => setTooltipAt(null)}
+      className={({ isActive }) =>
+        cn(
+          'flex items-center gap-3 px-3 py-2 rounded-md text-sm font-medium transition-all relative group',
+          isActive ? 'bg-primary/10 text-primary' : 'text-muted-foreground hover:bg-secondary hover:text-foreground',
+          isCollapsed && 'justify-center px-2',
+        )
+      }
+    >
+      <span className="flex h-5 w-5 shrink-0 items-center justify-center">
+        <Icon size={20} />
+      </span>
+      {!isCollapsed && <span className="truncate">{label}</span>}
+      {isCollapsed &&
+        tooltipAt &&
+        createPortal(
+          <div
+            role="tooltip"
+            className="pointer-events-none fixed z-50 -translate-y-1/2 whitespace-nowrap rounded-md border bg-popover px-2 py-1 text-xs text-popover-foreground shadow-md"
+            style={{ top: tooltipAt.top, left: tooltipAt.left }}
+          >
+            {label}
+          </div>,
+          document.body,
+        )}
+    </NavLink>
+  );
+}
+
+const MAIN_ITEMS: Array<Omit<SidebarNavItemProps, 'isCollapsed'>> = [
+  { to: '/', icon: LayoutDashboard, label: 'Dashboard', end: true },
+  { to: '/screen-time', icon: MonitorSmartphone, label: 'Screen Time' },
+  { to: '/goals', icon: Target, label: 'Goals' },
+  { to: '/timeline', icon: ChartNoAxesGantt, label: 'Timeline' },
+  { to: '/export', icon: Download, label: 'Export' },
+];
+
+export function Sidebar() {
+  const { isLoading } = useAppContext();
+  const [collapsed, setCollapsed] = useState(readCollapsed);
+
+  const toggle = () => {
+    const next = !collapsed;
+    setCollapsed(next);
+    writeCollapsed(next);
+  };
+
+  return (
+    <aside
+      data-collapsed={collapsed}
+      className={cn(
+        'relative flex h-full shrink-0 flex-col border-r bg-background/80 backdrop-blur-xl transition-[width] duration-300 ease-in-out',
+        collapsed ? 'w-20' : 'w-72',
+      )}
+    >
+      <div className="h-8 shrink-0" {...dragRegionProps} />
+      <div className={cn('flex h-16 shrink-0 items-center gap-3 border-b px-6', collapsed && 'justify-center px-0')}>
+        <MascotLogo size={32} animated={isLoading} />
+        {!collapsed && <span className="text-lg font-bold">Tamrix</span>}
+      </div>
+      <button
+        type="button"
+        onClick={toggle}
+        title={collapsed ? 'Expand Sidebar' : 'Collapse Sidebar'}
+        className="no-drag absolute -right-3 top-20 z-10 flex h-6 w-6 items-center justify-center rounded-full border bg-background text-muted-foreground shadow-sm hover:text-foreground"
+      >
+        <ChevronLeft size={14} className={cn('transition-transform duration-300', collapsed && 'rotate-180')} />
+      </button>
+      <nav className="no-drag scrollbar-none flex flex-1 flex-col gap-1.5 overflow-y-auto p-3">
+        {MAIN_ITEMS.map((item) => (
+          <SidebarNavItem key={item.to} {...item} isCollapsed={collapsed} />
+        ))}
+        <div className="mt-4 border-t pt-4">
+          <SidebarNavItem to="/settings" icon={Settings} label="Settings" isCollapsed={collapsed} />
+        </div>
+      </nav>
+    </aside>
+  );
+}

@@ -1,0 +1,49 @@
+import { cn } from '../../lib/utils';
+
+export const WEEK_STATUS: Record<string, { label: string; className: string; symbol: string }> = {
+  met: { label: 'Under limit', className: 'bg-emerald-500 text-white', symbol: '✓' },
+  exceeded: { label: 'Limit exceeded', className: 'bg-destructive text-white', symbol: '✗' },
+  'in-progress': { label: 'In progress', className: 'bg-sky-500 text-white', symbol: '◐' },
+  rest: { label: 'Rest day', className: 'bg-amber-500/50 text-amber-200', symbol: '○' },
+  inactive: { label: 'Not active', className: 'bg-secondary/50 text-muted-foreground/40', symbol: '–' },
+  'no-data': { label: 'No data', className: 'bg-muted-foreground/20 text-muted-foreground/50', symbol: '·' },
+};
+
+const OTHER_STATUS = { label: '', className: 'bg-secondary text-muted-foreground', symbol: '·' };
+const WITH_PERCENTAGE = new Set(['met', 'exceeded', 'in-progress', 'no-data']);
+
+export const DAY_LETTERS = ['M', 'T', 'W', 'T', 'F', 'S', 'S'];
+export const DAY_NAMES = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
+
+interface WeekStatusDotsProps {
+  statuses: string[];
+  percentages?: number[];
+  showLabels?: boolean;
+}
+
+/** Seven dots, Monday first; missing days count as no data, extra ones are dropped. */
+export function WeekStatusDots({ statuses, percentages, showLabels = false }: WeekStatusDotsProps) {
+  const week = Array.from({ length: 7 }, (_, i) => statuses[i] ?? 'no-data');
+
+  return (
+    <div className="flex items-end gap-1">
+      {week.map((status, i) => {
+        const look = Object.hasOwn(WEEK_STATUS, status) ? WEEK_STATUS[status] : OTHER_STATUS;
+        let tooltip = `${DAY_NAMES[i]}: ${look.label}`;
+        if (percentages && WITH_PERCENTAGE.has(status)) tooltip += ` (${Math.round(percentages[i] ?? 0)}%)`;
+        return (
+          <div key={i} className="flex flex-col items-center gap-0.5">
+            {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}
+            <div
+              title={tooltip}
+              data-status={status}
+              className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px] leading-none', look.className)}
+            >
+              {look.symbol}
+            </div>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

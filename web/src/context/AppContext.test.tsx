@@ -1,0 +1,299 @@
+import { act, cleanup, render, screen } from '@testing-library/react';
+import { HashRouter, Route, Routes } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createFakeShell, flush } from '../../tests/fake-shell';
+import { createTamrixApi } from '../lib/api';
+import { getTodayString } from '../lib/format';
+import { getShell, type ShellArgs } from '../lib/shell';
+import { AppProvider, useAppContext, type AppContextValue } from './AppContext';
+
+interface Held {
+  command: string;
+  args: ShellArgs;
+  resolve: (value: unknown) => void;
+  reject: (error: unknown) => void;
+}
+
+/** A shell whose answers to `holdCommands` wait until the test releases them. */
+function setUpShell(holdCommands: string[] = [], answers: Record<string, unknown> = {}) {
+  const held: Held[] = [];
+  const fake = createFakeShell({
+    answer: (command, args) => {
+      if (holdCommands.includes(command)) {
+        return new Promise((resolve, reject) => held.push({ command, args, resolve, reject }));
+      }
+      if (command in answers) {
+        const answer = answers[command];
+        if (answer instanceof Error) throw answer.message;
+        return answer;
+      }
+      if (command === 'settings_get_all') return ctx_defaults();
+      return command === 'goals_get_all_progress' ? [] : null;
+    },
+  });
+  window.__tamrixShell = fake.shell;
+  window.tamrix = createTamrixApi(getShell);
+  const take = (command: string, match: (args: ShellArgs) => boolean = () => true) => {
+    const index = held.findIndex((h) => h.command === command && match(h.args));
+    if (index < 0) throw new Error(`no held ${command}`);
+    return held.splice(index, 1)[0];
+  };
+  return { fake, held, take };
+}
+
+let ctx: AppContextValue;
+function Probe() {
+  ctx = useAppContext();
+  return <div data-testid="routes">routes</div>;
+}
+
+async function mount(path = '/') {
+  window.location.hash = `#${path}`;
+  render(
+    <HashRouter>
+      <AppProvider>
+        <Routes>
+          <Route path="*" element={<Probe />} />
+        </Routes>
+      </AppProvider>
+    </HashRouter>,
+  );
+  await act(flush);
+}
+
+const summary = (date: string) => ({ date, totalActiveDurationMs: 1, totalKeystrokes: 0, totalClicks: 0, totalScrolls: 0, apps: [] });
+const score = (value: number) => ({ score: value, label: 'good' });
+const progress = (id: number) => [{ goal: { id }, currentMs: id }];
+
+beforeEach(() => {
+  window.location.hash = '';
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  cleanup();
+  delete window.__tamrixShell;
+});
+
+describe('AppProvider: the load started last wins', () => {
+  it('keeps the second range even when the first answers after it', async () => {
+    const { take } = setUpShell([
+      'tracker_get_range_summary',
+      'tracker_get_productivity_score',
+      'tracker_get_context_switch_stats',
+      'goals_get_all_progress_for_dates',
+    ]);
+    await mount();
+
+    act(() => ctx.setDateRange({ startDate: '2025-01-01', endDate: '2025-01-07' }));
+    act(() => ctx.setDateRange({ startDate: '2025-01-08', endDate: '2025-01-14' }));
+    expect(ctx.isLoading).toBe(true);
+
+    const second = (args: ShellArgs) => args.startDate === '2025-01-08';
+    const first = (args: ShellArgs) => args.startDate === '2025-01-01';
+    await act(async () => {
+      take('tracker_get_range_summary', second).resolve(summary('2025-01-08'));
+      take('tracker_get_productivity_score', second).resolve(score(80));
+      take('tracker_get_context_switch_stats', second).resolve({ switchCount: 2 });
+      take('goals_get_all_progress_for_dates', second).resolve(progress(2));
+      await flush();
+    });
+    expect(ctx.todaySummary?.date).toBe('2025-01-08');
+    expect(ctx.isLoading).toBe(true); // the first range is still running
+
+    await act(async () => {
+      take('tracker_get_range_summary', first).resolve(summary('2025-01-01'));
+      take('tracker_get_productivity_score', first).resolve(score(10));
+      take('tracker_get_context_switch_stats', first).resolve({ switchCount: 99 });
+      take('goals_get_all_progress_for_dates', first).resolve(progress(1));
+      await flush();
+    });
+    expect(ctx.todaySummary?.date).toBe('2025-01-08');
+    expect(ctx.productivityScore?.score).toBe(80);
+    expect(ctx.contextSwitchStats?.switchCount).toBe(2);
+    expect(ctx.goalsProgress).toEqual(progress(2));
+    expect(ctx.dateRange.startDate).toBe('2025-01-08');
+    expect(ctx.selectedDate).toBe('2025-01-14');
+    expect(ctx.isLoading).toBe(false);
+  });
+
+  it('on app:activated, today\'s goal progress (started last) wins over the shown day\'s', async () => {
+    const { fake, take } = setUpShell(['goals_get_all_progress_for_dates', 'goals_get_all_progress'], {
+      tracker_get_daily_summary: summary('2025-01-06'),
+    });
+    await mount();
+    await act(async () => {
+      take('goals_get_all_progress').resolve([]); // the start load
+      await flush();
+    });
+    act(() => ctx.setDateRange({ startDate: '2025-01-06', endDate: '2025-01-06' }));
+    await act(async () => {
+      take('goals_get_all_progress_for_dates').resolve(progress(6));
+      await flush();
+    });
+    fake.calls.length = 0;
+
+    await act(async () => {
+      fake.emit('app:activated');
+      await flush();
+    });
+    // A single other day reloads through the day commands.
+    expect(fake.calls.map((c) => c.command)).toEqual([
+      'tracker_get_daily_summary',
+      'tracker_get_productivity_score',
+      'tracker_get_context_switch_stats',
+      'goals_get_all_progress_for_dates',
+      'goals_get_all_progress',
+    ]);
+    await act(async () => {
+      take('goals_get_all_progress').resolve(progress(100));
+      await flush();
+    });
+    await act(async () => {
+      take('goals_get_all_progress_for_dates').resolve(progress(6));
+      await flush();
+    });
+    expect(ctx.goalsProgress).toEqual(progress(100));
+    expect(ctx.todaySummary?.date).toBe('2025-01-06');
+  });
+
+  it('the preset "Today" loads through the range commands, app:activated afterwards through today\'s', async () => {
+    const { fake } = setUpShell();
+    await mount();
+    const today = getTodayString();
+    fake.calls.length = 0;
+    await act(async () => {
+      ctx.setDateRange({ startDate: today, endDate: today, label: 'Today' });
+      await flush();
+    });
+    expect(fake.calls.map((c) => c.command)).toContain('tracker_get_range_summary');
+    expect(fake.calls.map((c) => c.command)).not.toContain('tracker_get_today_summary');
+
+    fake.calls.length = 0;
+    await act(async () => {
+      fake.emit('app:activated');
+      await flush();
+    });
+    expect(fake.calls.map((c) => c.command)).toEqual([
+      'tracker_get_today_summary',
+      'tracker_get_productivity_score',
+      'tracker_get_context_switch_stats',
+      'goals_get_all_progress',
+      'goals_get_all_progress',
+    ]);
+  });
+
+  it('stores none of today\'s answers when one of them fails', async () => {
+    setUpShell([], {
+      tracker_get_today_summary: summary('today'),
+      tracker_get_context_switch_stats: new Error('Failed to get connection from pool'),
+    });
+    await mount();
+    await act(() => ctx.loadTodaySummary());
+    expect(ctx.todaySummary).toBeNull();
+    expect(ctx.productivityScore).toBeNull();
+    expect(ctx.isLoading).toBe(false);
+    expect(console.error).toHaveBeenCalledWith('Failed to load today summary:', 'Failed to get connection from pool');
+  });
+});
+
+describe('AppProvider start and events', () => {
+  it('shows the loading screen until the settings answer, then the routes with them', async () => {
+    const { take } = setUpShell(['settings_get_all']);
+    await mount();
+    expect(screen.queryByTestId('routes')).toBeNull();
+    expect(screen.getByText('Loading...')).toBeTruthy();
+    await act(async () => {
+      take('settings_get_all').resolve({ ...ctx_defaults(), onboardingCompleted: true });
+      await flush();
+    });
+    expect(screen.getByTestId('routes')).toBeTruthy();
+    expect(ctx.settings.onboardingCompleted).toBe(true);
+  });
+
+  it('a failed settings load still shows the routes, with the defaults', async () => {
+    setUpShell([], { settings_get_all: new Error('boom') });
+    await mount();
+    expect(screen.getByTestId('routes')).toBeTruthy();
+    expect(ctx.settings).toEqual(ctx_defaults());
+    expect(console.error).toHaveBeenCalledWith('Failed to load settings:', 'boom');
+  });
+
+  it('a failed setting write keeps the old value', async () => {
+    const { fake } = setUpShell([], { settings_set: new Error('Failed to set setting') });
+    await mount();
+    await act(() => ctx.updateSetting('idleTimeoutMs', 60000));
+    expect(ctx.settings.idleTimeoutMs).toBe(300000);
+    expect(fake.calls.at(-1)).toEqual({ command: 'settings_set', args: { key: 'idleTimeoutMs', value: 60000 } });
+  });
+
+  it.each([
+    ['action:openSettings', null, '#/settings'],
+    ['action:openExport', null, '#/export'],
+    ['action:openAbout', null, '#/onboarding'],
+    ['action:checkUpdates', null, '#/updates'],
+    ['navigate:pomodoro', null, '#/pomodoro'],
+    ['navigate:goal-detail', 12, '#/screen-time/12'],
+  ])('%s navigates the main window', async (event, payload, hash) => {
+    const { fake } = setUpShell();
+    await mount('/');
+    await act(async () => {
+      fake.emit(event, payload);
+      await flush();
+    });
+    expect(window.location.hash).toBe(hash);
+  });
+
+  it('an overlay window does not navigate on tray events', async () => {
+    const { fake } = setUpShell();
+    await mount('/limit-overlay');
+    await act(async () => {
+      fake.emit('action:openSettings');
+      await flush();
+    });
+    expect(window.location.hash).toBe('#/limit-overlay');
+    expect(fake.listenerCount('action:openSettings')).toBe(0);
+  });
+
+  it('a failed clear tells the user and keeps the data', async () => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+    setUpShell([], { tracker_get_today_summary: summary('today'), tracker_clear_data: new Error('locked') });
+    await mount();
+    await act(() => ctx.loadTodaySummary());
+    await act(() => ctx.handleClearData());
+    expect(alert).toHaveBeenCalledWith('Failed to clear data. Please try again.');
+    expect(ctx.todaySummary?.date).toBe('today');
+  });
+
+  it('goal handlers reload progress only after the command succeeded', async () => {
+    const { fake } = setUpShell([], { goals_delete: new Error('Failed to delete goal: busy') });
+    await mount();
+    fake.calls.length = 0;
+    await act(() => ctx.handleDeleteGoal(3));
+    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete']);
+    await act(() => ctx.handleUpdateGoal(3, { enabled: false }));
+    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete', 'goals_update', 'goals_get_all_progress']);
+  });
+
+  it('useAppContext outside the provider throws', () => {
+    // React reports the render error on the window as well; keep it out of the output.
+    const silence = (event: ErrorEvent) => event.preventDefault();
+    window.addEventListener('error', silence);
+    try {
+      expect(() => render(<Probe />)).toThrow('useAppContext must be used within an AppProvider');
+    } finally {
+      window.removeEventListener('error', silence);
+    }
+  });
+});
+
+function ctx_defaults() {
+  return {
+    trackKeystrokes: true,
+    trackMouseClicks: true,
+    launchAtLogin: false,
+    idleTimeoutMs: 300000,
+    breakReminderMs: 0,
+    onboardingCompleted: false,
+  };
+}

@@ -1,0 +1,428 @@
+/**
+ * `AppProvider`: the page's one shared store, one per window.
+ *
+ * Loads that store the same field may overlap and answer in any order; each
+ * field keeps the answer of the load started last (`FieldSequence`).
+ */
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useNavigate } from 'react-router';
+import { LoadingScreen } from '../components/LoadingScreen';
+import { useAccessibilityPermission } from '../hooks/useAccessibilityPermission';
+import type { DateRange } from '../lib/date-range';
+import { getTodayString } from '../lib/format';
+import { FieldSequence } from '../lib/latest-wins';
+import { subscribeShellEvent } from '../lib/shell';
+import type {
+  ActivityEvent,
+  AppSettings,
+  ContextSwitchStats,
+  DailySummary,
+  GoalCreateInput,
+  GoalProgress,
+  GoalUpdateInput,
+  ProductivityScore,
+} from '../lib/types';
+
+export type { DateRange } from '../lib/date-range';
+
+export const DEFAULT_SETTINGS: AppSettings = {
+  trackKeystrokes: true,
+  trackMouseClicks: true,
+  launchAtLogin: false,
+  idleTimeoutMs: 300000,
+  breakReminderMs: 0,
+  onboardingCompleted: false,
+};
+
+export interface AppContextValue {
+  isLoading: boolean;
+  todaySummary: DailySummary | null;
+  productivityScore: ProductivityScore | null;
+  contextSwitchStats: ContextSwitchStats | null;
+  appEvents: ActivityEvent[];
+  historyData: DailySummary[];
+  selectedDate: string;
+  dateRange: DateRange;
+  settings: AppSettings;
+  goalsProgress: GoalProgress[];
+  hasAccessibility: boolean | null;
+  hiddenCategories: Set<string>;
+  expandedApps: Set<string>;
+  loadTodaySummary: () => Promise<void>;
+  loadDateSummary: (date: string) => Promise<void>;
+  loadAppEvents: (bundleId: string, date: string) => Promise<void>;
+  loadHistoryData: () => Promise<void>;
+  loadGoalsProgress: () => Promise<void>;
+  setSelectedDate: (date: string) => void;
+  setDateRange: (range: DateRange) => void;
+  toggleCategory: (category: string) => void;
+  toggleApp: (key: string) => void;
+  updateSetting: <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => Promise<void>;
+  handleClearData: () => Promise<void>;
+  handleSaveGoal: (input: GoalCreateInput) => Promise<void>;
+  handleUpdateGoal: (id: number, updates: GoalUpdateInput) => Promise<void>;
+  handleDeleteGoal: (id: number) => Promise<void>;
+  handleCategoryChange: (bundleId: string, appName: string, category: string, subApp?: string) => Promise<void>;
+}
+
+type Field = 'todaySummary' | 'productivityScore' | 'contextSwitchStats' | 'goalsProgress' | 'appEvents' | 'historyData';
+
+const SUMMARY_FIELDS: Field[] = ['todaySummary', 'productivityScore', 'contextSwitchStats'];
+const SUMMARY_AND_GOALS: Field[] = [...SUMMARY_FIELDS, 'goalsProgress'];
+
+const AppContext = createContext<AppContextValue | null>(null);
+
+/** Tray and window events that move the main window to a screen. */
+const NAVIGATION_EVENTS: Array<[string, string]> = [
+  ['navigate:pomodoro', '/pomodoro'],
+  ['action:checkUpdates', '/updates'],
+  ['action:openAbout', '/onboarding'],
+  ['action:openExport', '/export'],
+  ['action:openSettings', '/settings'],
+];
+
+function todayRange(): DateRange {
+  const today = getTodayString();
+  return { startDate: today, endDate: today, label: 'Today' };
+}
+
+function toggled(set: Set<string>, key: string): Set<string> {
+  const next = new Set(set);
+  if (next.has(key)) next.delete(key);
+  else next.add(key);
+  return next;
+}
+
+export function AppProvider({ children }: { children: ReactNode }) {
+  const navigate = useNavigate();
+  const hasAccessibility = useAccessibilityPermission();
+
+  const [settingsLoaded, setSettingsLoaded] = useState(false);
+  const [runningSummaryLoads, setRunningSummaryLoads] = useState(0);
+  const [todaySummary, setTodaySummary] = useState<DailySummary | null>(null);
+  const [productivityScore, setProductivityScore] = useState<ProductivityScore | null>(null);
+  const [contextSwitchStats, setContextSwitchStats] = useState<ContextSwitchStats | null>(null);
+  const [appEvents, setAppEvents] = useState<ActivityEvent[]>([]);
+  const [historyData, setHistoryData] = useState<DailySummary[]>([]);
+  const [selectedDate, setSelectedDate] = useState<string>(() => getTodayString());
+  const [dateRange, setDateRangeState] = useState<DateRange>(todayRange);
+  const [settings, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
+  const [goalsProgress, setGoalsProgress] = useState<GoalProgress[]>([]);
+  const [hiddenCategories, setHiddenCategories] = useState<Set<string>>(() => new Set());
+  const [expandedApps, setExpandedApps] = useState<Set<string>>(() => new Set());
+
+  const sequence = useRef(new FieldSequence<Field>()).current;
+  const dateRangeRef = useRef(dateRange);
+  dateRangeRef.current = dateRange;
+
+  /** One summary load: all answers or none are stored, each field only while it is the latest. */
+  const runSummaryLoad = useCallback(
+    async (
+      withGoals: boolean,
+      start: () => [
+        Promise<DailySummary | null>,
+        Promise<ProductivityScore>,
+        Promise<ContextSwitchStats>,
+        Promise<GoalProgress[]> | null,
+      ],
+      failure: string,
+    ) => {
+      const ticket = sequence.begin(withGoals ? SUMMARY_AND_GOALS : SUMMARY_FIELDS);
+      setRunningSummaryLoads((n) => n + 1);
+      try {
+        const [summary, score, switches, progress] = await Promise.all(start());
+        if (ticket.owns('todaySummary')) setTodaySummary(summary);
+        if (ticket.owns('productivityScore')) setProductivityScore(score);
+        if (ticket.owns('contextSwitchStats')) setContextSwitchStats(switches);
+        if (withGoals && progress && ticket.owns('goalsProgress')) setGoalsProgress(progress);
+      } catch (error) {
+        console.error(failure, error);
+      } finally {
+        setRunningSummaryLoads((n) => n - 1);
+      }
+    },
+    [sequence],
+  );
+
+  const loadTodaySummary = useCallback(() => {
+    const today = getTodayString();
+    const api = window.tamrix;
+    return runSummaryLoad(
+      true,
+      () => [
+        api.tracker.getTodaySummary(),
+        api.tracker.getProductivityScore(today, today),
+        api.tracker.getContextSwitchStats(today, today),
+        api.goals.getAllProgress(),
+      ],
+      'Failed to load today summary:',
+    );
+  }, [runSummaryLoad]);
+
+  const loadDateSummary = useCallback(
+    (date: string) => {
+      const api = window.tamrix;
+      return runSummaryLoad(
+        true,
+        () => [
+          api.tracker.getDailySummary(date),
+          api.tracker.getProductivityScore(date, date),
+          api.tracker.getContextSwitchStats(date, date),
+          api.goals.getAllProgressForDates(date, date),
+        ],
+        'Failed to load date summary:',
+      );
+    },
+    [runSummaryLoad],
+  );
+
+  const loadDateRangeSummary = useCallback(
+    (range: DateRange) => {
+      const api = window.tamrix;
+      return runSummaryLoad(
+        false,
+        () => [
+          api.tracker.getRangeSummary(range.startDate, range.endDate),
+          api.tracker.getProductivityScore(range.startDate, range.endDate),
+          api.tracker.getContextSwitchStats(range.startDate, range.endDate),
+          null,
+        ],
+        'Failed to load date range summary:',
+      );
+    },
+    [runSummaryLoad],
+  );
+
+  /** A load of one field. */
+  const runFieldLoad = useCallback(
+    async <T,>(field: Field, start: () => Promise<T>, store: (value: T) => void, failure: string) => {
+      const ticket = sequence.begin([field]);
+      try {
+        const value = await start();
+        if (ticket.owns(field)) store(value);
+      } catch (error) {
+        console.error(failure, error);
+      }
+    },
+    [sequence],
+  );
+
+  const loadGoalsProgress = useCallback(
+    () =>
+      runFieldLoad('goalsProgress', () => window.tamrix.goals.getAllProgress(), setGoalsProgress, 'Failed to load goals progress:'),
+    [runFieldLoad],
+  );
+
+  const loadAppEvents = useCallback(
+    (bundleId: string, date: string) =>
+      runFieldLoad(
+        'appEvents',
+        () => window.tamrix.tracker.getAppEvents(bundleId, { bundleId, date }),
+        setAppEvents,
+        'Failed to load app events:',
+      ),
+    [runFieldLoad],
+  );
+
+  const loadHistoryData = useCallback(
+    () => runFieldLoad('historyData', () => window.tamrix.tracker.getHistory(14), setHistoryData, 'Failed to load history:'),
+    [runFieldLoad],
+  );
+
+  const setDateRange = useCallback(
+    (range: DateRange) => {
+      setDateRangeState(range);
+      dateRangeRef.current = range;
+      setSelectedDate(range.endDate);
+      void loadDateRangeSummary(range);
+      void runFieldLoad(
+        'goalsProgress',
+        () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
+        setGoalsProgress,
+        'Failed to load goals progress for dates:',
+      );
+    },
+    [loadDateRangeSummary, runFieldLoad],
+  );
+
+  const toggleCategory = useCallback((category: string) => setHiddenCategories((set) => toggled(set, category)), []);
+  const toggleApp = useCallback((key: string) => setExpandedApps((set) => toggled(set, key)), []);
+
+  const updateSetting = useCallback(async <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => {
+    try {
+      await window.tamrix.settings.set(key, value);
+      setSettings((current) => ({ ...current, [key]: value }));
+    } catch (error) {
+      console.error('Failed to update setting:', error);
+    }
+  }, []);
+
+  const handleClearData = useCallback(async () => {
+    const ticket = sequence.begin(['todaySummary', 'historyData', 'appEvents']);
+    try {
+      await window.tamrix.tracker.clearData();
+      if (ticket.owns('todaySummary')) setTodaySummary(null);
+      if (ticket.owns('historyData')) setHistoryData([]);
+      if (ticket.owns('appEvents')) setAppEvents([]);
+    } catch (error) {
+      console.error('Failed to clear data:', error);
+      window.alert('Failed to clear data. Please try again.');
+    }
+  }, [sequence]);
+
+  /** Runs a goal command; the progress is reloaded only after it succeeded. */
+  const goalCommand = useCallback(
+    async (command: () => Promise<unknown>, failure: string) => {
+      try {
+        await command();
+      } catch (error) {
+        console.error(failure, error);
+        return;
+      }
+      await loadGoalsProgress();
+    },
+    [loadGoalsProgress],
+  );
+
+  const handleSaveGoal = useCallback(
+    (input: GoalCreateInput) => goalCommand(() => window.tamrix.goals.create(input), 'Failed to save goal:'),
+    [goalCommand],
+  );
+  const handleUpdateGoal = useCallback(
+    (id: number, updates: GoalUpdateInput) =>
+      goalCommand(() => window.tamrix.goals.update(id, updates), 'Failed to update goal:'),
+    [goalCommand],
+  );
+  const handleDeleteGoal = useCallback(
+    (id: number) => goalCommand(() => window.tamrix.goals.delete(id), 'Failed to delete goal:'),
+    [goalCommand],
+  );
+
+  const handleCategoryChange = useCallback(
+    async (bundleId: string, appName: string, category: string, subApp?: string) => {
+      try {
+        await window.tamrix.categories.set(bundleId, appName, category, undefined, subApp);
+      } catch (error) {
+        console.error('Failed to update category:', error);
+        return;
+      }
+      await loadTodaySummary();
+    },
+    [loadTodaySummary],
+  );
+
+  // Start: settings and goal progress together; no screen mounts before the settings answer.
+  useEffect(() => {
+    let active = true;
+    window.tamrix.settings.getAll().then(
+      (loaded) => {
+        if (active) setSettings(loaded);
+      },
+      (error) => console.error('Failed to load settings:', error),
+    ).finally(() => {
+      if (active) setSettingsLoaded(true);
+    });
+    void loadGoalsProgress();
+    return () => {
+      active = false;
+    };
+  }, [loadGoalsProgress]);
+
+  // The program came to the front: reload what is shown, then today's goal progress (started last, so it stays).
+  useEffect(() => {
+    return window.tamrix.events.onAppActivated(() => {
+      const range = dateRangeRef.current;
+      const today = getTodayString();
+      if (range.startDate === range.endDate) {
+        if (range.startDate === today) void loadTodaySummary();
+        else void loadDateSummary(range.startDate);
+      } else {
+        void loadDateRangeSummary(range);
+      }
+      void loadGoalsProgress();
+    });
+  }, [loadTodaySummary, loadDateSummary, loadDateRangeSummary, loadGoalsProgress]);
+
+  // Overlay windows never navigate.
+  useEffect(() => {
+    if (window.location.href.includes('overlay')) return;
+    const unsubscribers = NAVIGATION_EVENTS.map(([event, path]) => subscribeShellEvent(event, () => navigate(path)));
+    unsubscribers.push(
+      subscribeShellEvent<number>('navigate:goal-detail', (record) => navigate(`/screen-time/${record.payload}`)),
+    );
+    return () => unsubscribers.forEach((unsubscribe) => unsubscribe());
+  }, [navigate]);
+
+  const isLoading = runningSummaryLoads > 0;
+
+  const value = useMemo<AppContextValue>(
+    () => ({
+      isLoading,
+      todaySummary,
+      productivityScore,
+      contextSwitchStats,
+      appEvents,
+      historyData,
+      selectedDate,
+      dateRange,
+      settings,
+      goalsProgress,
+      hasAccessibility,
+      hiddenCategories,
+      expandedApps,
+      loadTodaySummary,
+      loadDateSummary,
+      loadAppEvents,
+      loadHistoryData,
+      loadGoalsProgress,
+      setSelectedDate,
+      setDateRange,
+      toggleCategory,
+      toggleApp,
+      updateSetting,
+      handleClearData,
+      handleSaveGoal,
+      handleUpdateGoal,
+      handleDeleteGoal,
+      handleCategoryChange,
+    }),
+    [
+      isLoading,
+      todaySummary,
+      productivityScore,
+      contextSwitchStats,
+      appEvents,
+      historyData,
+      selectedDate,
+      dateRange,
+      settings,
+      goalsProgress,
+      hasAccessibility,
+      hiddenCategories,
+      expandedApps,
+      loadTodaySummary,
+      loadDateSummary,
+      loadAppEvents,
+      loadHistoryData,
+      loadGoalsProgress,
+      setDateRange,
+      toggleCategory,
+      toggleApp,
+      updateSetting,
+      handleClearData,
+      handleSaveGoal,
+      handleUpdateGoal,
+      handleDeleteGoal,
+      handleCategoryChange,
+    ],
+  );
+
+  return <AppContext.Provider value={value}>{settingsLoaded ? children : <LoadingScreen />}</AppContext.Provider>;
+}
+
+export function useAppContext(): AppContextValue {
+  const value = useContext(AppContext);
+  if (!value) throw new Error('useAppContext must be used within an AppProvider');
+  return value;
+}
+

@@ -1,0 +1,124 @@
+import { describe, expect, it } from 'vitest';
+import {
+  eventTypeIcon,
+  eventTypeLabel,
+  formatDayLabel,
+  formatDuration,
+  formatDurationShort,
+  formatScore,
+  formatSecondsAsTime,
+  parseJsonOrNull,
+  parseTimeString,
+  secondsToHourMinute,
+  timeToSeconds,
+} from './format';
+
+describe('formatDuration', () => {
+  it.each([
+    [0, '0s'],
+    [59_499, '59s'],
+    [59_500, '1m'], // rounds to 60 s before choosing the unit
+    [60_000, '1m'],
+    [125_000, '2m 5s'],
+    [3_599_000, '59m 59s'],
+    [3_600_000, '1h'],
+    [3_660_000, '1h 1m'],
+    [7_265_000, '2h 1m'],
+  ])('%d ms → %s', (ms, text) => {
+    expect(formatDuration(ms)).toBe(text);
+  });
+});
+
+describe('formatDurationShort', () => {
+  it.each([
+    [125_000, '2m'],
+    [59_000, '0m'],
+    [3_599_000, '59m'],
+    [3_600_000, '1h'],
+    [7_265_000, '2h 1m'],
+  ])('%d ms → %s', (ms, text) => {
+    expect(formatDurationShort(ms)).toBe(text);
+  });
+});
+
+describe('formatDayLabel', () => {
+  const now = new Date(2025, 0, 8, 15, 30);
+  it.each([
+    ['2025-01-08', 'Today'],
+    ['2025-01-07', 'Yesterday'],
+    ['2025-01-06', 'Mon, Jan 6'],
+    ['2024-12-31', 'Tue, Dec 31'],
+  ])('%s → %s', (date, label) => {
+    expect(formatDayLabel(date, now)).toBe(label);
+  });
+});
+
+describe('parseTimeString', () => {
+  it.each([
+    ['9:05', 32_700],
+    ['09:05', 32_700],
+    ['0:00', 0],
+    ['23:59', 86_340],
+    ['24:00', null],
+    ['9:5', null],
+    ['09:60', null],
+    ['0905', null],
+    ['', null],
+    [' 9:05', null],
+    ['123:00', null],
+  ])('%j → %j', (text, seconds) => {
+    expect(parseTimeString(text)).toBe(seconds);
+  });
+});
+
+describe('time of day helpers', () => {
+  it('round-trip hours and minutes through seconds after midnight', () => {
+    expect(timeToSeconds(9, 5)).toBe(32_700);
+    expect(secondsToHourMinute(32_759)).toEqual({ hour: 9, minute: 5 });
+    expect(formatSecondsAsTime(32_700)).toBe('09:05');
+    expect(formatSecondsAsTime(0)).toBe('00:00');
+    expect(formatSecondsAsTime(86_399)).toBe('23:59');
+  });
+});
+
+describe('event types', () => {
+  it.each([
+    ['app_activated', '▶', 'Switched to'],
+    ['app_deactivated', '⏸', 'Left'],
+    ['app_launched', '🚀', 'Opened'],
+    ['app_terminated', '⏹', 'Quit'],
+    ['keystroke', '⌨', 'Keystroke'],
+    ['mouse_click', '🖱', 'Click'],
+    ['mouse_scroll', '↕', 'Scroll'],
+    ['browser_tab', '🌐', 'Visited'],
+    ['window_moved', '•', 'window_moved'],
+    // Inherited object keys are not event types.
+    ['toString', '•', 'toString'],
+  ])('%s → %s %s', (type, icon, label) => {
+    expect(eventTypeIcon(type)).toBe(icon);
+    expect(eventTypeLabel(type)).toBe(label);
+  });
+});
+
+describe('formatScore and parseJsonOrNull', () => {
+  it.each([
+    [71.5, '71.5'],
+    [80, '80'],
+    [66.666, '66.67'],
+    [0.005, '0.01'],
+    [99.999, '100'],
+  ])('formatScore(%d) → %s', (score, text) => {
+    expect(formatScore(score)).toBe(text);
+  });
+
+  it.each([
+    ['{"title":"Docs"}', { title: 'Docs' }],
+    ['[1,2]', [1, 2]],
+    ['', null],
+    [null, null],
+    [undefined, null],
+    ['{not json', null],
+  ])('parseJsonOrNull(%j) → %j', (text, value) => {
+    expect(parseJsonOrNull(text)).toEqual(value);
+  });
+});

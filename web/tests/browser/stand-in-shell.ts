@@ -1,0 +1,62 @@
+/**
+ * A stand-in for the shell's injected `window.__tamrixShell`, installed as an
+ * init script (so it must not use anything from outside its own body).
+ * Commands answer from the fixtures; events are emitted with `__emit`.
+ */
+export interface StandInWindow {
+  __shellCalls: Array<{ command: string; keys: string[]; args: Record<string, unknown> }>;
+  __emit: (event: string, payload?: unknown) => void;
+  __listening: () => string[];
+  __cspViolations: string[];
+}
+
+export function installStandInShell(fixtures: Record<string, unknown>): void {
+  const w = window as unknown as StandInWindow & Window;
+  const calls: StandInWindow['__shellCalls'] = [];
+  const listeners = new Map<number, { event: string; handler: (record: { event: string; payload: unknown }) => void }>();
+  let nextId = 1;
+
+  w.__shellCalls = calls;
+  w.__cspViolations = [];
+  document.addEventListener('securitypolicyviolation', (e) => {
+    w.__cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
+  });
+  w.__listening = () => [...listeners.values()].map((l) => l.event);
+  w.__emit = (event, payload = null) => {
+    for (const listener of [...listeners.values()]) if (listener.event === event) listener.handler({ event, payload });
+  };
+
+  const shell = Object.freeze({
+    invoke(command: string, args: Record<string, unknown> = {}) {
+      calls.push({ command, keys: Object.keys(args), args: JSON.parse(JSON.stringify(args)) });
+      const answer = Object.prototype.hasOwnProperty.call(fixtures, command) ? fixtures[command] : null;
+      return new Promise((resolve) => setTimeout(() => resolve(answer), 0));
+    },
+    listen(event: string, handler: (record: { event: string; payload: unknown }) => void) {
+      const id = nextId++;
+      listeners.set(id, { event, handler });
+      return Promise.resolve(() => {
+        listeners.delete(id);
+      });
+    },
+    convertFileSrc(path: string) {
+      return `/icons${path}`;
+    },
+  });
+  Object.defineProperty(window, '__tamrixShell', { value: shell, writable: false, configurable: false });
+}
+
+export const FIXTURES: Record<string, unknown> = {
+  'plugin:os|platform': 'linux',
+  settings_get_all: {
+    trackKeystrokes: true,
+    trackMouseClicks: true,
+    launchAtLogin: false,
+    idleTimeoutMs: 300000,
+    breakReminderMs: 0,
+    onboardingCompleted: true,
+  },
+  permission_check: true,
+  goals_get_all_progress: [],
+  app_version: '1.0.1',
+};
