@@ -13,8 +13,8 @@ packages=(
   libglib2.0-dev libcurl4-openssl-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libkeybinder-3.0-dev libnotify-dev
-  libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev
-  xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool
+  libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core
+  xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl
   nodejs npm chromium
 )
 

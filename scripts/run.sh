@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Tamrix and starts it.
+# Sets up a fresh Debian 12 machine, builds Tamrix and starts it. Without a
+# display it runs under Xvfb (and a session bus of its own when there is none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-exec ./build/tamrix "$@"
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./build/tamrix "$@"
+fi
+echo "Tamrix: no display (DISPLAY is not set); starting it under Xvfb with xvfb-run."
+command=(xvfb-run -a -s "-noreset -screen 0 1600x1000x24" ./build/tamrix "$@")
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  echo "Tamrix: no session bus; starting one for it with dbus-run-session."
+  command=(dbus-run-session -- "${command[@]}")
+fi
+exec "${command[@]}"

@@ -6,6 +6,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 status=0
 (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
+bash scripts/test-desktop.sh || status=1
 if [ -x scripts/test-web.sh ] || [ -f scripts/test-web.sh ]; then
   bash scripts/test-web.sh || status=1
 fi

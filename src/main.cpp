@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/embedded_page.h"
 #include "lib/run.h"
+#include "platform/linux/linux_platform.h"
+#include "shell/gtk/gtk_shell.h"
 
 namespace {
 
@@ -28,5 +31,7 @@ void ensure_standard_streams() {
 int main(int argc, char** argv) {
   ensure_standard_streams();
   std::signal(SIGPIPE, SIG_IGN);
-  return tamrix::lib::run(std::vector<std::string>(argv, argv + argc));
+  static tamrix::shell::gtk::GtkShell shell;
+  tamrix::lib::run(std::vector<std::string>(argv, argv + argc), shell, tamrix::lib::embedded_page(),
+                   tamrix::platform::linux::make_linux_platform);
 }

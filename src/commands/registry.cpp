@@ -4,6 +4,11 @@ namespace tamrix::commands {
 
 void register_all(lib::CommandTable& table) {
   register_settings_commands(table);
+  register_categories_commands(table);
+  register_pomodoro_commands(table);
+  register_goals_commands(table);
+  register_application_commands(table);
+  register_capture_commands(table);
 }
 
 }  // namespace tamrix::commands

@@ -5,7 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "commands/goals/limit_block.h"
 #include "database/pool.h"
+#include "services/activity_tracker/tracker.h"
+#include "services/browser_tracker/tracker.h"
+#include "services/input_monitor/input_monitor.h"
+#include "services/project_tracker/tracker.h"
+#include "services/pomodoro_timer/state.h"
 #include "support/guarded.h"
 #include "types/settings.h"
 
@@ -18,6 +24,17 @@ struct AppState {
   std::shared_ptr<std::atomic<bool>> shutdown_flag = std::make_shared<std::atomic<bool>>(false);
   support::Guarded<types::AppSettings> settings;
   support::Guarded<bool> is_idle{false};
+  // The usage limit blocking the front application; set and cleared by capture.
+  support::Guarded<std::optional<commands::goals::LimitBlock>> current_limit_block;
+  support::Guarded<services::activity_tracker::ActivityTracker> activity_tracker;
+  support::Guarded<services::browser_tracker::BrowserTracker> browser_tracker;
+  support::Guarded<services::project_tracker::ProjectTracker> project_tracker;
+  // Over the desktop's input source once capture has started; until then
+  // one without a source, which refuses to start.
+  support::Guarded<std::unique_ptr<services::input_monitor::InputMonitor>> input_monitor{
+      std::make_unique<services::input_monitor::PlatformInputMonitor>(nullptr)};
+  support::Guarded<services::input_monitor::CountingInputMonitor> counting_input_monitor;
+  support::Guarded<services::pomodoro_timer::PomodoroTimer> pomodoro_timer;
 
   // Opens the pool over activity.db, brings the schema up to date, loads the
   // settings and creates the icons folder. Throws database::DbError.

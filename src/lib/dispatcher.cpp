@@ -159,13 +159,14 @@ Reply invoke_handler(const Command& command, const Args& args, CommandContext& c
   }
 }
 
-bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state) {
+bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state,
+              platform::Platform* platform) {
   const Command* command = table.find(call.name);
   if (!command) return false;
   auto channel = std::make_shared<ReplyChannel>(std::move(call.reply));
-  auto run = [command, channel, state, &shell, name = call.name, args = std::move(call.args),
+  auto run = [command, channel, state, &shell, platform, name = call.name, args = std::move(call.args),
               window = std::move(call.window)]() mutable {
-    CommandContext ctx{state, &shell, std::move(window), channel};
+    CommandContext ctx{state, &shell, std::move(window), channel, platform};
     Args bound(std::move(name), std::move(args));
     Reply reply = invoke_handler(*command, bound, ctx);
     if (!reply.is_later()) channel->send(std::move(reply));

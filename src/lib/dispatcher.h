@@ -19,6 +19,9 @@ struct AppState;
 namespace shell {
 class Shell;
 }
+namespace platform {
+class Platform;
+}
 }  // namespace tamrix
 
 namespace tamrix::lib {
@@ -103,6 +106,7 @@ struct CommandContext {
   shell::Shell* shell = nullptr;
   std::string window;  // label of the calling window
   std::shared_ptr<ReplyChannel> reply;  // for handlers that answer later
+  platform::Platform* platform = nullptr;  // null: no application in front
 };
 
 using Handler = std::function<Reply(const Args&, CommandContext&)>;
@@ -137,7 +141,8 @@ struct CommandCall {
 
 // Handles the call and answers true, or answers false for an unknown name
 // (the shell then rejects with not_found_text). Never waits for a task.
-bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state);
+bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state,
+              platform::Platform* platform = nullptr);
 
 std::string not_found_text(std::string_view name);
 

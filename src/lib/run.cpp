@@ -1,15 +1,60 @@
 #include "lib/run.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <memory>
 
-#include "app_setup/paths.h"
+#include "app_setup/events.h"
+#include "app_setup/setup.h"
+#include "app_setup/windows.h"
 #include "lib/app_state.h"
+#include "lib/context.h"
+#include "lib/dispatcher.h"
+#include "platform/platform.h"
+#include "shell/host.h"
 #include "support/log.h"
 
 namespace tamrix::lib {
+namespace {
+
+// What the handlers share once the loop runs; it lives until the process ends.
+struct Running {
+  bool hidden = false;
+  app_setup::SetupResult setup;
+  std::unique_ptr<platform::Platform> platform;
+};
+
+struct ContextJob {
+  const AssetTable* page;
+  AppContext context;
+};
+
+// The context is one large value built from constants; it gets a thread with
+// a generous stack of its own.
+AppContext build_context_on_big_stack(const AssetTable& page) {
+  ContextJob job{&page, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8 * 1024 * 1024);
+  pthread_t thread;
+  const int failed = pthread_create(
+      &thread, &attr,
+      [](void* data) -> void* {
+        auto* j = static_cast<ContextJob*>(data);
+        j->context = generated_context(*j->page);
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attr);
+  if (failed) fatal("unable to create thread with 8MiB stack", std::strerror(failed));
+  pthread_join(thread, nullptr);
+  return std::move(job.context);
+}
+
+}  // namespace
 
 bool scan_hidden(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -24,27 +69,43 @@ void fatal(const std::string& message, const std::string& error) {
   std::abort();
 }
 
-int run(const std::vector<std::string>& args) {
+void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
+         const PlatformFactory& make_platform) {
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
   log::info("tamrix_lib", "Starting Tamrix...");
-  StartOptions options;
-  options.hidden = scan_hidden(args);
-  if (options.hidden) log::info("tamrix_lib", "Tamrix launched with --hidden flag (login item)");
+  static Running running;
+  running.hidden = scan_hidden(args);
+  if (running.hidden) log::info("tamrix_lib", "Tamrix launched with --hidden flag (login item)");
+  if (make_platform) running.platform = make_platform();
 
-  const auto data_dir = app_setup::app_data_dir();
-  if (!data_dir) fatal("Failed to get app data dir");
-  std::error_code ec;
-  std::filesystem::create_directories(*data_dir, ec);
-  if (ec) fatal("Failed to create app data dir", ec.message());
-  std::unique_ptr<AppState> state;
-  try {
-    state = AppState::create(*data_dir);
-  } catch (const std::exception& e) {
-    fatal("Failed to initialize app state", e.what());
-  }
-  std::printf("Tamrix: data folder %s ready (activity.db up to date, settings loaded); no desktop shell in this build, exiting.\n",
-              data_dir->c_str());
-  return 0;
+  host.add_plugin(shell::Plugin::Opener);
+  host.add_plugin(shell::Plugin::Notification);
+  host.add_plugin(shell::Plugin::GlobalShortcut);
+  host.add_plugin(shell::Plugin::Os);
+  host.add_plugin(shell::Plugin::Dialog);
+  host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
+
+  host.on_setup([hidden = running.hidden](shell::Shell& shell) {
+    return app_setup::setup_app(shell, hidden, running.setup);
+  });
+  host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
+    const bool prevent = app_setup::handle_window_event(shell, label, event);
+    if (label == app_setup::kMainWindow && running.setup.main_listener_attached)
+      app_setup::main_window_listener(shell, event);
+    return prevent;
+  });
+  host.on_command([](shell::Shell& shell, CommandCall call) {
+    return dispatch(command_table(), std::move(call), shell, running.setup.state.get(), running.platform.get());
+  });
+
+  const AppContext context = build_context_on_big_stack(page);
+  if (auto failed = host.build(context)) fatal("error while building the application", *failed);
+
+  const int code = host.run([](shell::Shell& shell, const shell::RunEvent& event) {
+    return app_setup::handle_run_event(shell, running.setup.state.get(), event);
+  });
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace tamrix::lib

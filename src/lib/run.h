@@ -1,8 +1,21 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace tamrix {
+namespace platform {
+class Platform;
+}
+namespace shell {
+class Host;
+}
+}  // namespace tamrix
+
 namespace tamrix::lib {
+
+struct AssetTable;
 
 struct StartOptions {
   bool hidden = false;  // started by launch at login: no window at start
@@ -14,8 +27,13 @@ bool scan_hidden(const std::vector<std::string>& args);
 // Ends the process at once: "<message>: <error>" on standard error, no clean-up.
 [[noreturn]] void fatal(const std::string& message, const std::string& error = {});
 
-// The program: logging, the start-up flag, then the application. Returns the
-// process exit code.
-int run(const std::vector<std::string>& args);
+using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
+
+// The program: logging, the start-up flag, the desktop platform (made once
+// logging exists), the shell's plug-ins and handlers, the compiled-in
+// context, then the shell's event loop. Ends the process with the loop's exit
+// code and runs no clean-up; it never returns.
+[[noreturn]] void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
+                      const PlatformFactory& make_platform);
 
 }  // namespace tamrix::lib

@@ -2,6 +2,11 @@
 // What capture needs of the desktop: who is in front, what their windows say,
 // how much the user types and clicks, and how long they have been away.
 // The Linux implementation is in platform/linux; tests script a fake.
+//
+// Every text handed over may come from another program: pass it as read
+// (the core replaces invalid UTF-8 and treats it as untrusted). Calls may come
+// from any thread unless a comment says otherwise; none may block for long.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,21 +17,42 @@
 namespace tamrix::platform {
 
 struct Application {
-  std::string name;
-  std::string bundle_id;  // the identity the category, browser and IDE tables use
+  std::string name;       // empty when the desktop gives none
+  std::string bundle_id;  // the identity the category, browser and IDE tables use; empty when unknown
   int64_t pid = 0;
   std::optional<std::string> path;
 };
 
+// Screen points, origin at the top left of the primary display.
 struct Bounds {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
+// A direct child of a window's top level, as accessibility reports it. Only
+// bars and groups matter: they tell where a browser's page begins.
+struct WindowPart {
+  enum class Role { Toolbar, TabGroup, Group, Other };
+  Role role = Role::Other;
+  Bounds bounds;
+};
+
+struct WindowLayout {
+  Bounds frame;  // the window's position and size
+  std::optional<std::vector<WindowPart>> parts;  // absent when the children cannot be read
+};
+
 // A change the desktop announces.
 struct Change {
-  enum class Kind { AppActivated, WindowSwitched, TitleChanged, AddressChanged };
-  Kind kind;
-  Application app;
+  enum class Kind {
+    AppActivated,    // `app` came to the front (also this program's own windows)
+    SelfActivated,   // this program became active, where the desktop says so apart
+    WindowFocused,   // the watched application's focused window changed
+    TitleChanged,    // a title of the watched application changed
+    AddressChanged,  // a value changed in the watched browser; its address may have
+  };
+  Kind kind = Kind::AppActivated;
+  Application app;                   // AppActivated only
+  std::optional<std::string> title;  // WindowFocused, TitleChanged: the changed element's title, when carried
 };
 
 struct InputTotals {
@@ -46,19 +72,33 @@ class Platform {
 
   // The application in front, if any.
   virtual std::optional<Application> front_application() = 0;
+  // Applications with windows the user can reach (no background-only ones).
   virtual std::vector<Application> running_applications() = 0;
   // Owner of the topmost normal window that is not one of the program's own.
   virtual std::optional<Application> topmost_foreign_application() = 0;
 
-  // Title of the focused window of `pid`; address shown in a browser's tab.
+  // Title of the focused window of `pid`.
   virtual std::optional<std::string> focused_window_title(int64_t pid) = 0;
+  // Address of the page in the focused window of browser `pid`: a web area's
+  // address when it begins "http://" or "https://", else the text of an
+  // address field (normalised with address_from_field_text). The search may
+  // stop at depth 10 below the window.
   virtual std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) = 0;
-  virtual std::optional<Bounds> front_window_bounds(int64_t pid) = 0;
+  // Frame and direct children of the focused window of `pid`; absent when
+  // there is none or its position or size cannot be read.
+  virtual std::optional<WindowLayout> focused_window_layout(int64_t pid) = 0;
 
-  // Calls `on_change` (from a platform thread) for every change until stopped.
-  virtual void observe(std::function<void(const Change&)> on_change) = 0;
+  // From now on, WindowFocused, TitleChanged and (with `addresses`)
+  // AddressChanged concern `pid` only; the previous watch ends. Called on the
+  // thread that runs wait_for_changes. Logs its own failures.
+  virtual void watch_application(int64_t pid, bool addresses) = 0;
+  // Waits up to `slice` for changes and hands each to `sink`, in order, on
+  // the calling thread. Answers false once the platform is shut down for
+  // good; without a display it simply waits out the slice.
+  virtual bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) = 0;
 
-  // Input counting: totals since start_input; counts only, never which key.
+  // Input counting: running totals since the first start; counts only,
+  // never which key. false: no input source could be opened.
   virtual bool start_input() = 0;
   virtual void stop_input() = 0;
   virtual InputTotals input_totals() = 0;
@@ -75,5 +115,10 @@ class Platform {
   // Brings the application with `bundle_id` to the front.
   virtual bool activate_application(const std::string& bundle_id) = 0;
 };
+
+// The address an address field's text stands for: the text itself when it
+// begins with "http", "https://" + text when it holds a "." and no blank,
+// otherwise none ("docs.rs/x" → "https://docs.rs/x", "a b.c" → none).
+std::optional<std::string> address_from_field_text(const std::string& text);
 
 }  // namespace tamrix::platform

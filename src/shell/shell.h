@@ -1,6 +1,11 @@
 #pragma once
 // What the core needs of the desktop shell. The real one (GTK + WebKit) lives
 // in shell/gtk; tests use a scripted fake. No toolkit type appears here.
+//
+// Window operations may be called from any thread: off the main thread they
+// wait for the main thread to carry them out, so a caller must not hold a
+// lock of the shared state while it calls one.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,20 +29,54 @@ enum class ActivationPolicy { Regular, Accessory };
 
 struct WindowSpec {
   std::string label;
-  std::string route;  // page address inside the program's page, e.g. "#/pomodoro-overlay"
+  std::string route;  // page address inside the program's page, e.g. "index.html#/pomodoro-overlay"
   std::string title;
-  Rect geometry;
+  Rect geometry;  // position and inner size in logical points
+  double min_width = 0, min_height = 0;  // 0: no minimum
+  bool centered = false;                 // ignore the position, centre on the screen
+  bool maximized = false;
+  bool fullscreen = false;
   bool decorated = true;
   bool transparent = false;
   bool always_on_top = false;
   bool skip_taskbar = false;
   bool resizable = true;
   bool visible = false;
+  bool focused = false;  // take keyboard focus when shown
+  bool accepts_first_click = false;  // a click while another program is in front reaches the page
 };
 
 struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;
+};
+
+// The tray icon and its menu. Handlers run on the main thread.
+struct TrayMenuItem {
+  std::string id;           // empty: a separator
+  std::string text;
+  std::string accelerator;  // shown beside the text, e.g. "CmdOrCtrl+Q"; empty: none
+};
+enum class MouseButton { Left, Right, Middle };
+struct TrayClick {
+  MouseButton button = MouseButton::Left;
+  bool released = true;  // false: the button went down
+};
+struct TraySpec {
+  std::string id;
+  std::vector<unsigned char> png;  // the image; a template image the desktop may recolour
+  std::string tooltip;
+  std::vector<TrayMenuItem> menu;
+  std::function<void(std::string_view item_id)> on_menu;
+  std::function<void(const TrayClick&)> on_click;
+};
+
+// A system-wide key combination.
+struct Shortcut {
+  bool primary = false;  // Command on macOS, Control elsewhere
+  bool shift = false;
+  bool alt = false;
+  std::string key;  // one key name, upper case for letters: "O"
 };
 
 class Shell {
@@ -48,6 +87,8 @@ class Shell {
   virtual void emit(std::string_view event, const Json& payload) = 0;
   // Runs `work` on the main thread, later; never waits for it.
   virtual void run_on_main(std::function<void()> work) = 0;
+  // Runs `work` on the main thread once `delay` has passed; never waits for it.
+  virtual void run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) = 0;
   // Runs `work` on the command task pool.
   virtual void spawn_task(std::function<void()> work) = 0;
   // Ends the event loop; the process exits with `code`.
@@ -58,8 +99,11 @@ class Shell {
   virtual Outcome create_window(const WindowSpec& spec) = 0;
   virtual Outcome show_window(std::string_view label) = 0;
   virtual Outcome hide_window(std::string_view label) = 0;
+  // Destroys the window; its next use builds it again.
+  virtual Outcome close_window(std::string_view label) = 0;
   virtual Outcome focus_window(std::string_view label) = 0;
   virtual Outcome unminimize_window(std::string_view label) = 0;
+  virtual Outcome maximize_window(std::string_view label) = 0;
   virtual std::optional<bool> is_window_visible(std::string_view label) = 0;
   virtual Outcome set_window_geometry(std::string_view label, const Rect& rect) = 0;
   virtual Outcome set_always_on_top(std::string_view label, bool on) = 0;
@@ -67,8 +111,13 @@ class Shell {
   // Geometry of the monitor that shows `label` (the primary one if unknown).
   virtual std::optional<Rect> monitor_of(std::string_view label) = 0;
 
+  // The tray icon with its menu, once per process.
+  virtual Outcome install_tray(TraySpec spec) = 0;
   // Tray label beside the icon (the pomodoro countdown); empty clears it.
   virtual void set_tray_title(std::string_view title) = 0;
+  // Calls `on_key` with true on each press of the combination (and false on
+  // release where the desktop reports it). Fails when it is already taken.
+  virtual Outcome register_shortcut(const Shortcut& shortcut, std::function<void(bool pressed)> on_key) = 0;
   // A desktop notification.
   virtual Outcome notify(std::string_view title, std::string_view body) = 0;
   // Opens an address or file with the system's default handler.

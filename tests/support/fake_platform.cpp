@@ -26,17 +26,31 @@ std::optional<std::string> FakePlatform::browser_address(int64_t pid, const std:
   auto it = addresses_.find(pid);
   return it == addresses_.end() ? std::nullopt : it->second;
 }
-std::optional<platform::Bounds> FakePlatform::front_window_bounds(int64_t pid) {
+std::optional<platform::WindowLayout> FakePlatform::focused_window_layout(int64_t pid) {
   Lock l(mutex_);
-  auto it = bounds_.find(pid);
-  return it == bounds_.end() ? std::nullopt : it->second;
+  ++layout_reads_;
+  auto it = layouts_.find(pid);
+  return it == layouts_.end() ? std::nullopt : it->second;
 }
-void FakePlatform::observe(std::function<void(const platform::Change&)> on_change) {
+void FakePlatform::watch_application(int64_t pid, bool addresses) {
   Lock l(mutex_);
-  observer_ = std::move(on_change);
+  watches_.emplace_back(pid, addresses);
+}
+bool FakePlatform::wait_for_changes(const std::function<void(const platform::Change&)>& sink,
+                                    std::chrono::milliseconds slice) {
+  std::deque<platform::Change> batch;
+  {
+    std::unique_lock l(mutex_);
+    changed_.wait_for(l, slice, [&] { return shut_down_ || !changes_.empty(); });
+    if (shut_down_) return false;
+    batch.swap(changes_);
+  }
+  for (const auto& c : batch) sink(c);
+  return true;
 }
 bool FakePlatform::start_input() {
   Lock l(mutex_);
+  if (!input_startable_) return false;
   input_running_ = true;
   return true;
 }
@@ -91,9 +105,9 @@ void FakePlatform::set_address(int64_t pid, std::optional<std::string> address) 
   Lock l(mutex_);
   addresses_[pid] = std::move(address);
 }
-void FakePlatform::set_bounds(int64_t pid, std::optional<platform::Bounds> bounds) {
+void FakePlatform::set_layout(int64_t pid, std::optional<platform::WindowLayout> layout) {
   Lock l(mutex_);
-  bounds_[pid] = bounds;
+  layouts_[pid] = std::move(layout);
 }
 void FakePlatform::set_idle_ms(int64_t ms) {
   Lock l(mutex_);
@@ -113,13 +127,31 @@ void FakePlatform::set_permitted(bool p) {
   Lock l(mutex_);
   permitted_ = p;
 }
-void FakePlatform::fire(const platform::Change& change) {
-  std::function<void(const platform::Change&)> observer;
+void FakePlatform::post(platform::Change change) {
   {
     Lock l(mutex_);
-    observer = observer_;
+    changes_.push_back(std::move(change));
   }
-  if (observer) observer(change);
+  changed_.notify_all();
+}
+void FakePlatform::shut_down() {
+  {
+    Lock l(mutex_);
+    shut_down_ = true;
+  }
+  changed_.notify_all();
+}
+std::vector<std::pair<int64_t, bool>> FakePlatform::watches() const {
+  Lock l(mutex_);
+  return watches_;
+}
+int FakePlatform::layout_reads() const {
+  Lock l(mutex_);
+  return layout_reads_;
+}
+void FakePlatform::set_input_startable(bool startable) {
+  Lock l(mutex_);
+  input_startable_ = startable;
 }
 bool FakePlatform::input_running() const {
   Lock l(mutex_);

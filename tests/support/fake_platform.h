@@ -1,5 +1,7 @@
 #pragma once
 // A scripted Platform: tests set what the desktop shows and fire changes.
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -14,8 +16,11 @@ class FakePlatform : public platform::Platform {
   std::optional<platform::Application> topmost_foreign_application() override;
   std::optional<std::string> focused_window_title(int64_t pid) override;
   std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) override;
-  std::optional<platform::Bounds> front_window_bounds(int64_t pid) override;
-  void observe(std::function<void(const platform::Change&)> on_change) override;
+  std::optional<platform::WindowLayout> focused_window_layout(int64_t pid) override;
+  void watch_application(int64_t pid, bool addresses) override;
+  // Hands over the posted changes; waits up to `slice` only while none is queued.
+  bool wait_for_changes(const std::function<void(const platform::Change&)>& sink,
+                        std::chrono::milliseconds slice) override;
   bool start_input() override;
   void stop_input() override;
   platform::InputTotals input_totals() override;
@@ -31,13 +36,20 @@ class FakePlatform : public platform::Platform {
   void set_topmost(std::optional<platform::Application> app);
   void set_title(int64_t pid, std::optional<std::string> title);
   void set_address(int64_t pid, std::optional<std::string> address);
-  void set_bounds(int64_t pid, std::optional<platform::Bounds> bounds);
+  void set_layout(int64_t pid, std::optional<platform::WindowLayout> layout);
   void set_idle_ms(int64_t ms);
   void add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls = 0);
   void set_icon(const std::string& bundle_id, std::vector<unsigned char> png);
   void set_permitted(bool p);
-  // Delivers a change to the observer, as the desktop would.
-  void fire(const platform::Change& change);
+  // Queues a change for wait_for_changes, as the desktop would announce it.
+  void post(platform::Change change);
+  // From now on wait_for_changes answers false.
+  void shut_down();
+  // Each watch_application call: pid and whether addresses were asked for.
+  std::vector<std::pair<int64_t, bool>> watches() const;
+  // How often each layout was read, for cache tests.
+  int layout_reads() const;
+  void set_input_startable(bool startable);
   bool input_running() const;
   std::vector<std::string> activated() const;
 
@@ -46,9 +58,14 @@ class FakePlatform : public platform::Platform {
   std::optional<platform::Application> front_, topmost_;
   std::vector<platform::Application> running_;
   std::map<int64_t, std::optional<std::string>> titles_, addresses_;
-  std::map<int64_t, std::optional<platform::Bounds>> bounds_;
+  std::map<int64_t, std::optional<platform::WindowLayout>> layouts_;
   std::map<std::string, std::vector<unsigned char>> icons_;
-  std::function<void(const platform::Change&)> observer_;
+  std::deque<platform::Change> changes_;
+  std::condition_variable changed_;
+  bool shut_down_ = false;
+  std::vector<std::pair<int64_t, bool>> watches_;
+  int layout_reads_ = 0;
+  bool input_startable_ = true;
   platform::InputTotals totals_;
   bool input_running_ = false;
   int64_t idle_ms_ = 0;

@@ -22,11 +22,22 @@ void FakeShell::run_on_main(std::function<void()> work) {
   work();
 }
 
+void FakeShell::run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) {
+  record("after " + std::to_string(delay.count()) + "ms");
+  run_on_main(std::move(work));
+}
+
 void FakeShell::spawn_task(std::function<void()> work) { run_on_main(std::move(work)); }
 
 void FakeShell::exit(int code) {
   std::lock_guard lock(mutex_);
   exit_code_ = code;
+}
+
+shell::Outcome FakeShell::failure(const std::string& op, std::string_view label) {
+  auto it = failing.find(op + " " + std::string(label));
+  if (it == failing.end()) return std::nullopt;
+  return it->second;
 }
 
 bool FakeShell::has_window(std::string_view label) {
@@ -37,8 +48,9 @@ bool FakeShell::has_window(std::string_view label) {
 shell::Outcome FakeShell::create_window(const shell::WindowSpec& spec) {
   record("create_window " + spec.label);
   std::lock_guard lock(mutex_);
+  if (auto f = failure("create_window", spec.label)) return f;
   if (windows_.count(spec.label)) return "a window labelled " + spec.label + " already exists";
-  windows_[spec.label] = Window{spec, spec.visible, false, spec.always_on_top};
+  windows_[spec.label] = Window{spec, spec.visible, spec.visible && spec.focused, spec.always_on_top, spec.maximized};
   return std::nullopt;
 }
 
@@ -46,6 +58,7 @@ shell::Outcome FakeShell::create_window(const shell::WindowSpec& spec) {
   shell::Outcome FakeShell::name(std::string_view label) {                \
     record(std::string(#name " ") + std::string(label));                  \
     std::lock_guard lock(mutex_);                                         \
+    if (auto f = failure(#name, label)) return f;                         \
     auto it = windows_.find(label);                                       \
     if (it == windows_.end()) return "window not found: " + std::string(label); \
     auto& w = it->second;                                                 \
@@ -56,10 +69,13 @@ TAMRIX_FAKE_WINDOW_OP(show_window, w.visible = true)
 TAMRIX_FAKE_WINDOW_OP(hide_window, w.visible = false; w.focused = false)
 TAMRIX_FAKE_WINDOW_OP(focus_window, w.focused = true)
 TAMRIX_FAKE_WINDOW_OP(unminimize_window, (void)w)
+TAMRIX_FAKE_WINDOW_OP(maximize_window, w.maximized = true)
+TAMRIX_FAKE_WINDOW_OP(close_window, (void)w; windows_.erase(it))
 #undef TAMRIX_FAKE_WINDOW_OP
 
 std::optional<bool> FakeShell::is_window_visible(std::string_view label) {
   std::lock_guard lock(mutex_);
+  if (failure("is_window_visible", label)) return std::nullopt;
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::nullopt;
   return it->second.visible;
@@ -68,15 +84,18 @@ std::optional<bool> FakeShell::is_window_visible(std::string_view label) {
 shell::Outcome FakeShell::set_window_geometry(std::string_view label, const shell::Rect& rect) {
   record("set_window_geometry " + std::string(label));
   std::lock_guard lock(mutex_);
+  if (auto f = failure("set_window_geometry", label)) return f;
   auto it = windows_.find(label);
   if (it == windows_.end()) return "window not found: " + std::string(label);
   it->second.spec.geometry = rect;
+  it->second.maximized = false;
   return std::nullopt;
 }
 
 shell::Outcome FakeShell::set_always_on_top(std::string_view label, bool on) {
   record("set_always_on_top " + std::string(label) + (on ? " true" : " false"));
   std::lock_guard lock(mutex_);
+  if (auto f = failure("set_always_on_top", label)) return f;
   auto it = windows_.find(label);
   if (it == windows_.end()) return "window not found: " + std::string(label);
   it->second.always_on_top = on;
@@ -86,11 +105,29 @@ shell::Outcome FakeShell::set_always_on_top(std::string_view label, bool on) {
 shell::Outcome FakeShell::set_activation_policy(shell::ActivationPolicy p) {
   record(p == shell::ActivationPolicy::Regular ? "set_activation_policy regular" : "set_activation_policy accessory");
   std::lock_guard lock(mutex_);
+  if (auto f = failure("set_activation_policy", "")) return f;
   policy = p;
   return std::nullopt;
 }
 
 std::optional<shell::Rect> FakeShell::monitor_of(std::string_view) { return monitor; }
+
+shell::Outcome FakeShell::install_tray(shell::TraySpec spec) {
+  record("install_tray " + spec.id);
+  std::lock_guard lock(mutex_);
+  if (tray_result) return tray_result;
+  tray_ = std::move(spec);
+  return std::nullopt;
+}
+
+shell::Outcome FakeShell::register_shortcut(const shell::Shortcut& shortcut, std::function<void(bool)> on_key) {
+  record("register_shortcut");
+  std::lock_guard lock(mutex_);
+  if (shortcut_result) return shortcut_result;
+  shortcut_ = shortcut;
+  on_shortcut_ = std::move(on_key);
+  return std::nullopt;
+}
 
 void FakeShell::set_tray_title(std::string_view title) {
   std::lock_guard lock(mutex_);
@@ -111,6 +148,7 @@ shell::Outcome FakeShell::open_url(std::string_view url) {
 shell::Outcome FakeShell::set_launch_at_login(bool enabled) {
   record(enabled ? "set_launch_at_login true" : "set_launch_at_login false");
   std::lock_guard lock(mutex_);
+  if (launch_at_login_result) return launch_at_login_result;
   autostart_ = enabled;
   return std::nullopt;
 }
@@ -184,6 +222,25 @@ std::optional<FakeShell::Window> FakeShell::window(std::string_view label) const
 std::optional<int> FakeShell::exit_code() const {
   std::lock_guard lock(mutex_);
   return exit_code_;
+}
+
+std::optional<shell::TraySpec> FakeShell::tray() const {
+  std::lock_guard lock(mutex_);
+  return tray_;
+}
+
+std::optional<shell::Shortcut> FakeShell::shortcut() const {
+  std::lock_guard lock(mutex_);
+  return shortcut_;
+}
+
+void FakeShell::press_shortcut(bool pressed) {
+  std::function<void(bool)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = on_shortcut_;
+  }
+  if (handler) handler(pressed);
 }
 
 }  // namespace tamrix::testkit

@@ -17,7 +17,7 @@ lib::Reply TestApp::call(const std::string& name, Json args) {
                                                         ++replies;
                                                         reply = std::move(r);
                                                       }},
-                                     shell, state.get());
+                                     shell, state.get(), &platform);
   shell.drain();
   if (!handled) return lib::Reply::fail(lib::not_found_text(name));
   if (replies != 1) throw std::logic_error(name + " replied " + std::to_string(replies) + " times");

@@ -4,6 +4,7 @@
 
 #include "lib/app_state.h"
 #include "lib/dispatcher.h"
+#include "support/fake_platform.h"
 #include "support/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -12,6 +13,7 @@ namespace tamrix::testkit {
 struct TestApp {
   TempDir dir;
   FakeShell shell;
+  FakePlatform platform;  // handed to every command as ctx.platform
   std::unique_ptr<AppState> state;
 
   explicit TestApp(database::PoolConfig config = {});

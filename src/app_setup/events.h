@@ -1,0 +1,27 @@
+#pragma once
+// How the program answers the shell's application and window events: a
+// closed main window hides to the tray, an exit the program did not ask for is
+// refused, a second launch brings the main window back and lifts blocking.
+// All run on the main thread.
+#include <string_view>
+
+#include "shell/host.h"
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::app_setup {
+
+// Answers true to prevent the exit. `state` is null until setup has run.
+bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEvent& event);
+
+// Sees every window's events and acts on `main` only; answers true to
+// prevent the close.
+bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event);
+
+// Attached to `main` by the setup hook: the page reloads its data whenever
+// the main window gains focus.
+void main_window_listener(shell::Shell& shell, const shell::WindowEvent& event);
+
+}  // namespace tamrix::app_setup

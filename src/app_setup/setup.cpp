@@ -1,0 +1,49 @@
+#include "app_setup/setup.h"
+
+#include <system_error>
+
+#include "app_setup/defaults_setup.h"
+#include "app_setup/paths.h"
+#include "app_setup/tray.h"
+#include "app_setup/windows.h"
+#include "lib/app_state.h"
+#include "lib/run.h"
+#include "support/log.h"
+
+namespace tamrix::app_setup {
+
+shell::Outcome setup_app(shell::Shell& shell, bool hidden, SetupResult& result) {
+  const auto data_dir = app_data_dir();
+  if (!data_dir) lib::fatal("Failed to get app data dir");
+  std::error_code ec;
+  std::filesystem::create_directories(*data_dir, ec);
+  if (ec) lib::fatal("Failed to create app data dir", ec.message());
+  try {
+    result.state = AppState::create(*data_dir);
+  } catch (const std::exception& e) {
+    lib::fatal("Failed to initialize app state", e.what());
+  }
+
+  initialize_defaults(shell.resource_dir());  // logs its own failure; the start goes on
+
+  if (auto failed = setup_tray(shell)) return failed;
+  setup_global_shortcut(shell);
+  result.main_listener_attached = shell.has_window(kMainWindow);
+
+  // TODO(capture): start the auto-start thread here (detached; it waits 2 s).
+
+  log::info("tamrix_lib", "Tamrix setup complete");
+  if (hidden) {
+    log::info("tamrix_lib", "Skipping window show - launched at login (hidden mode)");
+    return std::nullopt;
+  }
+  if (shell.has_window(kMainWindow) && !shell.is_window_visible(kMainWindow).value_or(false)) {
+    shell.set_activation_policy(shell::ActivationPolicy::Regular);
+    shell.show_window(kMainWindow);
+    shell.unminimize_window(kMainWindow);
+    shell.focus_window(kMainWindow);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tamrix::app_setup

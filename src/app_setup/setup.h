@@ -1,0 +1,26 @@
+#pragma once
+// The one-time initialisation inside the running shell: the data folder, the
+// shared state, the default tables, the tray, the shortcut, the main-window
+// listener, and the main window unless started hidden.
+#include <functional>
+#include <memory>
+
+#include "shell/shell.h"
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::app_setup {
+
+struct SetupResult {
+  std::unique_ptr<AppState> state;
+  bool main_listener_attached = false;
+};
+
+// Runs on the main thread once the shell's `main` window exists (hidden).
+// Ends the process on the failures the program cannot run without; answers
+// the tray's failure. `state` is filled before anything that needs it.
+shell::Outcome setup_app(shell::Shell& shell, bool hidden, SetupResult& result);
+
+}  // namespace tamrix::app_setup

@@ -1,0 +1,79 @@
+// app_version, app_quit, app_focus, app_open_download_page, app_check_update.
+#include "commands/application.h"
+#include "commands/update_check.h"
+#include "lib/context.h"
+#include "lib/http_client.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "support/log.h"
+
+namespace tamrix::commands {
+namespace {
+
+constexpr const char* kTarget = "tamrix_lib::commands::app";
+constexpr std::chrono::seconds kUpdateTimeout{10};
+
+lib::Reply app_version(const lib::Args&, lib::CommandContext&) {
+  return lib::Reply::ok(lib::program_identity().version);
+}
+
+lib::Reply app_quit(const lib::Args&, lib::CommandContext& ctx) {
+  ctx.shell->exit(0);
+  return lib::Reply::ok(nullptr);
+}
+
+Json focus_result(bool success, std::optional<std::string> error = std::nullopt) {
+  Json j = {{"success", success}};
+  if (error) j["error"] = *error;
+  return j;
+}
+
+// A name with a dot is a bundle identifier, anything else an application
+// name; both compared exactly.
+lib::Reply app_focus(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto name = args.required<std::string>("name");
+  const bool by_id = name.find('.') != std::string::npos;
+  std::optional<platform::Application> match;
+  if (ctx.platform) {
+    for (auto& app : ctx.platform->running_applications()) {
+      const auto& key = by_id ? app.bundle_id : app.name;
+      if (!key.empty() && key == name) {
+        match = std::move(app);
+        break;
+      }
+    }
+  }
+  if (!match) {
+    log::warn(kTarget, "App not found: {}", name);
+    return lib::Reply::ok(focus_result(false, "App not found: " + name));
+  }
+  if (!ctx.platform->activate_application(match->bundle_id)) {
+    log::warn(kTarget, "Failed to activate app: {}", name);
+    return lib::Reply::ok(focus_result(false, "Failed to activate: " + name));
+  }
+  log::info(kTarget, "Activated app: {}", name);
+  return lib::Reply::ok(focus_result(true));
+}
+
+lib::Reply app_open_download_page(const lib::Args&, lib::CommandContext& ctx) {
+  if (auto failed = ctx.shell->open_url(lib::maker_site() + "/tamrix")) return lib::Reply::fail(*failed);
+  return lib::Reply::ok(nullptr);
+}
+
+lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
+  const auto fetched = lib::http_get(lib::maker_site() + "/tamrix/changelog.json", kUpdateTimeout);
+  if (fetched.client_failed) return lib::Reply::fail(fetched.error);
+  return lib::Reply::ok(evaluate_update(lib::program_identity().version, fetched).to_json());
+}
+
+}  // namespace
+
+void register_app_commands(lib::CommandTable& table) {
+  table.add("app_version", lib::RunMode::Task, app_version);
+  table.add("app_quit", lib::RunMode::Task, app_quit);
+  table.add("app_focus", lib::RunMode::Task, app_focus);
+  table.add("app_open_download_page", lib::RunMode::Task, app_open_download_page);
+  table.add("app_check_update", lib::RunMode::Task, app_check_update);
+}
+
+}  // namespace tamrix::commands

@@ -1,0 +1,33 @@
+#pragma once
+// Usage of one goal over an inclusive range of dates, and the extension
+// minutes granted in one goal period. Both only read, never report an error
+// (a failing statement reads as 0) and take their own pooled connection; a
+// missing connection escapes as DbError.
+//
+// Sessions that count (all with duration_ms > 0, dates compared as text):
+//   app goal with a sub-target → that bundle's rows of that sub_app,
+//     of type browser_tab or project, whatever the application;
+//   app goal, browser or IDE   → the bundle's browser_tab and project rows;
+//   app goal, other app        → the bundle's 'app' rows and untyped rows;
+//   category goal              → the category selection (category_sessions.h).
+// With a time window each session adds its share of the window
+// (time_window.h); sessions without an end time then drop out. Rest days and
+// active weekdays play no part.
+#include <cstdint>
+#include <string>
+
+#include "commands/goals/goal.h"
+#include "database/pool.h"
+
+namespace tamrix::commands::goals::calculations {
+
+int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
+                             const std::string& last_date);
+
+int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::string& period_start);
+
+// The same sum on a connection the caller holds (inside its transaction);
+// throws SQLite::Exception, or RowError for a sum beyond 32 bits.
+int32_t extension_minutes_on(database::Connection& conn, int64_t goal_id, const std::string& period_start);
+
+}  // namespace tamrix::commands::goals::calculations

@@ -1,0 +1,17 @@
+#include "commands/goals/calculations/usage_rules.h"
+
+#include "tracking/classification.h"
+
+namespace tamrix::commands::goals::calculations {
+
+bool session_kind_counts(bool browser_or_ide, const std::optional<std::string>& type) {
+  if (browser_or_ide) return type && (*type == "browser_tab" || *type == "project");
+  return !type || *type == "app";
+}
+
+bool session_type_counts(std::string_view bundle_id, const std::optional<std::string>& session_type) {
+  return session_kind_counts(::tamrix::tracking::is_browser_app(bundle_id) || ::tamrix::tracking::is_ide_app(bundle_id),
+                             session_type);
+}
+
+}  // namespace tamrix::commands::goals::calculations

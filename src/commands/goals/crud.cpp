@@ -1,0 +1,181 @@
+// goals_get_all, goals_get, goals_create, goals_update, goals_delete.
+#include <SQLiteCpp/Exception.h>
+
+#include "commands/goals/commands.h"
+#include "commands/goals/queries/goal_loaders.h"
+#include "commands/goals/validators/goal_input.h"
+#include "database/rows.h"
+#include "lib/app_state.h"
+#include "support/clock.h"
+#include "support/log.h"
+
+namespace tamrix::commands::goals {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::commands::goals::crud";
+
+Json goal_or_null(const std::optional<Goal>& goal) { return goal ? goal_to_json(*goal) : Json(nullptr); }
+
+lib::Reply goals_get_all(const lib::Args&, lib::CommandContext& ctx) {
+  Json out = Json::array();
+  for (const auto& g : queries::load_all_goals(*ctx.state->pool)) out.push_back(goal_to_json(g));
+  return lib::Reply::ok(std::move(out));
+}
+
+lib::Reply goals_get(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto id = args.required<int64_t>("id");
+  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, id)));
+}
+
+lib::Reply goals_create(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto in = validators::read_goal_create_input(args, "input");
+  const int64_t now = support::clock().now_ms();
+  std::optional<int64_t> id;
+  {
+    auto conn = ctx.state->get_connection();
+    try {
+      auto stmt = conn->prepare(
+          "INSERT INTO goals (name, type, target_type, target_value, target_display_name, sub_target, "
+          "sub_target_display_name, limit_ms, period, enabled, notify_at, allow_extensions, active_days, "
+          "time_window_start, time_window_end, created_at, updated_at) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, ?10, ?11, ?12, ?13, ?14, ?15, ?15)");
+      stmt.bind(1, in.name);
+      stmt.bind(2, in.type);
+      stmt.bind(3, in.target_type);
+      stmt.bind(4, in.target_value);
+      stmt.bind(5, in.target_display_name);
+      database::bind_opt(stmt, 6, in.sub_target);
+      database::bind_opt(stmt, 7, in.sub_target_display_name);
+      stmt.bind(8, static_cast<int64_t>(in.limit_ms));
+      stmt.bind(9, in.period);
+      stmt.bind(10, compact_int_list(in.notify_at.value_or(DEFAULT_NOTIFY_AT)));
+      stmt.bind(11, in.allow_extensions.value_or(true) ? 1 : 0);
+      stmt.bind(12, compact_int_list(in.active_days.value_or(ALL_WEEKDAYS)));
+      database::bind_opt(stmt, 13, in.time_window_start);
+      database::bind_opt(stmt, 14, in.time_window_end);
+      stmt.bind(15, static_cast<int64_t>(now));
+      stmt.exec();
+      id = conn->last_insert_id();
+    } catch (const SQLite::Exception& e) {
+      log::error(kTarget, "Failed to create goal: {}", e.what());
+      return lib::Reply::ok(nullptr);
+    }
+  }
+  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, *id)));
+}
+
+// The stored values an update starts from.
+struct StoredGoal {
+  std::string name;
+  int64_t limit_ms;
+  int32_t enabled;
+  std::string notify_at;
+  std::string type;
+  std::string period;
+  std::optional<std::string> sub_target;
+  std::optional<std::string> sub_target_display_name;
+  int32_t allow_extensions;
+  std::optional<std::string> active_days;
+  std::optional<int64_t> time_window_start;
+  std::optional<int64_t> time_window_end;
+};
+
+std::optional<StoredGoal> read_stored(database::Connection& conn, int64_t id) {
+  try {
+    auto s = conn.prepare(
+        "SELECT name, limit_ms, enabled, notify_at, type, period, sub_target, sub_target_display_name, "
+        "allow_extensions, active_days, time_window_start, time_window_end FROM goals WHERE id = ?1");
+    s.bind(1, static_cast<int64_t>(id));
+    if (!s.executeStep()) return std::nullopt;
+    using namespace database;
+    return StoredGoal{read_text(s, 0), read_i64(s, 1),      read_i32(s, 2),      read_text(s, 3),
+                      read_text(s, 4), read_text(s, 5),     read_opt_text(s, 6), read_opt_text(s, 7),
+                      read_i32(s, 8),  read_opt_text(s, 9), read_opt_i64(s, 10), read_opt_i64(s, 11)};
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  } catch (const database::RowError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<int64_t> edited_window(const validators::WindowEdit& edit, const std::optional<int64_t>& stored) {
+  switch (edit.kind) {
+    case validators::WindowEdit::Kind::Set: return edit.value;
+    case validators::WindowEdit::Kind::Clear: return std::nullopt;
+    default: return stored;
+  }
+}
+
+lib::Reply goals_update(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto id = args.required<int64_t>("id");
+  const auto up = validators::read_goal_update_input(args, "updates");
+  const int64_t now = support::clock().now_ms();
+  {
+    auto conn = ctx.state->get_connection();
+    if (auto st = read_stored(*conn, id)) {
+      try {
+        auto s = conn->prepare(
+            "UPDATE goals SET name = ?1, limit_ms = ?2, enabled = ?3, notify_at = ?4, type = ?5, period = ?6, "
+            "sub_target = ?7, sub_target_display_name = ?8, allow_extensions = ?9, active_days = ?10, "
+            "time_window_start = ?11, time_window_end = ?12, updated_at = ?13 WHERE id = ?14");
+        s.bind(1, up.name.value_or(st->name));
+        s.bind(2, static_cast<int64_t>(up.limit_ms.value_or(st->limit_ms)));
+        s.bind(3, up.enabled ? (*up.enabled ? 1 : 0) : st->enabled);
+        s.bind(4, up.notify_at ? compact_int_list(*up.notify_at) : st->notify_at);
+        s.bind(5, up.type.value_or(st->type));
+        s.bind(6, up.period.value_or(st->period));
+        database::bind_opt(s, 7, up.sub_target ? up.sub_target : st->sub_target);
+        database::bind_opt(s, 8, up.sub_target_display_name ? up.sub_target_display_name : st->sub_target_display_name);
+        s.bind(9, up.allow_extensions ? (*up.allow_extensions ? 1 : 0) : st->allow_extensions);
+        s.bind(10, up.active_days ? compact_int_list(*up.active_days)
+                                  : st->active_days.value_or(compact_int_list(ALL_WEEKDAYS)));
+        database::bind_opt(s, 11, edited_window(up.time_window_start, st->time_window_start));
+        database::bind_opt(s, 12, edited_window(up.time_window_end, st->time_window_end));
+        s.bind(13, static_cast<int64_t>(now));
+        s.bind(14, static_cast<int64_t>(id));
+        s.exec();
+      } catch (const SQLite::Exception& e) {
+        log::error(kTarget, "Failed to update goal: {}", e.what());
+        return lib::Reply::fail(std::string("Failed to update goal: ") + e.what());
+      }
+    }
+  }
+  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, id)));
+}
+
+lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto id = args.required<int64_t>("id");
+  auto conn = ctx.state->get_connection();
+  try {
+    // One transaction: a goal is never left without its notifications but
+    // still present, nor half deleted.
+    const int deleted = database::immediate_transaction(*conn, [&] {
+      try {
+        auto n = conn->prepare("DELETE FROM goal_notifications WHERE goal_id = ?1");
+        n.bind(1, static_cast<int64_t>(id));
+        n.exec();
+      } catch (const SQLite::Exception&) {
+        // The goal's own delete below reports what matters.
+      }
+      auto g = conn->prepare("DELETE FROM goals WHERE id = ?1");
+      g.bind(1, static_cast<int64_t>(id));
+      return g.exec();
+    });
+    return lib::Reply::ok(deleted > 0);
+  } catch (const SQLite::Exception& e) {
+    log::error(kTarget, "Failed to delete goal: {}", e.what());
+    return lib::Reply::ok(false);
+  }
+}
+
+}  // namespace
+
+void register_crud_commands(lib::CommandTable& table) {
+  table.add("goals_get_all", lib::RunMode::Task, goals_get_all);
+  table.add("goals_get", lib::RunMode::Task, goals_get);
+  table.add("goals_create", lib::RunMode::Task, goals_create);
+  table.add("goals_update", lib::RunMode::Task, goals_update);
+  table.add("goals_delete", lib::RunMode::Task, goals_delete);
+}
+
+}  // namespace tamrix::commands::goals

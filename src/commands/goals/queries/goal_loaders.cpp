@@ -1,0 +1,60 @@
+#include "commands/goals/queries/goal_loaders.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include "database/rows.h"
+
+namespace tamrix::commands::goals::queries {
+
+std::vector<Goal> load_all_goals(database::Pool& pool) {
+  static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) + " FROM goals ORDER BY created_at DESC";
+  auto conn = pool.get_connection();
+  try {
+    return collect_goal_rows(conn->cached(sql));
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
+std::optional<Goal> load_goal(database::Pool& pool, int64_t id) {
+  static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) + " FROM goals WHERE id = ?1";
+  auto conn = pool.get_connection();
+  try {
+    auto& stmt = conn->cached(sql);
+    stmt.bind(1, static_cast<int64_t>(id));
+    if (!stmt.executeStep()) return std::nullopt;
+    auto goal = map_goal_row(stmt);
+    stmt.reset();
+    return goal;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+RestDayMap load_rest_days_for_goals(database::Pool& pool, const std::vector<int64_t>& goal_ids,
+                                    const std::string& first_date, const std::string& last_date) {
+  std::string placeholders;
+  for (size_t i = 0; i < goal_ids.size(); ++i) placeholders += i ? ",?" : "?";
+  const std::string sql = "SELECT goal_id, date FROM goal_rest_days\n             WHERE goal_id IN (" + placeholders +
+                          ") AND date BETWEEN ? AND ?";
+  RestDayMap out;
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(sql);
+    int index = 1;
+    for (const int64_t id : goal_ids) stmt.bind(index++, static_cast<int64_t>(id));
+    stmt.bind(index++, first_date);
+    stmt.bind(index, last_date);
+    while (stmt.executeStep()) {
+      try {
+        out[database::read_i64(stmt, 0)].insert(database::read_text(stmt, 1));
+      } catch (const database::RowError&) {
+      }
+    }
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+  return out;
+}
+
+}  // namespace tamrix::commands::goals::queries

@@ -1,0 +1,116 @@
+#include "commands/goals/validators/blocking.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <limits>
+
+#include "commands/goals/calculations/goal_usage.h"
+#include "commands/goals/calculations/periods.h"
+#include "commands/goals/calculations/time_window.h"
+#include "support/clock.h"
+#include "support/debug_format.h"
+#include "support/log.h"
+#include "types/defaults/resolution.h"
+
+namespace tamrix::commands::goals::validators {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::commands::goals::validators::blocking";
+
+std::vector<Goal> load_enabled_limits(database::Pool& pool) {
+  static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) +
+                                 " FROM goals WHERE enabled = 1 AND type = 'limit' ORDER BY created_at DESC";
+  auto conn = pool.get_connection();
+  try {
+    return collect_goal_rows(conn->cached(sql));
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
+bool matches(const Goal& g, const std::string& bundle_id, const std::optional<std::string>& sub_app,
+             const std::string& category) {
+  if (g.target_type == "category") return g.target_value == category;
+  if (g.target_type == "app")
+    return g.target_value == bundle_id && (!g.sub_target || (sub_app && *sub_app == *g.sub_target));
+  return false;
+}
+
+double seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
+}  // namespace
+
+std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
+                                               const std::string& app_name, const std::optional<std::string>& sub_app) {
+  const auto goals = load_enabled_limits(pool);
+  const int64_t now = support::clock().now_ms();
+  const auto today = support::local_date_of(now);
+  const uint32_t tod = calculations::local_time_of_day(now);
+  const std::string category = ::tamrix::types::defaults::resolve_category(pool, bundle_id, sub_app);
+
+  log::info(kTarget,
+            "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "
+            "current_time_of_day={}",
+            bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
+
+  for (const auto& g : goals) {
+    const bool match = matches(g, bundle_id, sub_app, category);
+    log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
+              g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
+    if (!match) {
+      log::debug(kTarget, "  [Goal {}:{}] Does not match current app - skipping", g.id, g.name);
+      continue;
+    }
+    log::info(kTarget, "  [Goal {}:{}] MATCHED current app - checking time window and usage", g.id, g.name);
+
+    if (g.has_time_window()) {
+      const int64_t ws = *g.time_window_start, we = *g.time_window_end;
+      if (tod < ws || tod > we) {
+        log::info(kTarget, "  [Goal {}:{}] Time window [{}-{}], current time {} is OUTSIDE window - skipping", g.id,
+                  g.name, ws, we, tod);
+        continue;
+      }
+      log::info(kTarget, "  [Goal {}:{}] Time window [{}-{}], current time {} is INSIDE window - proceeding", g.id,
+                g.name, ws, we, tod);
+    } else {
+      log::info(kTarget, "  [Goal {}:{}] No time window - proceeding", g.id, g.name);
+    }
+
+    const auto period = calculations::goal_period_bounds(today, g.period);
+    const std::string start = period.start_text(), end = period.end_text();
+    log::info(kTarget, "  [Goal {}:{}] Calculating usage for period {} to {}", g.id, g.name, start, end);
+
+    const int64_t usage = calculations::calculate_goal_usage(pool, g, start, end);
+    const int64_t extension =
+        g.allow_extensions ? int64_t{calculations::get_extension_minutes(pool, g.id, start)} * 60'000 : 0;
+    int64_t effective = 0;
+    if (__builtin_add_overflow(g.limit_ms, extension, &effective)) effective = std::numeric_limits<int64_t>::max();
+    const double percentage = usage_percentage(usage, g.limit_ms);
+    const bool exceeded = usage >= effective;
+    log::info(kTarget,
+              "  [Goal {}:{}] Usage: current={}ms ({:.1f}s), limit={}ms ({:.1f}s), extension={}ms ({:.1f}s), "
+              "effective_limit={}ms ({:.1f}s), percentage={:.1f}%, exceeded={}",
+              g.id, g.name, usage, seconds(usage), g.limit_ms, seconds(g.limit_ms), extension, seconds(extension),
+              effective, seconds(effective), percentage, exceeded);
+
+    if (exceeded) {
+      log::warn(kTarget, "  [Goal {}:{}] !!! LIMIT EXCEEDED !!! Blocking app. current_ms={} >= effective_limit_ms={}",
+                g.id, g.name, usage, effective);
+      log::warn(kTarget, "=== BLOCKING CHECK END === BLOCKING app={}, goal={}", bundle_id, g.name);
+      GoalProgress progress;
+      progress.goal = g;
+      progress.current_ms = usage;
+      progress.percentage = percentage;
+      progress.is_exceeded = true;
+      progress.is_achieved = false;
+      progress.remaining_ms = 0;
+      return LimitBlock{g, std::move(progress), app_name, bundle_id, sub_app};
+    }
+    log::info(kTarget, "  [Goal {}:{}] Under limit - remaining: {}ms ({:.1f}s)", g.id, g.name, effective - usage,
+              seconds(effective - usage));
+  }
+  log::info(kTarget, "=== BLOCKING CHECK END === No blocking (checked {} limit goals)", goals.size());
+  return std::nullopt;
+}
+
+}  // namespace tamrix::commands::goals::validators

@@ -1,0 +1,28 @@
+#pragma once
+// Whether a usage limit blocks the application in front, for the capture
+// threads (on focus changes and every tenth polling pass).
+//
+// Enabled limit goals are examined newest first. A goal is examined when it
+// matches (category goals: the resolved category of the application or
+// sub-application, exactly; app goals: the bundle id, and the sub-target
+// when the goal has one) and, with a time window, the current local time of
+// day lies inside it (both ends included). The first examined goal whose
+// usage in its current period reaches limitMs + its extensions (5 minutes
+// each, counted only when the goal allows extensions) blocks; later goals
+// are not looked at. Active days and rest days do not apply to limits.
+// Example: a 60-minute limit with two extensions blocks at 70 minutes.
+//
+// Reads only; never touches current_limit_block. Database failures read as
+// no goals or no usage; a missing pooled connection escapes as DbError.
+#include <optional>
+#include <string>
+
+#include "commands/goals/limit_block.h"
+#include "database/pool.h"
+
+namespace tamrix::commands::goals::validators {
+
+std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
+                                               const std::string& app_name, const std::optional<std::string>& sub_app);
+
+}  // namespace tamrix::commands::goals::validators

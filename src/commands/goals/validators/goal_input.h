@@ -1,0 +1,58 @@
+#pragma once
+// The argument records of goal creation and update, read from the call's
+// JSON with the command channel's rejection texts. Beyond JSON types they
+// refuse what would store a goal no computation can use: a negative limitMs
+// and time-window seconds outside 0 … 86400. Thresholds, weekdays, a window
+// whose start is not before its end and a window with one end are kept.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/dispatcher.h"
+
+namespace tamrix::commands::goals::validators {
+
+struct GoalCreateInput {
+  std::string name;
+  std::string type;
+  std::string target_type;
+  std::string target_value;
+  std::string target_display_name;
+  std::optional<std::string> sub_target;
+  std::optional<std::string> sub_target_display_name;
+  int64_t limit_ms = 0;
+  std::string period;
+  std::optional<std::vector<int32_t>> notify_at;
+  std::optional<bool> allow_extensions;
+  std::optional<std::vector<int32_t>> active_days;
+  std::optional<int64_t> time_window_start;
+  std::optional<int64_t> time_window_end;
+};
+
+// A window end of an update: absent keeps the stored value, null clears it.
+struct WindowEdit {
+  enum class Kind { Keep, Clear, Set } kind = Kind::Keep;
+  int64_t value = 0;
+};
+
+struct GoalUpdateInput {
+  std::optional<std::string> name;
+  std::optional<int64_t> limit_ms;
+  std::optional<bool> enabled;
+  std::optional<std::vector<int32_t>> notify_at;
+  std::optional<std::string> type;
+  std::optional<std::string> period;
+  std::optional<std::string> sub_target;
+  std::optional<std::string> sub_target_display_name;
+  std::optional<bool> allow_extensions;
+  std::optional<std::vector<int32_t>> active_days;
+  WindowEdit time_window_start;
+  WindowEdit time_window_end;
+};
+
+// Both throw lib::BindError naming `key` and the command.
+GoalCreateInput read_goal_create_input(const lib::Args& args, const std::string& key);
+GoalUpdateInput read_goal_update_input(const lib::Args& args, const std::string& key);
+
+}  // namespace tamrix::commands::goals::validators

@@ -1,0 +1,45 @@
+// input_start, input_stop, input_status: the counting flag the interface
+// drives. They touch only that flag, never the input source itself.
+#include "commands/tracker/capture_commands.h"
+#include "lib/app_state.h"
+#include "platform/permissions.h"
+#include "support/log.h"
+
+namespace tamrix::commands {
+namespace {
+
+constexpr std::string_view kCommands = "tamrix_lib::commands::tracker";
+constexpr std::string_view kMonitor = "tamrix_lib::services::input_monitor";
+
+lib::Reply input_start(const lib::Args&, lib::CommandContext& ctx) {
+  log::info(kCommands, "input_start called");
+  auto monitor = ctx.state->counting_input_monitor.write();
+  if (!monitor->running) {
+    const bool granted = platform::check_accessibility(ctx.platform, false);
+    if (!granted) log::warn(kMonitor, "Accessibility permission not granted - input monitoring disabled");
+    monitor->running = true;
+    log::info(kMonitor, "Input monitor started (counting mode), accessibility: {}", granted);
+  }
+  return lib::Reply::ok(true);
+}
+
+lib::Reply input_stop(const lib::Args&, lib::CommandContext& ctx) {
+  log::info(kCommands, "input_stop called");
+  auto monitor = ctx.state->counting_input_monitor.write();
+  services::input_monitor::stop_input_monitor(*monitor);
+  return lib::Reply::ok(true);
+}
+
+lib::Reply input_status(const lib::Args&, lib::CommandContext& ctx) {
+  return lib::Reply::ok(ctx.state->counting_input_monitor.read()->running.load());
+}
+
+}  // namespace
+
+void register_input_commands(lib::CommandTable& table) {
+  table.add("input_start", lib::RunMode::Task, input_start);
+  table.add("input_stop", lib::RunMode::Task, input_stop);
+  table.add("input_status", lib::RunMode::Task, input_status);
+}
+
+}  // namespace tamrix::commands

@@ -1,0 +1,40 @@
+// permission_check, permission_request, permission_open_settings. Only
+// "accessibility" is a permission the program knows.
+#include "commands/application.h"
+#include "platform/permissions.h"
+#include "support/log.h"
+
+namespace tamrix::commands {
+namespace {
+
+constexpr std::string_view kAccessibility = "accessibility";
+
+lib::Reply permission_check(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto type = args.required<std::string>("permissionType");
+  if (type != kAccessibility) return lib::Reply::ok(false);
+  return lib::Reply::ok(platform::check_accessibility(ctx.platform, false));
+}
+
+lib::Reply permission_request(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto type = args.required<std::string>("permissionType");
+  if (type != kAccessibility) return lib::Reply::ok(false);
+  const bool granted = platform::check_accessibility(ctx.platform, true);
+  log::info("tamrix_lib::commands::permissions", "Accessibility permission request result: {}", granted);
+  return lib::Reply::ok(granted);
+}
+
+// X11 grants nothing per program, so there is no pane to open.
+lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&) {
+  args.optional<std::string>("permissionType");
+  return lib::Reply::fail("Permission settings are not available on this desktop");
+}
+
+}  // namespace
+
+void register_permission_commands(lib::CommandTable& table) {
+  table.add("permission_check", lib::RunMode::Task, permission_check);
+  table.add("permission_request", lib::RunMode::Task, permission_request);
+  table.add("permission_open_settings", lib::RunMode::Task, permission_open_settings);
+}
+
+}  // namespace tamrix::commands

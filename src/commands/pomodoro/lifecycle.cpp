@@ -1,0 +1,122 @@
+// pomodoro_start, pomodoro_pause, pomodoro_resume, pomodoro_skip_focus,
+// pomodoro_skip_break, pomodoro_stop.
+#include "app_setup/windows.h"
+#include "commands/pomodoro/commands.h"
+#include "commands/pomodoro/screens.h"
+#include "lib/app_state.h"
+#include "services/front_app.h"
+#include "services/pomodoro_timer/blocking.h"
+#include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/lifecycle.h"
+#include "services/pomodoro_timer/records.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "types/defaults/resolution.h"
+
+namespace tamrix::commands::pomodoro {
+namespace {
+
+namespace timer = services::pomodoro_timer;
+constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::lifecycle";
+
+lib::Reply state_reply(const timer::PomodoroState& state) { return lib::Reply::ok(timer::state_to_json(state)); }
+
+// Only a log line: whether that application gets the overlay is for the next
+// focus change and the tick to decide.
+void note_front_app(lib::CommandContext& ctx) {
+  if (auto app = services::get_topmost_non_tamrix_app(ctx.platform))
+    log::info(kTarget, "Pomodoro started: triggering overlay check for app: {}", app->bundle_id);
+}
+
+// The session open when the pomodoro starts belongs to it from the start.
+void link_open_app_session(lib::CommandContext& ctx, int64_t pomodoro_session_id) {
+  AppState& app = *ctx.state;
+  std::optional<int64_t> app_session;
+  std::optional<std::string> bundle_id, sub_app;
+  {
+    auto tracker = app.activity_tracker.read();
+    app_session = tracker->current_session_id;
+    if (tracker->current_app) bundle_id = tracker->current_app->bundle_id;
+    sub_app = tracker->sub_app;
+  }
+  if (!app_session || !bundle_id) return;
+  const std::string category = types::defaults::resolve_category(*app.pool, *bundle_id, sub_app);
+  const bool blocked = timer::should_block_app(*app.pomodoro_timer.read(), *bundle_id, sub_app, category);
+  timer::link_app_session(*app.pool, pomodoro_session_id, *app_session, blocked);
+  timer::set_linked_app_session(app, app_session);
+}
+
+lib::Reply pomodoro_start(const lib::Args& args, lib::CommandContext& ctx) {
+  const Json input = args.required<Json>("input");
+  std::string error;
+  auto parsed = timer::start_input_from_json(input, error);
+  if (!parsed) throw args.invalid("input", error);
+  auto config = timer::effective_config(*parsed, error);
+  if (!config) throw args.invalid("input", error);
+
+  log::info(kTarget, "pomodoro_start called");
+  const int64_t now = support::clock().now_ms();
+  const auto started = timer::start(*ctx.state, *config, now);
+  if (started.session_id) link_open_app_session(ctx, *started.session_id);
+  note_front_app(ctx);
+  return state_reply(ctx.state->pomodoro_timer.read()->state);
+}
+
+lib::Reply pomodoro_pause(const lib::Args&, lib::CommandContext& ctx) { return state_reply(timer::pause(*ctx.state)); }
+
+lib::Reply pomodoro_resume(const lib::Args&, lib::CommandContext& ctx) {
+  return state_reply(timer::resume(*ctx.state));
+}
+
+lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
+  log::info(kTarget, "pomodoro_skip_focus called");
+  const auto state = timer::skip_focus(*ctx.state, support::clock().now_ms());
+  // Brought forward only: the overlay already covers the screen when it exists.
+  if (ctx.shell->has_window(app_setup::kPomodoroOverlay)) {
+    ctx.shell->show_window(app_setup::kPomodoroOverlay);
+    ctx.shell->focus_window(app_setup::kPomodoroOverlay);
+  }
+  timer::emit_status_changed(*ctx.shell, state);
+  return state_reply(state);
+}
+
+lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
+  log::info(kTarget, "pomodoro_skip_break called");
+  const auto state = timer::skip_break(*ctx.state, support::clock().now_ms());
+  if (auto app = services::get_topmost_non_tamrix_app(ctx.platform)) {
+    // The next focus change decides whether that application is covered.
+    log::info(kTarget, "Skip break: triggering overlay check for app: {}", app->bundle_id);
+  } else {
+    app_setup::hide_if_present(*ctx.shell, app_setup::kPomodoroOverlay);
+  }
+  timer::emit_status_changed(*ctx.shell, state);
+  return state_reply(state);
+}
+
+lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
+  log::info(kTarget, "pomodoro_stop called");
+  const auto state = timer::stop(*ctx.state, support::clock().now_ms());
+  shell::Shell& shell = *ctx.shell;
+  shell.set_tray_title("");
+  bring_back_main_window(shell);
+  if (shell.has_window(app_setup::kPomodoroOverlay)) {
+    shell.show_window(app_setup::kPomodoroOverlay);
+    shell.focus_window(app_setup::kPomodoroOverlay);
+    timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
+  }
+  timer::emit_status_changed(shell, state);
+  return state_reply(state);
+}
+
+}  // namespace
+
+void register_lifecycle_commands(lib::CommandTable& table) {
+  table.add("pomodoro_start", lib::RunMode::Task, pomodoro_start);
+  table.add("pomodoro_pause", lib::RunMode::Task, pomodoro_pause);
+  table.add("pomodoro_resume", lib::RunMode::Task, pomodoro_resume);
+  table.add("pomodoro_skip_focus", lib::RunMode::Task, pomodoro_skip_focus);
+  table.add("pomodoro_skip_break", lib::RunMode::Task, pomodoro_skip_break);
+  table.add("pomodoro_stop", lib::RunMode::Task, pomodoro_stop);
+}
+
+}  // namespace tamrix::commands::pomodoro

@@ -1,0 +1,11 @@
+#include "commands/pomodoro/screens.h"
+
+#include "app_setup/windows.h"
+
+namespace tamrix::commands::pomodoro {
+
+void bring_back_main_window(shell::Shell& shell) {
+  app_setup::show_and_focus_main(shell, [](shell::Outcome) {});
+}
+
+}  // namespace tamrix::commands::pomodoro

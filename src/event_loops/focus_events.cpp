@@ -1,0 +1,64 @@
+#include "event_loops/focus_events.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace tamrix::event_loops {
+namespace {
+
+// A float the way a debug print shows it: always with a fraction.
+std::string debug_float(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e16) return fmt::format("{:.1f}", v);
+  return fmt::format("{}", v);
+}
+
+}  // namespace
+
+std::string_view kind_name(FocusEventKind kind) {
+  switch (kind) {
+    case FocusEventKind::AppSwitch: return "AppSwitch";
+    case FocusEventKind::WindowSwitch: return "WindowSwitch";
+    case FocusEventKind::TitleChanged: return "TitleChanged";
+    case FocusEventKind::UrlChanged: return "UrlChanged";
+  }
+  return "AppSwitch";
+}
+
+std::string debug_bounds(const std::optional<ViewportBounds>& b) {
+  if (!b) return "None";
+  return fmt::format("Some(ViewportBounds {{ x: {}, y: {}, width: {}, height: {} }})", debug_float(b->x),
+                     debug_float(b->y), debug_float(b->width), debug_float(b->height));
+}
+
+bool ObserverSenderSlot::fill(Sender<FocusEvent> sender) {
+  std::lock_guard lock(mutex_);
+  if (sender_) return false;
+  sender_.emplace(std::move(sender));
+  return true;
+}
+
+void ObserverSenderSlot::send(FocusEvent event) {
+  std::lock_guard lock(mutex_);
+  if (sender_) sender_->try_send(std::move(event));
+}
+
+size_t ObserverSenderSlot::queued() {
+  std::lock_guard lock(mutex_);
+  return sender_ ? sender_->queued() : 0;
+}
+
+ObserverSenderSlot& observer_sender_slot() {
+  static ObserverSenderSlot* slot = new ObserverSenderSlot();  // lives for the process, like the queue
+  return *slot;
+}
+
+void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to) {
+  while (auto event = from.receive()) {
+    ForwardedFocusEvent forwarded;
+    static_cast<FocusEvent&>(forwarded) = std::move(*event);
+    to.send(std::move(forwarded));
+  }
+}
+
+}  // namespace tamrix::event_loops

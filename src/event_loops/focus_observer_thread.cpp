@@ -1,0 +1,325 @@
+#include "event_loops/focus_observer_thread.h"
+
+#include "app_setup/windows.h"
+#include "commands/goals/validators/blocking.h"
+#include "event_loops/capture_events.h"
+#include "lib/app_state.h"
+#include "services/activity_tracker/break_reminder.h"
+#include "services/activity_tracker/sessions.h"
+#include "services/browser_tracker/domain.h"
+#include "services/browser_tracker/tracker.h"
+#include "services/pomodoro_timer/blocking.h"
+#include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/records.h"
+#include "services/project_tracker/tracker.h"
+#include "shell/shell.h"
+#include "support/clock.h"
+#include "support/debug_format.h"
+#include "support/json.h"
+#include "support/log.h"
+#include "tracking/classification.h"
+#include "tracking/extraction.h"
+#include "types/defaults/resolution.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::event_loops::focus_observer_thread";
+namespace pomodoro = services::pomodoro_timer;
+namespace at = services::activity_tracker;
+
+// What the pomodoro said, copied under one read of the timer.
+struct PomodoroView {
+  bool decision = false;
+  std::string status;
+  uint64_t remaining_seconds = 0;
+  bool is_long_break = false;
+  bool manually_stopped = false;
+  std::optional<int64_t> session_id;
+
+  bool stopped() const { return status == pomodoro::status::kCompleted && manually_stopped; }
+  bool links() const { return status == pomodoro::status::kRunning || status == pomodoro::status::kBreak; }
+};
+
+Json optional_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+int64_t now_ms() { return support::clock().now_ms(); }
+
+// Links a sub-application session to the running pomodoro with the
+// pomodoro's verdict on that sub-application.
+void link_sub_session(AppState& state, const PomodoroView& view, const std::string& bundle_id,
+                      const std::optional<std::string>& sub_app, std::optional<int64_t> sub_session_id) {
+  if (!view.links() || !view.session_id || !sub_session_id) return;
+  const std::string category = types::defaults::resolve_category(*state.pool, bundle_id, sub_app);
+  bool blocked;
+  {
+    auto timer = state.pomodoro_timer.read();
+    blocked = pomodoro::should_block_app(*timer, bundle_id, sub_app, category);
+  }
+  pomodoro::link_app_session(*state.pool, *view.session_id, *sub_session_id, blocked);
+}
+
+// Records the new sub-application in the tracker; the break timer restarts
+// when it changed while tracking.
+void set_sub_app(at::ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
+                 std::optional<int64_t> sub_session_id) {
+  if (at::on_sub_app_change(tracker.break_reminder, sub_app) && tracker.is_tracking)
+    at::start_break_timer(tracker.break_reminder);
+  tracker.sub_app = sub_app;
+  tracker.sub_app_context = std::move(context);
+  tracker.current_sub_session_id = sub_session_id;
+}
+
+}  // namespace
+
+bool is_ignored_for_tracking(std::string_view bundle_id) {
+  return tracking::is_tracking_ignored(bundle_id) || bundle_id.starts_with("com.tamrix") ||
+         bundle_id.starts_with("dev.tamrix") || bundle_id.starts_with("com.apple.ScreenSaver") ||
+         bundle_id.starts_with("com.apple.preference.");
+}
+
+void FocusObserver::handle(const ForwardedFocusEvent& event) {
+  try {
+    log_event(event);
+    if (is_ignored_for_tracking(event.bundleId)) {
+      if (state_ && event.kind == FocusEventKind::AppSwitch) handle_ignored(*state_, event);
+    } else if (state_) {
+      handle_tracked(*state_, event);
+    }
+  } catch (const std::exception& e) {
+    log::error(kTarget, "{}", e.what());
+  } catch (...) {
+    log::error(kTarget, "Focus event abandoned");
+  }
+  if (handled_) ++*handled_;
+}
+
+void FocusObserver::log_event(const ForwardedFocusEvent& e) {
+  const bool repeated = e.windowTitle == last_title_;
+  switch (e.kind) {
+    case FocusEventKind::AppSwitch:
+      log::info(kTarget, "App switch: {} ({}) - window: {}", e.appName, e.bundleId,
+                support::debug_optional(e.windowTitle));
+      break;
+    case FocusEventKind::WindowSwitch:
+      if (!repeated) log::info(kTarget, "Window switch in {}: {}", e.appName, support::debug_optional(e.windowTitle));
+      break;
+    case FocusEventKind::TitleChanged:
+      if (!repeated) log::info(kTarget, "Title changed in {}: {}", e.appName, support::debug_optional(e.windowTitle));
+      break;
+    case FocusEventKind::UrlChanged:
+      log::info(kTarget, "URL changed in {}: {}", e.appName, support::debug_optional(e.url));
+      break;
+  }
+  last_title_ = e.windowTitle;
+}
+
+void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e) {
+  const std::string& bundle = e.bundleId;
+  const bool app_switch = e.kind == FocusEventKind::AppSwitch;
+  const bool had_app = state.activity_tracker.read()->current_app.has_value();
+  const bool ide = tracking::is_ide_app(bundle);
+  const bool browser = tracking::is_browser_app(bundle);
+
+  std::optional<tracking::extraction::ProjectTitle> project_title;
+  if (ide && e.windowTitle) project_title = tracking::extraction::extract_project_name(*e.windowTitle);
+  std::optional<std::string> sub_app;
+  if (ide) {
+    if (project_title) sub_app = project_title->project_name;
+  } else if (browser) {
+    if (e.url) sub_app = services::browser_tracker::extract_domain(*e.url);
+    else if (e.windowTitle) sub_app = tracking::extraction::clean_browser_title(*e.windowTitle);
+  }
+
+  const std::string category = types::defaults::resolve_category(*state.pool, bundle, sub_app);
+
+  PomodoroView view;
+  {
+    auto timer = state.pomodoro_timer.read();
+    view.decision = pomodoro::should_block_app(*timer, bundle, sub_app, category);
+    view.status = timer->state.status;
+    view.remaining_seconds = timer->state.remainingSeconds;
+    view.is_long_break = timer->state.isLongBreak;
+    view.manually_stopped = timer->state.manuallyStopped;
+    view.session_id = timer->sessionId;
+    log::info(kTarget, "Pomodoro blocking check: app={}, sub_app={}, category={}, status={}, should_block={}", bundle,
+              support::debug_optional(sub_app), category, view.status, view.decision);
+  }
+
+  // A limit overlay shown for another target comes down; its block stays.
+  std::optional<std::pair<std::string, std::optional<std::string>>> shown_block;
+  {
+    auto block = state.current_limit_block.read();
+    if (*block) shown_block.emplace((*block)->bundle_id, (*block)->sub_app);
+  }
+  if (shown_block && (shown_block->first != bundle || shown_block->second != sub_app))
+    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
+
+  std::optional<commands::goals::LimitBlock> limit;
+  if (!view.decision && !view.stopped())
+    limit = commands::goals::validators::check_limit_blocking(*state.pool, bundle, e.appName, sub_app);
+
+  app_setup::OverlayPlacement placement = app_setup::Maximized{};
+  if (e.viewportBounds && browser) {
+    const auto& b = *e.viewportBounds;
+    placement = app_setup::PageArea{shell::Rect{b.x, b.y, b.width, b.height}};
+  }
+
+  if (view.decision && !view.stopped()) {
+    app_setup::show_pomodoro_overlay(shell_, "Focus Mode", placement, true);
+    {
+      auto timer = state.pomodoro_timer.write();
+      timer->state.blockedAppName = e.appName;
+      timer->state.blockedSubApp = sub_app;
+    }
+    pomodoro::emit_blocked(shell_, {e.appName, bundle, view.is_long_break, view.remaining_seconds, view.status, true,
+                                    sub_app});
+  } else if (limit) {
+    *state.current_limit_block.write() = *limit;
+    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
+    app_setup::show_limit_overlay(shell_, placement);
+    shell_.emit("limit:blocked", limit_blocked_payload(*limit));
+  } else if (!view.stopped()) {
+    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
+    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
+    state.current_limit_block.write()->reset();
+  }
+
+  shell_.emit("activity:focus-changed", focus_changed_payload(e, now_ms()));
+
+  if (app_switch) {
+    if (had_app) flush_input(state, *baselines_);
+    else store_input_totals(state, *baselines_);
+    {
+      auto tracker = state.activity_tracker.write();
+      at::switch_app_session(*tracker, *state.pool, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath});
+    }
+    if (view.links()) {
+      if (view.session_id) {
+        const auto current = state.activity_tracker.read()->current_session_id;
+        const auto linked = state.pomodoro_timer.read()->linkedAppSessionId;
+        if (current && linked != current) {
+          pomodoro::link_app_session(*state.pool, *view.session_id, *current, view.decision);
+          state.pomodoro_timer.write()->linkedAppSessionId = current;
+        }
+      }
+    } else {
+      state.pomodoro_timer.write()->linkedAppSessionId.reset();
+    }
+  }
+
+  if (ide && project_title && project_title->project_name) {
+    const std::string& project = *project_title->project_name;
+    if (state.activity_tracker.read()->sub_app != project) flush_input(state, *baselines_);
+    std::optional<int64_t> project_session;
+    {
+      auto tracker = state.project_tracker.write();
+      project_session = services::project_tracker::handle_project_change(*tracker, *state.pool, bundle, e.appName,
+                                                                         project, *e.windowTitle);
+    }
+    Json context = Json::object();
+    context["fileName"] = optional_text(project_title->file_name);
+    {
+      auto tracker = state.activity_tracker.write();
+      set_sub_app(*tracker, project, support::to_json_text(context), project_session);
+    }
+    link_sub_session(state, view, bundle, project, project_session);
+  }
+
+  if (browser) {
+    if (e.url && !e.url->empty()) {
+      const auto domain = services::browser_tracker::extract_domain(*e.url);
+      std::optional<int64_t> tab_session;
+      {
+        auto tabs = state.browser_tracker.write();
+        services::browser_tracker::handle_domain_change(*tabs, *state.pool, bundle, e.appName, *e.url, e.windowTitle);
+        tab_session = tabs->session_id;
+        Json context = Json::object();
+        context["domain"] = optional_text(domain);
+        context["title"] = e.windowTitle.value_or("");
+        context["url"] = *e.url;
+        // The one permitted nesting: the browser tracker, then the tracker.
+        auto tracker = state.activity_tracker.write();
+        set_sub_app(*tracker, domain, support::to_json_text(context), tab_session);
+      }
+      link_sub_session(state, view, bundle, domain, tab_session);
+      shell_.emit("activity:tab-changed",
+                  tab_changed_payload(e.appName, bundle, domain, e.windowTitle.value_or(""), *e.url, now_ms()));
+    } else if (e.windowTitle) {
+      if (auto page = tracking::extraction::clean_browser_title(*e.windowTitle)) {
+        std::optional<int64_t> tab_session;
+        {
+          auto tabs = state.browser_tracker.write();
+          tab_session = services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, bundle, e.appName, *page);
+        }
+        Json context = Json::object();
+        context["title"] = *page;
+        {
+          auto tracker = state.activity_tracker.write();
+          set_sub_app(*tracker, page, support::to_json_text(context), tab_session);
+        }
+        shell_.emit("activity:tab-changed", tab_changed_payload(e.appName, bundle, page, *page, "", now_ms()));
+      }
+    }
+  }
+
+  if (app_switch) {
+    const auto browser_bundle = state.browser_tracker.read()->bundle_id;
+    if (browser_bundle && (!browser || *browser_bundle != bundle))
+      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
+    const auto ide_bundle = state.project_tracker.read()->bundle_id;
+    if (ide_bundle && (!ide || *ide_bundle != bundle))
+      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
+  }
+}
+
+void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e) {
+  std::optional<std::string> left_bundle;
+  {
+    auto tracker = state.activity_tracker.read();
+    if (tracker->current_app) left_bundle = tracker->current_app->bundle_id;
+  }
+  flush_input(state, *baselines_);
+  if (state.browser_tracker.read()->bundle_id) {
+    auto tabs = state.browser_tracker.write();
+    services::browser_tracker::end_browser_session(*tabs, *state.pool);
+    tabs->bundle_id.reset();
+    tabs->app_name.reset();
+  }
+  if (left_bundle && tracking::is_ide_app(*left_bundle)) {
+    auto conn = state.get_connection();
+    try {
+      auto& st = conn->cached(
+          "UPDATE app_sessions SET end_time = ?1, duration_ms = ?1 - start_time "
+          "WHERE session_type = 'project' AND duration_ms = 0");
+      st.bind(1, now_ms());
+      st.exec();
+    } catch (const std::exception& err) {
+      log::error("tamrix_lib::tracking::sessions", "Failed to end project sessions: {}", err.what());
+    }
+  }
+  {
+    auto tracker = state.activity_tracker.write();
+    at::end_current_app_session(*tracker, *state.pool);
+  }
+  if (e.windowTitle == "Tamrix") {
+    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
+    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
+    state.current_limit_block.write()->reset();
+  }
+  shell_.emit("app:activated", nullptr);
+}
+
+void run_focus_observer_thread(Receiver<ForwardedFocusEvent> receiver, FocusObserver observer,
+                               std::shared_ptr<std::atomic<bool>> stop) {
+  log::info(kTarget, "Focus observer thread started - listening for app and window changes");
+  while (auto event = receiver.receive()) {
+    if (stop && *stop) {
+      log::info(kTarget, "Focus observer thread received shutdown signal");
+      break;
+    }
+    observer.handle(*event);
+  }
+}
+
+}  // namespace tamrix::event_loops

@@ -1,0 +1,73 @@
+#include "event_loops/idle_detection.h"
+
+#include "lib/app_state.h"
+#include "platform/platform.h"
+#include "services/activity_tracker/break_reminder.h"
+#include "support/clock.h"
+#include "support/debug_format.h"
+#include "support/log.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+constexpr std::string_view kIdle = "tamrix_lib::event_loops::idle_detection";
+constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
+
+void on_resume_from_idle(AppState& state) {
+  namespace at = services::activity_tracker;
+  auto tracker = state.activity_tracker.write();
+  const auto app_name = tracker->current_app ? std::optional<std::string>(tracker->current_app->name) : std::nullopt;
+  log::info(kTracker, "[BREAK] on_resume_from_idle: is_running={}, current_app={}", tracker->is_tracking,
+            support::debug_optional(app_name));
+  if (tracker->is_tracking && tracker->current_app) {
+    log::info(kTracker, "[BREAK] Restarting timer after idle (user resumed)");
+    at::start_break_timer(tracker->break_reminder);
+  } else {
+    log::warn(kTracker, "[BREAK] NOT restarting timer: is_running={}, has_app={}", tracker->is_tracking,
+              tracker->current_app.has_value());
+  }
+  const auto session = tracker->current_sub_session_id ? tracker->current_sub_session_id : tracker->current_session_id;
+  if (!tracker->idle_start || !session) return;
+  const int64_t start = *tracker->idle_start;
+  const int64_t end = support::clock().now_ms();
+  auto conn = state.get_connection();
+  try {
+    auto& st = conn->cached(
+        "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
+    st.bind(1, *session);
+    st.bind(2, start);
+    st.bind(3, end);
+    st.bind(4, end - start);
+    st.exec();
+    log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", *session, start, end,
+               end - start);
+  } catch (const std::exception& e) {
+    log::error(kTracker, "Failed to record idle period: {}", e.what());
+  }
+  tracker->idle_start.reset();
+}
+
+}  // namespace
+
+void run_idle_check(AppState& state, platform::Platform& platform) {
+  const int64_t idle_ms = platform.idle_ms();
+  const int64_t threshold = state.settings.read()->idleTimeoutMs;
+  if (threshold <= 0) return;
+  const bool idle = *state.is_idle.read();
+  if (idle_ms >= threshold && !idle) {
+    const int64_t idle_start = support::clock().now_ms() - idle_ms;
+    log::info(kIdle, "[IDLE] User went idle (system_idle_ms={}, threshold={}, idle_start_time={})", idle_ms, threshold,
+              idle_start);
+    *state.is_idle.write() = true;
+    auto tracker = state.activity_tracker.write();
+    services::activity_tracker::reset_break_timer(tracker->break_reminder);
+    tracker->idle_start = idle_start;
+    log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", idle_start);
+  } else if (idle_ms < threshold && idle) {
+    log::info(kIdle, "[IDLE] User resumed from idle (system_idle_ms={}, threshold={})", idle_ms, threshold);
+    *state.is_idle.write() = false;
+    on_resume_from_idle(state);
+  }
+}
+
+}  // namespace tamrix::event_loops

@@ -1,0 +1,37 @@
+#pragma once
+// The input flush shared by the focus observer thread and the polling loop:
+// read the monitor's running totals, record the increase over the totals of
+// the last flush, then keep the new totals. Load, record and store happen
+// under one mutex, so two threads flushing at once neither record the same
+// presses twice nor lose any.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::event_loops {
+
+struct InputBaselines {
+  std::mutex mutex;
+  uint64_t keystrokes = 0;  // the monitor's totals at the last flush
+  uint64_t clicks = 0;
+};
+
+struct FlushedInput {
+  uint64_t keystrokes = 0;  // presses since the last flush
+  uint64_t clicks = 0;
+  bool any = false;  // a total had grown, so counts were recorded
+};
+
+// `before_record` (optional) runs just before the counts are recorded, with
+// the two increases; it may not take the baselines again.
+FlushedInput flush_input(AppState& state, InputBaselines& baselines,
+                         const std::function<void(uint64_t, uint64_t)>& before_record = {});
+
+// Only moves the baselines to the monitor's current totals.
+void store_input_totals(AppState& state, InputBaselines& baselines);
+
+}  // namespace tamrix::event_loops

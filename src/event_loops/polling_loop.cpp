@@ -1,0 +1,224 @@
+#include "event_loops/polling_loop.h"
+
+#include <fmt/format.h>
+
+#include "app_setup/windows.h"
+#include "commands/goals/validators/blocking.h"
+#include "event_loops/break_reminder_check.h"
+#include "event_loops/capture_events.h"
+#include "event_loops/idle_detection.h"
+#include "lib/app_state.h"
+#include "platform/platform.h"
+#include "services/activity_tracker/sessions.h"
+#include "services/pomodoro_timer/tick.h"
+#include "shell/shell.h"
+#include "support/clock.h"
+#include "support/debug_format.h"
+#include "support/log.h"
+#include "tracking/classification.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::event_loops::browser_polling_thread";
+constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::sessions";
+constexpr auto kPassSleep = std::chrono::milliseconds(1000);
+
+void update_duration(database::PooledConnection& conn, int64_t id, int64_t now, int64_t start,
+                     std::string_view failure) {
+  try {
+    auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
+    st.bind(1, now);
+    st.bind(2, now - start);
+    st.bind(3, id);
+    st.exec();
+  } catch (const std::exception& e) {
+    log::error(kSessions, "{}{}", failure, e.what());
+  }
+}
+
+}  // namespace
+
+bool is_own_bundle_id(std::string_view bundle_id) {
+  return bundle_id.find("tamrix") != std::string_view::npos || bundle_id == tracking::SHELL_DEV_BUNDLE_ID;
+}
+
+PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<bool>>& stop,
+                                           const std::function<void(std::chrono::milliseconds)>& sleep) {
+  if (stop && *stop) {
+    log::info(kTarget, "Polling loop received shutdown signal - exiting");
+    return PassEnd::Stopped;
+  }
+  if (cleanup_counter_ >= 299) {
+    services::activity_tracker::cleanup_running_apps(*state_.activity_tracker.write(), platform_);
+    cleanup_counter_ = 0;
+  } else {
+    ++cleanup_counter_;
+  }
+
+  if (resume_after_limit_) {
+    resume_after_limit_ = false;
+  } else if (limit_check_counter_ >= 9) {
+    limit_check_counter_ = 0;
+    if (!limit_step()) {
+      limit_check_counter_ = 1;
+      resume_after_limit_ = true;
+      return PassEnd::Cut;
+    }
+  } else {
+    ++limit_check_counter_;
+  }
+
+  bool tracking, had_app;
+  {
+    auto tracker = state_.activity_tracker.read();
+    tracking = tracker->is_tracking;
+    had_app = tracker->current_app.has_value();
+  }
+  if (tracking) {
+    own_app_in_front(had_app);
+    keep_monitor_running();
+    flush_and_report();
+  }
+
+  services::pomodoro_timer::tick(state_, shell_, &platform_);
+
+  if (idle_check_counter_ > 3) {
+    run_idle_check(state_, platform_);
+    idle_check_counter_ = 0;
+  } else {
+    ++idle_check_counter_;
+  }
+  run_break_reminder_check(state_, shell_);
+  if (sleep) sleep(kPassSleep);
+  return PassEnd::Slept;
+}
+
+bool PollingLoop::limit_step() {
+  const std::string status = state_.pomodoro_timer.read()->state.status;
+  if (status == "running" || status == "break" || status == "completed") {
+    log::debug(kTarget, "Skipping limit check - pomodoro is actively blocking");
+    return false;
+  }
+  std::optional<std::string> name, bundle, sub_app;
+  std::optional<int64_t> sub_session;
+  {
+    auto tracker = state_.activity_tracker.read();
+    if (tracker->is_tracking) {
+      const int64_t now = support::clock().now_ms();
+      if (tracker->current_session_id && tracker->session_start) {
+        auto conn = state_.get_connection();
+        update_duration(conn, *tracker->current_session_id, now, *tracker->session_start,
+                        "Failed to update app session duration: ");
+      }
+      if (tracker->current_sub_session_id) {
+        auto conn = state_.get_connection();
+        std::optional<int64_t> start;
+        try {
+          auto& select = conn->cached("SELECT start_time FROM app_sessions WHERE id = ?1");
+          select.bind(1, *tracker->current_sub_session_id);
+          if (select.executeStep() && !select.getColumn(0).isNull()) start = select.getColumn(0).getInt64();
+          select.reset();
+        } catch (const std::exception&) {
+        }
+        if (start)
+          update_duration(conn, *tracker->current_sub_session_id, now, *start,
+                          "Failed to update sub_app session duration: ");
+      }
+    }
+    if (tracker->current_app) {
+      name = tracker->current_app->name;
+      bundle = tracker->current_app->bundle_id;
+    }
+    sub_app = tracker->sub_app;
+    sub_session = tracker->current_sub_session_id;
+  }
+  log::info(kTarget, "Limit check: app={}, sub_app={}, sub_session_id={}", support::debug_optional(bundle),
+            support::debug_optional(sub_app), support::debug_optional(sub_session));
+  if (!bundle || is_own_bundle_id(*bundle)) return true;
+
+  const auto block = commands::goals::validators::check_limit_blocking(*state_.pool, *bundle, *name, sub_app);
+  log::info(kTarget, "Limit check result for {}: {}", *bundle,
+            block ? fmt::format("Some(({}, {}, {}))", support::debug_quoted(block->goal.name),
+                                block->progress.current_ms, block->goal.limit_ms)
+                  : std::string("None"));
+  if (!block) return true;
+
+  *state_.current_limit_block.write() = *block;
+  bool have_window = shell_.has_window(app_setup::kLimitOverlay);
+  if (!have_window) have_window = app_setup::create_limit_overlay(shell_);
+  if (have_window && !shell_.is_window_visible(app_setup::kLimitOverlay).value_or(false)) {
+    log::info(kTarget, "Showing limit overlay for {}", block->goal.name);
+    shell_.maximize_window(app_setup::kLimitOverlay);
+    shell_.show_window(app_setup::kLimitOverlay);
+    shell_.focus_window(app_setup::kLimitOverlay);
+  }
+  shell_.emit("limit:blocked", limit_blocked_payload(*block));
+  return true;
+}
+
+void PollingLoop::own_app_in_front(bool had_app) {
+  const auto front = current_app_.get();
+  if (!front || !is_own_bundle_id(front->bundleId) || !had_app) return;
+  flush_input(state_, *baselines_);
+  services::activity_tracker::end_current_app_session(*state_.activity_tracker.write(), *state_.pool);
+}
+
+void PollingLoop::keep_monitor_running() {
+  if ((*state_.input_monitor.read())->is_running()) return;
+  log::warn(kTarget, "Input monitor is not running - attempting to restart...");
+  uint64_t keys = 0, clicks = 0;
+  bool started = false;
+  {
+    auto monitor = state_.input_monitor.write();
+    if (auto error = (*monitor)->start()) {
+      log::error(kTarget, "Failed to restart input monitor: {}", *error);
+    } else {
+      log::info(kTarget, "Input monitor restarted successfully");
+      keys = (*monitor)->keystroke_count();
+      clicks = (*monitor)->click_count();
+      started = true;
+    }
+  }
+  if (started) {
+    std::lock_guard lock(baselines_->mutex);
+    baselines_->keystrokes = keys;
+    baselines_->clicks = clicks;
+  }
+}
+
+void PollingLoop::flush_and_report() {
+  std::string name, bundle;
+  std::optional<std::string> sub_app, context;
+  const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) {
+    auto tracker = state_.activity_tracker.read();
+    if (tracker->current_app) {
+      name = tracker->current_app->name;
+      bundle = tracker->current_app->bundle_id;
+    }
+    sub_app = tracker->sub_app;
+    context = tracker->sub_app_context;
+  });
+  if (!flushed.any) return;
+  shell_.emit("activity:input",
+              input_payload(flushed.keystrokes, flushed.clicks, name, bundle, sub_app, context, support::clock().now_ms()));
+  Json update = Json::object();
+  update["type"] = "input";
+  update["timestamp"] = support::clock().now_ms();
+  shell_.emit("activity:update", update);
+}
+
+void run_polling_loop(PollingLoop& loop, std::shared_ptr<std::atomic<bool>> stop,
+                      std::function<void(std::chrono::milliseconds)> sleep) {
+  log::info(kTarget, "Input/Pomodoro polling loop started (1 second interval)");
+  while (true) {
+    try {
+      if (loop.run_pass(stop, sleep) == PollingLoop::PassEnd::Stopped) return;
+    } catch (const std::exception& e) {
+      log::error(kTarget, "{}", e.what());
+      if (sleep) sleep(kPassSleep);
+    }
+  }
+}
+
+}  // namespace tamrix::event_loops

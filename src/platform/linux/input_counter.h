@@ -1,0 +1,53 @@
+#pragma once
+// Counts key presses, mouse-button presses and wheel steps system-wide from
+// XInput2 raw events on the root window, on a thread and a connection of
+// its own. Only the three totals exist; which key or button is never kept.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tamrix::platform::linux {
+
+class XDisplay;
+
+class InputCounter {
+ public:
+  InputCounter() = default;
+  ~InputCounter();
+  InputCounter(const InputCounter&) = delete;
+  InputCounter& operator=(const InputCounter&) = delete;
+
+  // Connects, selects the raw events and starts the thread; nothing on
+  // success (also when already running), else why not. The totals carry on
+  // from where an earlier run left them.
+  std::optional<std::string> start(const char* display_name = nullptr);
+  // Ends the thread within one 0.5 s slice (it waits in slices of that
+  // length so that a stop is seen without any event).
+  void stop();
+  // From start to stop. A connection that dies is replaced on the same
+  // thread, tried every 2 s, for as long as the counter runs.
+  bool running() const { return running_.load(); }
+
+  uint64_t keystrokes() const { return keystrokes_.load(); }
+  uint64_t clicks() const { return clicks_.load(); }
+  uint64_t scrolls() const { return scrolls_.load(); }
+  void reset();
+
+ private:
+  void run(std::shared_ptr<XDisplay> x, int xi, const std::string& display_name);
+  void count_until_lost(XDisplay& x, int xi);
+  void close_wake();
+
+  std::mutex mutex_;  // start and stop
+  std::thread thread_;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<uint64_t> keystrokes_{0}, clicks_{0}, scrolls_{0};
+};
+
+}  // namespace tamrix::platform::linux

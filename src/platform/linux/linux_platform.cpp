@@ -1,0 +1,196 @@
+#include "platform/linux/linux_platform.h"
+
+#include <cstdlib>
+
+#include "platform/desktop_entry.h"
+#include "platform/linux/icons.h"
+#include "platform/linux/idle_time.h"
+#include "platform/linux/window_properties.h"
+#include "platform/linux/window_stack.h"
+#include "support/log.h"
+
+namespace tamrix::platform::linux {
+namespace {
+
+constexpr std::string_view kPermissions = "tamrix_lib::platform::linux::permissions";
+constexpr std::string_view kInput = "tamrix_lib::platform::linux::input_tap";
+
+Application to_application(const WindowApp& app) { return {app.name, app.bundle_id, app.pid, std::nullopt}; }
+
+std::optional<Application> to_application(const std::optional<WindowApp>& app) {
+  if (!app) return std::nullopt;
+  return to_application(*app);
+}
+
+const char* name_or_null(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform(const char* display_name, std::filesystem::path address_reader)
+    : display_name_(display_name ? display_name : ""), addresses_(std::move(address_reader)) {
+  query_ = XDisplay::open(name_or_null(display_name_));
+  if (query_) watch_ = ActiveWindowWatch::open(name_or_null(display_name_));
+}
+
+LinuxPlatform::~LinuxPlatform() {
+  shut_down();
+  input_.stop();
+}
+
+void LinuxPlatform::shut_down() {
+  {
+    std::lock_guard lock(shut_down_mutex_);
+    shut_down_ = true;
+  }
+  shut_down_changed_.notify_all();
+  if (watch_) watch_->wake();
+}
+
+XDisplay* LinuxPlatform::query() { return query_ && !query_->lost() ? query_.get() : nullptr; }
+
+std::optional<Application> LinuxPlatform::front_application() {
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  if (!x) return std::nullopt;
+  const auto window = active_window(*x);
+  if (!window) return std::nullopt;
+  return to_application(describe_window(*x, *window));
+}
+
+std::vector<Application> LinuxPlatform::running_applications() {
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  if (!x) return {};
+  std::vector<Application> out;
+  for (const auto& app : running_window_apps(*x)) out.push_back(to_application(app));
+  return out;
+}
+
+std::optional<Application> LinuxPlatform::topmost_foreign_application() {
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  if (!x) return std::nullopt;
+  return to_application(topmost_foreign_window(*x));
+}
+
+std::optional<Window> LinuxPlatform::focused_window_of(int64_t pid) {
+  XDisplay* x = query();
+  if (!x) return std::nullopt;
+  auto pid_of = [&](Window w) { return static_cast<int64_t>(window_pid(*x, w).value_or(0)); };
+  if (const auto active = active_window(*x); active && pid_of(*active) == pid) return active;
+  auto stack = root_window_list(*x, "_NET_CLIENT_LIST_STACKING");
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (pid_of(*it) == pid && is_normal_visible_window(*x, *it)) return *it;
+  return std::nullopt;
+}
+
+std::optional<std::string> LinuxPlatform::focused_window_title(int64_t pid) {
+  std::lock_guard lock(query_mutex_);
+  const auto window = focused_window_of(pid);
+  if (!window) return std::nullopt;
+  return window_title(*query(), *window);
+}
+
+std::optional<std::string> LinuxPlatform::browser_address(int64_t pid, const std::string&) {
+  if (pid <= 0 || pid > UINT32_MAX) return std::nullopt;
+  // The title picks the browser window when it marks none as active.
+  const auto title = focused_window_title(pid);
+  return addresses_.address(static_cast<uint32_t>(pid), title);
+}
+
+std::optional<WindowLayout> LinuxPlatform::focused_window_layout(int64_t pid) {
+  std::lock_guard lock(query_mutex_);
+  const auto window = focused_window_of(pid);
+  if (!window) return std::nullopt;
+  const auto frame = window_frame(*query(), *window);
+  if (!frame) return std::nullopt;
+  WindowLayout layout;
+  layout.frame = {static_cast<double>(frame->x), static_cast<double>(frame->y), static_cast<double>(frame->width),
+                  static_cast<double>(frame->height)};
+  return layout;
+}
+
+void LinuxPlatform::watch_application(int64_t pid, bool) { watched_pid_ = pid; }
+
+bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& sink,
+                                     std::chrono::milliseconds slice) {
+  if (shut_down_) return false;
+  if (!watch_) {
+    std::unique_lock lock(shut_down_mutex_);
+    shut_down_changed_.wait_for(lock, slice, [&] { return shut_down_.load(); });
+    return !shut_down_;
+  }
+  reassert_error_handlers();
+  watch_->pump(slice, [&](const FrontChange& change) {
+    if (change.kind == FrontChange::Kind::AppActivated) {
+      sink(Change{Change::Kind::AppActivated, to_application(change.app), std::nullopt});
+      return;
+    }
+    // Window and title changes follow the application capture last moved
+    // the watch to.
+    if (static_cast<int64_t>(change.app.pid) != watched_pid_) return;
+    const auto kind =
+        change.kind == FrontChange::Kind::TitleChanged ? Change::Kind::TitleChanged : Change::Kind::WindowFocused;
+    sink(Change{kind, Application{}, change.app.title});
+  });
+  return !shut_down_;
+}
+
+bool LinuxPlatform::start_input() {
+  if (auto error = input_.start(name_or_null(display_name_))) {
+    log::warn(kInput, "Input counting not started: {}", *error);
+    return false;
+  }
+  return true;
+}
+
+void LinuxPlatform::stop_input() { input_.stop(); }
+
+InputTotals LinuxPlatform::input_totals() { return {input_.keystrokes(), input_.clicks(), input_.scrolls()}; }
+
+int64_t LinuxPlatform::idle_ms() {
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  return x ? idle_milliseconds(*x).value_or(0) : 0;
+}
+
+bool LinuxPlatform::permitted() {
+  std::string reason;
+  {
+    std::lock_guard lock(query_mutex_);
+    if (query()) return true;
+    if (query_) reason = "The connection to the X display was lost";
+    else if (std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY"))
+      reason = "This is a Wayland session without an X11 display";
+    else reason = "No X11 display could be opened (DISPLAY is unset or no X server answers)";
+  }
+  std::lock_guard lock(reason_mutex_);
+  if (reason != logged_reason_) {
+    log::warn(kPermissions, "{}: the front application, window titles and input counts cannot be read", reason);
+    logged_reason_ = reason;
+  }
+  return false;
+}
+
+std::optional<std::vector<unsigned char>> LinuxPlatform::application_icon_png(const std::string& bundle_id) {
+  if (auto png = desktop_icon_png(bundle_id)) return png;
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  return x ? window_icon_png_of(*x, bundle_id) : std::nullopt;
+}
+
+std::optional<BundleInfo> LinuxPlatform::read_application_bundle(const std::filesystem::path& path) {
+  return read_desktop_entry(path);
+}
+
+bool LinuxPlatform::activate_application(const std::string& bundle_id) {
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  if (!x) return false;
+  const auto window = topmost_window_of(*x, bundle_id);
+  return window && request_activation(*x, *window);
+}
+
+std::unique_ptr<Platform> make_linux_platform() { return std::make_unique<LinuxPlatform>(); }
+
+}  // namespace tamrix::platform::linux

@@ -1,0 +1,82 @@
+#pragma once
+// The Platform of an X11 desktop. Three connections: one for the questions
+// (shared behind a mutex), one for the front-window watch (driven by the
+// thread that waits for changes) and one for input counting (its own
+// thread). Browser addresses come from the address reader helper.
+//
+// Without an X11 display (no DISPLAY, a Wayland session without X) there
+// is no front application, every question answers nothing and permitted()
+// answers false, saying why in the log.
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/linux/active_window_watch.h"
+#include "platform/linux/browser_address.h"
+#include "platform/linux/input_counter.h"
+#include "platform/linux/x_display.h"
+#include "platform/platform.h"
+
+namespace tamrix::platform::linux {
+
+class LinuxPlatform final : public Platform {
+ public:
+  // `display_name` null: $DISPLAY.
+  explicit LinuxPlatform(const char* display_name = nullptr,
+                         std::filesystem::path address_reader = default_address_reader());
+  ~LinuxPlatform() override;
+
+  std::optional<Application> front_application() override;
+  std::vector<Application> running_applications() override;
+  std::optional<Application> topmost_foreign_application() override;
+  std::optional<std::string> focused_window_title(int64_t pid) override;
+  std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) override;
+  // The frame only: the window's parts are not read, so the page area
+  // falls back to the browser's usual toolbar height.
+  std::optional<WindowLayout> focused_window_layout(int64_t pid) override;
+  void watch_application(int64_t pid, bool addresses) override;
+  // AppActivated for another application's window coming to the front
+  // (this program's own windows included), WindowFocused and TitleChanged
+  // for the watched one. No AddressChanged: X11 announces no address
+  // changes; a browser's title change is when its address is read again.
+  bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  bool start_input() override;
+  void stop_input() override;
+  InputTotals input_totals() override;
+  int64_t idle_ms() override;
+  bool permitted() override;
+  std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
+  std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
+  bool activate_application(const std::string& bundle_id) override;
+
+  // Ends wait_for_changes for good: it answers false from then on.
+  void shut_down();
+
+ private:
+  // The window of `pid` the user works in: the front window when it is
+  // that process's, else its topmost normal one. Query lock held.
+  std::optional<Window> focused_window_of(int64_t pid);
+  XDisplay* query();  // null without a display; query lock held
+
+  const std::string display_name_;  // empty: $DISPLAY
+  std::mutex query_mutex_;
+  std::unique_ptr<XDisplay> query_;
+  std::unique_ptr<ActiveWindowWatch> watch_;
+  std::atomic<int64_t> watched_pid_{-1};
+  InputCounter input_;
+  BrowserAddressReader addresses_;
+
+  std::mutex shut_down_mutex_;
+  std::condition_variable shut_down_changed_;
+  std::atomic<bool> shut_down_{false};
+  std::mutex reason_mutex_;
+  std::string logged_reason_;
+};
+
+// The platform the program runs on.
+std::unique_ptr<Platform> make_linux_platform();
+
+}  // namespace tamrix::platform::linux

@@ -1,0 +1,284 @@
+#include "services/activity_tracker/sessions.h"
+
+#include <sqlite3.h>
+
+#include <set>
+
+#include "database/rows.h"
+#include "event_loops/app_observer.h"
+#include "lib/app_state.h"
+#include "platform/platform.h"
+#include "services/activity_tracker/break_reminder.h"
+#include "support/clock.h"
+#include "support/dates.h"
+#include "support/json.h"
+#include "support/log.h"
+#include "support/utf8.h"
+
+namespace tamrix::services::activity_tracker {
+namespace {
+
+constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
+constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::sessions";
+constexpr std::string_view kRecording = "tamrix_lib::services::activity_tracker::recording";
+constexpr std::string_view kSubSessions = "tamrix_lib::tracking::sessions";
+
+constexpr const char* kEventInsert =
+    "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
+    "session_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+
+struct EventFields {
+  std::string app_name, bundle_id;
+  std::optional<std::string> sub_app, sub_app_context;
+  std::optional<int64_t> session_id;
+};
+
+void bind_event(SQLite::Statement& st, std::string_view type, const EventFields& f, int64_t timestamp,
+                const std::optional<std::string>& metadata, const std::string& date) {
+  st.bind(1, std::string(type));
+  st.bind(2, f.app_name);
+  st.bind(3, f.bundle_id);
+  st.bind(4, timestamp);
+  database::bind_opt(st, 5, metadata);
+  st.bind(6, date);
+  database::bind_opt(st, 7, f.sub_app);
+  database::bind_opt(st, 8, f.sub_app_context);
+  database::bind_opt(st, 9, f.session_id);
+}
+
+// Closes the browser-tab or project row named by the tracker.
+void end_sub_session(database::Pool& pool, int64_t id) {
+  const int64_t now2 = support::clock().now_ms();
+  auto conn = pool.get_connection();
+  std::optional<int64_t> start;
+  try {
+    auto& select = conn->cached("SELECT start_time FROM app_sessions WHERE id = ?1");
+    select.bind(1, id);
+    if (select.executeStep()) start = database::read_i64(select, 0);
+    select.reset();
+  } catch (const std::exception&) {
+    return;
+  }
+  if (!start) return;
+  const int64_t duration = now2 - *start;
+  try {
+    auto& update = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
+    update.bind(1, now2);
+    update.bind(2, duration);
+    update.bind(3, id);
+    update.exec();
+    log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
+  } catch (const std::exception& e) {
+    log::error(kSubSessions, "Failed to end session {}: {}", id, e.what());
+  }
+}
+
+}  // namespace
+
+std::string count_metadata(uint64_t count) { return "{\"count\":" + std::to_string(count) + "}"; }
+
+std::optional<std::string> app_session_context(const CurrentApp& app, const std::optional<std::string>& context) {
+  if (!app.app_path && !context) return std::nullopt;
+  Json j = Json::object();
+  if (app.app_path) j["appPath"] = *app.app_path;
+  if (context) j["context"] = *context;
+  return support::to_json_text(j);
+}
+
+void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform) {
+  if (tracker.is_tracking) return;
+  tracker.is_tracking = true;
+  log::info(kTracker, "Activity tracker starting...");
+  if (!platform) {
+    log::info(kTracker, "Activity tracker started");
+    return;
+  }
+  for (auto& app : get_running_apps(*platform)) tracker.running_apps[app.bundle_id] = app;
+  if (auto front = event_loops::get_frontmost_app(*platform, event_loops::observer_caches().viewport)) {
+    CurrentApp app{front->appName, front->bundleId, 0, front->windowTitle, std::nullopt};
+    const int64_t now = support::clock().now_ms();
+    tracker.current_app = app;
+    tracker.session_start = now;
+    tracker.current_session_id = start_app_session(tracker, pool, app, now);
+    record_app_event(tracker, pool, AppEventKind::Activated, app, now);
+  }
+  log::info(kTracker, "Activity tracker started");
+}
+
+void switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app) {
+  const int64_t now = support::clock().now_ms();
+  if (tracker.current_app && tracker.session_start && tracker.current_session_id) {
+    end_app_session(pool, *tracker.current_session_id, *tracker.session_start, now);
+    record_app_event(tracker, pool, AppEventKind::Deactivated, *tracker.current_app, now);
+  }
+  reset_break_timer(tracker.break_reminder);
+  if (tracker.current_sub_session_id) end_sub_session(pool, *tracker.current_sub_session_id);
+  tracker.sub_app.reset();
+  tracker.sub_app_context.reset();
+  tracker.current_sub_session_id.reset();
+  // Cleared first, so that a failed insert can never let a later close
+  // touch the row closed above.
+  tracker.current_session_id.reset();
+  tracker.current_session_id = start_app_session(tracker, pool, app, now);
+  record_app_event(tracker, pool, AppEventKind::Activated, app, now);
+  const std::string name = app.name;
+  tracker.current_app = std::move(app);
+  tracker.session_start = now;
+  log::info(kTracker, "[BREAK] Calling break_reminder.start() for app: {}", name);
+  start_break_timer(tracker.break_reminder);
+}
+
+void end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
+  const int64_t now = support::clock().now_ms();
+  if (tracker.current_app && tracker.session_start && tracker.current_session_id) {
+    end_app_session(pool, *tracker.current_session_id, *tracker.session_start, now);
+    record_app_event(tracker, pool, AppEventKind::Deactivated, *tracker.current_app, now);
+  }
+  reset_break_timer(tracker.break_reminder);
+  tracker.current_app.reset();
+  tracker.current_session_id.reset();
+  tracker.session_start.reset();
+  tracker.sub_app.reset();
+  tracker.sub_app_context.reset();
+  tracker.current_sub_session_id.reset();
+}
+
+std::optional<int64_t> start_app_session(const ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app,
+                                         int64_t start) {
+  auto conn = pool.get_connection();
+  const auto context = app_session_context(app, tracker.sub_app_context);
+  try {
+    auto& st = conn->cached(
+        "INSERT INTO app_sessions (bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
+        "sub_app_context) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
+    st.bind(1, app.bundle_id);
+    st.bind(2, app.name);
+    st.bind(3, start);
+    st.bind(4, support::local_date_string(support::clock().now_ms()));
+    database::bind_opt(st, 5, tracker.sub_app);
+    database::bind_opt(st, 6, context);
+    st.exec();
+    return conn->last_insert_id();
+  } catch (const std::exception& e) {
+    log::error(kSessions, "Failed to start app session: {}", e.what());
+    return std::nullopt;
+  }
+}
+
+void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end) {
+  auto conn = pool.get_connection();
+  try {
+    auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
+    st.bind(1, end);
+    st.bind(2, end - start);
+    st.bind(3, id);
+    st.exec();
+  } catch (const std::exception& e) {
+    log::error(kSessions, "Failed to end app session: {}", e.what());
+  }
+}
+
+void record_app_event(const ActivityTracker& tracker, database::Pool& pool, AppEventKind kind, const CurrentApp& app,
+                      int64_t timestamp, const std::optional<std::string>& metadata) {
+  auto conn = pool.get_connection();
+  try {
+    auto& st = conn->cached(kEventInsert);
+    bind_event(st, kind == AppEventKind::Activated ? "app_activated" : "app_deactivated",
+               {app.name, app.bundle_id, tracker.sub_app, tracker.sub_app_context, tracker.current_sub_session_id},
+               timestamp, metadata, support::local_date_string(support::clock().now_ms()));
+    st.exec();
+  } catch (const std::exception& e) {
+    log::error(kRecording, "Failed to record event: {}", e.what());
+  }
+}
+
+void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) {
+  if (keystrokes == 0 && clicks == 0) return;
+  {
+    auto settings = state.settings.read();
+    if (!settings->trackKeystrokes) keystrokes = 0;
+    if (!settings->trackMouseClicks) clicks = 0;
+  }
+  if (keystrokes == 0 && clicks == 0) return;
+
+  auto tracker = state.activity_tracker.read();
+  if (!tracker->current_app) return;
+  const int64_t timestamp = support::clock().now_ms();
+  const std::string date = support::local_date_string(timestamp);
+  const EventFields fields{tracker->current_app->name, tracker->current_app->bundle_id, tracker->sub_app,
+                           tracker->sub_app_context, tracker->current_sub_session_id};
+
+  auto conn = state.get_connection();
+  try {
+    conn->execute("BEGIN DEFERRED");
+  } catch (const std::exception& e) {
+    log::error(kRecording, "Failed to start transaction: {}", e.what());
+    return;
+  }
+  SQLite::Statement* st = nullptr;
+  try {
+    st = &conn->cached(kEventInsert);
+  } catch (const std::exception& e) {
+    log::error(kRecording, "Failed to prepare statement: {}", e.what());
+    try {
+      conn->execute("ROLLBACK");
+    } catch (...) {
+    }
+    return;
+  }
+  const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
+    try {
+      st->reset();
+      st->clearBindings();
+      bind_event(*st, type, fields, timestamp, count_metadata(count), date);
+      st->exec();
+    } catch (const std::exception& e) {
+      log::error(kRecording, "{}{}", failure, e.what());
+    }
+  };
+  if (keystrokes > 0) insert("keystroke", keystrokes, "Failed to insert keystroke batch: ");
+  if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
+  st->reset();
+  try {
+    conn->execute("COMMIT");
+    log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
+  } catch (const std::exception& e) {
+    log::error(kRecording, "Failed to commit transaction: {}", e.what());
+    if (sqlite3_get_autocommit(conn->db().getHandle()) == 0) {
+      try {
+        conn->execute("ROLLBACK");
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform) {
+  std::set<std::string> running;
+  for (const auto& app : get_running_apps(platform)) running.insert(app.bundle_id);
+  size_t removed = 0;
+  for (auto it = tracker.running_apps.begin(); it != tracker.running_apps.end();) {
+    if (running.count(it->first)) {
+      ++it;
+    } else {
+      it = tracker.running_apps.erase(it);
+      ++removed;
+    }
+  }
+  if (removed > 0)
+    log::debug(kTracker, "Cleaned up {} stale entries from running_apps (now {} entries)", removed,
+               tracker.running_apps.size());
+}
+
+std::vector<CurrentApp> get_running_apps(platform::Platform& platform) {
+  std::vector<CurrentApp> apps;
+  for (const auto& a : platform.running_applications()) {
+    if (a.bundle_id.empty() || a.name.empty()) continue;
+    const int32_t pid = a.pid < INT32_MIN || a.pid > INT32_MAX ? 0 : static_cast<int32_t>(a.pid);
+    apps.push_back(CurrentApp{support::sanitize_utf8(a.name), support::sanitize_utf8(a.bundle_id), pid, std::nullopt,
+                              std::nullopt});
+  }
+  return apps;
+}
+
+}  // namespace tamrix::services::activity_tracker

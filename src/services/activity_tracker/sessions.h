@@ -1,0 +1,68 @@
+#pragma once
+// The activity tracker's bookkeeping: the "app" session of the application
+// in front, the app_activated and app_deactivated events around it, and the
+// key and click counts as events of that application. Every operation but
+// record_input_counts runs under the caller's write lock of the tracker and
+// has written its rows when it returns.
+//
+// Rows are dated with the local date at the moment of the write. Database
+// failures are logged and swallowed; a missing pooled connection escapes as
+// DbError and abandons the caller's step.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/pool.h"
+#include "services/activity_tracker/tracker.h"
+
+namespace tamrix {
+struct AppState;
+namespace platform {
+class Platform;
+}
+}  // namespace tamrix
+
+namespace tamrix::services::activity_tracker {
+
+enum class AppEventKind { Activated, Deactivated };
+
+// Starts tracking once (later calls do nothing): remembers the running
+// applications and opens the first session for the one in front. A null
+// platform shows nothing running and nothing in front.
+void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform);
+
+// Closes the open session (and the sub-application row it names), then
+// opens one for `app`; the break timer restarts with it.
+void switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app);
+
+// Closes the open session without a successor (the program or an ignored
+// application came to the front); the sub-application row is left to the caller.
+void end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
+
+std::optional<int64_t> start_app_session(const ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app,
+                                         int64_t start);
+void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end);
+void record_app_event(const ActivityTracker& tracker, database::Pool& pool, AppEventKind kind, const CurrentApp& app,
+                      int64_t timestamp, const std::optional<std::string>& metadata = std::nullopt);
+
+// Writes the presses since the last recording (per kind, 0 for none) as at
+// most two rows in one transaction, for the application in front; the
+// settings may turn either kind off. Takes the locks it needs itself.
+void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks);
+
+// Forgets running applications that have quit since the start.
+void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform);
+
+// Applications the user can reach, with their process ids, no title or path.
+std::vector<CurrentApp> get_running_apps(platform::Platform& platform);
+
+// `{"count":N}`.
+std::string count_metadata(uint64_t count);
+
+// The app session's context: {"appPath":…,"context":…} with the keys that
+// are present, or none when neither is.
+std::optional<std::string> app_session_context(const CurrentApp& app, const std::optional<std::string>& context);
+
+}  // namespace tamrix::services::activity_tracker

@@ -1,0 +1,46 @@
+#include "services/pomodoro_timer/focus_check.h"
+
+#include "app_setup/windows.h"
+#include "lib/app_state.h"
+#include "services/pomodoro_timer/blocking.h"
+#include "services/pomodoro_timer/events.h"
+#include "support/debug_format.h"
+#include "support/log.h"
+#include "tracking/classification.h"
+
+namespace tamrix::services::pomodoro_timer {
+
+FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused) {
+  FocusCheck check;
+  {
+    auto t = app.pomodoro_timer.read();
+    check.decision = should_block_app(*t, focused.bundle_id, focused.sub_app, focused.category);
+    check.status = t->state.status;
+    check.remaining_seconds = t->state.remainingSeconds;
+    check.is_long_break = t->state.isLongBreak;
+    check.manually_stopped = t->state.manuallyStopped;
+    check.session_id = t->sessionId;
+    log::info("tamrix_lib::event_loops::focus_observer_thread",
+              "Pomodoro blocking check: app={}, sub_app={}, category={}, status={}, should_block={}",
+              focused.bundle_id, support::debug_optional(focused.sub_app), focused.category, check.status,
+              check.decision);
+  }
+  // The end screen of a stop stays up until the user dismisses it.
+  check.stopped = check.status == status::kCompleted && check.manually_stopped;
+  if (check.stopped || !check.decision) return check;
+
+  check.blocks = true;
+  app_setup::OverlayPlacement placement = app_setup::Maximized{};
+  if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = app_setup::PageArea{*focused.page_area};
+  app_setup::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
+  {
+    auto t = app.pomodoro_timer.write();
+    t->state.blockedAppName = focused.app_name;
+    t->state.blockedSubApp = focused.sub_app;
+  }
+  emit_blocked(shell, {focused.app_name, focused.bundle_id, check.is_long_break, check.remaining_seconds, check.status,
+                       true, focused.sub_app});
+  return check;
+}
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,45 @@
+#pragma once
+// What a focus change means for the pomodoro, as capture's focus observer
+// runs it for every tracked application: decide, log, cover the application
+// with the "Focus Mode" overlay when it is blocked (over a browser's page
+// area when measured), record the blocked names and tell the overlay.
+//
+// Capture then goes on: when `blocks` or `stopped` is set it skips the usage
+// limit check; when `stopped` is set it leaves every overlay as it is; when
+// neither, it runs the limit check and hides the overlays if nothing blocks.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::services::pomodoro_timer {
+
+struct FocusedApp {
+  std::string app_name;
+  std::string bundle_id;
+  std::optional<std::string> sub_app;  // web domain or project name
+  std::string category;  // resolved for the app and sub-application
+  std::optional<shell::Rect> page_area;  // a browser's web-content area, when measured
+};
+
+struct FocusCheck {
+  bool decision = false;  // should_block_app's answer
+  bool stopped = false;  // a stopped pomodoro waits to be dismissed: nothing is covered or uncovered
+  bool blocks = false;  // the overlay now covers the application
+  // Copies from the same reading of the timer, for the rest of the event
+  // (session links are made while status is "running" or "break").
+  std::string status;
+  uint64_t remaining_seconds = 0;
+  bool is_long_break = false;
+  bool manually_stopped = false;
+  std::optional<int64_t> session_id;
+};
+
+FocusCheck check_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app);
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,271 @@
+#include "services/pomodoro_timer/lifecycle.h"
+
+#include <limits>
+
+#include "lib/app_state.h"
+#include "services/pomodoro_timer/records.h"
+#include "support/clock.h"
+#include "support/log.h"
+
+namespace tamrix::services::pomodoro_timer {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::services::pomodoro_timer::lifecycle";
+
+bool is_active(const PomodoroState& s) {
+  return s.status == status::kRunning || s.status == status::kPaused || s.status == status::kBreak;
+}
+
+uint64_t length_of(int32_t seconds) { return static_cast<uint64_t>(static_cast<int64_t>(seconds)); }
+
+// Books the time spent in the phase that is being cut short: focus time while
+// running, break time during a break, nothing while paused (the pause already
+// stopped the countdown). Answers the seconds spent in the phase.
+uint64_t book_partial_phase(PomodoroState& s) {
+  if (!is_active(s)) return 0;
+  const uint64_t spent = seconds_spent_in_phase(s);
+  if (s.status == status::kRunning) s.totalFocusSecondsSpent += spent;
+  if (s.status == status::kBreak) s.totalBreakSecondsSpent += spent;
+  return spent;
+}
+
+SessionTotals totals_of(const PomodoroState& s) {
+  return {s.completedSessions, s.totalFocusSecondsSpent, s.totalBreakSecondsSpent};
+}
+
+// A start over a pomodoro closes that pomodoro's own rows, so none stays
+// "running" to be mistaken for the new one later.
+void close_previous(AppState& app, PomodoroTimer& t, int64_t now) {
+  if (!t.sessionId) return;
+  const bool active = is_active(t.state);
+  const uint64_t spent = book_partial_phase(t.state);
+  if (active && t.currentIntervalId) skip_interval(*app.pool, *t.currentIntervalId, static_cast<int64_t>(spent) * 1000, now);
+  close_session_row(*app.pool, *t.sessionId, active ? "cancelled" : "completed", now, totals_of(t.state));
+  log::info(kTarget, "Previous pomodoro session {} closed as {}", *t.sessionId, active ? "cancelled" : "completed");
+}
+
+void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
+  PomodoroState s;
+  s.status = std::string(status::kRunning);
+  s.config = config;
+  s.config.blockOverlayEnabled = true;
+  s.startTime = now;
+  s.remainingSeconds = length_of(config.durationSeconds);
+  t.state = std::move(s);
+  t.sessionId.reset();
+  t.currentIntervalId.reset();
+  t.linkedAppSessionId.reset();
+  t.focusIntervalSeq = 1;
+  t.breakIntervalSeq = 0;
+
+  size_t apps = 0, categories = 0;
+  for (const auto& target : config.allowedTargets) {
+    if (target.type == "app") ++apps;
+    if (target.type == "category") ++categories;
+  }
+  t.allowedApps.clear();
+  t.allowedCategories.clear();
+  t.allowedApps.reserve(apps);
+  t.allowedCategories.reserve(categories);
+  for (const auto& target : config.allowedTargets) {
+    if (target.type == "app") t.allowedApps.insert(target.value);
+    if (target.type == "category") t.allowedCategories.insert(ascii_lower(target.value));
+  }
+}
+
+}  // namespace
+
+std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& in, std::string& error) {
+  auto negative = [&](const char* name, int32_t value) {
+    if (value >= 0) return false;
+    error = std::string(name) + " must not be negative (got " + std::to_string(value) + ")";
+    return true;
+  };
+  PomodoroConfig c;
+  c.durationSeconds = in.durationSeconds.value_or(1500);
+  c.breakSeconds = in.breakSeconds.value_or(300);
+  if (negative("durationSeconds", c.durationSeconds) || negative("breakSeconds", c.breakSeconds)) return std::nullopt;
+  if (in.longBreakSeconds) {
+    c.longBreakSeconds = *in.longBreakSeconds;
+    if (negative("longBreakSeconds", c.longBreakSeconds)) return std::nullopt;
+  } else {
+    const int64_t derived = 3 * static_cast<int64_t>(c.breakSeconds);
+    if (derived > std::numeric_limits<int32_t>::max()) {
+      error = "breakSeconds is too large to derive longBreakSeconds from it (got " + std::to_string(c.breakSeconds) +
+              ")";
+      return std::nullopt;
+    }
+    c.longBreakSeconds = static_cast<int32_t>(derived);
+  }
+  c.sessionsBeforeLongBreak = in.sessionsBeforeLongBreak.value_or(4);
+  c.allowedTargets = in.allowedTargets;
+  c.blockOverlayEnabled = true;
+  return c;
+}
+
+StartResult start(AppState& app, const PomodoroConfig& config, int64_t now) {
+  auto t = app.pomodoro_timer.write();
+  close_previous(app, *t, now);
+  reset(*t, config, now);
+  log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.durationSeconds,
+            config.breakSeconds, config.longBreakSeconds, config.sessionsBeforeLongBreak);
+
+  auto inserted = insert_session_row(*app.pool, t->state.config, now);
+  if (!inserted.id) {
+    // The timer runs all the same; without a row its phases write no intervals.
+    log::error("tamrix_lib::commands::pomodoro::lifecycle", "Failed to create pomodoro session: {}", inserted.error);
+    return {t->state, std::nullopt};
+  }
+  t->sessionId = inserted.id;
+  t->currentIntervalId = create_interval(*app.pool, *inserted.id, IntervalType::Focus, t->focusIntervalSeq,
+                                         static_cast<int64_t>(config.durationSeconds) * 1000, now);
+  return {t->state, inserted.id};
+}
+
+PomodoroState pause(AppState& app) {
+  auto t = app.pomodoro_timer.write();
+  if (t->state.status == status::kRunning) {
+    t->state.status = std::string(status::kPaused);
+    t->state.pausedAt = support::clock().now_ms();
+    log::info(kTarget, "Pomodoro paused");
+  }
+  return t->state;
+}
+
+PomodoroState resume(AppState& app) {
+  auto t = app.pomodoro_timer.write();
+  if (t->state.status == status::kPaused) {
+    t->state.status = std::string(status::kRunning);
+    t->state.pausedAt.reset();
+    log::info(kTarget, "Pomodoro resumed");
+  }
+  return t->state;
+}
+
+PomodoroState skip_focus(AppState& app, int64_t now) {
+  auto t = app.pomodoro_timer.write();
+  auto& s = t->state;
+  if (s.status != status::kRunning) return s;
+
+  const uint64_t focused = seconds_spent_in_phase(s);
+  s.totalFocusSecondsSpent += focused;
+  s.completedSessions += 1;
+  log::info(kTarget, "Focus skipped after {}s, total focus time: {}s", focused, s.totalFocusSecondsSpent);
+
+  s.status = std::string(status::kBreak);
+  s.isLongBreak = s.currentSessionNumber >= static_cast<uint32_t>(s.config.sessionsBeforeLongBreak);
+  s.remainingSeconds = length_of(s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds);
+  s.elapsedSeconds = 0;
+  s.blockedAppName.reset();
+  s.blockedSubApp.reset();
+  log::info(kTarget, "Started {}s {} break after skipping focus", s.remainingSeconds, s.isLongBreak ? "long" : "short");
+  PomodoroState copy = s;
+
+  if (t->sessionId) {
+    t->breakIntervalSeq += 1;
+    if (t->currentIntervalId)
+      skip_interval(*app.pool, *t->currentIntervalId, static_cast<int64_t>(focused) * 1000, now);
+    t->currentIntervalId =
+        create_interval(*app.pool, *t->sessionId, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
+                        t->breakIntervalSeq, static_cast<int64_t>(s.remainingSeconds) * 1000, now);
+  }
+  return copy;
+}
+
+PomodoroState skip_break(AppState& app, int64_t now) {
+  auto t = app.pomodoro_timer.write();
+  auto& s = t->state;
+  if (s.status != status::kBreak) return s;
+
+  const uint64_t skipped = seconds_spent_in_phase(s);
+  s.totalBreakSecondsSpent += skipped;
+  log::info(kTarget, "Break skipped after {}s, total break time: {}s", skipped, s.totalBreakSecondsSpent);
+
+  s.status = std::string(status::kRunning);
+  if (s.isLongBreak) {
+    s.completedSessions = 0;
+    s.currentSessionNumber = 1;
+  } else {
+    s.currentSessionNumber += 1;
+  }
+  s.remainingSeconds = length_of(s.config.durationSeconds);
+  s.elapsedSeconds = 0;
+  s.isLongBreak = false;
+  s.blockedAppName.reset();
+  s.blockedSubApp.reset();
+  log::info(kTarget, "Break skipped, started work session {}", s.currentSessionNumber);
+  PomodoroState copy = s;
+
+  if (t->sessionId) {
+    t->focusIntervalSeq += 1;
+    if (t->currentIntervalId)
+      skip_interval(*app.pool, *t->currentIntervalId, static_cast<int64_t>(skipped) * 1000, now);
+    t->currentIntervalId = create_interval(*app.pool, *t->sessionId, IntervalType::Focus, t->focusIntervalSeq,
+                                           static_cast<int64_t>(s.config.durationSeconds) * 1000, now);
+  }
+  return copy;
+}
+
+PomodoroState stop(AppState& app, int64_t now) {
+  PomodoroState copy;
+  std::optional<int64_t> interval;
+  std::optional<int64_t> session;
+  uint64_t spent = 0;
+  {
+    auto t = app.pomodoro_timer.write();
+    auto& s = t->state;
+    const std::string before = s.status;
+    spent = book_partial_phase(s);
+    interval = std::exchange(t->currentIntervalId, std::nullopt);
+    if (before == status::kRunning)
+      log::info(kTarget, "Stopping during focus: added {}s, total focus: {}s", spent, s.totalFocusSecondsSpent);
+    else if (before == status::kBreak)
+      log::info(kTarget, "Stopping during break: added {}s, total break: {}s", spent, s.totalBreakSecondsSpent);
+    s.status = std::string(status::kCompleted);
+    s.manuallyStopped = true;
+    log::info(kTarget, "Pomodoro stopped (early completion, manually_stopped=true)");
+    copy = s;
+    session = t->sessionId;
+    log::info(kTarget, "Pomodoro state after stop: status={}", copy.status);
+  }
+  // A paused focus phase records the focus time it had when it was paused.
+  if (interval) skip_interval(*app.pool, *interval, static_cast<int64_t>(spent) * 1000, now);
+  set_linked_app_session(app, std::nullopt);
+  if (session) close_session_row(*app.pool, *session, "cancelled", now, totals_of(copy));
+  return copy;
+}
+
+PomodoroState dismiss(AppState& app, int64_t now) {
+  PomodoroState copy;
+  SessionTotals totals;
+  std::optional<int64_t> session;
+  {
+    auto t = app.pomodoro_timer.write();
+    auto& s = t->state;
+    totals = totals_of(s);
+    if (s.status == status::kCompleted) {
+      s.status = std::string(status::kIdle);
+      s.startTime.reset();
+      s.pausedAt.reset();
+      s.elapsedSeconds = 0;
+      s.remainingSeconds = length_of(s.config.durationSeconds);
+      s.isLongBreak = false;
+      s.currentSessionNumber = 1;
+      s.blockedAppName.reset();
+      s.blockedSubApp.reset();
+      log::info(kTarget, "Pomodoro session dismissed");
+    }
+    copy = s;
+    t->linkedAppSessionId.reset();
+    session = t->sessionId;
+    log::info(kTarget, "Pomodoro state after dismiss: status={}", copy.status);
+  }
+  if (session) close_session_row(*app.pool, *session, "completed", now, totals);
+  return copy;
+}
+
+void set_linked_app_session(AppState& app, std::optional<int64_t> app_session_id) {
+  app.pomodoro_timer.write()->linkedAppSessionId = app_session_id;
+}
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,50 @@
+#pragma once
+// The user's changes of the timer: start, pause, resume, the two skips, stop
+// and dismiss. Each holds the timer's write lock for its change together
+// with the interval rows it writes, and answers a copy of the state taken
+// under that lock. Windows, the tray and events are the commands' part,
+// after the lock is released.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/pomodoro_timer/state.h"
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::services::pomodoro_timer {
+
+// The configuration a start runs with: absent numbers take their defaults
+// (the long break is three short breaks). Answers nothing and sets `error`
+// for a negative phase length, which would never count down to its end.
+std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& input, std::string& error);
+
+struct StartResult {
+  PomodoroState state;
+  std::optional<int64_t> session_id;  // absent when the session row could not be stored
+};
+// Resets the timer into its first focus phase, stores the session row and
+// the first focus interval. A pomodoro that was still going is closed first
+// ("cancelled", its open interval "skipped"); one that had completed but was
+// not dismissed is closed "completed".
+StartResult start(AppState& state, const PomodoroConfig& config, int64_t now);
+
+PomodoroState pause(AppState& state);
+PomodoroState resume(AppState& state);
+PomodoroState skip_focus(AppState& state, int64_t now);
+PomodoroState skip_break(AppState& state, int64_t now);
+
+// Ends the pomodoro early: books the time spent in the phase, "completed"
+// with manuallyStopped, skips the open interval, and closes its own session
+// row as "cancelled".
+PomodoroState stop(AppState& state, int64_t now);
+// Returns a completed timer to "idle" and closes its own session row as
+// "completed" while that row is still running (in every status).
+PomodoroState dismiss(AppState& state, int64_t now);
+
+// Remembers the app session last linked, so it is linked once.
+void set_linked_app_session(AppState& state, std::optional<int64_t> app_session_id);
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,159 @@
+#include "services/pomodoro_timer/records.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include "support/dates.h"
+#include "support/log.h"
+
+namespace tamrix::services::pomodoro_timer {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::helpers";
+
+void close_interval(database::Pool& pool, const char* sql, const char* verb, int64_t interval_id, int64_t actual_ms,
+                    int64_t end_time) {
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(sql);
+    stmt.bind(1, actual_ms);
+    stmt.bind(2, end_time);
+    stmt.bind(3, interval_id);
+    stmt.exec();
+  } catch (const SQLite::Exception& e) {
+    log::error(kTarget, "Failed to {} interval {}: {}", verb, interval_id, e.what());
+    return;
+  }
+  if (std::string_view(verb) == "complete")
+    log::info(kTarget, "Completed interval {} with {}ms", interval_id, actual_ms);
+  else
+    log::info(kTarget, "Skipped interval {} after {}ms", interval_id, actual_ms);
+}
+
+}  // namespace
+
+std::string_view interval_type_text(IntervalType type) {
+  switch (type) {
+    case IntervalType::Focus: return "focus";
+    case IntervalType::ShortBreak: return "short_break";
+    case IntervalType::LongBreak: return "long_break";
+  }
+  return "focus";
+}
+
+std::optional<int64_t> create_interval(database::Pool& pool, int64_t session_id, IntervalType type,
+                                       uint32_t sequence_number, int64_t planned_ms, int64_t start_time) {
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(
+        "INSERT INTO pomodoro_intervals (\n"
+        "                pomodoro_session_id, type, sequence_number, planned_ms,\n"
+        "                actual_ms, start_time, status\n"
+        "            ) VALUES (?1, ?2, ?3, ?4, 0, ?5, 'running')");
+    stmt.bind(1, session_id);
+    stmt.bind(2, std::string(interval_type_text(type)));
+    stmt.bind(3, static_cast<int64_t>(sequence_number));
+    stmt.bind(4, planned_ms);
+    stmt.bind(5, start_time);
+    stmt.exec();
+    const int64_t id = conn->last_insert_id();
+    log::info(kTarget, "Created {} interval #{} for session {}", interval_type_text(type), sequence_number,
+              session_id);
+    return id;
+  } catch (const SQLite::Exception& e) {
+    log::error(kTarget, "Failed to create interval: {}", e.what());
+    return std::nullopt;
+  }
+}
+
+void complete_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
+  close_interval(pool,
+                 "UPDATE pomodoro_intervals SET\n"
+                 "                status = 'completed',\n"
+                 "                actual_ms = ?1,\n"
+                 "                end_time = ?2\n"
+                 "            WHERE id = ?3",
+                 "complete", interval_id, actual_ms, end_time);
+}
+
+void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
+  close_interval(pool,
+                 "UPDATE pomodoro_intervals SET\n"
+                 "                status = 'skipped',\n"
+                 "                actual_ms = ?1,\n"
+                 "                end_time = ?2\n"
+                 "            WHERE id = ?3",
+                 "skip", interval_id, actual_ms, end_time);
+}
+
+void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked) {
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(
+        "INSERT OR IGNORE INTO pomodoro_app_sessions (pomodoro_session_id, app_session_id, was_blocked)\n"
+        "             VALUES (?1, ?2, ?3)");
+    stmt.bind(1, pomodoro_session_id);
+    stmt.bind(2, app_session_id);
+    stmt.bind(3, was_blocked ? 1 : 0);
+    stmt.exec();
+  } catch (const SQLite::Exception& e) {
+    log::error(kTarget, "Failed to link app_session {} to pomodoro {}: {}", app_session_id, pomodoro_session_id,
+               e.what());
+    return;
+  }
+  log::debug(kTarget, "Linked app_session {} to pomodoro {} [{}]", app_session_id, pomodoro_session_id,
+             was_blocked ? "blocked" : "allowed");
+}
+
+SessionInsert insert_session_row(database::Pool& pool, const PomodoroConfig& config, int64_t start_time) {
+  std::string targets = "[]";
+  try {
+    targets = support::to_json_text(allowed_targets_to_json(config.allowedTargets));
+  } catch (const std::exception&) {
+  }
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(
+        "INSERT INTO pomodoro_sessions (\n"
+        "                start_time, planned_focus_ms, planned_break_ms, planned_long_break_ms,\n"
+        "                planned_sessions, status, allowed_targets, date, created_at\n"
+        "            ) VALUES (?1, ?2, ?3, ?4, ?5, 'running', ?6, ?7, ?8)");
+    stmt.bind(1, start_time);
+    stmt.bind(2, static_cast<int64_t>(config.durationSeconds) * 1000);
+    stmt.bind(3, static_cast<int64_t>(config.breakSeconds) * 1000);
+    stmt.bind(4, static_cast<int64_t>(config.longBreakSeconds) * 1000);
+    stmt.bind(5, config.sessionsBeforeLongBreak);
+    stmt.bind(6, targets);
+    stmt.bind(7, support::local_date_string(start_time));
+    stmt.bind(8, start_time);
+    stmt.exec();
+    return {conn->last_insert_id(), {}};
+  } catch (const SQLite::Exception& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+void close_session_row(database::Pool& pool, int64_t session_id, std::string_view final_status, int64_t end_time,
+                       const SessionTotals& totals) {
+  auto conn = pool.get_connection();
+  try {
+    auto stmt = conn->prepare(
+        "UPDATE pomodoro_sessions SET\n"
+        "                status = ?1,\n"
+        "                end_time = ?2,\n"
+        "                completed_sessions = ?3,\n"
+        "                actual_focus_ms = ?4,\n"
+        "                actual_break_ms = ?5\n"
+        "            WHERE id = ?6 AND status = 'running'");
+    stmt.bind(1, std::string(final_status));
+    stmt.bind(2, end_time);
+    stmt.bind(3, static_cast<int64_t>(totals.completed_sessions));
+    stmt.bind(4, static_cast<int64_t>(totals.focus_seconds * 1000));
+    stmt.bind(5, static_cast<int64_t>(totals.break_seconds * 1000));
+    stmt.bind(6, session_id);
+    stmt.exec();
+  } catch (const SQLite::Exception&) {
+    // The timer has already changed; the row keeps its last state.
+  }
+}
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,136 @@
+#include "services/pomodoro_timer/tick.h"
+
+#include <fmt/format.h>
+
+#include "app_setup/windows.h"
+#include "lib/app_state.h"
+#include "services/front_app.h"
+#include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/records.h"
+#include "support/clock.h"
+#include "support/log.h"
+
+namespace tamrix::services::pomodoro_timer {
+namespace {
+
+constexpr std::string_view kTarget = "tamrix_lib::services::pomodoro_timer::tick";
+constexpr std::string_view kLoopTarget = "tamrix_lib::event_loops::browser_polling_thread";
+
+uint64_t length_of(int32_t seconds) { return static_cast<uint64_t>(static_cast<int64_t>(seconds)); }
+
+// Step 3 of a run: counts down, or ends the phase that has run out.
+void count_down(PomodoroState& s) {
+  if (s.status != status::kRunning && s.status != status::kBreak) return;
+  if (s.remainingSeconds > 0) {
+    s.remainingSeconds -= 1;
+    s.elapsedSeconds += 1;
+    return;
+  }
+  const auto& c = s.config;
+  if (s.status == status::kRunning) {
+    s.totalFocusSecondsSpent += length_of(c.durationSeconds);
+    s.status = std::string(status::kBreak);
+    s.completedSessions += 1;
+    s.isLongBreak = s.currentSessionNumber >= static_cast<uint32_t>(c.sessionsBeforeLongBreak);
+    s.remainingSeconds = length_of(s.isLongBreak ? c.longBreakSeconds : c.breakSeconds);
+    s.elapsedSeconds = 0;
+    log::info(kTarget, "Work session {} complete ({}s focus), starting {}s {} break", s.currentSessionNumber,
+              s.totalFocusSecondsSpent, s.remainingSeconds, s.isLongBreak ? "long" : "short");
+  } else if (!s.isLongBreak) {
+    s.totalBreakSecondsSpent += length_of(c.breakSeconds);
+    s.status = std::string(status::kRunning);
+    s.currentSessionNumber += 1;
+    s.remainingSeconds = length_of(c.durationSeconds);
+    s.elapsedSeconds = 0;
+    log::info(kTarget, "Break complete, starting work session {}, total break time: {}s", s.currentSessionNumber,
+              s.totalBreakSecondsSpent);
+  } else {
+    s.totalBreakSecondsSpent += length_of(c.longBreakSeconds);
+    s.status = std::string(status::kCompleted);
+    s.elapsedSeconds = 0;
+    log::info(kTarget, "Pomodoro complete! {} work sessions finished, total break time: {}s", s.completedSessions,
+              s.totalBreakSecondsSpent);
+  }
+}
+
+// Step 5: the interval of the phase that ended closes with its configured
+// length, and the next phase's interval opens.
+void write_intervals(AppState& app, PomodoroTimer& t, int64_t old_length, int64_t now) {
+  if (t.currentIntervalId) complete_interval(*app.pool, *t.currentIntervalId, old_length * 1000, now);
+  const auto& s = t.state;
+  if (s.status == status::kCompleted) {
+    t.currentIntervalId.reset();
+  } else if (s.status == status::kRunning) {
+    t.focusIntervalSeq += 1;
+    t.currentIntervalId = create_interval(*app.pool, *t.sessionId, IntervalType::Focus, t.focusIntervalSeq,
+                                          static_cast<int64_t>(s.config.durationSeconds) * 1000, now);
+  } else if (s.status == status::kBreak) {
+    t.breakIntervalSeq += 1;
+    const int32_t length = s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds;
+    t.currentIntervalId =
+        create_interval(*app.pool, *t.sessionId, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
+                        t.breakIntervalSeq, static_cast<int64_t>(length) * 1000, now);
+  }
+}
+
+void close_overlay(shell::Shell& shell) {
+  if (shell.has_window(app_setup::kPomodoroOverlay)) shell.close_window(app_setup::kPomodoroOverlay);
+}
+
+}  // namespace
+
+std::string countdown_text(uint64_t seconds) { return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60); }
+
+std::optional<std::string> tray_title(const std::string& s, uint64_t remaining, bool is_long_break) {
+  if (s == status::kIdle || s == status::kPaused) return std::string();
+  if (s == status::kRunning) return "\U0001F3AF " + countdown_text(remaining);
+  if (s == status::kBreak) return (is_long_break ? "\U0001F334 " : "\u2615 ") + countdown_text(remaining);
+  if (s == status::kCompleted) return std::string("\U0001F389 Done!");
+  return std::nullopt;
+}
+
+void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
+  const int64_t now = support::clock().now_ms();
+  PomodoroState snapshot;
+  bool counting = false;
+  bool changed = false;
+  {
+    auto t = app.pomodoro_timer.write();
+    const std::string old_status = t->state.status;
+    const int64_t old_length = phase_length(t->state);
+    counting = old_status == status::kRunning || old_status == status::kBreak;
+    count_down(t->state);
+    snapshot = t->state;
+    changed = t->state.status != old_status;
+    if (changed && t->sessionId) write_intervals(app, *t, old_length, now);
+  }
+
+  if (counting || changed) emit_status_changed(shell, snapshot);
+
+  // A command may have changed the status since; the tray and the overlay
+  // follow the status as it is now.
+  const std::string current = app.pomodoro_timer.read()->state.status;
+  if (auto title = tray_title(current, snapshot.remainingSeconds, snapshot.isLongBreak)) shell.set_tray_title(*title);
+
+  if (current == status::kIdle) {
+    close_overlay(shell);
+  } else if (!changed) {
+    return;
+  } else if (current == status::kBreak) {
+    app_setup::show_pomodoro_overlay(shell, "Break Time", app_setup::Maximized{}, false);
+    emit_blocked(shell, screen_payload("Break Time", status::kBreak, snapshot.remainingSeconds, snapshot.isLongBreak));
+  } else if (current == status::kCompleted && !snapshot.manuallyStopped) {
+    app_setup::show_pomodoro_overlay(shell, "Congratulations!", app_setup::Maximized{}, false);
+    emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
+  } else if (current == status::kRunning) {
+    if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {
+      // The next focus change decides whether that application is covered.
+      log::info(kLoopTarget, "Break ended: triggering overlay check for app: {}", app_in_front->bundle_id);
+    } else {
+      log::info(kLoopTarget, "Break ended: no target app found, hiding overlay");
+      app_setup::hide_if_present(shell, app_setup::kPomodoroOverlay);
+    }
+  }
+}
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,40 @@
+#pragma once
+// One second of the pomodoro timer, run once per polling pass whatever the
+// status. It alone ends a phase by itself: a phase set to L seconds counts L
+// runs down to 0 and changes on run L + 1. It keeps the interval rows in step,
+// pushes "pomodoro:statusChanged" (once per run while a phase counts down,
+// and on every change), writes the tray title and shows the break and
+// completion screens.
+//
+//   focus 2 s: runs 1, 2 count 2 → 1 → 0; run 3 starts the break
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/pomodoro_timer/state.h"
+
+namespace tamrix {
+struct AppState;
+namespace platform {
+class Platform;
+}
+namespace shell {
+class Shell;
+}
+}  // namespace tamrix
+
+namespace tamrix::services::pomodoro_timer {
+
+// "MM:SS" of a second count; minutes may run past two digits ("100:00").
+std::string countdown_text(uint64_t seconds);
+
+// The tray title for a status: the countdown with the phase's mark, "🎉 Done!"
+// when completed, empty when idle or paused; nothing (leave it) otherwise.
+std::optional<std::string> tray_title(const std::string& status, uint64_t remaining_seconds, bool is_long_break);
+
+// The platform answers which application is in front when a break ends; a
+// null one has none. A missing pooled connection for an interval write
+// escapes as DbError and ends the pass.
+void tick(AppState& state, shell::Shell& shell, platform::Platform* platform);
+
+}  // namespace tamrix::services::pomodoro_timer

@@ -1,0 +1,280 @@
+// The bridge between a page and the core: the script injected at document
+// start, the script-message channel that carries commands and replies, the
+// shell's own plug-in commands, events to listeners and the navigation rule.
+#include <atomic>
+#include <regex>
+
+#include "lib/dispatcher.h"
+#include "shell/gtk/impl.h"
+#include "support/json.h"
+#include "support/log.h"
+
+namespace tamrix::shell::gtk {
+namespace {
+
+constexpr const char* kChannel = "tamrix";
+
+// window.__tamrixShell: invoke, listen, convertFileSrc. Events arrive through
+// __tamrixShellDeliver with the payload as JSON text, never as script source.
+constexpr const char* kBridgeScript = R"JS((() => {
+  'use strict';
+  if (window.__tamrixShell) return;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tamrix;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  const handlers = new Map();
+  let nextId = 1;
+  const text = (error) => (error instanceof Error ? error.message : error);
+  function invoke(command, args) {
+    try {
+      return post({ command: String(command), args: args === undefined || args === null ? {} : args })
+        .catch((error) => { throw text(error); });
+    } catch (error) {
+      return Promise.reject(text(error));
+    }
+  }
+  function listen(event, handler) {
+    if (typeof handler !== 'function') return Promise.reject('listen needs a handler function');
+    const name = String(event);
+    const id = nextId++;
+    handlers.set(id, handler);
+    return invoke('plugin:event|listen', { event: name, handler: id }).then(
+      () => () => {
+        if (!handlers.delete(id)) return;
+        invoke('plugin:event|unlisten', { event: name, eventId: id }).catch(() => {});
+      },
+      (error) => { handlers.delete(id); throw error; });
+  }
+  function deliver(event, ids, payload) {
+    for (const id of JSON.parse(ids)) {
+      const handler = handlers.get(id);
+      if (!handler) continue;
+      try { handler({ event, id, payload: JSON.parse(payload) }); } catch (error) { console.error(error); }
+    }
+  }
+  function convertFileSrc(path) {
+    const p = String(path);
+    return 'tamrix-asset://localhost' + (p.startsWith('/') ? '' : '/') + p.split('/').map(encodeURIComponent).join('/');
+  }
+  Object.defineProperty(window, '__tamrixShellDeliver', { value: deliver });
+  Object.defineProperty(window, '__tamrixShell', { value: Object.freeze({ invoke, listen, convertFileSrc }), enumerable: true });
+})();)JS";
+
+// Presses on a marked element move (or, double-clicked, maximize) the window;
+// links meant for a new window open in the system browser instead.
+constexpr const char* kPageScript = R"JS((() => {
+  'use strict';
+  const shell = window.__tamrixShell;
+  if (!shell) return;
+  const DRAG = 'data-tamrix-drag-region';
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element) || !event.target.hasAttribute(DRAG)) return;
+    event.preventDefault();
+    const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
+    shell.invoke(command).catch(() => {});
+  });
+  document.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0) return;
+    const link = event.target instanceof Element ? event.target.closest('a') : null;
+    if (!link || link.target !== '_blank') return;
+    const href = link.href;
+    if (!/^(https?:\/\/|mailto:|tel:)/.test(href)) return;
+    event.preventDefault();
+    shell.invoke('plugin:shell|open', { path: href }).catch(() => {});
+  });
+})();)JS";
+
+// The reply of one page call. Owned by whoever answers; answered and freed on
+// the main thread exactly once.
+struct PendingReply {
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c) : reply(webkit_script_message_reply_ref(r)), context(c) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() { webkit_script_message_reply_unref(reply); }
+
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;  // the shell's own, for building reply values
+  void answer(const lib::Reply& r) {
+    if (r.is_ok()) {
+      const std::string json = support::to_json_text(r.value());
+      JSCValue* value = jsc_value_new_from_json(context, json.c_str());
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, r.error().c_str());
+    }
+  }
+};
+
+// Sends a reply from any thread; later sends are dropped.
+std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_ptr<PendingReply> pending) {
+  auto slot = std::make_shared<std::atomic<PendingReply*>>(pending.release());
+  return [&impl, slot](lib::Reply reply) {
+    PendingReply* owned = slot->exchange(nullptr);
+    if (!owned) return;
+    auto answer = [owned, reply = std::move(reply)] {
+      std::unique_ptr<PendingReply> p(owned);
+      p->answer(reply);
+    };
+    if (impl.on_main_thread()) answer();
+    else GtkShell::Impl::post(std::move(answer), G_PRIORITY_HIGH);
+  };
+}
+
+bool own_uri(const lib::AppContext& context, const char* uri) {
+  if (!uri) return false;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return false;
+  const char* scheme = g_uri_get_scheme(parsed);
+  const char* host = g_uri_get_host(parsed);
+  const bool own = scheme && host && context.page_scheme == scheme && context.page_host == host;
+  g_uri_unref(parsed);
+  return own;
+}
+
+// The shell's own plug-in commands, already allowed for this window.
+lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& name, const Json& args_json) {
+  lib::Args args(name, args_json);
+  try {
+    if (name == "plugin:event|listen") {
+      const auto event = args.required<std::string>("event");
+      const auto id = args.required<int64_t>("handler");
+      view.listeners[event].insert(id);
+      return lib::Reply::ok(id);
+    }
+    if (name == "plugin:event|unlisten") {
+      const auto event = args.required<std::string>("event");
+      const auto id = args.required<int64_t>("eventId");
+      if (auto it = view.listeners.find(event); it != view.listeners.end()) {
+        it->second.erase(id);
+        if (it->second.empty()) view.listeners.erase(it);
+      }
+      return lib::Reply::ok(nullptr);
+    }
+    if (name == "plugin:window|start_dragging") {
+      if (view.press_button == 0) return lib::Reply::fail("no pointer press to drag with");
+      gtk_window_begin_move_drag(view.window, static_cast<gint>(view.press_button), view.press_x, view.press_y,
+                                 view.press_time);
+      return lib::Reply::ok(nullptr);
+    }
+    if (name == "plugin:window|internal_toggle_maximize") {
+      if (view.resizable) {
+        if (gtk_window_is_maximized(view.window)) gtk_window_unmaximize(view.window);
+        else gtk_window_maximize(view.window);
+      }
+      return lib::Reply::ok(nullptr);
+    }
+    if (name == "plugin:shell|open") {
+      const auto path = args.required<std::string>("path");
+      static const std::regex allowed(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
+      if (!std::regex_search(path, allowed))
+        return lib::Reply::fail("Refused to open " + path + ": only http, https, mailto and tel addresses open");
+      if (auto failed = impl.self.open_url(path)) return lib::Reply::fail(*failed);
+      return lib::Reply::ok(nullptr);
+    }
+    if (name == "plugin:os|platform") return lib::Reply::ok("linux");
+  } catch (const lib::BindError& e) {
+    return lib::Reply::fail(e.what());
+  }
+  return lib::Reply::fail(lib::refusal_text(name));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
+  // The message's own context ends with this signal; replies are built in
+  // one that lives as long as the shell.
+  if (!impl->reply_context) impl->reply_context = jsc_context_new();
+  auto pending = std::make_unique<PendingReply>(reply, impl->reply_context);
+
+  char* raw = jsc_value_to_json(value, 0);
+  auto parsed = support::parse_strict(raw ? raw : "null");
+  g_free(raw);
+  const Json* message = parsed.value && parsed.value->is_object() ? &*parsed.value : nullptr;
+  const auto command_it = message ? message->find("command") : Json::const_iterator{};
+  if (!message || command_it == message->end() || !command_it->is_string()) {
+    pending->answer(lib::Reply::fail("a command call needs a command name"));
+    return TRUE;
+  }
+  const std::string name = command_it->get<std::string>();
+  Json args = message->contains("args") ? (*message)["args"] : Json::object();
+
+  if (!impl->own_page(*view)) {
+    pending->answer(lib::Reply::fail(lib::refusal_text(name)));
+    return TRUE;
+  }
+  if (name.rfind("plugin:", 0) == 0) {
+    if (!lib::plugin_command_allowed(impl->context, name, view->label, true))
+      pending->answer(lib::Reply::fail(lib::refusal_text(name)));
+    else
+      pending->answer(plugin_command(*impl, *view, name, args));
+    return TRUE;
+  }
+  auto send = reply_sender(*impl, std::move(pending));
+  const bool handled =
+      impl->command && impl->command(impl->self, lib::CommandCall{name, std::move(args), view->label, send});
+  if (!handled) send(lib::Reply::fail(lib::not_found_text(name)));
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* view = static_cast<View*>(data);
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view u = uri ? uri : "";
+  if (own_uri(impl->context, uri) || u == "about:blank" || u == "about:srcdoc") return FALSE;
+  log::warn("tamrix_lib::shell", "Refused navigation away from the program's page");
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  log::debug("tamrix_lib::shell", "TIMING load event {}", int(event));
+  if (event == WEBKIT_LOAD_COMMITTED) view->listeners.clear();
+  if (event == WEBKIT_LOAD_FINISHED) log::debug("tamrix_lib::shell", "Page loaded in window {}", view->label);
+}
+
+}  // namespace
+
+void GtkShell::Impl::install_bridge(View& view) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(view.content, kChannel, nullptr);
+  g_signal_connect(view.content, "script-message-with-reply-received::tamrix", G_CALLBACK(on_message), &view);
+  for (const char* source : {kBridgeScript, kPageScript}) {
+    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(view.content, script);
+    webkit_user_script_unref(script);
+  }
+}
+
+void GtkShell::Impl::connect_navigation(View& view) {
+  g_signal_connect(view.web, "decide-policy", G_CALLBACK(on_decide_policy), &view);
+  g_signal_connect(view.web, "load-changed", G_CALLBACK(on_load_changed), &view);
+}
+
+bool GtkShell::Impl::own_page(View& view) { return own_uri(context, webkit_web_view_get_uri(view.web)); }
+
+void GtkShell::Impl::deliver(View& view, const std::string& event, const std::string& payload_json) {
+  auto it = view.listeners.find(event);
+  if (it == view.listeners.end() || it->second.empty()) return;
+  Json ids = Json::array();
+  for (auto id : it->second) ids.push_back(id);
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(event.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "ids", g_variant_new_string(ids.dump().c_str()));
+  g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  webkit_web_view_call_async_javascript_function(view.web, "window.__tamrixShellDeliver(event, ids, payload);", -1,
+                                                 g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr);
+}
+
+}  // namespace tamrix::shell::gtk

@@ -1,0 +1,253 @@
+// The shell's desktop services: the tray icon (Ayatana AppIndicator), the
+// global shortcut (keybinder), notifications (libnotify), the system opener,
+// launch at login (an XDG autostart entry), the file panels and resources.
+#include <keybinder.h>
+#include <libnotify/notify.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app_setup/autostart_entry.h"
+#include "shell/gtk/impl.h"
+
+namespace tamrix::shell::gtk {
+namespace {
+
+std::string plugin_missing(const char* name) { return std::string("the ") + name + " plug-in is not registered"; }
+
+// "<Control><Shift>O" for GTK and keybinder.
+std::string accelerator_of(const Shortcut& s) {
+  std::string out;
+  if (s.primary) out += "<Control>";
+  if (s.shift) out += "<Shift>";
+  if (s.alt) out += "<Alt>";
+  return out + s.key;
+}
+
+// Menu texts like "CmdOrCtrl+Q" into what a GTK menu shows beside an item.
+bool menu_accelerator(const std::string& text, guint& key, GdkModifierType& mods) {
+  if (text.empty()) return false;
+  Shortcut s;
+  size_t start = 0;
+  while (true) {
+    const size_t plus = text.find('+', start);
+    const std::string part = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+    if (plus == std::string::npos) {
+      s.key = part;
+      break;
+    }
+    if (part == "CmdOrCtrl" || part == "Ctrl" || part == "Control") s.primary = true;
+    else if (part == "Shift") s.shift = true;
+    else if (part == "Alt") s.alt = true;
+    start = plus + 1;
+  }
+  gtk_accelerator_parse(accelerator_of(s).c_str(), &key, &mods);
+  key = gdk_keyval_to_lower(key);
+  return key != 0;
+}
+
+void on_menu_item(GtkMenuItem* item, gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tamrix-item"));
+  if (id && impl->tray.on_menu) impl->tray.on_menu(id);
+}
+
+void on_shortcut(const char*, gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  if (impl->on_shortcut) impl->on_shortcut(true);
+}
+
+std::string take_error(GError* error, const char* fallback) {
+  std::string text = error && error->message ? error->message : fallback;
+  g_clear_error(&error);
+  return text;
+}
+
+GtkWindow* main_window(GtkShell::Impl& impl) {
+  View* view = impl.find(impl.context.main_window.label);
+  return view ? view->window : nullptr;
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const auto& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+struct PanelRequest {
+  GtkFileChooserNative* chooser;
+  Shell::PathCallback done;
+};
+
+void on_panel_response(GtkNativeDialog*, gint response, gpointer data) {
+  std::unique_ptr<PanelRequest> request(static_cast<PanelRequest*>(data));
+  std::optional<std::filesystem::path> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(request->chooser))) {
+      chosen = std::filesystem::path(file);
+      g_free(file);
+    }
+  }
+  g_object_unref(request->chooser);
+  request->done(chosen);
+}
+
+void run_panel(GtkFileChooserNative* chooser, Shell::PathCallback done) {
+  auto* request = new PanelRequest{chooser, std::move(done)};
+  g_signal_connect(chooser, "response", G_CALLBACK(on_panel_response), request);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+}  // namespace
+
+Outcome GtkShell::install_tray(TraySpec spec) {
+  return impl_->sync([&]() -> Outcome {
+    auto& impl = *impl_;
+    if (impl.indicator) return std::string("the tray icon is already installed");
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    GError* error = nullptr;
+    if (!gdk_pixbuf_loader_write(loader, spec.png.data(), spec.png.size(), &error) ||
+        !gdk_pixbuf_loader_close(loader, &error)) {
+      g_object_unref(loader);
+      return "tray image: " + take_error(error, "not a PNG image");
+    }
+    GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader);
+    // The indicator reads its icon from a file: a private folder of this session.
+    const std::string dir = std::string(g_get_user_runtime_dir()) + "/" + impl.context.identity.bundle_id;
+    g_mkdir_with_parents(dir.c_str(), 0700);
+    const std::string file = dir + "/tamrix-tray.png";
+    const bool saved = gdk_pixbuf_save(image, file.c_str(), "png", &error, nullptr);
+    g_object_unref(loader);
+    if (!saved) return "Failed to write the tray image: " + take_error(error, file.c_str());
+
+    impl.tray = std::move(spec);
+    impl.menu = gtk_menu_new();
+    for (const auto& item : impl.tray.menu) {
+      GtkWidget* entry = nullptr;
+      if (item.id.empty()) {
+        entry = gtk_separator_menu_item_new();
+      } else {
+        entry = gtk_menu_item_new_with_label(item.text.c_str());
+        g_object_set_data_full(G_OBJECT(entry), "tamrix-item", g_strdup(item.id.c_str()), g_free);
+        g_signal_connect(entry, "activate", G_CALLBACK(on_menu_item), &impl);
+        guint key = 0;
+        GdkModifierType mods{};
+        if (menu_accelerator(item.accelerator, key, mods))
+          gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(entry))), key, mods);
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(impl.menu), entry);
+    }
+    gtk_widget_show_all(impl.menu);
+
+    impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), "tamrix-tray",
+                                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.c_str());
+    app_indicator_set_title(impl.indicator, impl.tray.tooltip.c_str());
+    app_indicator_set_menu(impl.indicator, GTK_MENU(impl.menu));
+    app_indicator_set_status(impl.indicator, APP_INDICATOR_STATUS_ACTIVE);
+    return std::nullopt;
+  });
+}
+
+void GtkShell::set_tray_title(std::string_view title) {
+  Impl::post([impl = impl_.get(), text = std::string(title)] {
+    if (impl->indicator) app_indicator_set_label(impl->indicator, text.c_str(), "");
+  });
+}
+
+Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void(bool)> on_key) {
+  return impl_->sync([&]() -> Outcome {
+    auto& impl = *impl_;
+    if (!impl.plugins.count(Plugin::GlobalShortcut)) return plugin_missing("global-shortcut");
+    const std::string accelerator = accelerator_of(shortcut);
+    if (impl.shortcut_accelerator == accelerator) return accelerator + " is already registered";
+    impl.on_shortcut = std::move(on_key);
+    if (!keybinder_bind(accelerator.c_str(), on_shortcut, &impl)) {
+      impl.on_shortcut = nullptr;
+      return "the desktop refused to grab " + accelerator + " (another program may hold it)";
+    }
+    impl.shortcut_accelerator = accelerator;
+    return std::nullopt;
+  });
+}
+
+Outcome GtkShell::notify(std::string_view title, std::string_view body) {
+  return impl_->sync([&]() -> Outcome {
+    if (!impl_->plugins.count(Plugin::Notification)) return plugin_missing("notification");
+    const std::string t(title), b(body);
+    NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), nullptr);
+    GError* error = nullptr;
+    const bool shown = notify_notification_show(n, &error);
+    g_object_unref(n);
+    if (!shown) return take_error(error, "the notification was not shown");
+    return std::nullopt;
+  });
+}
+
+Outcome GtkShell::open_url(std::string_view url) {
+  return impl_->sync([&]() -> Outcome {
+    if (!impl_->plugins.count(Plugin::Opener)) return plugin_missing("shell");
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(std::string(url).c_str(), nullptr, &error))
+      return take_error(error, "no program opens this address");
+    return std::nullopt;
+  });
+}
+
+Outcome GtkShell::set_launch_at_login(bool enabled) {
+  if (!impl_->plugins.count(Plugin::Autostart)) return plugin_missing("autostart");
+  if (!enabled) return app_setup::disable_autostart();
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "Failed to find the program's path: " + ec.message();
+  return app_setup::enable_autostart(program, impl_->login_args);
+}
+
+std::optional<bool> GtkShell::launch_at_login_enabled() {
+  if (!impl_->plugins.count(Plugin::Autostart)) return std::nullopt;
+  return app_setup::autostart_enabled();
+}
+
+void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) {
+  Impl::post([impl = impl_.get(), name = std::string(default_name), filters = std::move(filters),
+              done = std::move(done)]() mutable {
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Save", main_window(*impl),
+                                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+    add_filters(GTK_FILE_CHOOSER(chooser), filters);
+    run_panel(chooser, std::move(done));
+  });
+}
+
+void GtkShell::open_panel(std::vector<std::filesystem::path> start_folders, std::vector<FileFilter> filters,
+                          PathCallback done) {
+  Impl::post([impl = impl_.get(), folders = std::move(start_folders), filters = std::move(filters),
+              done = std::move(done)]() mutable {
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Open", main_window(*impl),
+                                                                GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    for (const auto& folder : folders) {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(folder, ec)) continue;
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+      break;
+    }
+    add_filters(GTK_FILE_CHOOSER(chooser), filters);
+    run_panel(chooser, std::move(done));
+  });
+}
+
+// Beside the program when installed with its resources, else the source tree
+// it was built from.
+std::optional<std::filesystem::path> GtkShell::resource_dir() {
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && std::filesystem::is_directory(program.parent_path() / "resources", ec)) return program.parent_path();
+  const std::filesystem::path source = TAMRIX_SOURCE_DIR;
+  if (std::filesystem::is_directory(source / "resources", ec)) return source;
+  return std::nullopt;
+}
+
+}  // namespace tamrix::shell::gtk

@@ -1,0 +1,184 @@
+// The shell's life: assembly, the application and its event loop, the task
+// pool, main-thread hand-offs, events to the pages and the exit.
+#include <libnotify/notify.h>
+
+#include <cstdlib>
+#include <keybinder.h>
+
+#include "lib/run.h"
+#include "shell/gtk/impl.h"
+#include "support/json.h"
+#include "support/log.h"
+
+namespace tamrix::shell::gtk {
+namespace {
+
+constexpr const char* kTarget = "tamrix_lib::shell";
+
+gboolean run_once(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void drop_work(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+void run_task(gpointer data, gpointer) {
+  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
+  (*work)();
+}
+
+void on_activate(GApplication*, gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  if (!impl->ready) {
+    impl->ready_event();
+    return;
+  }
+  // Launched again while running.
+  if (impl->run_event) impl->run_event(impl->self, RunEvent{RunEvent::Kind::Reopen, std::nullopt});
+}
+
+}  // namespace
+
+std::string missing_window(std::string_view label) { return "window not found: " + std::string(label); }
+
+void GtkShell::Impl::post(std::function<void()> work, int priority) {
+  g_idle_add_full(priority, run_once, new std::function<void()>(std::move(work)), drop_work);
+}
+
+GtkShell::GtkShell() : impl_(std::make_unique<Impl>(*this)) {}
+GtkShell::~GtkShell() = default;
+
+void GtkShell::add_plugin(Plugin plugin, PluginSettings settings) {
+  impl_->plugins.insert(plugin);
+  if (plugin == Plugin::Autostart) impl_->login_args = std::move(settings.launch_args);
+}
+
+void GtkShell::on_setup(std::function<Outcome(Shell&)> hook) { impl_->setup = std::move(hook); }
+
+void GtkShell::on_window_event(std::function<bool(Shell&, std::string_view, const WindowEvent&)> handler) {
+  impl_->window_event = std::move(handler);
+}
+
+void GtkShell::on_command(std::function<bool(Shell&, lib::CommandCall)> dispatcher) {
+  impl_->command = std::move(dispatcher);
+}
+
+Outcome GtkShell::build(const lib::AppContext& context) {
+  auto& impl = *impl_;
+  impl.context = context;
+  const char* automation = std::getenv("TAMRIX_AUTOMATION");
+  impl.automation = automation && std::string_view(automation) == "1";
+
+  log::debug(kTarget, "TIMING build start");
+  g_set_prgname(context.identity.bundle_id.c_str());
+  g_set_application_name(context.identity.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
+  }
+
+  log::debug(kTarget, "TIMING gtk init done");
+  impl.app = gtk_application_new(context.identity.bundle_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(impl.app, "activate", G_CALLBACK(on_activate), &impl);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(impl.app), nullptr, &error)) {
+    // Without a session bus the program still runs, only without the
+    // second-launch hand-over.
+    log::warn(kTarget, "Running without single-instance registration: {}", error->message);
+    g_clear_error(&error);
+  }
+  log::debug(kTarget, "TIMING registered");
+  if (g_application_get_is_remote(G_APPLICATION(impl.app))) {
+    impl.built = true;
+    return std::nullopt;
+  }
+
+  log::debug(kTarget, "TIMING a");
+  if (impl.plugins.count(Plugin::Notification)) notify_init(context.identity.product_name.c_str());
+  if (impl.plugins.count(Plugin::GlobalShortcut)) {
+    keybinder_init();
+    // Without this the Control+Shift+letter combinations never fire.
+    keybinder_set_use_cooked_accelerators(FALSE);
+  }
+
+  log::debug(kTarget, "TIMING b (plugins)");
+  impl.pool = g_thread_pool_new(run_task, nullptr, -1, FALSE, &error);
+  if (!impl.pool) {
+    std::string text = error ? error->message : "cannot create the task pool";
+    g_clear_error(&error);
+    return text;
+  }
+
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identity.bundle_id + ".webview";
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  log::debug(kTarget, "TIMING c (pool, data manager)");
+  impl.web_context = webkit_web_context_new_with_website_data_manager(data);
+  log::debug(kTarget, "TIMING d (context)");
+  g_object_unref(data);
+  impl.register_schemes();
+  log::debug(kTarget, "TIMING web context");
+  impl.built = true;
+  return std::nullopt;
+}
+
+int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
+  auto& impl = *impl_;
+  impl.run_event = std::move(on_run_event);
+  if (!impl.built) return 1;
+  if (g_application_get_is_remote(G_APPLICATION(impl.app))) {
+    // Running the application of a second launch hands the activation to the
+    // first one and returns once the message is out.
+    log::info(kTarget, "Tamrix is already running; asking it to show its window");
+    return g_application_run(G_APPLICATION(impl.app), 0, nullptr);
+  }
+  // The tray keeps the program alive with no window on screen.
+  g_application_hold(G_APPLICATION(impl.app));
+  g_application_run(G_APPLICATION(impl.app), 0, nullptr);
+  return impl.exit_code;
+}
+
+void GtkShell::Impl::ready_event() {
+  ready = true;
+  log::debug(kTarget, "TIMING ready");
+  if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+  log::debug(kTarget, "TIMING view created");
+  if (setup) {
+    if (auto failed = setup(self)) lib::fatal("Failed to setup app", *failed);
+  }
+  log::debug(kTarget, "TIMING setup done");
+}
+
+void GtkShell::Impl::request_exit(std::optional<int> code) {
+  if (run_event && run_event(self, RunEvent{RunEvent::Kind::ExitRequested, code})) return;
+  exit_code = code.value_or(0);
+  if (app) g_application_quit(G_APPLICATION(app));
+}
+
+void GtkShell::exit(int code) {
+  Impl::post([impl = impl_.get(), code] { impl->request_exit(code); });
+}
+
+void GtkShell::run_on_main(std::function<void()> work) { Impl::post(std::move(work)); }
+
+void GtkShell::run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()), run_once,
+                     new std::function<void()>(std::move(work)), drop_work);
+}
+
+void GtkShell::spawn_task(std::function<void()> work) {
+  if (!impl_->pool) {
+    Impl::post(std::move(work));
+    return;
+  }
+  g_thread_pool_push(impl_->pool, new std::function<void()>(std::move(work)), nullptr);
+}
+
+void GtkShell::emit(std::string_view event, const Json& payload) {
+  Impl::post([impl = impl_.get(), name = std::string(event), text = support::to_json_text(payload)] {
+    for (auto& [label, view] : impl->views) impl->deliver(*view, name, text);
+  });
+}
+
+}  // namespace tamrix::shell::gtk

@@ -1,0 +1,123 @@
+#pragma once
+// The GTK shell's inner state, shared by its source files. Everything here is
+// touched on the main thread only; other threads reach it through post/sync.
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "lib/context.h"
+#include "lib/dispatcher.h"
+#include "shell/gtk/gtk_shell.h"
+
+namespace tamrix::shell::gtk {
+
+// One window and the web view that fills it.
+struct View {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* web = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  bool resizable = true;
+  // Listener ids of the page, by event name; cleared when a new page loads.
+  std::map<std::string, std::set<int64_t>, std::less<>> listeners;
+  // The last press on the page, for a drag that the page starts.
+  guint press_button = 0;
+  gint press_x = 0, press_y = 0;
+  guint32 press_time = 0;
+};
+
+struct GtkShell::Impl {
+  explicit Impl(GtkShell& shell) : self(shell), main_thread(std::this_thread::get_id()) {}
+
+  GtkShell& self;
+  std::thread::id main_thread;
+
+  // Assembly.
+  std::set<Plugin> plugins;
+  std::vector<std::string> login_args;
+  std::function<Outcome(Shell&)> setup;
+  std::function<bool(Shell&, std::string_view, const WindowEvent&)> window_event;
+  std::function<bool(Shell&, lib::CommandCall)> command;
+  std::function<bool(Shell&, const RunEvent&)> run_event;
+  lib::AppContext context;
+  bool built = false;
+
+  // Running.
+  GtkApplication* app = nullptr;
+  bool ready = false;
+  int exit_code = 0;
+  bool automation = false;
+  WebKitWebContext* web_context = nullptr;
+  std::map<std::string, std::unique_ptr<View>, std::less<>> views;
+  ActivationPolicy policy = ActivationPolicy::Regular;
+  GThreadPool* pool = nullptr;
+  JSCContext* reply_context = nullptr;
+
+  // Tray and shortcut.
+  AppIndicator* indicator = nullptr;
+  GtkWidget* menu = nullptr;
+  TraySpec tray;
+  std::string shortcut_accelerator;
+  std::function<void(bool)> on_shortcut;
+
+  bool on_main_thread() const { return std::this_thread::get_id() == main_thread; }
+
+  // Queues `work` on the main loop; never runs it inline.
+  static void post(std::function<void()> work, int priority = G_PRIORITY_DEFAULT);
+
+  // Runs `work` on the main thread and answers its result: at once on the
+  // main thread, otherwise by waiting for the main loop.
+  template <typename F>
+  auto sync(F&& work) -> std::invoke_result_t<F> {
+    using R = std::invoke_result_t<F>;
+    if (on_main_thread()) return work();
+    std::promise<R> promise;
+    auto answer = promise.get_future();
+    post(
+        [&] {
+          if constexpr (std::is_void_v<R>) {
+            work();
+            promise.set_value();
+          } else {
+            promise.set_value(work());
+          }
+        },
+        G_PRIORITY_HIGH);
+    return answer.get();
+  }
+
+  View* find(std::string_view label) {
+    auto it = views.find(label);
+    return it == views.end() ? nullptr : it->second.get();
+  }
+
+  // windows.cpp
+  View* create_view(const WindowSpec& spec);
+  void apply_policy(View& view);
+  void destroy_view(View* view);
+  // bridge.cpp
+  void install_bridge(View& view);
+  void connect_navigation(View& view);
+  void deliver(View& view, const std::string& event, const std::string& payload_json);
+  bool own_page(View& view);
+  // schemes.cpp
+  void register_schemes();
+  // gtk_shell.cpp
+  void ready_event();
+  void request_exit(std::optional<int> code);
+};
+
+// "window not found: <label>", the one text of an operation on a missing window.
+std::string missing_window(std::string_view label);
+
+}  // namespace tamrix::shell::gtk

@@ -1,0 +1,242 @@
+// Windows: each a GtkWindow filled by one web view of the embedded page.
+#include <algorithm>
+
+#include "shell/gtk/impl.h"
+
+namespace tamrix::shell::gtk {
+namespace {
+
+bool is_overlay(const View& view) { return view.label.find("overlay") != std::string::npos; }
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
+  if (!impl->window_event) return FALSE;
+  return impl->window_event(impl->self, view->label, WindowEvent{WindowEvent::Kind::CloseRequested}) ? TRUE : FALSE;
+}
+
+void on_active(GObject* window, GParamSpec*, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (!gtk_window_is_active(GTK_WINDOW(window))) return;
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(window, "tamrix-shell"));
+  if (impl->window_event) impl->window_event(impl->self, view->label, WindowEvent{WindowEvent::Kind::FocusGained});
+}
+
+void on_destroy(GtkWidget* window, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(window), "tamrix-shell"));
+  impl->destroy_view(view);
+}
+
+gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  view->press_button = event->button;
+  view->press_x = static_cast<gint>(event->x_root);
+  view->press_y = static_cast<gint>(event->y_root);
+  view->press_time = event->time;
+  return FALSE;
+}
+
+void make_transparent(View& view) {
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(view.window));
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(view.window), visual);
+  gtk_widget_set_app_paintable(GTK_WIDGET(view.window), TRUE);
+  const GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view.web, &clear);
+}
+
+void present(View& view) { gtk_window_present_with_time(view.window, GDK_CURRENT_TIME); }
+
+}  // namespace
+
+View* GtkShell::Impl::create_view(const WindowSpec& spec) {
+  if (find(spec.label)) return nullptr;
+  auto owned = std::make_unique<View>();
+  View& view = *owned;
+  view.label = spec.label;
+  view.resizable = spec.resizable;
+
+  view.content = webkit_user_content_manager_new();
+  install_bridge(view);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  const bool controlled = automation && spec.label == context.main_window.label;
+  view.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                          view.content, "settings", settings, "is-controlled-by-automation",
+                                          controlled ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  connect_navigation(view);
+
+  view.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_set_data(G_OBJECT(view.window), "tamrix-shell", this);
+  gtk_window_set_title(view.window, spec.title.c_str());
+  gtk_window_set_decorated(view.window, spec.decorated);
+  gtk_window_set_resizable(view.window, spec.resizable);
+  gtk_window_set_keep_above(view.window, spec.always_on_top);
+  if (spec.geometry.width > 0 && spec.geometry.height > 0)
+    gtk_window_set_default_size(view.window, static_cast<gint>(spec.geometry.width),
+                                static_cast<gint>(spec.geometry.height));
+  if (!spec.resizable && spec.geometry.width > 0)
+    gtk_widget_set_size_request(GTK_WIDGET(view.web), static_cast<gint>(spec.geometry.width),
+                                static_cast<gint>(spec.geometry.height));
+  if (spec.min_width > 0 || spec.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<gint>(spec.min_width);
+    hints.min_height = static_cast<gint>(spec.min_height);
+    gtk_window_set_geometry_hints(view.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  if (spec.centered) gtk_window_set_position(view.window, GTK_WIN_POS_CENTER);
+  else if (!spec.maximized && !spec.fullscreen)
+    gtk_window_move(view.window, static_cast<gint>(spec.geometry.x), static_cast<gint>(spec.geometry.y));
+  if (spec.transparent) make_transparent(view);
+  if (spec.maximized) gtk_window_maximize(view.window);
+  if (spec.fullscreen) gtk_window_fullscreen(view.window);
+  if (spec.skip_taskbar) {
+    gtk_window_set_skip_taskbar_hint(view.window, TRUE);
+    gtk_window_set_skip_pager_hint(view.window, TRUE);
+  }
+  gtk_window_set_focus_on_map(view.window, spec.focused);
+
+  gtk_container_add(GTK_CONTAINER(view.window), GTK_WIDGET(view.web));
+  gtk_widget_show(GTK_WIDGET(view.web));
+  g_signal_connect(view.window, "delete-event", G_CALLBACK(on_delete), &view);
+  g_signal_connect(view.window, "notify::is-active", G_CALLBACK(on_active), &view);
+  g_signal_connect(view.window, "destroy", G_CALLBACK(on_destroy), &view);
+  g_signal_connect(view.web, "button-press-event", G_CALLBACK(on_press), &view);
+  gtk_application_add_window(app, view.window);
+
+  views.emplace(view.label, std::move(owned));
+  if (!is_overlay(view)) apply_policy(view);
+  const std::string uri = context.page_scheme + "://" + context.page_host + "/" + spec.route;
+  webkit_web_view_load_uri(view.web, uri.c_str());
+  if (spec.visible) {
+    if (spec.focused) present(view);
+    else gtk_widget_show(GTK_WIDGET(view.window));
+  }
+  return &view;
+}
+
+void GtkShell::Impl::destroy_view(View* view) {
+  for (auto it = views.begin(); it != views.end(); ++it) {
+    if (it->second.get() != view) continue;
+    g_signal_handlers_disconnect_by_data(view->window, view);
+    g_signal_handlers_disconnect_by_data(view->web, view);
+    if (view->content) {
+      g_signal_handlers_disconnect_by_data(view->content, view);
+      g_object_unref(view->content);
+    }
+    views.erase(it);
+    return;
+  }
+}
+
+// The taskbar entry stands for the macOS Dock icon: Accessory takes the
+// program's windows out of the taskbar.
+void GtkShell::Impl::apply_policy(View& view) {
+  gtk_window_set_skip_taskbar_hint(view.window, policy == ActivationPolicy::Accessory);
+}
+
+bool GtkShell::has_window(std::string_view label) {
+  return impl_->sync([&] { return impl_->find(label) != nullptr; });
+}
+
+Outcome GtkShell::create_window(const WindowSpec& spec) {
+  return impl_->sync([&]() -> Outcome {
+    if (impl_->find(spec.label)) return "a window labelled " + spec.label + " already exists";
+    if (!impl_->ready) return std::string("the shell is not running");
+    impl_->create_view(spec);
+    return std::nullopt;
+  });
+}
+
+// Runs `op` on the window's view on the main thread; a missing window fails.
+template <typename Op>
+static Outcome with_view(GtkShell::Impl& impl, std::string_view label, Op op) {
+  return impl.sync([&]() -> Outcome {
+    View* view = impl.find(label);
+    if (!view) return missing_window(label);
+    op(*view);
+    return std::nullopt;
+  });
+}
+
+Outcome GtkShell::show_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) { gtk_widget_show(GTK_WIDGET(v.window)); });
+}
+
+Outcome GtkShell::hide_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) { gtk_widget_hide(GTK_WIDGET(v.window)); });
+}
+
+Outcome GtkShell::close_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) { gtk_widget_destroy(GTK_WIDGET(v.window)); });
+}
+
+Outcome GtkShell::focus_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) {
+    present(v);
+    gtk_widget_grab_focus(GTK_WIDGET(v.web));
+  });
+}
+
+Outcome GtkShell::unminimize_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) { gtk_window_deiconify(v.window); });
+}
+
+Outcome GtkShell::maximize_window(std::string_view label) {
+  return with_view(*impl_, label, [](View& v) {
+    gtk_window_unfullscreen(v.window);
+    gtk_window_maximize(v.window);
+  });
+}
+
+std::optional<bool> GtkShell::is_window_visible(std::string_view label) {
+  return impl_->sync([&]() -> std::optional<bool> {
+    View* view = impl_->find(label);
+    if (!view) return std::nullopt;
+    return gtk_widget_get_visible(GTK_WIDGET(view->window)) != FALSE;
+  });
+}
+
+Outcome GtkShell::set_window_geometry(std::string_view label, const Rect& rect) {
+  return with_view(*impl_, label, [&](View& v) {
+    gtk_window_unfullscreen(v.window);
+    gtk_window_unmaximize(v.window);
+    gtk_window_move(v.window, static_cast<gint>(rect.x), static_cast<gint>(rect.y));
+    gtk_window_resize(v.window, std::max(1, static_cast<gint>(rect.width)), std::max(1, static_cast<gint>(rect.height)));
+  });
+}
+
+Outcome GtkShell::set_always_on_top(std::string_view label, bool on) {
+  return with_view(*impl_, label, [on](View& v) { gtk_window_set_keep_above(v.window, on); });
+}
+
+Outcome GtkShell::set_activation_policy(ActivationPolicy policy) {
+  impl_->sync([&] {
+    impl_->policy = policy;
+    for (auto& [label, view] : impl_->views)
+      if (!is_overlay(*view)) impl_->apply_policy(*view);
+  });
+  return std::nullopt;
+}
+
+std::optional<Rect> GtkShell::monitor_of(std::string_view label) {
+  return impl_->sync([&]() -> std::optional<Rect> {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return std::nullopt;
+    GdkMonitor* monitor = nullptr;
+    if (View* view = impl_->find(label)) {
+      if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(view->window)))
+        monitor = gdk_display_get_monitor_at_window(display, w);
+    }
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return std::nullopt;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    return Rect{double(area.x), double(area.y), double(area.width), double(area.height)};
+  });
+}
+
+}  // namespace tamrix::shell::gtk

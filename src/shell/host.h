@@ -1,0 +1,68 @@
+#pragma once
+// Assembling and running the desktop shell: what start-up asks of it before
+// its event loop owns the main thread. The GTK shell implements it beside
+// Shell; every handler registered here is called on the main thread.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace tamrix::lib {
+struct AppContext;
+struct CommandCall;
+}  // namespace tamrix::lib
+
+namespace tamrix::shell {
+
+// The shell's plug-ins, registered in start-up order.
+enum class Plugin {
+  Opener,          // opens addresses and files with the system's handlers
+  Notification,    // desktop notifications
+  GlobalShortcut,  // system-wide key combinations, registered later by the setup hook
+  Os,              // operating-system facts for the page
+  Dialog,          // open and save panels
+  Autostart,       // launch at login
+};
+
+struct PluginSettings {
+  std::vector<std::string> launch_args;  // Autostart: the arguments of the login launch
+};
+
+struct WindowEvent {
+  enum class Kind { CloseRequested, FocusGained };
+  Kind kind;
+};
+
+struct RunEvent {
+  // Reopen: the program was launched again while running.
+  // ExitRequested: the loop is about to end; exit_code is set for the
+  // program's own exit and absent when the desktop asks.
+  enum class Kind { Reopen, ExitRequested };
+  Kind kind;
+  std::optional<int> exit_code;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual void add_plugin(Plugin plugin, PluginSettings settings = {}) = 0;
+  // Runs once at the loop's ready event, after the context's windows exist; a
+  // failure ends the process.
+  virtual void on_setup(std::function<Outcome(Shell&)> hook) = 0;
+  // Sees the events of every window; answers true to prevent a close.
+  virtual void on_window_event(std::function<bool(Shell&, std::string_view label, const WindowEvent&)> handler) = 0;
+  // The single handler of the page's own commands (names without "plugin:");
+  // answers false for a name it does not know.
+  virtual void on_command(std::function<bool(Shell&, lib::CommandCall)> dispatcher) = 0;
+  // Builds the application from the context; the text on failure.
+  virtual Outcome build(const lib::AppContext& context) = 0;
+  // Runs the event loop until an exit goes through; answers the exit code.
+  // `on_run_event` answers true to prevent an exit.
+  virtual int run(std::function<bool(Shell&, const RunEvent&)> on_run_event) = 0;
+};
+
+}  // namespace tamrix::shell

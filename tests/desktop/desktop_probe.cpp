@@ -1,0 +1,300 @@
+// Test double and probe for the desktop tests, on the test session bus and
+// the test X display:
+//
+//   desktop_probe serve <log>        a fake tray host (StatusNotifierWatcher)
+//                                    and notification daemon; one JSON line
+//                                    per registration or notification
+//   desktop_probe menu-labels        the tray menu's item labels, one a line
+//   desktop_probe menu-click <label> clicks the tray menu item with that label
+//   desktop_probe close <xid>        asks the window to close, as a title bar's
+//                                    close button does (WM_DELETE_WINDOW)
+//   desktop_probe screenshot <png> [xid]  the screen (or one window) as PNG
+#include <X11/Xlib.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kWatcherXml = R"(<node>
+ <interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierHostRegistered"/>
+ </interface>
+</node>)";
+
+constexpr const char* kNotificationsXml = R"(<node>
+ <interface name="org.freedesktop.Notifications">
+  <method name="Notify">
+   <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+   <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+   <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+  </method>
+  <method name="CloseNotification"><arg type="u" direction="in"/></method>
+  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+  <method name="GetServerInformation">
+   <arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/>
+  </method>
+  <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+  <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+ </interface>
+</node>)";
+
+struct Served {
+  FILE* log = nullptr;
+  std::vector<std::string> items;
+  guint32 next_notification = 1;
+};
+
+std::string json_string(const char* s) {
+  std::string out = "\"";
+  for (const char* p = s; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+    else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+void log_line(Served& s, const std::string& line) {
+  std::fprintf(s.log, "%s\n", line.c_str());
+  std::fflush(s.log);
+}
+
+void watcher_call(GDBusConnection* bus, const char* sender, const char*, const char*, const char* method,
+                  GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+  auto& s = *static_cast<Served*>(data);
+  if (std::strcmp(method, "RegisterStatusNotifierItem") == 0) {
+    const char* arg = nullptr;
+    g_variant_get(params, "(&s)", &arg);
+    const std::string item = arg[0] == '/' ? std::string(sender) + arg : std::string(arg) + "/StatusNotifierItem";
+    s.items.push_back(item);
+    log_line(s, "{\"type\":\"tray-registered\",\"item\":" + json_string(item.c_str()) + "}");
+    g_dbus_connection_emit_signal(bus, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                                  "StatusNotifierItemRegistered", g_variant_new("(s)", item.c_str()), nullptr);
+  }
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+GVariant* watcher_property(GDBusConnection*, const char*, const char*, const char*, const char* name, GError**,
+                           gpointer data) {
+  auto& s = *static_cast<Served*>(data);
+  if (std::strcmp(name, "RegisteredStatusNotifierItems") == 0) {
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+    for (const auto& item : s.items) g_variant_builder_add(&b, "s", item.c_str());
+    return g_variant_builder_end(&b);
+  }
+  if (std::strcmp(name, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+  return g_variant_new_int32(0);
+}
+
+void notifications_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                        GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+  auto& s = *static_cast<Served*>(data);
+  if (std::strcmp(method, "Notify") == 0) {
+    const char *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+    guint32 replaces = 0;
+    g_variant_get_child(params, 0, "&s", &app);
+    g_variant_get_child(params, 1, "u", &replaces);
+    g_variant_get_child(params, 2, "&s", &icon);
+    g_variant_get_child(params, 3, "&s", &summary);
+    g_variant_get_child(params, 4, "&s", &body);
+    log_line(s, "{\"type\":\"notification\",\"app\":" + json_string(app) + ",\"summary\":" + json_string(summary) +
+                    ",\"body\":" + json_string(body) + "}");
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", s.next_notification++));
+  } else if (std::strcmp(method, "GetCapabilities") == 0) {
+    const char* caps[] = {"body", nullptr};
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+  } else if (std::strcmp(method, "GetServerInformation") == 0) {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "tamrix-test", "tamrix", "1", "1.2"));
+  } else {
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+}
+
+int serve(const char* log_path) {
+  Served s;
+  s.log = std::fopen(log_path, "a");
+  if (!s.log) return 1;
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    std::fprintf(stderr, "desktop_probe: no session bus: %s\n", error->message);
+    return 1;
+  }
+  static const GDBusInterfaceVTable watcher_vtable{watcher_call, watcher_property, nullptr, {}};
+  static const GDBusInterfaceVTable notify_vtable{notifications_call, nullptr, nullptr, {}};
+  GDBusNodeInfo* watcher = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
+  GDBusNodeInfo* notifications = g_dbus_node_info_new_for_xml(kNotificationsXml, nullptr);
+  g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", watcher->interfaces[0], &watcher_vtable, &s,
+                                    nullptr, nullptr);
+  g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", notifications->interfaces[0],
+                                    &notify_vtable, &s, nullptr, nullptr);
+  for (const char* name : {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications"}) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (!reply) {
+      std::fprintf(stderr, "desktop_probe: cannot own %s: %s\n", name, error->message);
+      return 1;
+    }
+    g_variant_unref(reply);
+  }
+  log_line(s, "{\"type\":\"ready\"}");
+  g_main_loop_run(g_main_loop_new(nullptr, FALSE));
+  return 0;
+}
+
+// The menu of the tray item registered last: bus name and object path.
+bool tray_menu(GDBusConnection* bus, std::string& name, std::string& menu_path) {
+  GError* error = nullptr;
+  GVariant* items = g_dbus_connection_call_sync(
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  if (!items) return false;
+  GVariant* list = nullptr;
+  g_variant_get(items, "(v)", &list);
+  if (g_variant_n_children(list) == 0) return false;
+  const char* item = nullptr;
+  g_variant_get_child(list, g_variant_n_children(list) - 1, "&s", &item);
+  const std::string full = item;
+  const size_t slash = full.find('/');
+  name = full.substr(0, slash);
+  const std::string path = full.substr(slash);
+  GVariant* menu = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
+                                               "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"),
+                                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  if (!menu) return false;
+  GVariant* value = nullptr;
+  g_variant_get(menu, "(v)", &value);
+  menu_path = g_variant_get_string(value, nullptr);
+  return true;
+}
+
+struct MenuItem {
+  int id;
+  std::string label;
+};
+
+std::vector<MenuItem> menu_items(GDBusConnection* bus, const std::string& name, const std::string& path) {
+  std::vector<MenuItem> out;
+  const char* props[] = {"label", "type", nullptr};
+  GVariant* layout = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), "com.canonical.dbusmenu",
+                                                 "GetLayout", g_variant_new("(ii^as)", 0, -1, props), nullptr,
+                                                 G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (!layout) return out;
+  GVariant* root = g_variant_get_child_value(layout, 1);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    int id = 0;
+    g_variant_get_child(child, 0, "i", &id);
+    GVariant* properties = g_variant_get_child_value(child, 1);
+    const char* label = nullptr;
+    const char* type = nullptr;
+    g_variant_lookup(properties, "type", "&s", &type);
+    if (!g_variant_lookup(properties, "label", "&s", &label)) label = "";
+    out.push_back({id, type && std::strcmp(type, "separator") == 0 ? "---" : label});
+  }
+  return out;
+}
+
+int menu(const char* wanted) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  std::string name, path;
+  if (!bus || !tray_menu(bus, name, path)) {
+    std::fprintf(stderr, "desktop_probe: no tray item is registered\n");
+    return 1;
+  }
+  for (const auto& item : menu_items(bus, name, path)) {
+    if (!wanted) {
+      std::printf("%s\n", item.label.c_str());
+      continue;
+    }
+    if (item.label != wanted) continue;
+    GError* error = nullptr;
+    GVariant* done = g_dbus_connection_call_sync(
+        bus, name.c_str(), path.c_str(), "com.canonical.dbusmenu", "Event",
+        g_variant_new("(isvu)", item.id, "clicked", g_variant_new_int32(0), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        5000, nullptr, &error);
+    if (!done) {
+      std::fprintf(stderr, "desktop_probe: click failed: %s\n", error->message);
+      return 1;
+    }
+    return 0;
+  }
+  if (wanted) {
+    std::fprintf(stderr, "desktop_probe: no menu item labelled %s\n", wanted);
+    return 1;
+  }
+  return 0;
+}
+
+int close_window(const char* xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const Window window = std::strtoul(xid, nullptr, 0);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+  return 0;
+}
+
+// Read from the root window: a GL-drawn web view keeps nothing in its own
+// window's pixels, so one window is the root's pixels under its frame.
+int screenshot(const char* file, const char* xid) {
+  gdk_init(nullptr, nullptr);
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return 1;
+  GdkWindow* root = gdk_get_default_root_window();
+  gint x = 0, y = 0, width = gdk_window_get_width(root), height = gdk_window_get_height(root);
+  if (xid) {
+    GdkWindow* window = gdk_x11_window_foreign_new_for_display(display, std::strtoul(xid, nullptr, 0));
+    if (!window) return 1;
+    gdk_window_get_origin(window, &x, &y);
+    width = gdk_window_get_width(window);
+    height = gdk_window_get_height(window);
+  }
+  GdkPixbuf* image = gdk_pixbuf_get_from_window(root, x, y, width, height);
+  if (!image) return 1;
+  return gdk_pixbuf_save(image, file, "png", nullptr, nullptr) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "serve" && argc == 3) return serve(argv[2]);
+  if (command == "menu-labels" && argc == 2) return menu(nullptr);
+  if (command == "menu-click" && argc == 3) return menu(argv[2]);
+  if (command == "close" && argc == 3) return close_window(argv[2]);
+  if (command == "screenshot" && (argc == 3 || argc == 4)) return screenshot(argv[2], argc == 4 ? argv[3] : nullptr);
+  std::fprintf(stderr, "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | screenshot <png> [xid]\n");
+  return 2;
+}

@@ -1,0 +1,164 @@
+// The desktop test harness: starts the real program under the test X display
+// with a temporary HOME, drives its main web view through WebKitWebDriver and
+// pokes the desktop around it (tray menu, keys, window close) with the probe.
+// Screen tests extend it: open a session, call commands, read the page.
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { Capabilities, WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+
+const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
+export const repo = resolve(here, '../../..');
+const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
+export const program = process.env.TAMRIX_PROGRAM || join(build, 'tamrix');
+export const probe = process.env.TAMRIX_DESKTOP_PROBE || join(build, 'tests/desktop/desktop_probe');
+export const busLog = process.env.TAMRIX_DESKTOP_LOG || '';
+export const artifacts = process.env.TAMRIX_TEST_ARTIFACTS || join(build, 'desktop-artifacts');
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(what, check, timeoutMs = 20000, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(everyMs);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+/** A fresh HOME for one program run, with the environment that points at it. */
+export function makeHome(extraEnv = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'tamrix-e2e-'));
+  const env = { ...process.env, HOME: home, TAMRIX_LOG: process.env.TAMRIX_LOG ?? 'info', ...extraEnv };
+  for (const k of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_STATE_HOME']) delete env[k];
+  return { home, env, remove: () => rmSync(home, { recursive: true, force: true }) };
+}
+
+async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+/** Starts the program directly (no driver); output is collected. */
+export function launch(args, env) {
+  const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { text: '' };
+  child.stdout.on('data', (d) => (output.text += d));
+  child.stderr.on('data', (d) => (output.text += d));
+  const exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  return { child, output, exited };
+}
+
+/**
+ * A WebKitWebDriver session on the program's main view. The driver starts the
+ * program itself, with TAMRIX_AUTOMATION=1 and the given HOME.
+ */
+export async function startSession(env) {
+  const port = await freePort();
+  const driverEnv = { ...env, TAMRIX_AUTOMATION: '1' };
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { text: '' };
+  driverProcess.stdout.on('data', (d) => (output.text += d));
+  driverProcess.stderr.on('data', (d) => (output.text += d));
+  const url = `http://127.0.0.1:${port}`;
+  await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok, 10000);
+  const caps = new Capabilities({
+    browserName: 'Tamrix',
+    'webkitgtk:browserOptions': { binary: program, args: [] },
+  });
+  const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+  await driver.manage().setTimeouts({ script: 15000 });
+  await waitFor('the bridge in the page', () =>
+    driver.executeScript('return document.readyState === "complete" && !!window.__tamrixShell'),
+  );
+  return {
+    driver,
+    output,
+    async stop() {
+      try {
+        await driver.quit();
+      } catch {}
+      driverProcess.kill('SIGTERM');
+    },
+  };
+}
+
+/** Calls a command through the page's bridge: {ok: value} or {error: text}. */
+export async function invoke(driver, command, args = {}) {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__tamrixShell.invoke(command, args).then((ok) => done({ ok }), (error) => done({ error: String(error) }));`,
+    command,
+    args,
+  );
+}
+
+export async function probeRun(...args) {
+  const { stdout } = await run(probe, args);
+  return stdout;
+}
+
+/** X window ids of the program's windows titled `title`, visible ones only by default. */
+export async function windowsTitled(title, { visibleOnly = true } = {}) {
+  const args = ['search', ...(visibleOnly ? ['--onlyvisible'] : []), '--name', `^${title}$`];
+  try {
+    const { stdout } = await run('xdotool', args);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+export async function pressKeys(keys) {
+  await run('xdotool', ['key', '--clearmodifiers', keys]);
+}
+
+export async function windowPid(xid) {
+  const { stdout } = await run('xdotool', ['getwindowpid', xid]);
+  return Number(stdout.trim());
+}
+
+export function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** The JSON lines the fake tray host and notification daemon wrote so far. */
+export function busEvents() {
+  if (!busLog) return [];
+  return readFileSync(busLog, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+}
+
+export async function screenshot(name, xid) {
+  mkdirSync(artifacts, { recursive: true });
+  const file = join(artifacts, name);
+  await probeRun('screenshot', file, ...(xid ? [xid] : []));
+  return file;
+}
+
+export function writeFile(path, text) {
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, text);
+}

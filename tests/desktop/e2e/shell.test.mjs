@@ -1,0 +1,153 @@
+// The real program on the test desktop: its page's bridge, the tray menu, the
+// global shortcut, closing to the tray, a hidden start, a second launch and
+// quitting. Run by scripts/test-desktop.sh (Xvfb, a private session bus, the
+// fake tray host and notification daemon).
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  busEvents,
+  invoke,
+  launch,
+  makeHome,
+  pressKeys,
+  probeRun,
+  processAlive,
+  screenshot,
+  startSession,
+  waitFor,
+  windowPid,
+  windowsTitled,
+} from './harness.mjs';
+
+const MENU = [
+  'Show Tamrix', '---', 'Pomodoro', 'Export Data', '---',
+  'Settings...', 'Check for Updates...', 'About Tamrix', '---', 'Quit Tamrix',
+];
+
+async function hash(driver) {
+  return driver.executeScript('return window.location.hash');
+}
+
+describe('the program driven through its main web view', () => {
+  let home;
+  let session;
+  let driver;
+  let mainWindow;
+
+  before(async () => {
+    home = makeHome();
+    session = await startSession(home.env);
+    driver = session.driver;
+    [mainWindow] = await waitFor('the main window on screen', () => windowsTitled('Tamrix'));
+  });
+
+  after(async () => {
+    await session?.stop();
+    home?.remove();
+  });
+
+  test('commands answer through window.__tamrixShell and unknown ones are refused', async () => {
+    assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
+    assert.deepEqual(await invoke(driver, 'settings_get_all'), {
+      ok: {
+        trackKeystrokes: true,
+        trackMouseClicks: true,
+        launchAtLogin: false,
+        idleTimeoutMs: 300000,
+        breakReminderMs: 0,
+        onboardingCompleted: false,
+      },
+    });
+    assert.deepEqual(await invoke(driver, 'no_such_command'), { error: 'Command no_such_command not found' });
+    assert.deepEqual(await invoke(driver, 'App_version'), { error: 'Command App_version not found' });
+    // Plug-in commands the shell does not grant are refused, with no handler run.
+    assert.deepEqual(await invoke(driver, 'plugin:dialog|save'), { error: 'Command plugin:dialog|save not allowed' });
+    assert.deepEqual(await invoke(driver, 'plugin:os|platform'), { ok: 'linux' });
+    // A missing argument is rejected by the dispatcher with its own text.
+    assert.deepEqual(await invoke(driver, 'window_show_goal'), {
+      error: 'command window_show_goal missing required key goalId',
+    });
+  });
+
+  test('the bridge object is frozen and the page cannot replace it', async () => {
+    const result = await driver.executeScript(`
+      const before = window.__tamrixShell;
+      try { window.__tamrixShell = {}; } catch {}
+      try { before.invoke = () => 1; } catch {}
+      return { same: window.__tamrixShell === before, frozen: Object.isFrozen(before), tamrix: typeof window.tamrix };`);
+    assert.deepEqual(result, { same: true, frozen: true, tamrix: 'object' });
+  });
+
+  test('the embedded page is on screen', async () => {
+    const file = await screenshot('main-window.png', mainWindow);
+    assert.ok(file);
+    const text = await driver.executeScript('return document.body.innerText.length');
+    assert.ok(text > 0, 'the page rendered text');
+  });
+
+  test('tray menu items show the window and lead the page to their screen', async () => {
+    assert.deepEqual((await probeRun('menu-labels')).trim().split('\n'), MENU);
+    assert.ok(busEvents().some((e) => e.type === 'tray-registered'));
+
+    await probeRun('menu-click', 'Settings...');
+    await waitFor('the settings route', async () => (await hash(driver)) === '#/settings');
+    await probeRun('menu-click', 'Pomodoro');
+    await waitFor('the pomodoro route', async () => (await hash(driver)) === '#/pomodoro');
+
+    // The page hears the menu's events through its own subscriptions.
+    await driver.executeScript(`
+      window.__heard = [];
+      window.__tamrixShell.listen('action:openAbout', (r) => window.__heard.push(r));`);
+    await probeRun('menu-click', 'About Tamrix');
+    const heard = await waitFor('action:openAbout', async () => {
+      const h = await driver.executeScript('return window.__heard');
+      return h.length ? h : null;
+    });
+    assert.equal(heard[0].event, 'action:openAbout');
+    assert.equal(heard[0].payload, null);
+  });
+
+  test('Ctrl+Shift+O hides and shows the main window', async () => {
+    await pressKeys('ctrl+shift+o');
+    await waitFor('the window hidden', async () => (await windowsTitled('Tamrix')).length === 0);
+    await pressKeys('ctrl+shift+o');
+    await waitFor('the window back', async () => (await windowsTitled('Tamrix')).length === 1);
+  });
+
+  test('closing the main window hides it and the program keeps running', async () => {
+    const pid = await windowPid(mainWindow);
+    await probeRun('close', mainWindow);
+    await waitFor('the window hidden', async () => (await windowsTitled('Tamrix')).length === 0);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok(processAlive(pid));
+    assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
+    await probeRun('menu-click', 'Show Tamrix');
+    await waitFor('the window back', async () => (await windowsTitled('Tamrix')).length === 1);
+  });
+});
+
+describe('the program started on its own', () => {
+  test('--hidden starts with no window, a second launch shows it, Quit ends with status 0', async () => {
+    const home = makeHome();
+    try {
+      const first = launch(['--hidden'], home.env);
+      await waitFor('the tray icon', () =>
+        busEvents().some((e) => e.type === 'tray-registered') && probeRun('menu-labels').then((l) => l.includes('Quit')),
+      );
+      await waitFor('setup', () => first.output.text.includes('Tamrix setup complete'));
+      assert.match(first.output.text, /Tamrix launched with --hidden flag \(login item\)/);
+      assert.match(first.output.text, /Skipping window show - launched at login \(hidden mode\)/);
+      assert.deepEqual(await windowsTitled('Tamrix'), []);
+
+      const second = launch([], home.env);
+      assert.equal((await second.exited).code, 0);
+      await waitFor('the window shown by the second launch', async () => (await windowsTitled('Tamrix')).length === 1);
+
+      await probeRun('menu-click', 'Quit Tamrix');
+      const exit = await Promise.race([first.exited, new Promise((r) => setTimeout(() => r('still running'), 15000))]);
+      assert.deepEqual(exit, { code: 0, signal: null });
+    } finally {
+      home.remove();
+    }
+  });
+});

@@ -1,0 +1,197 @@
+// gtest first: Xlib defines None, Bool and Status as macros.
+#include <gtest/gtest.h>
+
+#include "platform/linux/active_window_watch.h"
+
+#include <unistd.h>
+
+#include "x_client.h"
+
+namespace tamrix::platform::linux {
+namespace {
+
+using testkit::WindowSpec;
+using testkit::XClient;
+using namespace std::chrono_literals;
+
+class ActiveWindowWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testkit::have_display()) GTEST_SKIP() << "needs an X display: run scripts/test-desktop.sh";
+    x.emplace();
+    x->clear_root();
+  }
+
+  std::unique_ptr<ActiveWindowWatch> open_watch() {
+    auto watch = ActiveWindowWatch::open();
+    EXPECT_TRUE(watch);
+    return watch;
+  }
+
+  // Pumps until `count` changes came or `timeout` passed.
+  std::vector<FrontChange> collect(ActiveWindowWatch& watch, size_t count, std::chrono::milliseconds timeout = 3s) {
+    std::vector<FrontChange> changes;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (changes.size() < count && std::chrono::steady_clock::now() < deadline)
+      watch.pump(100ms, [&](const FrontChange& c) { changes.push_back(c); });
+    return changes;
+  }
+
+  std::optional<XClient> x;
+};
+
+// The identity is what the category tables are keyed by: a wrong one puts
+// every session of that application under "Other".
+TEST_F(ActiveWindowWatchTest, ActivationReportsTheApplicationBehindTheWindow) {
+  struct Case {
+    WindowSpec spec;
+    const char* bundle_id;
+    const char* name;
+  };
+  const Case cases[] = {
+      // desktop entry found by StartupWMClass: its id and its name
+      {{"probe-editor", "ProbeEditor", 40001, "notes.txt - Probe Editor"}, "tamrix-probe-editor", "Probe Editor"},
+      // desktop entry of a known application: the table's identifier, the entry's name
+      {{"code", "Code", 40002, "main.cpp - Visual Studio Code"}, "com.microsoft.VSCode", "Visual Studio Code"},
+      // no entry, known class
+      {{"chromium", "Chromium", 40003, "Page - Chromium"}, "org.chromium.Chromium", "Chromium"},
+      // nothing known: the class
+      {{"zzapp", "Zzapp", 40004, "Zz"}, "Zzapp", "Zzapp"},
+  };
+  auto watch = open_watch();
+  for (const auto& c : cases) {
+    const Window w = x->create_window(c.spec);
+    x->set_active(w);
+    const auto changes = collect(*watch, 1);
+    ASSERT_EQ(changes.size(), 1u) << c.spec.klass;
+    EXPECT_EQ(changes[0].kind, FrontChange::Kind::AppActivated);
+    EXPECT_EQ(changes[0].app.bundle_id, c.bundle_id);
+    EXPECT_EQ(changes[0].app.name, c.name);
+    EXPECT_EQ(changes[0].app.pid, c.spec.pid);
+    EXPECT_EQ(changes[0].app.title, c.spec.title);
+    EXPECT_EQ(changes[0].app.window, w);
+    EXPECT_FALSE(changes[0].app.own);
+  }
+}
+
+// At start the application already in front is known, but reporting it
+// would open a session that no activation started.
+TEST_F(ActiveWindowWatchTest, TheWindowInFrontAtStartIsNotedSilently) {
+  const Window w = x->create_window({"probe-editor", "ProbeEditor", 40001, "start"});
+  x->set_active(w);
+  auto watch = open_watch();
+  ASSERT_TRUE(watch->front());
+  EXPECT_EQ(watch->front()->window, w);
+  EXPECT_TRUE(collect(*watch, 1, 400ms).empty());
+}
+
+TEST_F(ActiveWindowWatchTest, AnotherWindowOfTheSameApplicationIsAWindowSwitch) {
+  const Window first = x->create_window({"code", "Code", 40002, "a.cpp"});
+  const Window second = x->create_window({"code", "Code", 40002, "b.cpp"});
+  const Window other = x->create_window({"zzapp", "Zzapp", 40004, "Zz"});
+  auto watch = open_watch();
+  x->set_active(first);
+  ASSERT_EQ(collect(*watch, 1).size(), 1u);
+  x->set_active(second);
+  auto changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::WindowSwitched);
+  EXPECT_EQ(changes[0].app.title, "b.cpp");
+  x->set_active(other);
+  changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::AppActivated);
+  // Rewriting the same front window is no change at all.
+  x->set_active(other);
+  EXPECT_TRUE(collect(*watch, 1, 300ms).empty());
+}
+
+// Tools write titles as UTF8_STRING, STRING (Latin-1, or UTF-8 mislabelled)
+// or only WM_NAME; each must come out as the same readable text.
+TEST_F(ActiveWindowWatchTest, TitleChangesOfTheFrontWindowAreReportedWhateverTheirType) {
+  const Window w = x->create_window({"zzapp", "Zzapp", 40004, "first"});
+  const Window background = x->create_window({"code", "Code", 40002, "behind"});
+  auto watch = open_watch();
+  x->set_active(w);
+  ASSERT_EQ(collect(*watch, 1).size(), 1u);
+
+  struct Step {
+    const char* property;
+    const char* type;
+    std::string bytes;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"_NET_WM_NAME", "UTF8_STRING", "Grüße – notes", "Grüße – notes"},
+      {"_NET_WM_NAME", "STRING", "caf\xe9", "café"},
+      {"_NET_WM_NAME", "STRING", "na\xc3\xafve", "naïve"},
+      {"_NET_WM_NAME", "UTF8_STRING", "bad \xff byte", "bad \xef\xbf\xbd byte"},
+  };
+  for (const auto& s : steps) {
+    x->set_text_property(w, s.property, s.type, s.bytes);
+    const auto changes = collect(*watch, 1);
+    ASSERT_EQ(changes.size(), 1u) << s.expected;
+    EXPECT_EQ(changes[0].kind, FrontChange::Kind::TitleChanged);
+    EXPECT_EQ(changes[0].app.title, s.expected);
+  }
+
+  // WM_NAME is only read when _NET_WM_NAME is missing.
+  x->set_text_property(w, "WM_NAME", "STRING", "legacy");
+  EXPECT_TRUE(collect(*watch, 1, 300ms).empty());
+  x->delete_property(w, "_NET_WM_NAME");
+  auto changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].app.title, "legacy");
+
+  // A window behind the front one may retitle itself freely.
+  x->set_title(background, "still behind");
+  EXPECT_TRUE(collect(*watch, 1, 300ms).empty());
+}
+
+// Windows vanish between the announcement and the read; X answers
+// BadWindow, which must neither end the process nor stop the watch.
+TEST_F(ActiveWindowWatchTest, VanishedWindowsAreSkipped) {
+  auto watch = open_watch();
+  const Window gone = x->create_window({"zzapp", "Zzapp", 40004, "gone"});
+  x->destroy_window(gone);
+  x->set_active(gone);
+  x->set_active(static_cast<Window>(0x7fffff0));  // never existed
+  EXPECT_TRUE(collect(*watch, 1, 400ms).empty());
+
+  const Window front = x->create_window({"zzapp", "Zzapp", 40004, "front"});
+  x->set_active(front);
+  ASSERT_EQ(collect(*watch, 1).size(), 1u);
+  x->set_title(front, "last words");
+  x->destroy_window(front);
+  for (const auto& c : collect(*watch, 1, 400ms)) EXPECT_EQ(c.kind, FrontChange::Kind::TitleChanged);
+
+  const Window next = x->create_window({"code", "Code", 40002, "next"});
+  x->set_active(next);
+  const auto changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].app.bundle_id, "com.microsoft.VSCode");
+}
+
+TEST_F(ActiveWindowWatchTest, TheProgramsOwnWindowsGetItsIdentity) {
+  const Window own = x->create_window({"anything", "Anything", static_cast<uint32_t>(getpid()), "Tamrix"});
+  const Window by_class = x->create_window({"tamrix", "Tamrix", 40099, "Tamrix"});
+  auto watch = open_watch();
+  for (Window w : {own, by_class}) {
+    x->set_active(w);
+    const auto changes = collect(*watch, 1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].app.own);
+    EXPECT_EQ(changes[0].app.bundle_id, "com.tamrix.app");
+    EXPECT_EQ(changes[0].app.name, "Tamrix");
+  }
+}
+
+// Without a class there is no identity to file the time under.
+TEST_F(ActiveWindowWatchTest, AWindowThatNamesNoApplicationIsSkipped) {
+  auto watch = open_watch();
+  x->set_active(x->create_window({"", "", 40007, "anonymous"}));
+  EXPECT_TRUE(collect(*watch, 1, 400ms).empty());
+}
+
+}  // namespace
+}  // namespace tamrix::platform::linux

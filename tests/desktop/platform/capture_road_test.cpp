@@ -1,0 +1,115 @@
+// gtest first: Xlib defines None, Bool and Status as macros.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "event_loops/app_observer.h"
+#include "event_loops/capture_startup.h"
+#include "event_loops/focus_events.h"
+#include "lib/app_state.h"
+#include "platform/linux/linux_platform.h"
+#include "services/activity_tracker/sessions.h"
+#include "support/test_state.h"
+#include "x_client.h"
+
+namespace tamrix::platform::linux {
+namespace {
+
+using namespace std::chrono_literals;
+
+int64_t query_int(AppState& state, const std::string& sql) {
+  auto conn = state.get_connection();
+  SQLite::Statement statement(conn->db(), sql);
+  return statement.executeStep() && !statement.getColumn(0).isNull() ? statement.getColumn(0).getInt64() : 0;
+}
+
+// The real capture threads over the real X11 layer: what the desktop does
+// ends up in activity.db. The polling loop's passes are sped up tenfold.
+class CaptureRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testkit::have_display()) GTEST_SKIP() << "needs an X display: run scripts/test-desktop.sh";
+    x.emplace();
+    x->clear_root();
+    app.emplace();
+    app->state->settings.write()->idleTimeoutMs = 1500;
+    platform.emplace(nullptr, TAMRIX_ADDRESS_READER);
+    {
+      auto tracker = app->state->activity_tracker.write();
+      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform);
+    }
+    threads = event_loops::launch_capture_threads(
+        {app->shell, *platform, app->state.get(), *slot, caches, [](std::chrono::milliseconds d) {
+           std::this_thread::sleep_for(d / 10);
+         }});
+  }
+
+  void TearDown() override {
+    if (threads.empty()) return;
+    platform->shut_down();
+    threads[0].join();  // the app observer
+    slot.reset();       // closes the first queue: forwarding, then the focus observer end
+    threads[1].join();
+    threads[2].join();
+    *app->state->shutdown_flag = true;
+    if (threads.size() > 3) threads[3].join();
+  }
+
+  int64_t count(const std::string& sql) { return query_int(*app->state, sql); }
+
+  std::optional<testkit::XClient> x;
+  std::optional<testkit::TestApp> app;
+  std::optional<LinuxPlatform> platform;
+  event_loops::CurrentAppCache current_app;
+  event_loops::ObserverCaches caches{current_app, {}, {}};
+  std::unique_ptr<event_loops::ObserverSenderSlot> slot = std::make_unique<event_loops::ObserverSenderSlot>();
+  std::vector<std::thread> threads;
+};
+
+TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
+  const Window code = x->create_window({"code", "Code", 40002, "main.cpp - alpha - Visual Studio Code"});
+  const Window editor = x->create_window({"probe-editor", "ProbeEditor", 40001, "notes.txt"});
+  x->set_client_lists({code, editor});
+
+  // One session per activated window's application.
+  x->set_active(code);
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM app_sessions WHERE bundle_id = 'com.microsoft.VSCode' AND session_type = 'app'") == 1; },
+      10s));
+  // Keys and clicks sent while it is in front are written for it at the switch.
+  x->press_keys(5);
+  x->click(1, 2);
+  std::this_thread::sleep_for(300ms);
+  x->set_active(editor);
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM app_sessions WHERE bundle_id = 'tamrix-probe-editor'") == 1; }, 10s));
+  EXPECT_TRUE(testkit::eventually([&] {
+    return count("SELECT SUM(json_extract(metadata, '$.count')) FROM activity_events WHERE type = 'keystroke' AND "
+                 "bundle_id = 'com.microsoft.VSCode'") == 5 &&
+           count("SELECT SUM(json_extract(metadata, '$.count')) FROM activity_events WHERE type = 'mouse_click' AND "
+                 "bundle_id = 'com.microsoft.VSCode'") == 2;
+  }));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_sessions WHERE bundle_id = 'com.microsoft.VSCode' AND session_type = 'app' "
+                  "AND end_time IS NOT NULL"),
+            1);
+
+  // A title change in the IDE switches its project session.
+  x->set_active(code);
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM app_sessions WHERE session_type = 'project' AND sub_app = 'alpha'") >= 1; },
+      10s));
+  x->set_title(code, "lib.rs - beta - Visual Studio Code");
+  EXPECT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM app_sessions WHERE session_type = 'project' AND sub_app = 'beta'") == 1; },
+      10s));
+
+  // Away longer than the idle timeout, then back: one idle period.
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(testkit::eventually([&] { return *app->state->is_idle.read(); }, 5s));
+  x->press_keys(1);
+  EXPECT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM session_idle_periods") == 1; }, 10s));
+  EXPECT_GE(count("SELECT MIN(duration_ms) FROM session_idle_periods"), 1500);
+}
+
+}  // namespace
+}  // namespace tamrix::platform::linux

@@ -1,0 +1,88 @@
+// The GTK shell itself on the test desktop (Xvfb, a private session bus with
+// the fake tray host and notification daemon of desktop_probe): a break
+// reminder reaches the notification daemon, the tray registers with the host,
+// overlays are real windows, and window operations from a task thread are
+// carried out on the main thread. One application per process, so one test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app_setup/tray.h"
+#include "app_setup/windows.h"
+#include "lib/context.h"
+#include "lib/embedded_page.h"
+#include "shell/gtk/gtk_shell.h"
+#include "support/temp_dir.h"
+
+using namespace tamrix;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string read_log(const char* path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
+  const char* bus_log = std::getenv("TAMRIX_DESKTOP_LOG");
+  if (!bus_log || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the desktop test session (scripts/test-desktop.sh)";
+  testkit::TempDir home;
+  testkit::ScopedEnv home_env("HOME", home.path().c_str());
+  const auto log_start = read_log(bus_log).size();
+
+  shell::gtk::GtkShell gtk;
+  for (auto p : {shell::Plugin::Opener, shell::Plugin::Notification, shell::Plugin::GlobalShortcut, shell::Plugin::Os,
+                 shell::Plugin::Dialog, shell::Plugin::Autostart})
+    gtk.add_plugin(p, {});
+  std::atomic<bool> seen_from_task{false};
+  shell::Outcome notified = "not sent";
+  bool overlay_cycle = false;
+  int polls = 0;
+
+  gtk.on_setup([&](shell::Shell& s) -> shell::Outcome {
+    EXPECT_FALSE(app_setup::setup_tray(s));
+    notified = s.notify("Time for a break", "You have been working for a while.");
+
+    EXPECT_TRUE(app_setup::create_limit_overlay(s));
+    overlay_cycle = s.is_window_visible("limit-overlay") == true &&
+                    !s.set_window_geometry("limit-overlay", {10, 10, 400, 300}) && !s.hide_window("limit-overlay") &&
+                    s.is_window_visible("limit-overlay") == false && !s.close_window("limit-overlay") &&
+                    !s.has_window("limit-overlay");
+    EXPECT_EQ(s.hide_window("limit-overlay"), "window not found: limit-overlay");
+
+    s.spawn_task([&s, &seen_from_task] {
+      // Off the main thread: waits for the main loop to answer.
+      seen_from_task = s.has_window("main") && !s.show_window("main");
+    });
+    // Wait for the tray host and the notification daemon to have heard us.
+    std::function<void()> poll = [&s, &poll, &polls, bus_log, log_start] {
+      const auto tail = read_log(bus_log).substr(log_start);
+      const bool heard = tail.find("tray-registered") != std::string::npos &&
+                         tail.find("Time for a break") != std::string::npos;
+      if (heard || ++polls > 100) s.exit(0);
+      else s.run_on_main_after(100ms, poll);
+    };
+    s.run_on_main_after(100ms, poll);
+    return std::nullopt;
+  });
+
+  ASSERT_FALSE(gtk.build(lib::generated_context(lib::embedded_page())));
+  const int code = gtk.run([](shell::Shell&, const shell::RunEvent&) { return false; });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(notified) << *notified;
+  EXPECT_TRUE(overlay_cycle);
+  EXPECT_TRUE(seen_from_task);
+  const auto tail = read_log(bus_log).substr(log_start);
+  EXPECT_NE(tail.find("\"type\":\"tray-registered\""), std::string::npos) << tail;
+  EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\""),
+            std::string::npos)
+      << tail;
+}

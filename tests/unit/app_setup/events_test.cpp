@@ -1,0 +1,77 @@
+#include "app_setup/events.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_state.h"
+
+using namespace tamrix;
+using namespace tamrix::app_setup;
+using testkit::FakeShell;
+
+namespace {
+
+void add_window(FakeShell& shell, const std::string& label, bool visible) {
+  shell::WindowSpec spec;
+  spec.label = label;
+  spec.visible = visible;
+  ASSERT_FALSE(shell.create_window(spec));
+}
+
+const shell::RunEvent kReopen{shell::RunEvent::Kind::Reopen, std::nullopt};
+
+}  // namespace
+
+TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
+  testkit::TestApp app;
+  auto& shell = app.shell;
+  add_window(shell, "main", false);
+  add_window(shell, "limit-overlay", true);
+  add_window(shell, "pomodoro-overlay", true);
+  *app.state->current_limit_block.write() = commands::goals::LimitBlock{};
+
+  EXPECT_FALSE(handle_run_event(shell, app.state.get(), kReopen));
+  EXPECT_TRUE(shell.window("main")->visible);
+  EXPECT_TRUE(shell.has_window("limit-overlay")) << "hidden, not closed";
+  EXPECT_FALSE(shell.window("limit-overlay")->visible);
+  EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);
+  EXPECT_FALSE(app.state->current_limit_block.read()->has_value());
+}
+
+TEST(RunEvents, ReopenBeforeSetupOnlyShowsTheWindow) {
+  FakeShell shell;
+  add_window(shell, "main", false);
+  EXPECT_FALSE(handle_run_event(shell, nullptr, kReopen));
+  EXPECT_TRUE(shell.window("main")->visible);
+}
+
+TEST(RunEvents, OnlyAnExitWithACodeGoesThrough) {
+  FakeShell shell;
+  EXPECT_TRUE(handle_run_event(shell, nullptr, {shell::RunEvent::Kind::ExitRequested, std::nullopt}));
+  EXPECT_FALSE(handle_run_event(shell, nullptr, {shell::RunEvent::Kind::ExitRequested, 0}));
+}
+
+TEST(WindowEvents, ClosingMainHidesItToTheTrayOtherWindowsClose) {
+  FakeShell shell;
+  add_window(shell, "main", true);
+  add_window(shell, "update-window", true);
+  const shell::WindowEvent close{shell::WindowEvent::Kind::CloseRequested};
+  EXPECT_FALSE(handle_window_event(shell, "update-window", close));
+  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
+
+  shell.failing["hide_window main"] = "cannot hide";
+  EXPECT_TRUE(handle_window_event(shell, "main", close)) << "prevented even when hiding fails";
+  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Accessory);
+  shell.failing.clear();
+  EXPECT_TRUE(handle_window_event(shell, "main", close));
+  EXPECT_FALSE(shell.window("main")->visible);
+}
+
+TEST(WindowEvents, MainGainingFocusTellsThePagesOnce) {
+  FakeShell shell;
+  const shell::WindowEvent focus{shell::WindowEvent::Kind::FocusGained};
+  main_window_listener(shell, focus);
+  main_window_listener(shell, {shell::WindowEvent::Kind::CloseRequested});
+  EXPECT_EQ(shell.emitted_names(), (std::vector<std::string>{"app:activated"}));
+  EXPECT_TRUE(shell.emitted()[0].payload.is_null());
+  EXPECT_FALSE(handle_window_event(shell, "main", focus));
+}

@@ -1,0 +1,88 @@
+#include "app_setup/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lib/app_state.h"
+#include "support/fake_shell.h"
+#include "support/log.h"
+#include "support/temp_dir.h"
+
+using namespace tamrix;
+using testkit::FakeShell;
+
+namespace {
+
+struct Fixture {
+  testkit::TempDir home;
+  testkit::ScopedEnv home_env{"HOME", home.path().c_str()};
+  testkit::ScopedEnv data_env{"XDG_DATA_HOME", nullptr};
+  FakeShell shell;
+
+  Fixture() {
+    shell::WindowSpec main;
+    main.label = "main";
+    shell.create_window(main);
+  }
+  std::filesystem::path data_dir() const { return home.path() / ".local/share/com.tamrix.app"; }
+  bool called(const std::string& call) const {
+    const auto calls = shell.calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+};
+
+}  // namespace
+
+TEST(SetupHook, BuildsTheStateTrayAndShortcutThenShowsMainWithoutAHold) {
+  log::Capture capture("info");
+  Fixture f;
+  const auto resources = f.home.path() / "bundle";
+  std::filesystem::create_directories(resources / "resources/defaults");
+  testkit::write_text(resources / "resources/defaults/apps.json", "[]\n");
+  f.shell.resources = resources;
+
+  app_setup::SetupResult result;
+  ASSERT_FALSE(app_setup::setup_app(f.shell, false, result));
+  ASSERT_TRUE(result.state);
+  EXPECT_EQ(result.state->app_data_dir, f.data_dir());
+  EXPECT_TRUE(std::filesystem::exists(f.data_dir() / "activity.db"));
+  EXPECT_TRUE(std::filesystem::exists(f.data_dir() / "defaults/apps.json")) << "shipped table copied";
+  EXPECT_TRUE(f.shell.tray());
+  EXPECT_TRUE(f.shell.shortcut());
+  EXPECT_TRUE(result.main_listener_attached);
+
+  const auto main = f.shell.window("main");
+  EXPECT_TRUE(main->visible);
+  EXPECT_TRUE(main->focused);
+  EXPECT_EQ(f.shell.policy, shell::ActivationPolicy::Regular);
+  EXPECT_TRUE(f.called("unminimize_window main"));
+  EXPECT_FALSE(f.called("set_always_on_top main true")) << "no on-top flash at start";
+  EXPECT_TRUE(capture.contains("INFO tamrix_lib: Tamrix setup complete"));
+}
+
+TEST(SetupHook, HiddenStartLeavesMainHiddenAndSaysSo) {
+  log::Capture capture("info");
+  Fixture f;
+  app_setup::SetupResult result;
+  ASSERT_FALSE(app_setup::setup_app(f.shell, true, result));
+  EXPECT_FALSE(f.shell.window("main")->visible);
+  EXPECT_FALSE(f.called("set_activation_policy regular"));
+  EXPECT_TRUE(f.shell.tray()) << "the tray is the only sign of the program";
+  EXPECT_TRUE(capture.contains("INFO tamrix_lib: Skipping window show - launched at login (hidden mode)"));
+}
+
+TEST(SetupHook, AVisibleMainIsLeftAloneAndATrayFailureIsAnswered) {
+  Fixture f;
+  f.shell.show_window("main");
+  const auto before = f.shell.calls().size();
+  app_setup::SetupResult result;
+  ASSERT_FALSE(app_setup::setup_app(f.shell, false, result));
+  for (size_t i = before; i < f.shell.calls().size(); ++i) EXPECT_NE(f.shell.calls()[i], "show_window main");
+
+  Fixture g;
+  g.shell.tray_result = "no status area";
+  app_setup::SetupResult failed;
+  EXPECT_EQ(app_setup::setup_app(g.shell, false, failed), "no status area");
+  EXPECT_TRUE(failed.state) << "the state exists before the tray";
+}

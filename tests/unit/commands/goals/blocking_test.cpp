@@ -1,0 +1,127 @@
+// The limit check the capture threads run for the application in front.
+#include <gtest/gtest.h>
+
+#include "commands/goals/validators/blocking.h"
+#include "goal_fixture.h"
+#include "support/log.h"
+
+using namespace tamrix;
+using namespace tamrix::testkit::goals;
+using commands::goals::validators::check_limit_blocking;
+
+namespace {
+
+constexpr const char* kTerminal = "com.apple.Terminal";
+constexpr const char* kChrome = "com.google.Chrome";
+
+std::optional<std::string> blocking_goal(GoalFixture& f, const std::string& bundle,
+                                         std::optional<std::string> sub_app = std::nullopt) {
+  auto block = check_limit_blocking(f.pool(), bundle, "App", sub_app);
+  if (!block) return std::nullopt;
+  return block->goal.name;
+}
+
+TEST(LimitBlocking, FirstMatchingGoalOverItsLimitBlocksNewestFirst) {
+  GoalFixture f;
+  f.session(kTerminal, "app", std::nullopt, local_ms(2025, 3, 5, 9, 0), local_ms(2025, 3, 5, 10, 0));
+  f.goal("limit", "app", kTerminal, 30 * kMinute, "daily", {{"name", "older over"}});
+  f.goal("limit", "app", kTerminal, 2 * kHour, "daily", {{"name", "newer under"}});
+  f.goal("minimum", "app", kTerminal, 1, "daily", {{"name", "a minimum"}});
+  const int64_t off = f.goal("limit", "app", kTerminal, 1, "daily", {{"name", "disabled"}});
+  f.call("goals_update", {{"id", off}, {"updates", {{"enabled", false}}}});
+  // The check goes on past goals under their limits.
+  EXPECT_EQ(blocking_goal(f, kTerminal), "older over");
+
+  f.goal("limit", "app", kTerminal, 45 * kMinute, "weekly", {{"name", "newest over"}});
+  log::Capture logs("debug");
+  const auto block = check_limit_blocking(f.pool(), kTerminal, "Terminal", std::nullopt);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->goal.name, "newest over");
+  EXPECT_EQ(block->progress.current_ms, kHour);
+  EXPECT_DOUBLE_EQ(block->progress.percentage, 60.0 / 45.0 * 100.0);
+  EXPECT_TRUE(block->progress.is_exceeded);
+  EXPECT_EQ(block->progress.remaining_ms, 0);
+  const auto json = limit_block_to_json(*block);
+  EXPECT_EQ(json["appName"], "Terminal");
+  EXPECT_FALSE(json.contains("subApp"));
+
+  const std::string target = "tamrix_lib::commands::goals::validators::blocking: ";
+  const auto lines = logs.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "INFO " + target +
+                               "=== BLOCKING CHECK START === bundle_id=com.apple.Terminal, sub_app=None, "
+                               "app_name=Terminal, app_category=Development, goals_count=3, current_time_of_day=50405");
+  EXPECT_TRUE(
+      logs.contains("INFO " + target + "  [Goal 5:newest over] Calculating usage for period 2025-03-03 to 2025-03-09"));
+  EXPECT_EQ(lines.back(),
+            "WARN " + target + "=== BLOCKING CHECK END === BLOCKING app=com.apple.Terminal, goal=newest over");
+}
+
+TEST(LimitBlocking, ExtensionsRaiseTheLimitOnlyWhenAllowed) {
+  GoalFixture f;
+  const int64_t id = f.goal("limit", "app", kTerminal, kHour, "daily", {{"name", "hour"}});
+  f.extension(id, "2025-03-05");
+  f.extension(id, "2025-03-05");
+  f.extension(id, "2025-03-04");  // another period
+  f.session(kTerminal, "app", std::nullopt, local_ms(2025, 3, 5, 9, 0), local_ms(2025, 3, 5, 10, 9));
+  EXPECT_EQ(blocking_goal(f, kTerminal), std::nullopt);  // 69 minutes < 70
+  // Recorded extensions count only while the goal allows them.
+  f.call("goals_update", {{"id", id}, {"updates", {{"allowExtensions", false}}}});
+  EXPECT_EQ(blocking_goal(f, kTerminal), "hour");
+  f.call("goals_update", {{"id", id}, {"updates", {{"allowExtensions", true}}}});
+
+  f.session(kTerminal, "app", std::nullopt, local_ms(2025, 3, 5, 11, 0), local_ms(2025, 3, 5, 11, 1));
+  log::Capture logs("info");
+  EXPECT_EQ(blocking_goal(f, kTerminal), "hour");  // exactly 70 blocks
+  EXPECT_TRUE(logs.contains(
+      "  [Goal 1:hour] Usage: current=4200000ms (4200.0s), limit=3600000ms (3600.0s), extension=600000ms (600.0s), "
+      "effective_limit=4200000ms (4200.0s), percentage=116.7%, exceeded=true"));
+  EXPECT_TRUE(logs.contains(
+      "  [Goal 1:hour] !!! LIMIT EXCEEDED !!! Blocking app. current_ms=4200000 >= effective_limit_ms=4200000"));
+}
+
+TEST(LimitBlocking, CategoryLimitBlocksOnTimeOfDomainsCategorisedByTheDefaults) {
+  GoalFixture f;
+  f.goal("limit", "category", "Social", 30 * kMinute, "daily", {{"name", "social"}});
+  // facebook.com and reddit.com are "Social" in the default tables; the user
+  // assigned nothing.
+  f.session(kChrome, "app", std::nullopt, local_ms(2025, 3, 5, 10, 0), local_ms(2025, 3, 5, 11, 0));
+  f.session(kChrome, "browser_tab", "facebook.com", local_ms(2025, 3, 5, 10, 0), local_ms(2025, 3, 5, 10, 20));
+  f.session(kChrome, "browser_tab", "github.com", local_ms(2025, 3, 5, 10, 20), local_ms(2025, 3, 5, 10, 50));
+  EXPECT_EQ(blocking_goal(f, kChrome, "facebook.com"), std::nullopt);  // 20 of 30 minutes
+  EXPECT_EQ(blocking_goal(f, kChrome, "github.com"), std::nullopt);    // not Social at all
+
+  f.session(kChrome, "browser_tab", "www.reddit.com", local_ms(2025, 3, 5, 10, 50), local_ms(2025, 3, 5, 11, 0));
+  EXPECT_EQ(blocking_goal(f, kChrome, "facebook.com"), "social");
+  EXPECT_EQ(blocking_goal(f, kChrome, "github.com"), std::nullopt);
+}
+
+TEST(LimitBlocking, TargetsAndTimeWindowsDecideWhichGoalsAreExamined) {
+  GoalFixture f(local_ms(2025, 3, 5, 17, 0, 0));
+  f.goal("limit", "app", kChrome, 0, "daily", {{"name", "one domain"}, {"subTarget", "youtube.com"}});
+  EXPECT_EQ(blocking_goal(f, kChrome), std::nullopt);
+  EXPECT_EQ(blocking_goal(f, kChrome, "youtube.co"), std::nullopt);
+  EXPECT_EQ(blocking_goal(f, kChrome, "youtube.com"), "one domain");  // a zero limit blocks at once
+
+  f.exec("DELETE FROM goals");
+  f.goal("limit", "app", kTerminal, 0, "daily",
+         {{"name", "office hours"}, {"timeWindowStart", 9 * 3600}, {"timeWindowEnd", 17 * 3600}});
+  f.goal("limit", "app", kTerminal, 0, "daily",
+         {{"name", "backwards"}, {"timeWindowStart", 61200}, {"timeWindowEnd", 32400}});
+  struct Case {
+    int h, m, s;
+    bool examined;
+  } cases[] = {{9, 0, 0, true}, {17, 0, 0, true}, {17, 0, 1, false}, {8, 59, 59, false}};
+  for (const auto& c : cases) {
+    f.clock->set_now(local_ms(2025, 3, 5, c.h, c.m, c.s));
+    EXPECT_EQ(blocking_goal(f, kTerminal).has_value(), c.examined) << c.h << ":" << c.m << ":" << c.s;
+  }
+  f.clock->set_now(local_ms(2025, 3, 5, 17, 0, 1));
+  log::Capture logs("info");
+  blocking_goal(f, kTerminal);
+  EXPECT_TRUE(logs.contains(
+      "  [Goal 2:office hours] Time window [32400-61200], current time 61201 is OUTSIDE window - skipping"));
+  EXPECT_TRUE(logs.contains("=== BLOCKING CHECK END === No blocking (checked 2 limit goals)"));
+}
+
+}  // namespace

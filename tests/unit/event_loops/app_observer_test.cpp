@@ -1,0 +1,194 @@
+#include "event_loops/app_observer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/clock.h"
+#include "support/fake_platform.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+using Kind = platform::Change::Kind;
+
+platform::WindowLayout window(double x, double y, double w, double h,
+                              std::optional<std::vector<platform::WindowPart>> parts = std::vector<platform::WindowPart>{}) {
+  return {{x, y, w, h}, std::move(parts)};
+}
+
+platform::WindowPart part(platform::WindowPart::Role role, double x, double y, double w, double h) {
+  return {role, {x, y, w, h}};
+}
+
+TEST(PageArea, StartsBelowTheLowestBarHangingFromTheTop) {
+  using R = platform::WindowPart::Role;
+  struct Case {
+    std::string name;
+    platform::WindowLayout layout;
+    std::string bundle;
+    ViewportBounds expected;
+  };
+  const Case cases[] = {
+      {"toolbar", window(0, 0, 1440, 900, {{part(R::Toolbar, 0, 0, 1440, 85)}}), "com.google.Chrome", {0, 85, 1440, 815}},
+      {"lowest of several", window(10, 20, 1000, 800, {{part(R::TabGroup, 10, 20, 1000, 40), part(R::Group, 10, 60, 1000, 50)}}),
+       "org.mozilla.firefox", {10, 110, 1000, 710}},
+      // Strict bounds: top at +150, width 200 or height 200 do not count.
+      {"at the limits", window(0, 0, 800, 600, {{part(R::Toolbar, 0, 150, 800, 20), part(R::Toolbar, 0, 0, 200, 90),
+                                                 part(R::Toolbar, 0, 0, 800, 200)}}),
+       "com.apple.Safari", {0, 52, 800, 548}},
+      {"other roles ignored", window(0, 0, 800, 600, {{part(R::Other, 0, 0, 800, 120)}}), "company.thebrowser.Browser",
+       {0, 70, 800, 530}},
+      // A bar ending within 10 points of the top tells nothing.
+      {"too thin", window(0, 100, 800, 600, {{part(R::Toolbar, 0, 100, 800, 10)}}), "com.brave.Browser",
+       {0, 185, 800, 515}},
+      {"parts unreadable", window(0, 0, 800, 600, std::nullopt), "com.vivaldi.Vivaldi", {0, 80, 800, 520}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(page_area_of(c.layout, c.bundle), c.expected) << c.name;
+}
+
+class Observer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::set_clock(clock);
+    auto [sender, receiver] = make_channel<FocusEvent>(kQueueCapacity);
+    slot.fill(std::move(sender));
+    events.emplace(std::move(receiver));
+  }
+  void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
+
+  std::vector<FocusEvent> sent() {
+    std::vector<FocusEvent> out;
+    while (events->size() > 0) out.push_back(*events->receive());
+    return out;
+  }
+
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>(1'700'000'000'000, 5'000'000);
+  testkit::FakePlatform platform;
+  CurrentAppCache cache;
+  ObserverCaches caches{cache, {}, {}};
+  ObserverSenderSlot slot;
+  std::optional<Receiver<FocusEvent>> events;
+  AppObserver observer{platform, caches, slot};
+};
+
+TEST_F(Observer, SeedingCachesAndWatchesTheFrontApplicationWithoutAnEvent) {
+  platform.set_front(platform::Application{"Code", "com.microsoft.VSCode", 42, {}});
+  observer.seed();
+  ASSERT_TRUE(cache.get());
+  EXPECT_EQ(cache.get()->bundleId, "com.microsoft.VSCode");
+  EXPECT_EQ(platform.watches(), (std::vector<std::pair<int64_t, bool>>{{42, false}}));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(Observer, ActivationReadsTitleAddressAndPageArea) {
+  platform.set_title(7, "Docs - Google Chrome");
+  platform.set_address(7, "https://docs.rs/");
+  platform.set_layout(7, window(0, 0, 1000, 800, std::nullopt));
+  observer.handle({Kind::AppActivated, {"Chrome", "com.google.Chrome", 7, {}}, {}});
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::AppSwitch);
+  EXPECT_EQ(events[0].windowTitle, "Docs - Google Chrome");
+  EXPECT_EQ(events[0].url, "https://docs.rs/");
+  EXPECT_EQ(events[0].viewportBounds, (ViewportBounds{0, 85, 1000, 715}));
+  EXPECT_EQ(platform.watches().back(), (std::pair<int64_t, bool>{7, true}));
+  EXPECT_EQ(cache.get()->pid, 7u);
+}
+
+TEST_F(Observer, ActivationWithoutIdentityChangesNothing) {
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 1, {}}, {}});
+  sent();
+  observer.handle({Kind::AppActivated, {"Ghost", "", 2, {}}, {}});
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(cache.get()->bundleId, "com.microsoft.VSCode");
+  EXPECT_EQ(platform.watches().size(), 1u);
+  // Without a name the application is still recorded.
+  observer.handle({Kind::AppActivated, {"", "com.example.nameless", 3, {}}, {}});
+  EXPECT_EQ(sent().at(0).appName, "Unknown");
+}
+
+TEST_F(Observer, SelfActivationSendsTheProgramWithoutTitle) {
+  platform.set_front(platform::Application{"", "com.tamrix.app", 9, {}});
+  platform.set_title(9, "Tamrix");
+  observer.handle({Kind::SelfActivated, {}, {}});
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].appName, "Tamrix");
+  EXPECT_EQ(events[0].windowTitle, std::nullopt);
+  EXPECT_TRUE(platform.watches().empty());
+}
+
+TEST_F(Observer, AddressChangesAreDebouncedAndRepeatsDropped) {
+  observer.handle({Kind::AppActivated, {"Chrome", "com.google.Chrome", 7, {}}, {}});
+  sent();
+  platform.set_address(7, "https://a.example/");
+  observer.handle({Kind::AddressChanged, {}, {}});
+  platform.set_address(7, "https://b.example/");
+  clock->advance(149);
+  observer.handle({Kind::AddressChanged, {}, {}});  // within 150 ms of the accepted one
+  clock->advance(1);
+  observer.handle({Kind::AddressChanged, {}, {}});
+  clock->advance(500);
+  observer.handle({Kind::AddressChanged, {}, {}});  // the same address again
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::UrlChanged);
+  EXPECT_EQ(events[0].url, "https://a.example/");
+  EXPECT_EQ(events[1].url, "https://b.example/");
+}
+
+TEST_F(Observer, TitleChangeRefreshesTheAddressSoTheValueChangeIsDropped) {
+  observer.handle({Kind::AppActivated, {"Chrome", "com.google.Chrome", 7, {}}, {}});
+  platform.set_address(7, "https://c.example/");
+  observer.handle({Kind::TitleChanged, {}, std::string("New page")});
+  observer.handle({Kind::AddressChanged, {}, {}});
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].kind, FocusEventKind::TitleChanged);
+  EXPECT_EQ(events[1].windowTitle, "New page");
+  EXPECT_EQ(events[1].url, "https://c.example/");
+}
+
+TEST_F(Observer, WindowChangesOfOtherApplicationsCarryNoAddress) {
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}});
+  platform.set_title(3, "main.rs — api");
+  platform.set_address(3, "https://never.example/");
+  observer.handle({Kind::WindowFocused, {}, {}});  // no title in the notice: the focused window's
+  observer.handle({Kind::AddressChanged, {}, {}});  // never examined for a non-browser
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].kind, FocusEventKind::WindowSwitch);
+  EXPECT_EQ(events[1].windowTitle, "main.rs — api");
+  EXPECT_EQ(events[1].url, std::nullopt);
+}
+
+TEST_F(Observer, InvalidUtf8FromTheDesktopIsReplaced) {
+  platform.set_title(4, std::string("bad \xC3\x28 title"));
+  observer.handle({Kind::AppActivated, {"Ed\xFF", "com.example.ed", 4, {}}, {}});
+  const auto e = sent().at(0);
+  EXPECT_EQ(e.appName, "Ed\uFFFD");
+  EXPECT_EQ(e.windowTitle, "bad \uFFFD( title");
+}
+
+TEST(ViewportCacheTest, MeasuresOncePerMinutePerBrowser) {
+  auto clock = std::make_shared<support::ManualClock>(0, 1'000'000);
+  support::set_clock(clock);
+  testkit::FakePlatform platform;
+  platform.set_layout(1, window(0, 0, 800, 600, std::nullopt));
+  platform.set_layout(2, window(0, 0, 800, 600, std::nullopt));
+  ViewportCache cache;
+  const auto first = cache.get(platform, 1, "com.apple.Safari");
+  platform.set_layout(1, window(50, 50, 800, 600, std::nullopt));  // moved: not seen within the minute
+  clock->advance(59'999);
+  EXPECT_EQ(cache.get(platform, 1, "com.apple.Safari"), first);
+  EXPECT_EQ(platform.layout_reads(), 1);
+  cache.get(platform, 2, "com.google.Chrome");  // another browser replaces the one entry
+  cache.get(platform, 1, "com.apple.Safari");
+  EXPECT_EQ(platform.layout_reads(), 3);
+  clock->advance(60'000);
+  platform.set_layout(1, std::nullopt);  // a failed measurement answers none and keeps the entry
+  EXPECT_EQ(cache.get(platform, 1, "com.apple.Safari"), std::nullopt);
+  support::set_clock(std::make_shared<support::SystemClock>());
+}
+
+}  // namespace
+}  // namespace tamrix::event_loops

@@ -1,0 +1,80 @@
+#include "event_loops/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "event_loops/focus_events.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+FocusEvent numbered(int i) {
+  FocusEvent e;
+  e.windowTitle = std::to_string(i);
+  return e;
+}
+
+template <typename Pred>
+void wait_until(Pred pred) {
+  for (int i = 0; i < 20000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  ASSERT_TRUE(pred());
+}
+
+TEST(ObserverQueues, StalledConsumerKeeps2001EventsInOrderAndDropsTheRest) {
+  auto [first_in, first_out] = make_channel<FocusEvent>(kQueueCapacity);
+  auto [second_in, second_out] = make_channel<ForwardedFocusEvent>(kQueueCapacity);
+  std::thread forwarding([from = std::move(first_out), to = std::move(second_in)]() mutable {
+    run_forwarding_thread(std::move(from), std::move(to));
+  });
+  // 1000 fill the second queue and one waits in the forwarding thread.
+  for (int i = 0; i < 1001; ++i) {
+    ASSERT_TRUE(first_in.try_send(numbered(i)));
+    wait_until([&] { return first_in.queued() == 0; });
+  }
+  for (int i = 1001; i < 2001; ++i) ASSERT_TRUE(first_in.try_send(numbered(i)));
+  EXPECT_FALSE(first_in.try_send(numbered(-1)));  // full: dropped, never waited for
+  // Taking one lets the held event in and frees one place in the first queue.
+  auto taken = second_out.receive();
+  EXPECT_EQ(taken->windowTitle, "0");
+  EXPECT_EQ(taken->appPath, std::nullopt);
+  wait_until([&] { return first_in.queued() == 999; });
+  EXPECT_TRUE(first_in.try_send(numbered(2001)));
+  for (int i = 1; i <= 2001; ++i) ASSERT_EQ(second_out.receive()->windowTitle, std::to_string(i));
+  { auto close = std::move(first_in); }
+  forwarding.join();
+  EXPECT_EQ(second_out.receive(), std::nullopt);
+}
+
+TEST(ObserverQueues, ClosedSecondQueueIsDrainedAndDiscarded) {
+  auto [first_in, first_out] = make_channel<FocusEvent>(kQueueCapacity);
+  std::optional<Receiver<ForwardedFocusEvent>> second_out;
+  auto channel = make_channel<ForwardedFocusEvent>(kQueueCapacity);
+  second_out.emplace(std::move(channel.second));
+  std::thread forwarding([from = std::move(first_out), to = std::move(channel.first)]() mutable {
+    run_forwarding_thread(std::move(from), std::move(to));
+  });
+  second_out.reset();  // the focus observer thread has ended
+  for (int i = 0; i < 3000; ++i) {
+    first_in.try_send(numbered(i));
+    if (first_in.queued() > 500) wait_until([&] { return first_in.queued() == 0; });
+  }
+  wait_until([&] { return first_in.queued() == 0; });
+  { auto close = std::move(first_in); }
+  forwarding.join();
+}
+
+TEST(ObserverQueues, EmptySlotDropsAndTheFirstSenderStays) {
+  ObserverSenderSlot slot;
+  slot.send(numbered(0));  // nothing to send through yet
+  auto [a_in, a_out] = make_channel<FocusEvent>(4);
+  auto [b_in, b_out] = make_channel<FocusEvent>(4);
+  EXPECT_TRUE(slot.fill(std::move(a_in)));
+  EXPECT_FALSE(slot.fill(std::move(b_in)));
+  slot.send(numbered(1));
+  EXPECT_EQ(a_out.size(), 1u);
+  EXPECT_EQ(b_out.size(), 0u);
+}
+
+}  // namespace
+}  // namespace tamrix::event_loops

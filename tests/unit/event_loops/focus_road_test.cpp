@@ -1,0 +1,312 @@
+// Scripted focus events through the real capture threads, down to the rows
+// in a temporary database, the pushes to the page and the overlay calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app_setup/windows.h"
+#include "lib/app_state.h"
+#include "services/pomodoro_timer/records.h"
+#include "support/capture_harness.h"
+#include "support/capture_rows.h"
+#include "support/git_home.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+using testkit::app_switch;
+using testkit::CaptureHarness;
+using testkit::event_rows;
+using testkit::session_rows;
+using testkit::title_change;
+
+std::vector<Json> payloads(testkit::FakeShell& shell, const std::string& name) {
+  std::vector<Json> out;
+  for (const auto& e : shell.emitted())
+    if (e.event == name) out.push_back(e.payload);
+  return out;
+}
+
+commands::goals::LimitBlock block_for(const std::string& bundle_id) {
+  commands::goals::LimitBlock block;
+  block.goal.id = 7;
+  block.goal.name = "Less video";
+  block.bundle_id = bundle_id;
+  block.app_name = "Video";
+  return block;
+}
+
+void show_overlays(testkit::FakeShell& shell) {
+  for (auto label : {app_setup::kLimitOverlay, app_setup::kPomodoroOverlay}) {
+    shell::WindowSpec spec;
+    spec.label = std::string(label);
+    spec.visible = true;
+    shell.create_window(spec);
+  }
+}
+
+bool visible(testkit::FakeShell& shell, std::string_view label) {
+  auto w = shell.window(label);
+  return w && w->visible;
+}
+
+void limit_goal(testkit::TestApp& app, const std::string& bundle_id) {
+  auto r = app.call("goals_create", {{"input",
+                                      {{"name", "No more"},
+                                       {"type", "limit"},
+                                       {"targetType", "app"},
+                                       {"targetValue", bundle_id},
+                                       {"targetDisplayName", "Firefox"},
+                                       {"limitMs", 0},
+                                       {"period", "daily"}}}});
+  ASSERT_TRUE(r.is_ok()) << r.error();
+}
+
+TEST(FocusRoad, IgnoredApplicationClosesTheSessionsAndLeavesTheBlock) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.apple.TextEdit", "TextEdit", "notes.txt"));
+  h.settle();
+  show_overlays(h.app.shell);
+  *h.state().current_limit_block.write() = block_for("com.example.video");
+  h.advance(5000);
+  h.send(app_switch("com.apple.Spotlight", "Spotlight"));
+  h.send(title_change("com.apple.Spotlight", "Spotlight", "Search"));  // only logged
+  h.settle();
+
+  const auto rows = session_rows(h.state());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].app_name, "TextEdit");
+  EXPECT_EQ(rows[0].duration_ms, 5000);
+  const auto events = event_rows(h.state());
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].type, "app_deactivated");
+  EXPECT_FALSE(h.state().activity_tracker.read()->current_app);
+  EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 1u);
+  EXPECT_EQ(payloads(h.app.shell, "activity:focus-changed").size(), 1u);  // TextEdit's only
+  EXPECT_TRUE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
+}
+
+TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  show_overlays(h.app.shell);
+  *h.state().current_limit_block.write() = block_for("com.example.video");
+  // Another window of the program does not lift it.
+  h.send(app_switch("com.tamrix.app", "Tamrix", "Settings"));
+  h.settle();
+  EXPECT_TRUE(visible(h.app.shell, app_setup::kPomodoroOverlay));
+  h.send(app_switch("com.tamrix.app", "Tamrix", "Tamrix"));
+  h.settle();
+  EXPECT_FALSE(visible(h.app.shell, app_setup::kPomodoroOverlay));
+  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+  EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 2u);
+}
+
+TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
+  CaptureHarness h;
+  h.start_tracker();
+  limit_goal(h.app, "org.mozilla.firefox");
+  int64_t pomodoro_id;
+  {
+    auto timer = h.state().pomodoro_timer.write();
+    timer->state.status = "running";
+    timer->state.remainingSeconds = 1200;
+    pomodoro_id = *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
+    timer->sessionId = pomodoro_id;
+  }
+  h.send(app_switch("org.mozilla.firefox", "Firefox"));
+  h.settle();
+
+  const auto blocked = payloads(h.app.shell, "pomodoro:blocked");
+  ASSERT_EQ(blocked.size(), 1u);
+  EXPECT_EQ(blocked[0]["appName"], "Firefox");
+  EXPECT_EQ(blocked[0]["remainingSeconds"], 1200);
+  EXPECT_TRUE(payloads(h.app.shell, "limit:blocked").empty());
+  EXPECT_TRUE(visible(h.app.shell, app_setup::kPomodoroOverlay));
+  EXPECT_EQ(h.app.shell.window(app_setup::kPomodoroOverlay)->spec.title, "Focus Mode");
+  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.blockedAppName, "Firefox");
+  const auto app_row = session_rows(h.state(), "app").at(0).id;
+  EXPECT_EQ(h.state().pomodoro_timer.read()->linkedAppSessionId, app_row);
+  {
+    auto conn = h.state().get_connection();
+    auto st = conn->prepare("SELECT pomodoro_session_id, app_session_id, was_blocked FROM pomodoro_app_sessions");
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_EQ(st.getColumn(0).getInt64(), pomodoro_id);
+    EXPECT_EQ(st.getColumn(1).getInt64(), app_row);
+    EXPECT_EQ(st.getColumn(2).getInt(), 1);
+  }
+
+  // Without the pomodoro the usage limit blocks, with the limit overlay.
+  h.state().pomodoro_timer.write()->state.status = "idle";
+  h.send(app_switch("org.mozilla.firefox", "Firefox"));
+  h.settle();
+  const auto limits = payloads(h.app.shell, "limit:blocked");
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0]["bundleId"], "org.mozilla.firefox");
+  EXPECT_EQ(limits[0]["limitMs"], 0);
+  EXPECT_EQ(limits[0].size(), 15u);
+  EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
+  EXPECT_TRUE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(visible(h.app.shell, app_setup::kPomodoroOverlay));
+  EXPECT_FALSE(h.state().pomodoro_timer.read()->linkedAppSessionId);
+
+  // An application nothing blocks takes both overlays down and the block away.
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+}
+
+TEST(FocusRoad, BrowserDomainChangeSwitchesTheTabSession) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.google.Chrome", "Chrome", "A - Google Chrome", "https://docs.rs/a"));
+  h.settle();
+  h.advance(3000);
+  h.send(title_change("com.google.Chrome", "Chrome", "B - Google Chrome", "https://docs.rs/b"));  // same domain
+  h.settle();
+  h.advance(3000);
+  auto url_change = title_change("com.google.Chrome", "Chrome", "News - Google Chrome", "https://news.example/");
+  url_change.kind = FocusEventKind::UrlChanged;
+  h.send(url_change);
+  h.settle();
+
+  auto tabs = session_rows(h.state(), "browser_tab");
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_EQ(tabs[0].sub_app, "docs.rs");
+  EXPECT_EQ(tabs[0].duration_ms, 6000);
+  EXPECT_EQ(tabs[1].sub_app, "news.example");
+  {
+    auto tracker = h.state().activity_tracker.read();
+    EXPECT_EQ(tracker->sub_app, "news.example");
+    EXPECT_EQ(tracker->sub_app_context,
+              R"({"domain":"news.example","title":"News - Google Chrome","url":"https://news.example/"})");
+    EXPECT_EQ(tracker->current_sub_session_id, tabs[1].id);
+  }
+  const auto changed = payloads(h.app.shell, "activity:tab-changed");
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_EQ(changed[2]["domain"], "news.example");
+  EXPECT_EQ(changed[2]["browser"], "Chrome");
+
+  h.advance(1000);
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  tabs = session_rows(h.state(), "browser_tab");
+  EXPECT_EQ(tabs[1].duration_ms, 1000);  // closed with the app session
+  const auto events = event_rows(h.state());
+  const auto& left = events[events.size() - 2];
+  EXPECT_EQ(left.type, "app_deactivated");
+  EXPECT_EQ(left.sub_app, "news.example");
+  EXPECT_EQ(left.session_id, tabs[1].id);
+  EXPECT_EQ(events.back().sub_app, std::nullopt);
+  EXPECT_FALSE(h.state().browser_tracker.read()->bundle_id);
+  EXPECT_EQ(session_rows(h.state(), "app").at(0).sub_app, std::nullopt);
+}
+
+TEST(FocusRoad, TabWithoutAddressIsKeyedByTheCleanedTitle) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.apple.Safari", "Safari", "Inbox (3) - Gmail - Safari"));
+  h.send(title_change("com.apple.Safari", "Safari", "Inbox (3) - Gmail - Safari", ""));  // an empty address counts as none
+  h.settle();
+  const auto tabs = session_rows(h.state(), "browser_tab");
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_EQ(tabs[0].sub_app, "Inbox (3) - Gmail");
+  EXPECT_EQ(h.state().activity_tracker.read()->sub_app_context, R"({"title":"Inbox (3) - Gmail"})");
+  const auto changed = payloads(h.app.shell, "activity:tab-changed");
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0]["domain"], "Inbox (3) - Gmail");
+  EXPECT_EQ(changed[0]["url"], "");
+}
+
+TEST(FocusRoad, IdeProjectSwitchDiscoversTheRepository) {
+  testkit::GitHome home;
+  const auto repo = home.repository("Projects/api");
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
+  h.send(title_change("com.microsoft.VSCode", "Code", "lib.rs \u2014 api \u2014 Visual Studio Code"));
+  h.settle();
+  h.advance(4000);
+  h.send(title_change("com.microsoft.VSCode", "Code", "index.ts \u2014 web \u2014 Visual Studio Code"));
+  h.settle();
+
+  const auto projects = session_rows(h.state(), "project");
+  ASSERT_EQ(projects.size(), 2u);
+  EXPECT_EQ(projects[0].sub_app, "api");
+  EXPECT_EQ(projects[0].duration_ms, 4000);
+  const auto context = Json::parse(*projects[0].sub_app_context);
+  EXPECT_EQ(context["projectPath"], repo.string());
+  EXPECT_EQ(context["gitBranch"], "main");
+  EXPECT_EQ(context["ideName"], "Code");
+  EXPECT_EQ(projects[1].sub_app, "web");
+  auto tracker = h.state().activity_tracker.read();
+  EXPECT_EQ(tracker->sub_app, "web");
+  EXPECT_EQ(tracker->sub_app_context, R"({"fileName":"index.ts"})");
+  EXPECT_EQ(tracker->current_sub_session_id, projects[1].id);
+}
+
+TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {
+  CaptureHarness h;
+  h.start_tracker();
+  {
+    // The focus observer stalls on the tracker while the burst arrives.
+    auto tracker = h.state().activity_tracker.write();
+    for (int i = 0; i < 2001; ++i) h.send(title_change("com.apple.TextEdit", "TextEdit", "t" + std::to_string(i)));
+  }
+  h.settle();
+  const auto changed = payloads(h.app.shell, "activity:focus-changed");
+  ASSERT_EQ(changed.size(), 2001u);
+  for (int i = 0; i < 2001; ++i) ASSERT_EQ(changed[i]["windowTitle"], "t" + std::to_string(i));
+}
+
+TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  h.app.platform.set_idle_ms(300'000);
+  h.run_passes(4);  // the idle check runs in the fifth pass
+  EXPECT_TRUE(*h.state().is_idle.read());
+  const int64_t went_idle_at = h.clock->now_ms() - 300'000;
+  EXPECT_EQ(h.state().activity_tracker.read()->idle_start, went_idle_at);
+  EXPECT_FALSE(h.state().activity_tracker.read()->break_reminder.start_time);
+  h.app.platform.set_idle_ms(0);
+  h.run_passes(5);
+  EXPECT_FALSE(*h.state().is_idle.read());
+  const auto idle = testkit::idle_rows(h.state());
+  ASSERT_EQ(idle.size(), 1u);
+  EXPECT_EQ(idle[0].session_id, session_rows(h.state()).at(0).id);
+  EXPECT_EQ(idle[0].start_time, went_idle_at);
+  EXPECT_EQ(idle[0].duration_ms, h.clock->now_ms() - went_idle_at);
+  EXPECT_TRUE(h.state().activity_tracker.read()->break_reminder.start_time);
+}
+
+TEST(FocusRoad, BreakReminderAtItsThreshold) {
+  CaptureHarness h;
+  h.state().settings.write()->breakReminderMs = 60'000;
+  h.start_tracker();
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  h.run_passes(59);
+  EXPECT_TRUE(h.app.shell.notifications().empty());
+  h.run_passes(1);  // 60 s of work
+  auto notes = h.app.shell.notifications();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].first, "Time for a Break!");
+  EXPECT_EQ(notes[0].second, "You've been using TextEdit for 1 minutes. Take a moment to rest your eyes and stretch!");
+  h.run_passes(60);
+  notes = h.app.shell.notifications();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].first, "Still Working? Take a Break!");
+  EXPECT_EQ(notes[1].second, "You've been using TextEdit for 2 minutes without a break. Your eyes and body need rest!");
+}
+
+}  // namespace
+}  // namespace tamrix::event_loops

@@ -1,0 +1,115 @@
+#include "event_loops/polling_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "app_setup/windows.h"
+#include "lib/app_state.h"
+#include "services/activity_tracker/sessions.h"
+#include "support/capture_rows.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "support/test_state.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+class Polling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::set_clock(clock);
+    *app.state->input_monitor.write() =
+        std::make_unique<services::input_monitor::PlatformInputMonitor>(&app.platform);
+    app.platform.set_front(platform::Application{"Firefox", "org.mozilla.firefox", 3, {}});
+    services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
+                                                       &app.platform);
+  }
+  void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
+
+  // Runs `n` passes; answers how many of them slept.
+  int passes(int n) {
+    int slept = 0;
+    for (int i = 0; i < n; ++i)
+      if (loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+            ++slept;
+            clock->advance(d.count());
+          }) == PollingLoop::PassEnd::Slept) {
+      }
+    return slept;
+  }
+
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>(1'709'535'600'000, 1'000'000);
+  testkit::TestApp app;
+  CurrentAppCache cache;
+  PollingLoop loop{app.shell, app.platform, *app.state, std::make_shared<InputBaselines>(), cache};
+};
+
+TEST_F(Polling, EveryTenthPassWritesTheSessionAndBlocksOverTheLimit) {
+  ASSERT_TRUE(app.call("goals_create", {{"input",
+                                         {{"name", "No more"},
+                                          {"type", "limit"},
+                                          {"targetType", "app"},
+                                          {"targetValue", "org.mozilla.firefox"},
+                                          {"targetDisplayName", "Firefox"},
+                                          {"limitMs", 0},
+                                          {"period", "daily"}}}})
+                  .is_ok());
+  EXPECT_EQ(passes(9), 9);
+  EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
+  EXPECT_FALSE(app.shell.window(app_setup::kLimitOverlay));
+  passes(1);
+  EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 9000);
+  ASSERT_TRUE(app.shell.window(app_setup::kLimitOverlay));
+  EXPECT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  EXPECT_TRUE(app.state->current_limit_block.read()->has_value());
+  const auto names = app.shell.emitted_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 1);
+}
+
+TEST_F(Polling, RunningPomodoroCutsTheLimitPassShort) {
+  app.state->pomodoro_timer.write()->state.status = "break";
+  log::Capture logs;
+  // Pass 10 is cut: no sleep, and the next pass follows at once.
+  EXPECT_EQ(passes(11), 10);
+  EXPECT_TRUE(logs.contains("Skipping limit check - pomodoro is actively blocking"));
+  EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
+}
+
+TEST_F(Polling, ProgramInFrontClosesTheSessionAfterRecordingItsInput) {
+  app.platform.add_input(3, 1);
+  cache.set({"com.tamrix.app", "Tamrix", 0});
+  passes(1);
+  EXPECT_FALSE(app.state->activity_tracker.read()->current_app);
+  const auto events = testkit::event_rows(*app.state);
+  ASSERT_EQ(events.size(), 4u);  // activated, keystroke, click, deactivated
+  EXPECT_EQ(events[1].metadata, R"({"count":3})");
+  EXPECT_EQ(events[1].app_name, "Firefox");
+  const auto names = app.shell.emitted_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "activity:input"), 0);
+}
+
+TEST_F(Polling, InputIsFlushedOncePerPassAndTheMonitorKeptRunning) {
+  app.platform.set_permitted(false);
+  log::Capture logs;
+  passes(1);
+  EXPECT_TRUE(logs.contains("Failed to restart input monitor: Accessibility permission required for input monitoring"));
+  app.platform.set_permitted(true);
+  app.platform.add_input(10, 0);  // counted before the start: not this session's
+  passes(1);
+  EXPECT_TRUE(logs.contains("Input monitor restarted successfully"));
+  app.platform.add_input(4, 2);
+  app.state->settings.write()->trackMouseClicks = false;
+  passes(1);
+  const auto events = testkit::event_rows(*app.state);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].type, "keystroke");
+  EXPECT_EQ(events[1].metadata, R"({"count":4})");
+  const auto pushes = app.shell.emitted();
+  ASSERT_GE(pushes.size(), 2u);
+  EXPECT_EQ(pushes[pushes.size() - 2].event, "activity:input");
+  EXPECT_EQ(pushes[pushes.size() - 2].payload["keystrokes"], 4);
+  EXPECT_EQ(pushes[pushes.size() - 2].payload["clicks"], 2);
+  EXPECT_EQ(pushes.back().event, "activity:update");
+}
+
+}  // namespace
+}  // namespace tamrix::event_loops

@@ -1,0 +1,55 @@
+#include "services/browser_tracker/domain.h"
+
+#include <gtest/gtest.h>
+
+namespace tamrix::services::browser_tracker {
+namespace {
+
+TEST(ExtractDomain, AnswersTheHostAsTheStandardSerialisesIt) {
+  struct Case {
+    std::string address;
+    std::optional<std::string> domain;
+  };
+  const Case cases[] = {
+      {"https://Example.COM:8080/path?q=1#f", "example.com"},
+      {"https://www.example.com/", "www.example.com"},
+      {"https://docs.example.com/a", "docs.example.com"},
+      {"https://user:pw@host.org/", "host.org"},
+      {"HTTP://EXAMPLE.COM", "example.com"},
+      {"https://m\u00FCnchen.de/", "xn--mnchen-3ya.de"},
+      {"https://xn--mnchen-3ya.de/", "xn--mnchen-3ya.de"},
+      {"http://0x7f.1/", "127.0.0.1"},
+      {"http://127.0.0.1:3000/", "127.0.0.1"},
+      {"http://3232235777/", "192.168.1.1"},
+      {"http://0300.0250.1.1/", "192.168.1.1"},
+      {"http://[2001:DB8:0:0:0:0:0:1]:80/", "[2001:db8::1]"},
+      {"http://[::ffff:1.2.3.4]/", "[::ffff:102:304]"},
+      {"http://example.com./", "example.com."},
+      {"  https://example.com/\t ", "example.com"},
+      {"http:\\\\example.com\\a", "example.com"},
+      {"https:example.com/x", "example.com"},
+      {"https://ex%41mple.com/", "example.com"},
+      // No host, or not an address at all.
+      {"about:blank", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"mailto:a@b.c", std::nullopt},
+      {"not an address", std::nullopt},
+      {"", std::nullopt},
+      {"https://", std::nullopt},
+      // Hosts the standard refuses.
+      {"http://256.256.256.256/", std::nullopt},
+      {"http://1.2.3.4.5/", std::nullopt},
+      {"https://exa mple.com/", std::nullopt},
+      {"https://a<b.com/", std::nullopt},
+      {"http://[1::2::3]/", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(extract_domain(c.address), c.domain) << c.address;
+}
+
+TEST(ExtractDomain, InvalidUtf8NeverThrows) {
+  EXPECT_NO_THROW(extract_domain("https://\xFF\xFE.example/"));
+  EXPECT_EQ(extract_domain("https://ok.example/\xFF"), "ok.example");
+}
+
+}  // namespace
+}  // namespace tamrix::services::browser_tracker

@@ -1,0 +1,72 @@
+#include "services/project_tracker/tracker.h"
+
+#include <gtest/gtest.h>
+
+#include "support/capture_rows.h"
+#include "support/clock.h"
+#include "support/git_home.h"
+#include "support/test_state.h"
+
+namespace tamrix::services::project_tracker {
+namespace {
+
+using testkit::session_rows;
+
+class ProjectSessions : public ::testing::Test {
+ protected:
+  void SetUp() override { support::set_clock(clock); }
+  void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
+
+  std::optional<int64_t> work_on(const std::string& project, const std::string& bundle = "com.microsoft.VSCode") {
+    auto id = handle_project_change(tracker, *app.state->pool, bundle, "Code", project, "x — " + project);
+    clock->advance(2000);
+    return id;
+  }
+
+  testkit::GitHome home;
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>(1'700'000'000'000);
+  testkit::TestApp app;
+  ProjectTracker tracker;
+};
+
+TEST_F(ProjectSessions, SameProjectKeepsItsSessionAndAChangeClosesIt) {
+  const auto repo = home.repository("Projects/api");
+  const auto first = work_on("api");
+  EXPECT_EQ(work_on("api"), first);  // no discovery, no row
+  work_on("web");
+  const auto rows = session_rows(*app.state, "project");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, first);
+  EXPECT_EQ(rows[0].duration_ms, 4000);
+  EXPECT_EQ(rows[0].sub_app, "api");
+  EXPECT_EQ(rows[0].sub_app_context, "{\"gitBranch\":\"main\",\"gitRepo\":null,\"ideName\":\"Code\",\"projectPath\":\"" +
+                                         repo.string() + "\",\"windowTitle\":\"x — api\"}");
+  EXPECT_EQ(rows[1].sub_app_context,
+            R"({"gitBranch":null,"gitRepo":null,"ideName":"Code","projectPath":null,"windowTitle":"x — web"})");
+  EXPECT_EQ(tracker.project_name, "web");
+}
+
+TEST_F(ProjectSessions, NewSessionClosesTheIdesRowsLeftOpen) {
+  work_on("a");
+  clear_project_tracker(tracker);  // the IDE left the front without closing its row
+  work_on("b");
+  clear_project_tracker(tracker);
+  work_on("c", "com.jetbrains.CLion");  // another IDE's open rows are not touched
+  const auto rows = session_rows(*app.state, "project");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].duration_ms, 2000);
+  EXPECT_EQ(rows[1].duration_ms, 0);
+}
+
+TEST_F(ProjectSessions, TraversalInTheNameIsRecordedButNotLookedUp) {
+  home.repository("secret");
+  work_on("../secret");
+  const auto rows = session_rows(*app.state, "project");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].sub_app, "../secret");
+  EXPECT_NE(rows[0].sub_app_context->find(R"("gitBranch":null,"gitRepo":null)"), std::string::npos);
+  EXPECT_NE(rows[0].sub_app_context->find(R"("projectPath":null)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamrix::services::project_tracker
