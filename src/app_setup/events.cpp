@@ -1,6 +1,7 @@
 #include "app_setup/events.h"
 
 #include "app_setup/windows.h"
+#include "event_loops/app_observer.h"
 #include "lib/app_state.h"
 
 namespace tamrix::app_setup {
@@ -23,8 +24,8 @@ bool handle_window_event(shell::Shell& shell, std::string_view label, const shel
   if (label != kMainWindow) return false;
   switch (event.kind) {
     case shell::WindowEvent::Kind::FocusGained:
-      // TODO(capture): write the program's own identity ("com.tamrix.app",
-      // "Tamrix", pid 0) into the current-app cache once capture provides it.
+      // From now on every reader of the cache sees the program itself in front.
+      event_loops::current_app_cache().set({"com.tamrix.app", "Tamrix", 0});
       return false;
     case shell::WindowEvent::Kind::CloseRequested:
       shell.hide_window(kMainWindow);

@@ -6,13 +6,14 @@
 #include "app_setup/paths.h"
 #include "app_setup/tray.h"
 #include "app_setup/windows.h"
+#include "event_loops/capture_startup.h"
 #include "lib/app_state.h"
 #include "lib/run.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {
 
-shell::Outcome setup_app(shell::Shell& shell, bool hidden, SetupResult& result) {
+shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result) {
   const auto data_dir = app_data_dir();
   if (!data_dir) lib::fatal("Failed to get app data dir");
   std::error_code ec;
@@ -30,7 +31,13 @@ shell::Outcome setup_app(shell::Shell& shell, bool hidden, SetupResult& result) 
   setup_global_shortcut(shell);
   result.main_listener_attached = shell.has_window(kMainWindow);
 
-  // TODO(capture): start the auto-start thread here (detached; it waits 2 s).
+  if (platform) {
+    try {
+      event_loops::start_auto_start_thread(shell, *platform, result.state.get());
+    } catch (const std::system_error& e) {
+      lib::fatal("failed to spawn thread", e.what());
+    }
+  }
 
   log::info("tamrix_lib", "Tamrix setup complete");
   if (hidden) {

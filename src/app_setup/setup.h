@@ -9,7 +9,10 @@
 
 namespace tamrix {
 struct AppState;
+namespace platform {
+class Platform;
 }
+}  // namespace tamrix
 
 namespace tamrix::app_setup {
 
@@ -21,6 +24,7 @@ struct SetupResult {
 // Runs on the main thread once the shell's `main` window exists (hidden).
 // Ends the process on the failures the program cannot run without; answers
 // the tray's failure. `state` is filled before anything that needs it.
-shell::Outcome setup_app(shell::Shell& shell, bool hidden, SetupResult& result);
+// Capture starts (two seconds later, on its own thread) only with a platform.
+shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result);
 
 }  // namespace tamrix::app_setup

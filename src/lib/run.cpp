@@ -86,7 +86,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
   host.on_setup([hidden = running.hidden](shell::Shell& shell) {
-    return app_setup::setup_app(shell, hidden, running.setup);
+    return app_setup::setup_app(shell, running.platform.get(), hidden, running.setup);
   });
   host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
     const bool prevent = app_setup::handle_window_event(shell, label, event);

@@ -237,7 +237,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
-  log::debug("tamrix_lib::shell", "TIMING load event {}", int(event));
   if (event == WEBKIT_LOAD_COMMITTED) view->listeners.clear();
   if (event == WEBKIT_LOAD_FINISHED) log::debug("tamrix_lib::shell", "Page loaded in window {}", view->label);
 }

@@ -69,7 +69,6 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   const char* automation = std::getenv("TAMRIX_AUTOMATION");
   impl.automation = automation && std::string_view(automation) == "1";
 
-  log::debug(kTarget, "TIMING build start");
   g_set_prgname(context.identity.bundle_id.c_str());
   g_set_application_name(context.identity.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -77,7 +76,6 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
   }
 
-  log::debug(kTarget, "TIMING gtk init done");
   impl.app = gtk_application_new(context.identity.bundle_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(impl.app, "activate", G_CALLBACK(on_activate), &impl);
   GError* error = nullptr;
@@ -87,13 +85,11 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     log::warn(kTarget, "Running without single-instance registration: {}", error->message);
     g_clear_error(&error);
   }
-  log::debug(kTarget, "TIMING registered");
   if (g_application_get_is_remote(G_APPLICATION(impl.app))) {
     impl.built = true;
     return std::nullopt;
   }
 
-  log::debug(kTarget, "TIMING a");
   if (impl.plugins.count(Plugin::Notification)) notify_init(context.identity.product_name.c_str());
   if (impl.plugins.count(Plugin::GlobalShortcut)) {
     keybinder_init();
@@ -101,7 +97,6 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     keybinder_set_use_cooked_accelerators(FALSE);
   }
 
-  log::debug(kTarget, "TIMING b (plugins)");
   impl.pool = g_thread_pool_new(run_task, nullptr, -1, FALSE, &error);
   if (!impl.pool) {
     std::string text = error ? error->message : "cannot create the task pool";
@@ -113,12 +108,9 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                    "base-cache-directory", cache_dir.c_str(), nullptr);
-  log::debug(kTarget, "TIMING c (pool, data manager)");
   impl.web_context = webkit_web_context_new_with_website_data_manager(data);
-  log::debug(kTarget, "TIMING d (context)");
   g_object_unref(data);
   impl.register_schemes();
-  log::debug(kTarget, "TIMING web context");
   impl.built = true;
   return std::nullopt;
 }
@@ -141,13 +133,10 @@ int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
 
 void GtkShell::Impl::ready_event() {
   ready = true;
-  log::debug(kTarget, "TIMING ready");
   if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
-  log::debug(kTarget, "TIMING view created");
   if (setup) {
     if (auto failed = setup(self)) lib::fatal("Failed to setup app", *failed);
   }
-  log::debug(kTarget, "TIMING setup done");
 }
 
 void GtkShell::Impl::request_exit(std::optional<int> code) {

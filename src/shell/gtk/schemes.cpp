@@ -63,7 +63,6 @@ void serve_page(WebKitURISchemeRequest* request, gpointer data) {
     fail(request, "asset not found: " + request_path(request));
     return;
   }
-  log::debug("tamrix_lib::shell", "TIMING page request {}", request_path(request));
   auto answer = lib::serve_page(*impl->context.assets, impl->context.policy, request_path(request), lib::make_nonce());
   if (auto* error = std::get_if<std::string>(&answer)) {
     fail(request, *error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "event_loops/app_observer.h"
 #include "support/test_state.h"
 
 using namespace tamrix;
@@ -73,5 +74,12 @@ TEST(WindowEvents, MainGainingFocusTellsThePagesOnce) {
   main_window_listener(shell, {shell::WindowEvent::Kind::CloseRequested});
   EXPECT_EQ(shell.emitted_names(), (std::vector<std::string>{"app:activated"}));
   EXPECT_TRUE(shell.emitted()[0].payload.is_null());
+  event_loops::current_app_cache().set({"org.mozilla.firefox", "Firefox", 42});
   EXPECT_FALSE(handle_window_event(shell, "main", focus));
+  const auto front = event_loops::current_app_cache().get();
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->bundleId, "com.tamrix.app");
+  EXPECT_EQ(front->appName, "Tamrix");
+  EXPECT_EQ(front->pid, 0u) << "not the real process id";
+  EXPECT_FALSE(handle_window_event(shell, "update-window", focus));
 }

@@ -43,7 +43,7 @@ TEST(SetupHook, BuildsTheStateTrayAndShortcutThenShowsMainWithoutAHold) {
   f.shell.resources = resources;
 
   app_setup::SetupResult result;
-  ASSERT_FALSE(app_setup::setup_app(f.shell, false, result));
+  ASSERT_FALSE(app_setup::setup_app(f.shell, nullptr, false, result));
   ASSERT_TRUE(result.state);
   EXPECT_EQ(result.state->app_data_dir, f.data_dir());
   EXPECT_TRUE(std::filesystem::exists(f.data_dir() / "activity.db"));
@@ -65,7 +65,7 @@ TEST(SetupHook, HiddenStartLeavesMainHiddenAndSaysSo) {
   log::Capture capture("info");
   Fixture f;
   app_setup::SetupResult result;
-  ASSERT_FALSE(app_setup::setup_app(f.shell, true, result));
+  ASSERT_FALSE(app_setup::setup_app(f.shell, nullptr, true, result));
   EXPECT_FALSE(f.shell.window("main")->visible);
   EXPECT_FALSE(f.called("set_activation_policy regular"));
   EXPECT_TRUE(f.shell.tray()) << "the tray is the only sign of the program";
@@ -77,12 +77,12 @@ TEST(SetupHook, AVisibleMainIsLeftAloneAndATrayFailureIsAnswered) {
   f.shell.show_window("main");
   const auto before = f.shell.calls().size();
   app_setup::SetupResult result;
-  ASSERT_FALSE(app_setup::setup_app(f.shell, false, result));
+  ASSERT_FALSE(app_setup::setup_app(f.shell, nullptr, false, result));
   for (size_t i = before; i < f.shell.calls().size(); ++i) EXPECT_NE(f.shell.calls()[i], "show_window main");
 
   Fixture g;
   g.shell.tray_result = "no status area";
   app_setup::SetupResult failed;
-  EXPECT_EQ(app_setup::setup_app(g.shell, false, failed), "no status area");
+  EXPECT_EQ(app_setup::setup_app(g.shell, nullptr, false, failed), "no status area");
   EXPECT_TRUE(failed.state) << "the state exists before the tray";
 }
