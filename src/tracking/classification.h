@@ -9,6 +9,8 @@
 #include <array>
 #include <string_view>
 
+#include "database/migrations.h"
+
 namespace tamrix::tracking {
 
 // The identity an unpackaged development build of our shell reports: the
@@ -66,26 +68,21 @@ inline constexpr std::array<std::string_view, 39> BROWSER_BUNDLE_IDS = {
 };
 
 // The program itself in its guises, then the system processes.
-inline constexpr std::array<std::string_view, 18> TRACKING_IGNORE_BUNDLE_IDS = {
+inline constexpr std::array<std::string_view, 4> OWN_BUNDLE_IDS = {
     "com.tamrix.app",
     "dev.tamrix",
     SHELL_DEV_BUNDLE_ID,
     "tamrix.exe",
-    "com.apple.loginwindow",
-    "com.apple.SecurityAgent",
-    "com.apple.coreservices.uiagent",
-    "com.apple.UserNotificationCenter",
-    "com.apple.notificationcenterui",
-    "com.apple.accessibility.universalAccessAuthWarn",
-    "com.apple.UnmountAssistantAgent",
-    "com.apple.dock",
-    "com.apple.controlcenter",
-    "com.apple.Spotlight",
-    "com.apple.WindowManager",
-    "com.apple.AirPlayUIAgent",
-    "com.apple.screencaptureui",
-    "com.apple.wallpaper.agent",
 };
+
+inline constexpr auto TRACKING_IGNORE_BUNDLE_IDS = [] {
+  constexpr auto& system = database::SYSTEM_PROCESS_BUNDLE_IDS;
+  std::array<std::string_view, OWN_BUNDLE_IDS.size() + system.size()> all{};
+  size_t i = 0;
+  for (auto id : OWN_BUNDLE_IDS) all[i++] = id;
+  for (auto id : system) all[i++] = id;
+  return all;
+}();
 
 bool is_ide_app(std::string_view bundle_id);
 bool is_browser_app(std::string_view bundle_id);
