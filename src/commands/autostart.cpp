@@ -1,6 +1,8 @@
 // autostart_is_enabled, autostart_enable, autostart_disable,
 // autostart_open_settings. The launch entry is the truth; the setting only
 // records the last choice made here.
+#include <glib.h>
+
 #include "app_setup/autostart_entry.h"
 #include "commands/application.h"
 #include "lib/app_state.h"
@@ -40,7 +42,12 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
   std::error_code ec;
   std::filesystem::create_directories(*dir, ec);
   if (ec) return lib::Reply::fail(ec.message());
-  if (auto failed = ctx.shell->open_url("file://" + dir->string())) return lib::Reply::fail(*failed);
+  // Unescaped, a folder name holding "#", "%" or a blank opens the wrong place.
+  gchar* uri = g_filename_to_uri(dir->c_str(), nullptr, nullptr);
+  if (!uri) return lib::Reply::fail("The autostart folder cannot be written as an address: " + dir->string());
+  const std::string address = uri;
+  g_free(uri);
+  if (auto failed = ctx.shell->open_url(address)) return lib::Reply::fail(*failed);
   return lib::Reply::ok(nullptr);
 }
 

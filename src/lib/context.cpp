@@ -25,8 +25,11 @@ std::vector<Grant> page_grants() {
 }  // namespace
 
 std::string maker_site() {
-  if (const char* env = std::getenv("TAMRIX_UPDATE_SERVER"); env && *env) return env;
-  return TAMRIX_UPDATE_SERVER;
+  const char* env = std::getenv("TAMRIX_UPDATE_SERVER");
+  std::string site = env && *env ? env : TAMRIX_UPDATE_SERVER;
+  // The fixed paths bring their own "/"; "https://host/" must not give "//tamrix".
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  return site;
 }
 
 Identity program_identity() {

@@ -1,11 +1,14 @@
 #include "lib/run.h"
 
+#include <glib.h>
 #include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string_view>
 
 #include "app_setup/events.h"
 #include "app_setup/setup.h"
@@ -54,7 +57,35 @@ AppContext build_context_on_big_stack(const AssetTable& page) {
   return std::move(job.context);
 }
 
+std::string_view field_text(const GLogField& field) {
+  if (!field.value) return {};
+  const auto* text = static_cast<const char*>(field.value);
+  return field.length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(field.length));
+}
+
+GLogWriterOutput write_library_record(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer) {
+  std::string_view domain = "glib";
+  std::string_view message;
+  for (gsize i = 0; i < count; ++i) {
+    const std::string_view key = fields[i].key;
+    if (key == "GLIB_DOMAIN" && !field_text(fields[i]).empty()) domain = field_text(fields[i]);
+    else if (key == "MESSAGE") message = field_text(fields[i]);
+  }
+  const log::Level level = flags & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL) ? log::Level::Error
+                           : flags & G_LOG_LEVEL_WARNING                     ? log::Level::Warn
+                           : flags & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO) ? log::Level::Info
+                                                                              : log::Level::Debug;
+  if (log::enabled(domain, level)) log::write(domain, level, message);
+  return G_LOG_WRITER_HANDLED;
+}
+
 }  // namespace
+
+void route_library_logs() {
+  // GLib refuses (fatally) a second writer.
+  static std::once_flag once;
+  std::call_once(once, [] { g_log_set_writer_func(write_library_record, nullptr, nullptr); });
+}
 
 bool scan_hidden(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -72,6 +103,7 @@ void fatal(const std::string& message, const std::string& error) {
 void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
          const PlatformFactory& make_platform) {
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
+  route_library_logs();
   log::info("tamrix_lib", "Starting Tamrix...");
   static Running running;
   running.hidden = scan_hidden(args);

@@ -24,6 +24,11 @@ struct StartOptions {
 // True when any argument, the program path included, is exactly "--hidden".
 bool scan_hidden(const std::vector<std::string>& args);
 
+// Sends what libraries log through GLib (the toolkit, the web view, the tray)
+// through the program's own filter and output, the log domain as the target.
+// Once per process; later calls do nothing.
+void route_library_logs();
+
 // Ends the process at once: "<message>: <error>" on standard error, no clean-up.
 [[noreturn]] void fatal(const std::string& message, const std::string& error = {});
 

@@ -8,12 +8,15 @@
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
-//   desktop_probe screenshot <png> [xid]  the screen (or one window) as PNG
+//   desktop_probe screenshot <png> [xid]  the screen (or one window) as PNG;
+//                                        prints "colours N" (N capped at 64)
 #include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,7 +286,22 @@ int screenshot(const char* file, const char* xid) {
   }
   GdkPixbuf* image = gdk_pixbuf_get_from_window(root, x, y, width, height);
   if (!image) return 1;
-  return gdk_pixbuf_save(image, file, "png", nullptr, nullptr) ? 0 : 1;
+  // A window whose web view has not painted yet is one flat colour; the count
+  // lets a test tell that apart from a rendered page.
+  const int channels = gdk_pixbuf_get_n_channels(image), stride = gdk_pixbuf_get_rowstride(image);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  std::vector<uint32_t> seen;
+  for (int row = 0; row < gdk_pixbuf_get_height(image) && seen.size() < 64; ++row) {
+    for (int col = 0; col < gdk_pixbuf_get_width(image) && seen.size() < 64; ++col) {
+      const guchar* p = pixels + row * stride + col * channels;
+      const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+      if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+    }
+  }
+  std::printf("colours %zu\n", seen.size());
+  const bool saved = gdk_pixbuf_save(image, file, "png", nullptr, nullptr);
+  g_object_unref(image);
+  return saved ? 0 : 1;
 }
 
 }  // namespace

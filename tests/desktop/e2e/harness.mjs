@@ -154,8 +154,8 @@ export function busEvents() {
 export async function screenshot(name, xid) {
   mkdirSync(artifacts, { recursive: true });
   const file = join(artifacts, name);
-  await probeRun('screenshot', file, ...(xid ? [xid] : []));
-  return file;
+  const out = await probeRun('screenshot', file, ...(xid ? [xid] : []));
+  return { file, colours: Number(/colours (\d+)/.exec(out)?.[1] ?? 0) };
 }
 
 export function writeFile(path, text) {

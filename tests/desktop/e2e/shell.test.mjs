@@ -79,10 +79,16 @@ describe('the program driven through its main web view', () => {
   });
 
   test('the embedded page is on screen', async () => {
-    const file = await screenshot('main-window.png', mainWindow);
-    assert.ok(file);
-    const text = await driver.executeScript('return document.body.innerText.length');
-    assert.ok(text > 0, 'the page rendered text');
+    await waitFor('the layout with its sidebar, the loading screen gone', async () =>
+      driver.executeScript(`return document.body.innerText.includes('Screen Time')
+        && !document.getElementById('loading-screen')`));
+    // The web view paints a little after the document changes: an unpainted
+    // window is one flat colour, the layout has text, icons and borders.
+    const shot = await waitFor('the page painted', async () => {
+      const taken = await screenshot('main-window.png', mainWindow);
+      return taken.colours > 8 ? taken : null;
+    });
+    assert.ok(shot.file);
   });
 
   test('tray menu items show the window and lead the page to their screen', async () => {

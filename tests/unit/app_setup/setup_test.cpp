@@ -86,3 +86,12 @@ TEST(SetupHook, AVisibleMainIsLeftAloneAndATrayFailureIsAnswered) {
   EXPECT_EQ(app_setup::setup_app(g.shell, nullptr, false, failed), "no status area");
   EXPECT_TRUE(failed.state) << "the state exists before the tray";
 }
+
+TEST(SetupHookDeathTest, AFolderThatCannotBeMadeEndsTheProcessWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child ends without clean-up, so no temporary folder: a file as the parent.
+  testkit::ScopedEnv data("XDG_DATA_HOME", "/dev/null");
+  FakeShell shell;
+  app_setup::SetupResult result;
+  EXPECT_DEATH(app_setup::setup_app(shell, nullptr, false, result), "Failed to create app data dir: Not a directory");
+}

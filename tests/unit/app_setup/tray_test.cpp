@@ -178,3 +178,10 @@ TEST(TrayIconSetup, InstallsTheIconWithItsMenuAndRoutesItsEvents) {
   refusing.tray_result = "no status area";
   EXPECT_EQ(setup_tray(refusing), "no status area");
 }
+
+TEST(TrayIconSetupDeathTest, AnUndecodableImageEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FakeShell shell;
+  shell.tray_result = std::string(kTrayImageError) + "not a PNG";
+  EXPECT_DEATH(setup_tray(shell), "Failed to load tray icon: not a PNG\n");
+}

@@ -98,10 +98,12 @@ TEST(AppCommands, FocusMatchesIdentifiersWithADotAndNamesWithout) {
 }
 
 TEST(AppCommands, DownloadPageOpensTheMakersProductPage) {
-  ScopedEnv server("TAMRIX_UPDATE_SERVER", "https://maker.test");
-  TestApp app;
-  EXPECT_TRUE(app.call("app_open_download_page").value().is_null());
-  EXPECT_EQ(app.shell.calls().back(), "open_url https://maker.test/tamrix");
+  for (const char* site : {"https://maker.test", "https://maker.test/"}) {
+    ScopedEnv server("TAMRIX_UPDATE_SERVER", site);
+    TestApp app;
+    EXPECT_TRUE(app.call("app_open_download_page").value().is_null());
+    EXPECT_EQ(app.shell.calls().back(), "open_url https://maker.test/tamrix") << site;
+  }
 }
 
 TEST(UpdateCheck, AsksTheChangelogAndComparesTheNewestRelease) {

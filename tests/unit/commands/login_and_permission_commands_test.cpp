@@ -44,6 +44,17 @@ TEST(AutostartCommands, AFailedSaveIsLoggedAndTheSwitchStillSucceeds) {
   EXPECT_EQ(lines[1], "INFO tamrix_lib::commands::autostart: Autostart enabled");
 }
 
+TEST(AutostartCommands, OpeningTheEntryFolderEscapesItsAddress) {
+  TestApp app;
+  testkit::TempDir dir;
+  const auto config = dir.path() / "my #1 config%";
+  testkit::ScopedEnv env("XDG_CONFIG_HOME", config.c_str());
+  EXPECT_TRUE(app.call("autostart_open_settings").value().is_null());
+  EXPECT_TRUE(std::filesystem::is_directory(config / "autostart"));
+  // Unescaped, "#" cut the address short and the file manager opened the wrong folder.
+  EXPECT_EQ(app.shell.calls().back(), "open_url file://" + dir.path().string() + "/my%20%231%20config%25/autostart");
+}
+
 TEST(PermissionCommands, OnlyAccessibilityIsChecked) {
   TestApp app;
   log::Capture capture("debug");

@@ -1,0 +1,130 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "lib/assets.h"
+#include "lib/context.h"
+#include "lib/run.h"
+#include "shell/host.h"
+#include "support/fake_shell.h"
+#include "support/log.h"
+#include "support/temp_dir.h"
+
+using namespace tamrix;
+
+namespace {
+
+// Records what start-up asks of the shell; its loop runs the setup hook and a
+// few events against a FakeShell, then prints the record and ends with 7.
+class RecordingHost : public shell::Host {
+ public:
+  explicit RecordingHost(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
+
+  void add_plugin(shell::Plugin plugin, shell::PluginSettings settings) override {
+    static const char* names[] = {"shell", "notification", "global-shortcut", "os", "dialog", "autostart"};
+    std::string step = names[static_cast<int>(plugin)];
+    for (const auto& arg : settings.launch_args) step += "(" + arg + ")";
+    steps_ += step + " ";
+  }
+  void on_setup(std::function<shell::Outcome(shell::Shell&)> hook) override {
+    steps_ += "setup ";
+    setup_ = std::move(hook);
+  }
+  void on_window_event(std::function<bool(shell::Shell&, std::string_view, const shell::WindowEvent&)> h) override {
+    steps_ += "window-event ";
+    window_event_ = std::move(h);
+  }
+  void on_command(std::function<bool(shell::Shell&, lib::CommandCall)>) override { steps_ += "commands "; }
+  shell::Outcome build(const lib::AppContext& context) override {
+    steps_ += "build(" + context.main_window.label + ") ";
+    return std::nullopt;
+  }
+  int run(std::function<bool(shell::Shell&, const shell::RunEvent&)> on_run_event) override {
+    steps_ += "run";
+    testkit::FakeShell shell;
+    shell.create_window(lib::generated_context(lib::AssetTable{}).main_window);
+    const bool setup_ok = !setup_(shell);
+    const bool close_prevented =
+        window_event_(shell, "main", {shell::WindowEvent::Kind::CloseRequested}) && !shell.window("main")->visible;
+    const bool bare_exit_refused = on_run_event(shell, {shell::RunEvent::Kind::ExitRequested, std::nullopt});
+    const bool own_exit_allowed = !on_run_event(shell, {shell::RunEvent::Kind::ExitRequested, 0});
+    std::fprintf(stderr, "\nsteps: %s\nsetup=%d close_prevented=%d bare_exit_refused=%d own_exit_allowed=%d\n",
+                 steps_.c_str(), setup_ok, close_prevented, bare_exit_refused, own_exit_allowed);
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir_, ec);  // the process ends without destructors
+    return 7;
+  }
+
+ private:
+  std::filesystem::path data_dir_;
+  std::string steps_;
+  std::function<shell::Outcome(shell::Shell&)> setup_;
+  std::function<bool(shell::Shell&, std::string_view, const shell::WindowEvent&)> window_event_;
+};
+
+}  // namespace
+
+TEST(StartFlag, OnlyTheExactArgumentCounts) {
+  const struct {
+    std::vector<std::string> args;
+    bool hidden;
+  } cases[] = {
+      {{"/usr/bin/tamrix"}, false},
+      {{"/usr/bin/tamrix", "--hidden"}, true},
+      {{"/usr/bin/tamrix", "x", "--hidden", "y", "--hidden"}, true},
+      {{"--hidden"}, true},  // the program path is scanned too
+      {{"tamrix", "--Hidden"}, false},
+      {{"tamrix", "-hidden"}, false},
+      {{"tamrix", "--hidden=1"}, false},
+      {{"tamrix", "--hiddenx"}, false},
+      {{"tamrix", " --hidden"}, false},
+      {{"tamrix", std::string("--hidden\0", 9)}, false},
+      {{"tamrix", "\xff--hidden"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lib::scan_hidden(c.args), c.hidden) << testing::PrintToString(c.args);
+}
+
+TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoopsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testkit::TempDir data;
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+  testkit::ScopedEnv filter("TAMRIX_LOG", "info");
+  testkit::ScopedEnv colour("NO_COLOR", "1");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // log lines go to standard output; the death test reads standard error
+        RecordingHost host(data.path());
+        lib::run({"/usr/bin/tamrix", "--hidden"}, host, lib::AssetTable{}, nullptr);
+      },
+      testing::ExitedWithCode(7),
+      "tamrix_lib: Starting Tamrix\\.\\.\\..*"
+      "tamrix_lib: Tamrix launched with --hidden flag \\(login item\\).*"
+      "tamrix_lib: Tamrix setup complete.*"
+      "tamrix_lib: Skipping window show - launched at login \\(hidden mode\\).*"
+      "steps: shell notification global-shortcut os dialog autostart\\(--hidden\\) "
+      "setup window-event commands build\\(main\\) run\n"
+      "setup=1 close_prevented=1 bare_exit_refused=1 own_exit_allowed=1");
+}
+
+TEST(StartDeathTest, LibraryLogsPassThroughTheProgramsFilter) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        lib::route_library_logs();
+        lib::route_library_logs();  // a second call must not reach GLib again
+        log::Capture capture("warn");
+        g_log("Gtk", G_LOG_LEVEL_WARNING, "no display %d", 1);
+        g_log("Gtk", G_LOG_LEVEL_DEBUG, "chatter");
+        g_log("Gtk", G_LOG_LEVEL_MESSAGE, "note");
+        g_log(nullptr, G_LOG_LEVEL_CRITICAL, "assertion failed");
+        const auto lines = capture.lines();
+        std::fprintf(stderr, "lines=%zu\n", lines.size());
+        for (const auto& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "lines=2\nWARN Gtk: no display 1\nERROR glib: assertion failed\n");
+}
