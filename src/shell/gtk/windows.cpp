@@ -1,4 +1,6 @@
 // Windows: each a GtkWindow filled by one web view of the embedded page.
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 
 #include "shell/gtk/impl.h"
@@ -45,7 +47,15 @@ void make_transparent(View& view) {
   webkit_web_view_set_background_color(view.web, &clear);
 }
 
-void present(View& view) { gtk_window_present_with_time(view.window, GDK_CURRENT_TIME); }
+// With timestamp 0 a window manager that prevents focus stealing may map the
+// window behind the one in front; the server's current time counts as a
+// user action, as the shortcut and the tray are.
+void present(View& view) {
+  guint32 time = GDK_CURRENT_TIME;
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view.window));
+  if (window && GDK_IS_X11_WINDOW(window)) time = gdk_x11_get_server_time(window);
+  gtk_window_present_with_time(view.window, time);
+}
 
 }  // namespace
 
@@ -195,7 +205,11 @@ std::optional<bool> GtkShell::is_window_visible(std::string_view label) {
   return impl_->sync([&]() -> std::optional<bool> {
     View* view = impl_->find(label);
     if (!view) return std::nullopt;
-    return gtk_widget_get_visible(GTK_WIDGET(view->window)) != FALSE;
+    // A minimised window is out of sight: the shortcut and the tray bring it
+    // back rather than hide it.
+    if (!gtk_widget_get_visible(GTK_WIDGET(view->window))) return false;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view->window));
+    return !window || !(gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
   });
 }
 
