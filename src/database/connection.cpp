@@ -23,7 +23,9 @@ SQLite::Statement& Connection::cached(const std::string& sql) {
   if (it == statements_.end()) {
     it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(db_, sql)).first;
   } else {
-    it->second->reset();
+    // reset() would throw the error of the last failed step again, which
+    // belongs to the earlier use, not to this one.
+    it->second->tryReset();
     it->second->clearBindings();
   }
   return *it->second;

@@ -66,8 +66,9 @@ bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, Ap
   return true;
 }
 
-std::vector<std::thread> launch_capture_threads(const CaptureWiring& w) {
-  std::vector<std::thread> threads;
+namespace {
+
+void launch_in_order(const CaptureWiring& w, std::vector<std::thread>& threads) {
   const auto stop = w.state ? w.state->shutdown_flag : nullptr;
   if (w.state) start_input_monitor(*w.state, w.platform);
 
@@ -86,6 +87,21 @@ std::vector<std::thread> launch_capture_threads(const CaptureWiring& w) {
   if (w.state) {
     auto loop = std::make_shared<PollingLoop>(w.shell, w.platform, *w.state, baselines, w.caches.current_app);
     threads.emplace_back([loop, stop, sleep = w.sleep] { run_polling_loop(*loop, stop, sleep); });
+  }
+}
+
+}  // namespace
+
+std::vector<std::thread> launch_capture_threads(const CaptureWiring& w) {
+  std::vector<std::thread> threads;
+  threads.reserve(4);
+  try {
+    launch_in_order(w, threads);
+  } catch (...) {
+    // The threads already started keep running; a joinable std::thread
+    // destroyed during unwinding would end the process instead.
+    for (auto& thread : threads) thread.detach();
+    throw;
   }
   return threads;
 }

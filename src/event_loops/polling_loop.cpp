@@ -167,24 +167,17 @@ void PollingLoop::own_app_in_front(bool had_app) {
 void PollingLoop::keep_monitor_running() {
   if ((*state_.input_monitor.read())->is_running()) return;
   log::warn(kTarget, "Input monitor is not running - attempting to restart...");
-  uint64_t keys = 0, clicks = 0;
-  bool started = false;
-  {
-    auto monitor = state_.input_monitor.write();
-    if (auto error = (*monitor)->start()) {
-      log::error(kTarget, "Failed to restart input monitor: {}", *error);
-    } else {
-      log::info(kTarget, "Input monitor restarted successfully");
-      keys = (*monitor)->keystroke_count();
-      clicks = (*monitor)->click_count();
-      started = true;
-    }
+  // Read and stored under the baselines' mutex (taken first, as every flush
+  // does): a flush between them would otherwise be undone and counted again.
+  std::lock_guard baselines(baselines_->mutex);
+  auto monitor = state_.input_monitor.write();
+  if (auto error = (*monitor)->start()) {
+    log::error(kTarget, "Failed to restart input monitor: {}", *error);
+    return;
   }
-  if (started) {
-    std::lock_guard lock(baselines_->mutex);
-    baselines_->keystrokes = keys;
-    baselines_->clicks = clicks;
-  }
+  log::info(kTarget, "Input monitor restarted successfully");
+  baselines_->keystrokes = (*monitor)->keystroke_count();
+  baselines_->clicks = (*monitor)->click_count();
 }
 
 void PollingLoop::flush_and_report() {

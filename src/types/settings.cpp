@@ -5,8 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "support/file_write.h"
 #include "support/log.h"
@@ -32,6 +32,27 @@ bool read_field(AppSettings& s, std::string_view key, const Json& v, std::string
     return false;
   }
   return true;
+}
+
+// Stream reads swallow errors such as a folder in the file's place (the text
+// would just look empty), so read with the system calls and report them.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string error = std::strerror(errno);
+      ::close(fd);
+      return error;
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -102,14 +123,11 @@ std::optional<AppSettings> parse_settings(std::string_view text, std::string& er
 AppSettings load_settings(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  if (in) buffer << in.rdbuf();
-  if (!in || in.bad()) {
-    log::warn(kTarget, "Failed to read settings file: {}", std::strerror(errno));
+  std::string text;
+  if (auto error = read_whole_file(path, text)) {
+    log::warn(kTarget, "Failed to read settings file: {}", *error);
     return {};
   }
-  const std::string text = buffer.str();
   if (!support::is_valid_utf8(text)) {
     log::warn(kTarget, "Failed to read settings file: stream did not contain valid UTF-8");
     return {};

@@ -228,7 +228,9 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   }
   const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
     try {
-      st->reset();
+      // A failed step leaves its error for reset() to throw again; that
+      // error belongs to the other kind's insert, already logged.
+      st->tryReset();
       st->clearBindings();
       bind_event(*st, type, fields, timestamp, count_metadata(count), date);
       st->exec();
@@ -238,7 +240,7 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   };
   if (keystrokes > 0) insert("keystroke", keystrokes, "Failed to insert keystroke batch: ");
   if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
-  st->reset();
+  st->tryReset();
   try {
     conn->execute("COMMIT");
     log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);

@@ -149,6 +149,28 @@ bool has_forbidden(std::string_view host, bool domain) {
   return false;
 }
 
+// A non-special URL's host as the standard keeps it, taken from the text:
+// GLib's normalising would decode escapes of unreserved characters and
+// upper-case the others. `rest` begins with the "//" of the authority.
+std::optional<std::string> opaque_host(std::string_view rest) {
+  std::string_view host = rest.substr(2);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  host = host.substr(0, host.find(':'));
+  if (host.empty() || has_forbidden(host, false)) return std::nullopt;
+  std::string out;
+  for (unsigned char c : host) {
+    if (c >= 0x20 && c <= 0x7E) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      g_snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> extract_domain(std::string_view raw) {
@@ -187,10 +209,7 @@ std::optional<std::string> extract_domain(std::string_view raw) {
 
   // GLib hands IPv6 hosts over without their brackets.
   if (host.find(':') != std::string::npos) return serialize_ipv6(host);
-  if (!special) {
-    if (has_forbidden(host, false)) return std::nullopt;
-    return host;
-  }
+  if (!special) return opaque_host(rest);
   if (scheme == "file" && g_ascii_strcasecmp(host.c_str(), "localhost") == 0) return std::nullopt;
 
   const GText ascii(g_hostname_to_ascii(host.c_str()));

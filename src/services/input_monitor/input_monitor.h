@@ -57,14 +57,21 @@ class PlatformInputMonitor final : public InputMonitor {
 
 inline constexpr const char* kPermissionRequired = "Accessibility permission required for input monitoring";
 
-// The flag behind the input_start, input_stop and input_status commands; it
-// starts, stops and reads nothing else.
-struct CountingInputMonitor {
-  std::atomic<bool> running{false};
-  uint64_t keystrokes = 0, clicks = 0, scrolls = 0;  // stay 0
-};
+struct CountingInputMonitor;
 
 // Clears the flag, logging only when it was set.
 void stop_input_monitor(CountingInputMonitor& monitor);
+
+// The flag behind the input_start, input_stop and input_status commands; it
+// starts, stops and reads nothing else.
+struct CountingInputMonitor {
+  CountingInputMonitor() = default;
+  CountingInputMonitor(const CountingInputMonitor&) = delete;
+  CountingInputMonitor& operator=(const CountingInputMonitor&) = delete;
+  ~CountingInputMonitor() { stop_input_monitor(*this); }  // also when AppState is discarded
+
+  std::atomic<bool> running{false};
+  uint64_t keystrokes = 0, clicks = 0, scrolls = 0;  // stay 0
+};
 
 }  // namespace tamrix::services::input_monitor

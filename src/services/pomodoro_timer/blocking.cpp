@@ -2,38 +2,64 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
+#include "platform/app_identity.h"
 #include "tracking/classification.h"
 
 namespace tamrix::services::pomodoro_timer {
 namespace {
 
+// A Linux system program as its windows show it: desktop-file id, then
+// WM_CLASS class and instance (GTK capitalises the class, "Lxpolkit").
+struct SystemWindow {
+  std::string_view desktop_id, wm_class, wm_instance;
+};
+
+// A break must not cover the system settings, the authorisation prompt or the
+// lock screen. Settings of GNOME and KDE are reported as System Preferences.
+constexpr SystemWindow kLinuxSystemWindows[] = {
+    {"org.gnome.Settings", "Gnome-control-center", "gnome-control-center"},
+    {"systemsettings", "systemsettings", "systemsettings"},
+    {"xfce-settings-manager", "Xfce4-settings-manager", "xfce4-settings-manager"},
+    {"polkit-gnome-authentication-agent-1", "Polkit-gnome-authentication-agent-1",
+     "polkit-gnome-authentication-agent-1"},
+    {"org.kde.polkit-kde-authentication-agent-1", "polkit-kde-authentication-agent-1",
+     "polkit-kde-authentication-agent-1"},
+    {"lxpolkit", "Lxpolkit", "lxpolkit"},
+    {"gnome-screensaver", "Gnome-screensaver", "gnome-screensaver"},
+    {"xfce4-screensaver", "Xfce4-screensaver", "xfce4-screensaver"},
+    {"light-locker", "Light-locker", "light-locker"},
+    {"xscreensaver", "XScreenSaver", "xscreensaver"},
+};
+
 const std::unordered_set<std::string_view>& never_block_ids() {
-  static const std::unordered_set<std::string_view> ids = {
-      "com.tamrix.app",
-      "dev.tamrix",
-      tracking::SHELL_DEV_BUNDLE_ID,
-      "com.apple.finder",
-      "com.apple.loginwindow",
-      "com.apple.dock",
-      "com.apple.systempreferences",
-      "com.apple.SystemPreferences",
-      "com.apple.SecurityAgent",
-      "com.apple.ActivityMonitor",
-      // Linux: a break must not cover the lock screen, the authorisation
-      // prompt or the system settings.
-      "org.gnome.Settings",
-      "gnome-control-center",
-      "org.kde.systemsettings",
-      "xfce-settings-manager",
-      "polkit-gnome-authentication-agent-1",
-      "org.kde.polkit-kde-authentication-agent-1",
-      "lxpolkit",
-      "gnome-screensaver",
-      "xfce4-screensaver",
-      "light-locker",
-      "xscreensaver",
-  };
+  // Owns the identities derived at first use; the set views into it.
+  static const std::vector<std::string> linux_ids = [] {
+    std::vector<std::string> out;
+    for (const auto& w : kLinuxSystemWindows) {
+      // The identity depends on whether the desktop file was found: keep both.
+      out.push_back(platform::application_identity(w.desktop_id, w.wm_class, w.wm_instance));
+      out.push_back(platform::application_identity("", w.wm_class, w.wm_instance));
+    }
+    return out;
+  }();
+  static const std::unordered_set<std::string_view> ids = [] {
+    std::unordered_set<std::string_view> set = {
+        "com.tamrix.app",
+        "dev.tamrix",
+        tracking::SHELL_DEV_BUNDLE_ID,
+        "com.apple.finder",
+        "com.apple.loginwindow",
+        "com.apple.dock",
+        "com.apple.systempreferences",
+        "com.apple.SystemPreferences",
+        "com.apple.SecurityAgent",
+        "com.apple.ActivityMonitor",
+    };
+    set.insert(linux_ids.begin(), linux_ids.end());
+    return set;
+  }();
   return ids;
 }
 

@@ -2,6 +2,8 @@
 
 #include "commands/tracker/capture_commands.h"
 #include "lib/app_state.h"
+#include "services/browser_tracker/tracker.h"
+#include "support/clock.h"
 #include "support/capture_rows.h"
 #include "support/test_state.h"
 
@@ -28,6 +30,31 @@ TEST(TrackerCommands, StartStopAndStatusFollowTheTracker) {
   // Stopping a stopped tracker writes nothing more.
   EXPECT_EQ(app.call("tracker_stop").value(), true);
   EXPECT_EQ(testkit::event_rows(*app.state).size(), 2u);
+}
+
+// Stopping ends the open tab and forgets the browser, running or not.
+TEST(TrackerCommands, StopEndsTheBrowserTabEvenWhenNotTracking) {
+  auto clock = std::make_shared<support::ManualClock>(1'700'000'000'000);
+  support::set_clock(clock);
+  testkit::TestApp app;
+  for (const bool tracking : {true, false}) {
+    if (tracking) app.call("tracker_start");
+    {
+      auto browser = app.state->browser_tracker.write();
+      services::browser_tracker::handle_domain_change(*browser, *app.state->pool, "com.google.Chrome", "Chrome",
+                                                      "https://docs.rs/", "Docs");
+    }
+    clock->advance(1000);
+    EXPECT_EQ(app.call("tracker_stop").value(), true);
+    const auto browser = app.state->browser_tracker.snapshot();
+    EXPECT_FALSE(browser.session_id || browser.current_tab || browser.bundle_id || browser.app_name) << tracking;
+    EXPECT_FALSE(app.state->activity_tracker.read()->is_tracking);
+  }
+  const auto tabs = testkit::session_rows(*app.state, "browser_tab");
+  ASSERT_EQ(tabs.size(), 2u);
+  for (const auto& tab : tabs) EXPECT_EQ(tab.duration_ms, 1000);
+  EXPECT_TRUE(testkit::event_rows(*app.state).empty());  // no application was in front
+  support::set_clock(std::make_shared<support::SystemClock>());
 }
 
 TEST(InputCommands, DriveOnlyTheCountingFlag) {

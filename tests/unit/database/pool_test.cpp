@@ -92,6 +92,14 @@ TEST(Pool, StatementCacheHandsOutResetStatements) {
   EXPECT_EQ(&a, &b);  // prepared once per connection
   b.executeStep();     // bindings were cleared: NULL + 1
   EXPECT_TRUE(b.getColumn(0).isNull());
+
+  // A failed step does not follow the statement into its next use.
+  conn->execute("CREATE TABLE t (x INTEGER NOT NULL)");
+  auto& insert = conn->cached("INSERT INTO t VALUES (?1)");
+  EXPECT_THROW(insert.exec(), SQLite::Exception);  // NULL refused
+  auto& again = conn->cached("INSERT INTO t VALUES (?1)");
+  again.bind(1, 7);
+  EXPECT_EQ(again.exec(), 1);
 }
 
 }  // namespace

@@ -41,18 +41,23 @@ class Polling : public ::testing::Test {
   testkit::TestApp app;
   CurrentAppCache cache;
   PollingLoop loop{app.shell, app.platform, *app.state, std::make_shared<InputBaselines>(), cache};
+
+  bool limit_firefox_to_nothing() {
+    return app
+        .call("goals_create", {{"input",
+                                {{"name", "No more"},
+                                 {"type", "limit"},
+                                 {"targetType", "app"},
+                                 {"targetValue", "org.mozilla.firefox"},
+                                 {"targetDisplayName", "Firefox"},
+                                 {"limitMs", 0},
+                                 {"period", "daily"}}}})
+        .is_ok();
+  }
 };
 
 TEST_F(Polling, EveryTenthPassWritesTheSessionAndBlocksOverTheLimit) {
-  ASSERT_TRUE(app.call("goals_create", {{"input",
-                                         {{"name", "No more"},
-                                          {"type", "limit"},
-                                          {"targetType", "app"},
-                                          {"targetValue", "org.mozilla.firefox"},
-                                          {"targetDisplayName", "Firefox"},
-                                          {"limitMs", 0},
-                                          {"period", "daily"}}}})
-                  .is_ok());
+  ASSERT_TRUE(limit_firefox_to_nothing());
   EXPECT_EQ(passes(9), 9);
   EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
   EXPECT_FALSE(app.shell.window(app_setup::kLimitOverlay));
@@ -109,6 +114,77 @@ TEST_F(Polling, InputIsFlushedOncePerPassAndTheMonitorKeptRunning) {
   EXPECT_EQ(pushes[pushes.size() - 2].payload["keystrokes"], 4);
   EXPECT_EQ(pushes[pushes.size() - 2].payload["clicks"], 2);
   EXPECT_EQ(pushes.back().event, "activity:update");
+}
+
+TEST_F(Polling, CountersRunCleanupIdleAndLimitInTheirOwnPasses) {
+  app.platform.set_running({platform::Application{"Firefox", "org.mozilla.firefox", 3, {}}});
+  {
+    auto tracker = app.state->activity_tracker.write();
+    tracker->running_apps["com.gone.App"] = {};
+    tracker->running_apps["org.mozilla.firefox"] = {};
+  }
+  app.platform.set_idle_ms(app.state->settings.read()->idleTimeoutMs);
+  log::Capture logs;
+  passes(4);
+  EXPECT_FALSE(*app.state->is_idle.read());
+  EXPECT_FALSE(logs.contains("Limit check: app="));
+  passes(1);  // pass 5
+  EXPECT_TRUE(*app.state->is_idle.read());
+  passes(5);  // pass 10
+  EXPECT_TRUE(logs.contains("Limit check: app="));
+  passes(289);
+  EXPECT_TRUE(app.state->activity_tracker.read()->running_apps.count("com.gone.App"));
+  passes(1);  // pass 300
+  EXPECT_FALSE(app.state->activity_tracker.read()->running_apps.count("com.gone.App"));
+  EXPECT_TRUE(app.state->activity_tracker.read()->running_apps.count("org.mozilla.firefox"));
+}
+
+TEST_F(Polling, LimitStepChecksOnlyATrackedApplicationOfAnotherProgram) {
+  struct Case {
+    std::optional<services::activity_tracker::CurrentApp> app;
+    const char* line;
+    bool checked;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "Limit check: app=None, sub_app=None, sub_session_id=None", false},
+      {services::activity_tracker::CurrentApp{"Tamrix", "dev.tamrix.x", 0, {}, {}},
+       "Limit check: app=Some(\"dev.tamrix.x\")", false},
+      {services::activity_tracker::CurrentApp{"Firefox", "org.mozilla.firefox", 0, {}, {}},
+       "Limit check result for org.mozilla.firefox: None", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    {
+      auto tracker = app.state->activity_tracker.write();
+      tracker->current_app = c.app;
+      tracker->sub_app.reset();
+      tracker->current_sub_session_id.reset();
+    }
+    log::Capture logs;
+    passes(10);
+    EXPECT_TRUE(logs.contains(c.line));
+    EXPECT_EQ(logs.contains("=== BLOCKING CHECK START ==="), c.checked);
+  }
+}
+
+TEST_F(Polling, BlockedApplicationGetsItsOverlayBackButAVisibleOneIsLeftAlone) {
+  ASSERT_TRUE(limit_firefox_to_nothing());
+  passes(10);
+  ASSERT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  {
+    log::Capture logs;
+    passes(10);  // still visible: the block is pushed again, the window untouched
+    EXPECT_FALSE(logs.contains("Showing limit overlay for"));
+  }
+  app.shell.hide_window(app_setup::kLimitOverlay);
+  {
+    log::Capture logs;
+    passes(10);
+    EXPECT_TRUE(logs.contains("Showing limit overlay for No more"));
+  }
+  EXPECT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  const auto names = app.shell.emitted_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 3);
 }
 
 }  // namespace

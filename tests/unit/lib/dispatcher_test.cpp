@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 
 #include "lib/dispatcher.h"
 #include "support/fake_shell.h"
@@ -117,6 +118,49 @@ TEST(Dispatcher, EveryCallGetsExactlyOneReply) {
   kept.reset();
   ASSERT_EQ(p.replies.size(), 3u);
   EXPECT_FALSE(p.replies[2].is_ok());
+}
+
+TEST(Dispatcher, TheProgramsTableHoldsOnlyKnownNamesAndAnswersJustTheSixCheapOnesAtOnce) {
+  // The whole fixed table; families still being built are not in it yet.
+  const std::set<std::string> known = {
+    "app_check_update", "app_focus", "app_get_icon", "app_open_download_page", "app_quit", "app_version",
+    "autostart_disable", "autostart_enable", "autostart_is_enabled", "autostart_open_settings",
+    "browser_get_current_tab", "browser_get_recent_tabs", "browser_get_summary", "browser_get_tabs_for_date",
+    "browser_get_tabs_for_domain", "browser_get_today_tabs", "browser_get_top_domains", "browser_search_tabs",
+    "category_get", "category_get_all", "category_get_available", "category_remove", "category_set",
+    "export_for_llm", "export_get_available_dates", "export_get_date_range", "export_save_file",
+    "export_to_markdown", "get_all_app_defaults", "get_all_domain_defaults", "get_defaults_path",
+    "goals_check_app_blocking", "goals_check_limits", "goals_create", "goals_delete", "goals_extend_limit",
+    "goals_get", "goals_get_all", "goals_get_all_progress", "goals_get_all_progress_for_dates",
+    "goals_get_all_with_week_progress", "goals_get_current_limit_block", "goals_get_extensions",
+    "goals_get_history", "goals_get_progress", "goals_get_progress_for_dates", "goals_get_sessions",
+    "goals_update", "habits_add_rest_day", "habits_get_all", "habits_get_calendar", "habits_get_rest_days",
+    "habits_remove_rest_day", "habits_update_active_days", "input_start", "input_status", "input_stop",
+    "permission_check", "permission_open_settings", "permission_request", "pomodoro_add_custom_app",
+    "pomodoro_dismiss", "pomodoro_get_custom_apps", "pomodoro_get_session_app_usage",
+    "pomodoro_get_session_intervals", "pomodoro_get_sessions", "pomodoro_get_state",
+    "pomodoro_get_today_sessions", "pomodoro_pause", "pomodoro_remove_custom_app", "pomodoro_resume",
+    "pomodoro_select_custom_app", "pomodoro_skip_break", "pomodoro_skip_focus", "pomodoro_start",
+    "pomodoro_stop", "project_get_current", "project_get_for_date", "project_get_sessions", "project_get_today",
+    "project_get_top", "save_app_defaults", "save_domain_defaults", "settings_get", "settings_get_all",
+    "settings_set", "tracker_clear_data", "tracker_get_all_apps", "tracker_get_all_sub_app_names",
+    "tracker_get_app_events", "tracker_get_context_switch_stats", "tracker_get_current_app",
+    "tracker_get_daily_summary", "tracker_get_events_for_date", "tracker_get_history",
+    "tracker_get_productivity_score", "tracker_get_range_summary", "tracker_get_recent_events",
+    "tracker_get_stats", "tracker_get_sub_apps", "tracker_get_timeline", "tracker_get_today_summary",
+    "tracker_start", "tracker_status", "tracker_stop", "window_hide", "window_hide_limit_overlay",
+    "window_hide_overlay", "window_show", "window_show_goal", "window_show_overlay", "window_show_updates",
+    "window_toggle",
+  };
+  const std::set<std::string> sync = {"app_get_icon",         "get_all_app_defaults", "get_all_domain_defaults",
+                                      "get_defaults_path",    "save_app_defaults",    "save_domain_defaults"};
+  EXPECT_EQ(known.size(), 113u);
+  const auto& table = command_table();
+  for (const auto& name : table.names()) {
+    EXPECT_TRUE(known.count(name)) << "unknown command " << name;
+    EXPECT_EQ(table.find(name)->mode, sync.count(name) ? RunMode::Sync : RunMode::Task) << name;
+  }
+  for (const auto& name : sync) EXPECT_NE(table.find(name), nullptr) << name;
 }
 
 }  // namespace

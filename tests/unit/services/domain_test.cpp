@@ -29,6 +29,13 @@ TEST(ExtractDomain, AnswersTheHostAsTheStandardSerialisesIt) {
       {"http:\\\\example.com\\a", "example.com"},
       {"https:example.com/x", "example.com"},
       {"https://ex%41mple.com/", "example.com"},
+      // Other schemes keep their host as written: case and escapes stay.
+      {"foo://Host.Example/x", "Host.Example"},
+      {"foo://ho%41st/", "ho%41st"},
+      {"foo://a%2fb/", "a%2fb"},
+      {"foo://u@v@Host:99/p", "Host"},
+      {"sc://\xF0\x9F\x98\x80/", "%F0%9F%98%80"},
+      {"chrome-extension://abcdef/page.html", "abcdef"},
       // No host, or not an address at all.
       {"about:blank", std::nullopt},
       {"file:///etc/passwd", std::nullopt},
@@ -42,6 +49,8 @@ TEST(ExtractDomain, AnswersTheHostAsTheStandardSerialisesIt) {
       {"https://exa mple.com/", std::nullopt},
       {"https://a<b.com/", std::nullopt},
       {"http://[1::2::3]/", std::nullopt},
+      {"http://[1.2.3.4]/", std::nullopt},
+      {"foo://a b/", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(extract_domain(c.address), c.domain) << c.address;
 }

@@ -65,6 +65,15 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated) {
   EXPECT_TRUE(capture.lines().empty());
 }
 
+TEST(SettingsFile, AFolderInPlaceOfTheFileIsAReadFailureNotAParseFailure) {
+  testkit::TempDir dir;
+  std::filesystem::create_directories(dir / "settings.json");
+  log::Capture capture("warn");
+  EXPECT_EQ(load_settings(dir / "settings.json"), AppSettings{});
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"WARN tamrix_lib::types::settings: Failed to read settings file: "
+                                                      "Is a directory"});
+}
+
 TEST(SettingsFile, SaveWritesTheExactFormatAndLeavesNoTemporaryFile) {
   testkit::TempDir dir;
   ASSERT_FALSE(save_settings(AppSettings{}, dir / "settings.json"));
@@ -94,7 +103,9 @@ TEST(SettingsCommands, GetSetAndErrors) {
   for (const auto& c : cases) {
     auto r = app.call("settings_set", {{"key", c.key}, {"value", c.value}});
     EXPECT_EQ(r.is_ok(), c.ok) << c.key << " " << c.value.dump();
-    if (!c.ok) EXPECT_EQ(r.error(), std::string("Failed to set setting '") + c.key + "'");
+    if (!c.ok) {
+      EXPECT_EQ(r.error(), std::string("Failed to set setting '") + c.key + "'");
+    }
   }
   EXPECT_EQ(app.call("settings_get", {{"key", "idleTimeoutMs"}}).value(), 60000);
   EXPECT_EQ(app.call("settings_get", {{"key", "idletimeoutms"}}).error(), "Setting 'idletimeoutms' not found");

@@ -244,6 +244,23 @@ describe('AppProvider start and events', () => {
     expect(window.location.hash).toBe(hash);
   });
 
+  it('registers the navigation listeners once, not again after each navigation', async () => {
+    const { fake } = setUpShell();
+    const listen = vi.spyOn(fake.shell, 'listen');
+    await mount('/');
+    const registrations = () => listen.mock.calls.filter(([event]) => event === 'action:openExport').length;
+    expect(registrations()).toBe(1);
+    for (const event of ['action:openSettings', 'navigate:pomodoro']) {
+      await act(async () => {
+        fake.emit(event);
+        await flush();
+      });
+    }
+    expect(window.location.hash).toBe('#/pomodoro');
+    expect(registrations()).toBe(1);
+    expect(fake.listenerCount('action:openExport')).toBe(1);
+  });
+
   it('an overlay window does not navigate on tray events', async () => {
     const { fake } = setUpShell();
     await mount('/limit-overlay');

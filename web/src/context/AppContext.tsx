@@ -343,15 +343,17 @@ export function AppProvider({ children }: { children: ReactNode }) {
     });
   }, [loadTodaySummary, loadDateSummary, loadDateRangeSummary, loadGoalsProgress]);
 
-  // Overlay windows never navigate.
+  // Overlay windows never navigate. `navigate` changes with every route, so it is
+  // read through a ref: the listeners are registered once, not on each navigation.
+  const navigateRef = useRef(navigate);
+  navigateRef.current = navigate;
   useEffect(() => {
     if (window.location.href.includes('overlay')) return;
-    const unsubscribers = NAVIGATION_EVENTS.map(([event, path]) => subscribeShellEvent(event, () => navigate(path)));
-    unsubscribers.push(
-      subscribeShellEvent<number>('navigate:goal-detail', (record) => navigate(`/screen-time/${record.payload}`)),
-    );
+    const go = (path: string) => navigateRef.current(path);
+    const unsubscribers = NAVIGATION_EVENTS.map(([event, path]) => subscribeShellEvent(event, () => go(path)));
+    unsubscribers.push(subscribeShellEvent<number>('navigate:goal-detail', (record) => go(`/screen-time/${record.payload}`)));
     return () => unsubscribers.forEach((unsubscribe) => unsubscribe());
-  }, [navigate]);
+  }, []);
 
   const isLoading = runningSummaryLoads > 0;
 

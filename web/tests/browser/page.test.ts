@@ -30,6 +30,8 @@ beforeAll(async () => {
   context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
+    // Real scroll bars, so their measured size is the stylesheet's.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     viewport: { width: 1200, height: 800 },
     args: [
       '--headless',
@@ -147,10 +149,11 @@ describe('the built page in Chromium', () => {
       window.location.hash = '#/no/such/screen';
     });
     await page.waitForFunction(() => window.location.hash === '#/');
-    await expect(page.locator('[data-screen="DashboardPage"]').isVisible()).resolves.toBe(true);
+    // The hash changes before the router has drawn the screen.
+    await page.waitForSelector('[data-screen="DashboardPage"]');
     await page.goBack();
     await page.waitForFunction(() => window.location.hash === '#/settings');
-    await expect(page.locator('[data-screen="SettingsPage"]').isVisible()).resolves.toBe(true);
+    await page.waitForSelector('[data-screen="SettingsPage"]');
   });
 
   it('shows an overlay route without the layout and never paints the loading screen', async () => {
@@ -194,6 +197,23 @@ describe('the built page in Chromium', () => {
     await page.getByTitle('Expand Sidebar').click();
     await page.waitForFunction(() => document.querySelector('aside')!.getBoundingClientRect().width === 288);
     await expect(page.evaluate(() => localStorage.getItem('tamrix-sidebar-collapsed'))).resolves.toBe('false');
+  });
+
+  it('draws 6-pixel scroll bars for scrollbar-thin', async () => {
+    await open('#/');
+    const size = await page.evaluate(() => {
+      const box = document.createElement('div');
+      box.className = 'scrollbar-thin';
+      Object.assign(box.style, { position: 'fixed', top: '0', left: '0', width: '200px', height: '100px', overflow: 'scroll' });
+      const content = document.createElement('div');
+      Object.assign(content.style, { width: '1000px', height: '1000px' });
+      box.append(content);
+      document.body.append(box);
+      const measured = { wide: box.offsetWidth - box.clientWidth, high: box.offsetHeight - box.clientHeight };
+      box.remove();
+      return measured;
+    });
+    expect(size).toEqual({ wide: 6, high: 6 });
   });
 
   it.each([

@@ -97,11 +97,42 @@ TEST(LimitBlocking, CategoryLimitBlocksOnTimeOfDomainsCategorisedByTheDefaults) 
 }
 
 TEST(LimitBlocking, TargetsAndTimeWindowsDecideWhichGoalsAreExamined) {
-  GoalFixture f(local_ms(2025, 3, 5, 17, 0, 0));
+  GoalFixture f(2025, 3, 5, 17, 0, 0);
   f.goal("limit", "app", kChrome, 0, "daily", {{"name", "one domain"}, {"subTarget", "youtube.com"}});
   EXPECT_EQ(blocking_goal(f, kChrome), std::nullopt);
   EXPECT_EQ(blocking_goal(f, kChrome, "youtube.co"), std::nullopt);
   EXPECT_EQ(blocking_goal(f, kChrome, "youtube.com"), "one domain");  // a zero limit blocks at once
+  {
+    // One whole pass, line by line: a goal under its limit, one that does not match.
+    log::Capture logs("debug");
+    f.goal("limit", "app", kChrome, kHour, "daily", {{"name", "whole"}});
+    f.clock->set_now(local_ms(2025, 3, 5, 17, 0, 0));
+    blocking_goal(f, kChrome, "youtube.co");
+    const auto line = [](const char* level, const std::string& text) {
+      return std::string(level) + " tamrix_lib::commands::goals::validators::blocking: " + text;
+    };
+    EXPECT_EQ(logs.lines(),
+              (std::vector<std::string>{
+                  line("INFO",
+                       "=== BLOCKING CHECK START === bundle_id=com.google.Chrome, sub_app=Some(\"youtube.co\"), "
+                       "app_name=App, app_category=Browsers, goals_count=2, current_time_of_day=61200"),
+                  line("INFO",
+                       "  [Goal 2:whole] target_type=app, target_value=com.google.Chrome, sub_target=None, "
+                       "matches=true"),
+                  line("INFO", "  [Goal 2:whole] MATCHED current app - checking time window and usage"),
+                  line("INFO", "  [Goal 2:whole] No time window - proceeding"),
+                  line("INFO", "  [Goal 2:whole] Calculating usage for period 2025-03-05 to 2025-03-05"),
+                  line("INFO",
+                       "  [Goal 2:whole] Usage: current=0ms (0.0s), limit=3600000ms (3600.0s), extension=0ms (0.0s), "
+                       "effective_limit=3600000ms (3600.0s), percentage=0.0%, exceeded=false"),
+                  line("INFO", "  [Goal 2:whole] Under limit - remaining: 3600000ms (3600.0s)"),
+                  line("INFO",
+                       "  [Goal 1:one domain] target_type=app, target_value=com.google.Chrome, "
+                       "sub_target=Some(\"youtube.com\"), matches=false"),
+                  line("DEBUG", "  [Goal 1:one domain] Does not match current app - skipping"),
+                  line("INFO", "=== BLOCKING CHECK END === No blocking (checked 2 limit goals)"),
+              }));
+  }
 
   f.exec("DELETE FROM goals");
   f.goal("limit", "app", kTerminal, 0, "daily",
@@ -120,7 +151,7 @@ TEST(LimitBlocking, TargetsAndTimeWindowsDecideWhichGoalsAreExamined) {
   log::Capture logs("info");
   blocking_goal(f, kTerminal);
   EXPECT_TRUE(logs.contains(
-      "  [Goal 2:office hours] Time window [32400-61200], current time 61201 is OUTSIDE window - skipping"));
+      "  [Goal 3:office hours] Time window [32400-61200], current time 61201 is OUTSIDE window - skipping"));
   EXPECT_TRUE(logs.contains("=== BLOCKING CHECK END === No blocking (checked 2 limit goals)"));
 }
 

@@ -143,6 +143,33 @@ TEST(GoalUpdate, ChangesOnlyWhatIsGivenAndTellsWindowNullFromAbsent) {
             "or more");
 }
 
+TEST(GoalUpdate, BadUpdatesAreRefusedAndWriteNothing) {
+  GoalFixture f;
+  const int64_t id = f.goal("limit", "app", "com.apple.Terminal", 3'600'000, "daily",
+                            {{"timeWindowStart", 32400}, {"timeWindowEnd", 61200}});
+  const std::string before = column(f, "SELECT updated_at || ' ' || limit_ms || ' ' || time_window_end FROM goals");
+  f.clock->advance(5000);
+  const std::string prefix = "invalid args `updates` for command `goals_update`: ";
+  const std::pair<Json, std::string> cases[] = {
+      {{{"limitMs", 1.5}}, "invalid type: floating point `1.5`, expected i64"},
+      {{{"timeWindowEnd", 86401}},
+       "invalid value: integer `86401`, expected timeWindowEnd between 0 and 86400 seconds"},
+      {{{"timeWindowStart", -60}},
+       "invalid value: integer `-60`, expected timeWindowStart between 0 and 86400 seconds"},
+      {{{"timeWindowStart", 600.5}}, "invalid type: floating point `600.5`, expected i64"},
+      {{{"activeDays", {1, 2.5}}}, "invalid type: floating point `2.5`, expected i32"},
+  };
+  for (const auto& [updates, error] : cases) {
+    Json all = updates;
+    all["name"] = "renamed";  // a valid field beside the bad one must not be written either
+    EXPECT_EQ(f.call("goals_update", {{"id", id}, {"updates", all}}).error(), prefix + error) << updates.dump();
+  }
+  EXPECT_EQ(f.call("goals_update", {{"id", 1.0}, {"updates", Json::object()}}).error(),
+            "invalid args `id` for command `goals_update`: invalid type: floating point `1.0`, expected i64");
+  EXPECT_EQ(column(f, "SELECT updated_at || ' ' || limit_ms || ' ' || time_window_end FROM goals"), before);
+  EXPECT_EQ(column(f, "SELECT name FROM goals"), "com.apple.Terminal limit");
+}
+
 TEST(GoalUpdate, ADatabaseRefusalRejectsAndKeepsTheStoredGoal) {
   GoalFixture f;
   const int64_t id = f.goal("limit", "app", "com.apple.Terminal", 3'600'000);

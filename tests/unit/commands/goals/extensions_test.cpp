@@ -54,7 +54,7 @@ TEST(GoalExtensions, FiveThenTenThenRefusedAndTheSlotEmptied) {
 
 TEST(GoalExtensions, WeeklyGoalsAreKeyedByTheirMondayAndOnlyEnabledLimitsExtend) {
   // Sunday 2025-03-09.
-  GoalFixture f(testkit::goals::local_ms(2025, 3, 9, 20, 0));
+  GoalFixture f(2025, 3, 9, 20, 0);
   const int64_t weekly = f.goal("limit", "app", "a", 1, "weekly");
   const int64_t minimum = f.goal("minimum", "app", "b", 1);
   const int64_t disabled = f.goal("limit", "app", "c", 1);
@@ -76,6 +76,19 @@ TEST(GoalExtensions, WeeklyGoalsAreKeyedByTheirMondayAndOnlyEnabledLimitsExtend)
   // The next Monday starts a new week with no extensions.
   f.clock->set_now(testkit::goals::local_ms(2025, 3, 10, 9, 0));
   EXPECT_EQ(f.call("goals_get_extensions", {{"goalId", weekly}}).value(), 0);
+}
+
+TEST(GoalExtensions, ARefusedInsertRejectsAndLeavesTheBlock) {
+  GoalFixture f;
+  const int64_t id = f.goal("limit", "app", "com.apple.Terminal", 3'600'000);
+  // A trigger stands in for any refusal of the insert.
+  f.exec("CREATE TRIGGER refuse BEFORE INSERT ON goal_extensions BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  *f.app->state->current_limit_block.write() = some_block();
+  EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).error(), "Failed to record extension: refused");
+  EXPECT_TRUE(f.app->state->current_limit_block.snapshot().has_value());
+  // The transaction is closed: the connection takes the next request.
+  f.exec("DROP TRIGGER refuse");
+  EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).value(), 5);
 }
 
 TEST(GoalExtensions, ConcurrentRequestsNeverPassTheLimitTogether) {

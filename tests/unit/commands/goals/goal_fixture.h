@@ -42,12 +42,14 @@ struct GoalFixture {
   std::shared_ptr<support::ManualClock> clock;
   std::unique_ptr<TestApp> app;
 
-  // Default "now": Wednesday 2025-03-05 14:00 local.
-  explicit GoalFixture(int64_t now = 0) {
+  // "Now" as a local wall-clock time, read in the test zone: an argument
+  // computed before the zone is set would read in the machine's zone.
+  // Default: Wednesday 2025-03-05 14:00.
+  explicit GoalFixture(int y = 2025, int mo = 3, int d = 5, int h = 14, int mi = 0, int s = 0) {
     tzset();
     types::defaults::reset_default_tables_for_tests();
     types::defaults::clear_category_cache_for_tests();
-    clock = std::make_shared<support::ManualClock>(now ? now : local_ms(2025, 3, 5, 14, 0));
+    clock = std::make_shared<support::ManualClock>(local_ms(y, mo, d, h, mi, s));
     support::set_clock(clock);
     app = std::make_unique<TestApp>();
   }

@@ -149,7 +149,7 @@ TEST(CategorySelection, ResolvesLikeCategoryResolutionAndCountsEachRowOnce) {
 
 TEST(GoalUsage, WindowsReadWallClockOnTheDaylightSavingDay) {
   // Sunday 2025-03-30: Berlin clocks jump from 02:00 to 03:00.
-  GoalFixture f(local_ms(2025, 3, 30, 12, 0));
+  GoalFixture f(2025, 3, 30, 12, 0);
   f.session(kTerminal, "app", std::nullopt, local_ms(2025, 3, 30, 3, 30), local_ms(2025, 3, 30, 4, 30));
   f.session(kTerminal, "app", std::nullopt, local_ms(2025, 3, 30, 1, 30), local_ms(2025, 3, 30, 3, 30));
   const int64_t id =

@@ -129,6 +129,11 @@ TEST(PomodoroLifecycle, StopBooksItsOwnRowOnly) {
   EXPECT_EQ(app.call("pomodoro_stop").value()["totalFocusSecondsSpent"], 0);
   EXPECT_EQ(rows(app, "SELECT status, actual_ms FROM pomodoro_intervals WHERE pomodoro_session_id = 3"),
             (Lines{"skipped 100000"}));
+
+  // A dismiss, too, closes only the timer's own row.
+  ASSERT_TRUE(app.call("pomodoro_start", input(1500, 300, 900, 4)).is_ok());
+  ASSERT_TRUE(app.call("pomodoro_dismiss").is_ok());
+  EXPECT_EQ(sessions(app), (Lines{"1 running", "2 cancelled", "3 cancelled", "4 completed"}));
 }
 
 TEST(PomodoroLifecycle, StartInputRules) {

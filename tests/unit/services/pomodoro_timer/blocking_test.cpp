@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/app_identity.h"
 #include "services/pomodoro_timer/blocking.h"
 
 using namespace tamrix::services::pomodoro_timer;
@@ -45,9 +46,6 @@ TEST(PomodoroBlocking, DecisionTable) {
       {"break", "org.example.tamrix-helper", std::nullopt, "Other", false, "contains tamrix"},
       {"break", "Tamrix", std::nullopt, "Other", false, "unpackaged shell build"},
       {"break", "com.apple.finder", std::nullopt, "Other", false, "macOS system app"},
-      {"break", "org.gnome.Settings", std::nullopt, "Other", false, "Linux system settings"},
-      {"break", "polkit-gnome-authentication-agent-1", std::nullopt, "Other", false, "authorisation prompt"},
-      {"break", "light-locker", std::nullopt, "Other", false, "lock screen"},
       {"running", "org.mozilla.firefox", "docs.rs", "Productivity", false, "allowed domain"},
       {"running", "org.mozilla.firefox", "news.example", "Development", true, "other domain, category not consulted"},
       {"running", "org.mozilla.firefox", std::nullopt, "Development", true, "no known domain"},
@@ -65,6 +63,37 @@ TEST(PomodoroBlocking, DecisionTable) {
   }
   EXPECT_TRUE(should_block_app(timer_with("running", {}), "org.example.app", std::nullopt, "Development"))
       << "an empty allow list blocks everything during focus";
+}
+
+// The Linux system windows used to be listed by lower-case names the platform
+// never reports: a GTK window without a desktop file is reported by its
+// capitalised class, and known settings apps as System Preferences.
+TEST(PomodoroBlocking, BreakNeverCoversLinuxSystemWindowsAsThePlatformReportsThem) {
+  struct Window {
+    const char* desktop_id;  // "" when no desktop file matched the window
+    const char* wm_class;
+    const char* wm_instance;
+    bool blocked;
+  } windows[] = {
+      {"org.gnome.Settings", "Gnome-control-center", "gnome-control-center", false},
+      {"", "systemsettings", "systemsettings", false},
+      {"", "Xfce4-settings-manager", "xfce4-settings-manager", false},
+      {"xfce-settings-manager", "Xfce4-settings-manager", "xfce4-settings-manager", false},
+      {"", "Polkit-gnome-authentication-agent-1", "polkit-gnome-authentication-agent-1", false},
+      {"org.kde.polkit-kde-authentication-agent-1", "polkit-kde-authentication-agent-1",
+       "polkit-kde-authentication-agent-1", false},
+      {"", "Lxpolkit", "lxpolkit", false},
+      {"", "Gnome-screensaver", "gnome-screensaver", false},
+      {"", "Xfce4-screensaver", "xfce4-screensaver", false},
+      {"", "Light-locker", "light-locker", false},
+      {"", "XScreenSaver", "xscreensaver", false},
+      {"", "Steam", "steam", true},
+  };
+  const auto on_break = timer_with("break", {});
+  for (const auto& w : windows) {
+    const std::string id = tamrix::platform::application_identity(w.desktop_id, w.wm_class, w.wm_instance);
+    EXPECT_EQ(should_block_app(on_break, id, std::nullopt, "Other"), w.blocked) << id;
+  }
 }
 
 TEST(PomodoroBlocking, PayloadKeysAreAlphabeticalAndSubAppOnlyForApps) {

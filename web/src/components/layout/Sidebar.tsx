@@ -129,7 +129,8 @@ export function Sidebar() {
         {MAIN_ITEMS.map((item) => (
           <SidebarNavItem key={item.to} {...item} isCollapsed={collapsed} />
         ))}
-        <div className="mt-4 border-t pt-4">
+        {/* With the 6 px gap between items this leaves 16 px above the border. */}
+        <div className="mt-2.5 border-t pt-4">
           <SidebarNavItem to="/settings" icon={Settings} label="Settings" isCollapsed={collapsed} />
         </div>
       </nav>

@@ -1,0 +1,134 @@
+// The idle check and the break-reminder check, one call at a time on a
+// manual clock, at the edges of their thresholds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "event_loops/break_reminder_check.h"
+#include "event_loops/idle_detection.h"
+#include "lib/app_state.h"
+#include "services/activity_tracker/break_reminder.h"
+#include "services/activity_tracker/sessions.h"
+#include "support/capture_rows.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "support/test_state.h"
+
+namespace tamrix::event_loops {
+namespace {
+
+class IdleAndBreak : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::set_clock(clock);
+    app.platform.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 3, {}});
+    services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
+                                                       &app.platform);
+  }
+  void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
+
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>(1'709'535'600'000, 1'000'000);
+  testkit::TestApp app;
+};
+
+TEST_F(IdleAndBreak, IdleNeedsAPositiveTimeoutAndReachingItCounts) {
+  struct Case {
+    int64_t timeout, idle_ms;
+    bool goes_idle;
+  };
+  for (const auto& c : {Case{0, 1'000'000'000, false}, Case{-5, 1'000'000'000, false}, Case{300'000, 300'000, true},
+                        Case{300'000, 299'999, false}}) {
+    SCOPED_TRACE(testing::Message() << c.timeout << " / " << c.idle_ms);
+    *app.state->is_idle.write() = false;
+    app.state->settings.write()->idleTimeoutMs = c.timeout;
+    app.platform.set_idle_ms(c.idle_ms);
+    log::Capture logs;
+    run_idle_check(*app.state, app.platform);
+    EXPECT_EQ(*app.state->is_idle.read(), c.goes_idle);
+    EXPECT_EQ(logs.contains("[IDLE]"), c.goes_idle);
+    if (c.goes_idle) {
+      EXPECT_EQ(app.state->activity_tracker.read()->idle_start, clock->now_ms() - c.idle_ms);
+    }
+  }
+}
+
+TEST_F(IdleAndBreak, ReturnRestartsTheTimerOnlyWhileTrackingAnApplication) {
+  struct Case {
+    bool tracking, has_app;
+    const char* line;
+  };
+  app.state->settings.write()->idleTimeoutMs = 300'000;
+  int periods = 0;
+  for (const auto& c : {Case{true, true, "[BREAK] Restarting timer after idle (user resumed)"},
+                        Case{false, true, "[BREAK] NOT restarting timer: is_running=false, has_app=true"},
+                        Case{true, false, "[BREAK] NOT restarting timer: is_running=true, has_app=false"}}) {
+    SCOPED_TRACE(c.line);
+    app.platform.set_idle_ms(300'000);
+    run_idle_check(*app.state, app.platform);
+    {
+      auto tracker = app.state->activity_tracker.write();
+      ASSERT_FALSE(tracker->break_reminder.start_time);
+      tracker->is_tracking = c.tracking;
+      if (!c.has_app) tracker->current_app.reset();
+    }
+    clock->advance(60'000);
+    app.platform.set_idle_ms(0);
+    log::Capture logs;
+    run_idle_check(*app.state, app.platform);
+    EXPECT_TRUE(logs.contains(c.line));
+    EXPECT_EQ(app.state->activity_tracker.read()->break_reminder.start_time.has_value(), c.tracking && c.has_app);
+    // The period is recorded whether or not the timer restarts.
+    const auto idle = testkit::idle_rows(*app.state);
+    ASSERT_EQ(idle.size(), static_cast<size_t>(++periods));
+    EXPECT_EQ(idle.back().duration_ms, 360'000);
+    EXPECT_FALSE(app.state->activity_tracker.read()->idle_start);
+  }
+}
+
+TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
+  struct Case {
+    int64_t interval_ms;
+    bool has_app;
+    std::vector<std::string> bodies;  // after one interval of work, then after two
+  };
+  const std::vector<Case> cases = {
+      {0, true, {}},
+      {30'000, true,
+       {"You've been using TextEdit for 0 minutes. Take a moment to rest your eyes and stretch!",
+        "You've been using TextEdit for 0 minutes without a break. Your eyes and body need rest!"}},
+      {90'000, false,
+       {"You've been using an app for 1 minutes. Take a moment to rest your eyes and stretch!",
+        "You've been using an app for 2 minutes without a break. Your eyes and body need rest!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval_ms);
+    const size_t before = app.shell.notifications().size();
+    const auto posted = [&] { return app.shell.notifications().size() - before; };
+    app.state->settings.write()->breakReminderMs = c.interval_ms;
+    {
+      auto tracker = app.state->activity_tracker.write();
+      services::activity_tracker::reset_break_timer(tracker->break_reminder);
+      services::activity_tracker::start_break_timer(tracker->break_reminder);
+      if (!c.has_app) tracker->current_app.reset();
+    }
+    log::Capture logs;
+    const int64_t step = c.interval_ms > 0 ? c.interval_ms : 60'000;
+    for (size_t interval = 1; interval <= 2; ++interval) {
+      clock->advance(step - 1000);
+      run_break_reminder_check(*app.state, app.shell);
+      EXPECT_EQ(posted(), std::min(interval - 1, c.bodies.size()));  // a second short: not yet due
+      clock->advance(1000);
+      run_break_reminder_check(*app.state, app.shell);
+    }
+    const auto notes = app.shell.notifications();
+    ASSERT_EQ(posted(), c.bodies.size());
+    for (size_t i = 0; i < c.bodies.size(); ++i) {
+      EXPECT_EQ(notes[before + i].first, i == 0 ? "Time for a Break!" : "Still Working? Take a Break!");
+      EXPECT_EQ(notes[before + i].second, c.bodies[i]);
+    }
+    EXPECT_EQ(logs.contains("[BREAK] should_notify"), c.interval_ms > 0);
+  }
+}
+
+}  // namespace
+}  // namespace tamrix::event_loops
