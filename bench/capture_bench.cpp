@@ -49,12 +49,13 @@ class QuietShell final : public shell::Shell {
   shell::Outcome install_tray(shell::TraySpec) override { return {}; }
   void set_tray_title(std::string_view) override {}
   shell::Outcome register_shortcut(const shell::Shortcut&, std::function<void(bool)>) override { return {}; }
-  shell::Outcome notify(std::string_view, std::string_view) override { return {}; }
+  shell::Outcome notify(std::string_view, std::string_view, std::string_view) override { return {}; }
   shell::Outcome open_url(std::string_view) override { return {}; }
   shell::Outcome set_launch_at_login(bool) override { return {}; }
   std::optional<bool> launch_at_login_enabled() override { return false; }
   void save_panel(std::string_view, std::vector<shell::FileFilter>, PathCallback) override {}
-  void open_panel(std::vector<std::filesystem::path>, std::vector<shell::FileFilter>, PathCallback) override {}
+  void open_panel(std::string_view, std::vector<std::filesystem::path>, std::vector<shell::FileFilter>,
+                  PathCallback) override {}
   std::optional<std::filesystem::path> resource_dir() override { return {}; }
 };
 

@@ -12,6 +12,15 @@ PooledConnection::~PooledConnection() {
   if (pool_ && conn_) pool_->give_back(std::move(conn_));
 }
 
+PooledConnection& PooledConnection::operator=(PooledConnection&& other) noexcept {
+  if (this != &other) {
+    if (pool_ && conn_) pool_->give_back(std::move(conn_));
+    pool_ = std::move(other.pool_);
+    conn_ = std::move(other.conn_);
+  }
+  return *this;
+}
+
 Pool::Pool(std::string path, PoolConfig config) : path_(std::move(path)), config_(config) {}
 
 std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, PoolConfig config) {

@@ -39,7 +39,8 @@ class PooledConnection {
   PooledConnection(std::shared_ptr<Pool> pool, std::unique_ptr<Connection> conn)
       : pool_(std::move(pool)), conn_(std::move(conn)) {}
   PooledConnection(PooledConnection&&) noexcept = default;
-  PooledConnection& operator=(PooledConnection&&) noexcept = default;
+  // Gives the connection it held back first, so the pool keeps every slot.
+  PooledConnection& operator=(PooledConnection&& other) noexcept;
   ~PooledConnection();
 
   Connection& operator*() { return *conn_; }

@@ -16,7 +16,7 @@ void run_break_reminder_check(AppState& state, shell::Shell& shell) {
   const auto notice = services::activity_tracker::due_break_notice(tracker->break_reminder, threshold,
                                                                     support::clock().now_ms(), app_name);
   if (!notice) return;
-  shell.spawn_task([&shell, title = notice->title, body = notice->body] { shell.notify(title, body); });
+  shell.spawn_task([&shell, title = notice->title, body = notice->body] { shell.notify(title, body, "default"); });
   log::info("tamrix_lib::event_loops::break_reminder_check", "\u2705 [BREAK] Notification #{} sent - '{}' - {} ({} min total)",
             notice->number, notice->title, app_name.value_or("an app"), notice->minutes);
   tracker->break_reminder.last_notification_time = support::clock().now_ms();

@@ -118,8 +118,9 @@ class Shell {
   // Calls `on_key` with true on each press of the combination (and false on
   // release where the desktop reports it). Fails when it is already taken.
   virtual Outcome register_shortcut(const Shortcut& shortcut, std::function<void(bool pressed)> on_key) = 0;
-  // A desktop notification.
-  virtual Outcome notify(std::string_view title, std::string_view body) = 0;
+  // A desktop notification; `sound` names its sound ("default", or empty for
+  // none).
+  virtual Outcome notify(std::string_view title, std::string_view body, std::string_view sound) = 0;
   // Opens an address or file with the system's default handler.
   virtual Outcome open_url(std::string_view url) = 0;
   // Launch at login (an autostart entry passing --hidden).
@@ -130,8 +131,8 @@ class Shell {
   // or nothing when the user cancelled.
   using PathCallback = std::function<void(std::optional<std::filesystem::path>)>;
   virtual void save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) = 0;
-  virtual void open_panel(std::vector<std::filesystem::path> start_folders, std::vector<FileFilter> filters,
-                          PathCallback done) = 0;
+  virtual void open_panel(std::string_view title, std::vector<std::filesystem::path> start_folders,
+                          std::vector<FileFilter> filters, PathCallback done) = 0;
 
   // Folder holding the program's shipped resources ("resources/defaults/…").
   virtual std::optional<std::filesystem::path> resource_dir() = 0;

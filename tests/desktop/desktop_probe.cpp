@@ -119,8 +119,12 @@ void notifications_call(GDBusConnection*, const char*, const char*, const char*,
     g_variant_get_child(params, 2, "&s", &icon);
     g_variant_get_child(params, 3, "&s", &summary);
     g_variant_get_child(params, 4, "&s", &body);
+    GVariant* hints = g_variant_get_child_value(params, 6);
+    const char* sound = "";
+    g_variant_lookup(hints, "sound-name", "&s", &sound);
     log_line(s, "{\"type\":\"notification\",\"app\":" + json_string(app) + ",\"summary\":" + json_string(summary) +
-                    ",\"body\":" + json_string(body) + "}");
+                    ",\"body\":" + json_string(body) + ",\"sound\":" + json_string(sound) + "}");
+    g_variant_unref(hints);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", s.next_notification++));
   } else if (std::strcmp(method, "GetCapabilities") == 0) {
     const char* caps[] = {"body", nullptr};

@@ -49,7 +49,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
 
   gtk.on_setup([&](shell::Shell& s) -> shell::Outcome {
     EXPECT_FALSE(app_setup::setup_tray(s));
-    notified = s.notify("Time for a break", "You have been working for a while.");
+    notified = s.notify("Time for a break", "You have been working for a while.", "default");
 
     EXPECT_TRUE(app_setup::create_limit_overlay(s));
     overlay_cycle = s.is_window_visible("limit-overlay") == true &&
@@ -82,7 +82,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_TRUE(seen_from_task);
   const auto tail = read_log(bus_log).substr(log_start);
   EXPECT_NE(tail.find("\"type\":\"tray-registered\""), std::string::npos) << tail;
-  EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\""),
+  EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\","
+                      "\"sound\":\"message-new-instant\""),
             std::string::npos)
       << tail;
 }

@@ -134,9 +134,9 @@ void FakeShell::set_tray_title(std::string_view title) {
   tray_titles_.emplace_back(title);
 }
 
-shell::Outcome FakeShell::notify(std::string_view title, std::string_view body) {
+shell::Outcome FakeShell::notify(std::string_view title, std::string_view body, std::string_view sound) {
   std::lock_guard lock(mutex_);
-  notifications_.emplace_back(std::string(title), std::string(body));
+  notifications_.push_back({std::string(title), std::string(body), std::string(sound)});
   return notify_result;
 }
 
@@ -164,8 +164,9 @@ void FakeShell::save_panel(std::string_view default_name, std::vector<shell::Fil
   run_on_main([done, path] { done(path); });
 }
 
-void FakeShell::open_panel(std::vector<std::filesystem::path>, std::vector<shell::FileFilter>, PathCallback done) {
-  record("open_panel");
+void FakeShell::open_panel(std::string_view title, std::vector<std::filesystem::path>, std::vector<shell::FileFilter>,
+                           PathCallback done) {
+  record("open_panel " + std::string(title));
   auto path = next_panel_path;
   run_on_main([done, path] { done(path); });
 }
@@ -202,7 +203,7 @@ std::vector<std::string> FakeShell::tray_titles() const {
   return tray_titles_;
 }
 
-std::vector<std::pair<std::string, std::string>> FakeShell::notifications() const {
+std::vector<FakeShell::Notification> FakeShell::notifications() const {
   std::lock_guard lock(mutex_);
   return notifications_;
 }

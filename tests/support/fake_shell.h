@@ -13,6 +13,9 @@ namespace tamrix::testkit {
 
 class FakeShell : public shell::Shell {
  public:
+  struct Notification {
+    std::string title, body, sound;
+  };
   struct Emitted {
     std::string event;
     Json payload;
@@ -52,13 +55,13 @@ class FakeShell : public shell::Shell {
   shell::Outcome install_tray(shell::TraySpec spec) override;
   void set_tray_title(std::string_view title) override;
   shell::Outcome register_shortcut(const shell::Shortcut& shortcut, std::function<void(bool)> on_key) override;
-  shell::Outcome notify(std::string_view title, std::string_view body) override;
+  shell::Outcome notify(std::string_view title, std::string_view body, std::string_view sound) override;
   shell::Outcome open_url(std::string_view url) override;
   shell::Outcome set_launch_at_login(bool enabled) override;
   std::optional<bool> launch_at_login_enabled() override;
   void save_panel(std::string_view default_name, std::vector<shell::FileFilter> filters, PathCallback done) override;
-  void open_panel(std::vector<std::filesystem::path> start_folders, std::vector<shell::FileFilter> filters,
-                  PathCallback done) override;
+  void open_panel(std::string_view title, std::vector<std::filesystem::path> start_folders,
+                  std::vector<shell::FileFilter> filters, PathCallback done) override;
   std::optional<std::filesystem::path> resource_dir() override;
 
   // Runs queued tasks and main-thread work until none is left.
@@ -68,7 +71,7 @@ class FakeShell : public shell::Shell {
   std::vector<Emitted> emitted() const;
   std::vector<std::string> emitted_names() const;
   std::vector<std::string> tray_titles() const;
-  std::vector<std::pair<std::string, std::string>> notifications() const;
+  std::vector<Notification> notifications() const;
   std::vector<std::string> calls() const;  // "show_window main", …
   std::optional<Window> window(std::string_view label) const;
   std::optional<int> exit_code() const;
@@ -95,7 +98,7 @@ class FakeShell : public shell::Shell {
   mutable std::recursive_mutex mutex_;
   std::vector<Emitted> emitted_;
   std::vector<std::string> tray_titles_;
-  std::vector<std::pair<std::string, std::string>> notifications_;
+  std::vector<Notification> notifications_;
   std::vector<std::string> calls_;
   std::map<std::string, Window, std::less<>> windows_;
   std::deque<std::function<void()>> queue_;

@@ -70,7 +70,7 @@ lib::Reply pomodoro_select_custom_app(const lib::Args&, lib::CommandContext& ctx
   auto reply = ctx.reply;
   shell::Shell* shell = ctx.shell;
   platform::Platform* platform = ctx.platform;
-  shell->open_panel(application_folders(), {{"Applications", {"desktop"}}},
+  shell->open_panel("Select Application", application_folders(), {{"Applications", {"desktop"}}},
                     [reply, shell, platform](std::optional<std::filesystem::path> chosen) {
                       if (!chosen) {
                         reply->send(lib::Reply::ok(nullptr));

@@ -173,11 +173,17 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
   });
 }
 
-Outcome GtkShell::notify(std::string_view title, std::string_view body) {
+Outcome GtkShell::notify(std::string_view title, std::string_view body, std::string_view sound) {
   return impl_->sync([&]() -> Outcome {
     if (!impl_->plugins.count(Plugin::Notification)) return plugin_missing("notification");
     const std::string t(title), b(body);
     NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), nullptr);
+    // The sound naming scheme of desktop notifications has no "default"; its
+    // ordinary notification sound is "message-new-instant".
+    if (!sound.empty()) {
+      const std::string name = sound == "default" ? "message-new-instant" : std::string(sound);
+      notify_notification_set_hint(n, "sound-name", g_variant_new_string(name.c_str()));
+    }
     GError* error = nullptr;
     const bool shown = notify_notification_show(n, &error);
     g_object_unref(n);
@@ -222,11 +228,11 @@ void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter>
   });
 }
 
-void GtkShell::open_panel(std::vector<std::filesystem::path> start_folders, std::vector<FileFilter> filters,
-                          PathCallback done) {
-  Impl::post([impl = impl_.get(), folders = std::move(start_folders), filters = std::move(filters),
-              done = std::move(done)]() mutable {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Open", main_window(*impl),
+void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::path> start_folders,
+                          std::vector<FileFilter> filters, PathCallback done) {
+  Impl::post([impl = impl_.get(), title = std::string(title), folders = std::move(start_folders),
+              filters = std::move(filters), done = std::move(done)]() mutable {
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), main_window(*impl),
                                                                 GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     for (const auto& folder : folders) {
       std::error_code ec;

@@ -40,13 +40,13 @@ class GtkShell final : public Shell, public Host {
   Outcome install_tray(TraySpec spec) override;
   void set_tray_title(std::string_view title) override;
   Outcome register_shortcut(const Shortcut& shortcut, std::function<void(bool pressed)> on_key) override;
-  Outcome notify(std::string_view title, std::string_view body) override;
+  Outcome notify(std::string_view title, std::string_view body, std::string_view sound) override;
   Outcome open_url(std::string_view url) override;
   Outcome set_launch_at_login(bool enabled) override;
   std::optional<bool> launch_at_login_enabled() override;
   void save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) override;
-  void open_panel(std::vector<std::filesystem::path> start_folders, std::vector<FileFilter> filters,
-                  PathCallback done) override;
+  void open_panel(std::string_view title, std::vector<std::filesystem::path> start_folders,
+                  std::vector<FileFilter> filters, PathCallback done) override;
   std::optional<std::filesystem::path> resource_dir() override;
 
   // Host

@@ -51,6 +51,17 @@ TEST(Pool, AWaitingCheckoutGetsTheConnectionGivenBack) {
   EXPECT_EQ(pool->open_connections(), 4);
 }
 
+TEST(Pool, AssigningOverAHeldConnectionGivesItBack) {
+  testkit::TempDir dir;
+  auto pool = Pool::open(dir / "activity.db", short_wait());
+  std::vector<PooledConnection> held;
+  for (int i = 0; i < 4; ++i) held.push_back(pool->get_connection());
+  held[0] = std::move(held[3]);
+  held.pop_back();
+  auto again = pool->get_connection();  // the overwritten connection's slot
+  EXPECT_EQ(pool->open_connections(), 4);
+}
+
 TEST(Pool, ConnectionComesBackCleanAfterAnAbandonedTransaction) {
   testkit::TempDir dir;
   PoolConfig config;

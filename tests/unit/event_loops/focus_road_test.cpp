@@ -299,13 +299,14 @@ TEST(FocusRoad, BreakReminderAtItsThreshold) {
   h.run_passes(1);  // 60 s of work
   auto notes = h.app.shell.notifications();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].first, "Time for a Break!");
-  EXPECT_EQ(notes[0].second, "You've been using TextEdit for 1 minutes. Take a moment to rest your eyes and stretch!");
+  EXPECT_EQ(notes[0].title, "Time for a Break!");
+  EXPECT_EQ(notes[0].sound, "default");
+  EXPECT_EQ(notes[0].body, "You've been using TextEdit for 1 minutes. Take a moment to rest your eyes and stretch!");
   h.run_passes(60);
   notes = h.app.shell.notifications();
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1].first, "Still Working? Take a Break!");
-  EXPECT_EQ(notes[1].second, "You've been using TextEdit for 2 minutes without a break. Your eyes and body need rest!");
+  EXPECT_EQ(notes[1].title, "Still Working? Take a Break!");
+  EXPECT_EQ(notes[1].body, "You've been using TextEdit for 2 minutes without a break. Your eyes and body need rest!");
 }
 
 }  // namespace

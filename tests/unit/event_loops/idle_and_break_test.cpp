@@ -123,8 +123,8 @@ TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
     const auto notes = app.shell.notifications();
     ASSERT_EQ(posted(), c.bodies.size());
     for (size_t i = 0; i < c.bodies.size(); ++i) {
-      EXPECT_EQ(notes[before + i].first, i == 0 ? "Time for a Break!" : "Still Working? Take a Break!");
-      EXPECT_EQ(notes[before + i].second, c.bodies[i]);
+      EXPECT_EQ(notes[before + i].title, i == 0 ? "Time for a Break!" : "Still Working? Take a Break!");
+      EXPECT_EQ(notes[before + i].body, c.bodies[i]);
     }
     EXPECT_EQ(logs.contains("[BREAK] should_notify"), c.interval_ms > 0);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/desktop_entry.h"
 #include "support/fake_platform.h"
 #include "support/log.h"
@@ -108,6 +110,8 @@ TEST(PomodoroCustomApps, DesktopEntryReader) {
   app.shell.next_panel_path.reset();
   EXPECT_EQ(call_with(app, &desktop, "pomodoro_select_custom_app").value(), nullptr);
   EXPECT_EQ(app.call("pomodoro_get_custom_apps").value(), Json::array()) << "selecting stores nothing";
+  const auto calls = app.shell.calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "open_panel Select Application"), calls.end());
 }
 
 }  // namespace
