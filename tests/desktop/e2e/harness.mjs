@@ -93,12 +93,42 @@ export async function startSession(env) {
     driver,
     output,
     async stop() {
+      // The program closes to the tray, so ending the session may leave it
+      // running, orphaned, with our output pipes open: end it ourselves.
+      const programs = await childPids(driverProcess.pid);
       try {
         await driver.quit();
       } catch {}
       driverProcess.kill('SIGTERM');
+      await Promise.all(programs.map(endProcess));
+      driverProcess.stdout.destroy();
+      driverProcess.stderr.destroy();
     },
   };
+}
+
+async function childPids(pid) {
+  try {
+    const { stdout } = await run('pgrep', ['-P', String(pid)]);
+    return stdout.split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];  // none
+  }
+}
+
+/** SIGTERM, then SIGKILL when the process is still there after 5 s. */
+async function endProcess(pid) {
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    return;
+  }
+  for (let i = 0; i < 50 && processAlive(pid); ++i) await sleep(100);
+  if (processAlive(pid)) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {}
+  }
 }
 
 /** Calls a command through the page's bridge: {ok: value} or {error: text}. */
