@@ -10,6 +10,7 @@
 #include "services/browser_tracker/tracker.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/records.h"
 #include "services/project_tracker/tracker.h"
 #include "shell/shell.h"
@@ -28,26 +29,13 @@ constexpr std::string_view kTarget = "tamrix_lib::event_loops::focus_observer_th
 namespace pomodoro = services::pomodoro_timer;
 namespace at = services::activity_tracker;
 
-// What the pomodoro said, copied under one read of the timer.
-struct PomodoroView {
-  bool decision = false;
-  std::string status;
-  uint64_t remaining_seconds = 0;
-  bool is_long_break = false;
-  bool manually_stopped = false;
-  std::optional<int64_t> session_id;
-
-  bool stopped() const { return status == pomodoro::status::kCompleted && manually_stopped; }
-  bool links() const { return status == pomodoro::status::kRunning || status == pomodoro::status::kBreak; }
-};
-
 Json optional_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 int64_t now_ms() { return support::clock().now_ms(); }
 
 // Links a sub-application session to the running pomodoro with the
 // pomodoro's verdict on that sub-application.
-void link_sub_session(AppState& state, const PomodoroView& view, const std::string& bundle_id,
+void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const std::string& bundle_id,
                       const std::optional<std::string>& sub_app, std::optional<int64_t> sub_session_id) {
   if (!view.links() || !view.session_id || !sub_session_id) return;
   const std::string category = types::defaults::resolve_category(*state.pool, bundle_id, sub_app);
@@ -133,18 +121,12 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
 
   const std::string category = types::defaults::resolve_category(*state.pool, bundle, sub_app);
 
-  PomodoroView view;
-  {
-    auto timer = state.pomodoro_timer.read();
-    view.decision = pomodoro::should_block_app(*timer, bundle, sub_app, category);
-    view.status = timer->state.status;
-    view.remaining_seconds = timer->state.remainingSeconds;
-    view.is_long_break = timer->state.isLongBreak;
-    view.manually_stopped = timer->state.manuallyStopped;
-    view.session_id = timer->sessionId;
-    log::info(kTarget, "Pomodoro blocking check: app={}, sub_app={}, category={}, status={}, should_block={}", bundle,
-              support::debug_optional(sub_app), category, view.status, view.decision);
+  pomodoro::FocusedApp focused{e.appName, bundle, sub_app, category, std::nullopt};
+  if (e.viewportBounds && browser) {
+    const auto& b = *e.viewportBounds;
+    focused.page_area = shell::Rect{b.x, b.y, b.width, b.height};
   }
+  const pomodoro::FocusCheck view = pomodoro::decide_focus(state, focused);
 
   // A limit overlay shown for another target comes down; its block stays.
   std::optional<std::pair<std::string, std::optional<std::string>>> shown_block;
@@ -156,30 +138,19 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
 
   std::optional<commands::goals::LimitBlock> limit;
-  if (!view.decision && !view.stopped())
+  if (!view.decision && !view.stopped)
     limit = commands::goals::validators::check_limit_blocking(*state.pool, bundle, e.appName, sub_app);
 
-  app_setup::OverlayPlacement placement = app_setup::Maximized{};
-  if (e.viewportBounds && browser) {
-    const auto& b = *e.viewportBounds;
-    placement = app_setup::PageArea{shell::Rect{b.x, b.y, b.width, b.height}};
-  }
-
-  if (view.decision && !view.stopped()) {
-    app_setup::show_pomodoro_overlay(shell_, "Focus Mode", placement, true);
-    {
-      auto timer = state.pomodoro_timer.write();
-      timer->state.blockedAppName = e.appName;
-      timer->state.blockedSubApp = sub_app;
-    }
-    pomodoro::emit_blocked(shell_, {e.appName, bundle, view.is_long_break, view.remaining_seconds, view.status, true,
-                                    sub_app});
+  if (view.decision && !view.stopped) {
+    pomodoro::cover_focused_app(state, shell_, focused, view);
   } else if (limit) {
     *state.current_limit_block.write() = *limit;
     app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
+    app_setup::OverlayPlacement placement = app_setup::Maximized{};
+    if (focused.page_area) placement = app_setup::PageArea{*focused.page_area};
     app_setup::show_limit_overlay(shell_, placement);
     shell_.emit("limit:blocked", limit_blocked_payload(*limit));
-  } else if (!view.stopped()) {
+  } else if (!view.stopped) {
     app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
     app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
     state.current_limit_block.write()->reset();

@@ -10,7 +10,9 @@
 
 namespace tamrix::services::pomodoro_timer {
 
-FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused) {
+bool FocusCheck::links() const { return status == status::kRunning || status == status::kBreak; }
+
+FocusCheck decide_focus(AppState& app, const FocusedApp& focused) {
   FocusCheck check;
   {
     auto t = app.pomodoro_timer.read();
@@ -27,9 +29,10 @@ FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedAp
   }
   // The end screen of a stop stays up until the user dismisses it.
   check.stopped = check.status == status::kCompleted && check.manually_stopped;
-  if (check.stopped || !check.decision) return check;
+  return check;
+}
 
-  check.blocks = true;
+void cover_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused, const FocusCheck& check) {
   app_setup::OverlayPlacement placement = app_setup::Maximized{};
   if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = app_setup::PageArea{*focused.page_area};
   app_setup::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
@@ -40,6 +43,13 @@ FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedAp
   }
   emit_blocked(shell, {focused.app_name, focused.bundle_id, check.is_long_break, check.remaining_seconds, check.status,
                        true, focused.sub_app});
+}
+
+FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused) {
+  FocusCheck check = decide_focus(app, focused);
+  if (check.stopped || !check.decision) return check;
+  check.blocks = true;
+  cover_focused_app(app, shell, focused, check);
   return check;
 }
 

@@ -38,8 +38,20 @@ struct FocusCheck {
   bool is_long_break = false;
   bool manually_stopped = false;
   std::optional<int64_t> session_id;
+
+  // Session links are made while the pomodoro runs or is on a break.
+  bool links() const;
 };
 
+// The decision alone, from one reading of the timer, logged. `blocks` stays
+// false: covering is the caller's next step, after the other overlays.
+FocusCheck decide_focus(AppState& state, const FocusedApp& app);
+
+// Covers the application with the "Focus Mode" overlay, records the blocked
+// names and tells the overlay.
+void cover_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app, const FocusCheck& check);
+
+// Both steps: decides, and covers when the decision blocks.
 FocusCheck check_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app);
 
 }  // namespace tamrix::services::pomodoro_timer
