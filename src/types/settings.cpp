@@ -3,11 +3,8 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "support/file_read.h"
 #include "support/file_write.h"
 #include "support/log.h"
 #include "support/utf8.h"
@@ -32,27 +29,6 @@ bool read_field(AppSettings& s, std::string_view key, const Json& v, std::string
     return false;
   }
   return true;
-}
-
-// Stream reads swallow errors such as a folder in the file's place (the text
-// would just look empty), so read with the system calls and report them.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string(std::strerror(errno));
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string error = std::strerror(errno);
-      ::close(fd);
-      return error;
-    }
-    out.append(chunk, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -124,7 +100,7 @@ AppSettings load_settings(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
   std::string text;
-  if (auto error = read_whole_file(path, text)) {
+  if (auto error = support::read_whole_file(path, text)) {
     log::warn(kTarget, "Failed to read settings file: {}", *error);
     return {};
   }

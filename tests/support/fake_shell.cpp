@@ -129,6 +129,13 @@ shell::Outcome FakeShell::register_shortcut(const shell::Shortcut& shortcut, std
   return std::nullopt;
 }
 
+shell::Outcome FakeShell::add_window(const std::string& label, bool visible) {
+  shell::WindowSpec spec;
+  spec.label = label;
+  spec.visible = visible;
+  return create_window(spec);
+}
+
 void FakeShell::set_tray_title(std::string_view title) {
   std::lock_guard lock(mutex_);
   tray_titles_.emplace_back(title);

@@ -54,6 +54,8 @@ class FakeShell : public shell::Shell {
 
   shell::Outcome install_tray(shell::TraySpec spec) override;
   void set_tray_title(std::string_view title) override;
+  // Scripting: a window as the setup would have made it.
+  shell::Outcome add_window(const std::string& label, bool visible);
   shell::Outcome register_shortcut(const shell::Shortcut& shortcut, std::function<void(bool)> on_key) override;
   shell::Outcome notify(std::string_view title, std::string_view body, std::string_view sound) override;
   shell::Outcome open_url(std::string_view url) override;

@@ -165,6 +165,23 @@ std::optional<int64_t> start_app_session(const ActivityTracker& tracker, databas
   }
 }
 
+int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
+                               const std::string& bundle_id, int64_t start, const std::string& date,
+                               const std::optional<std::string>& sub_app, const Json& context) {
+  auto& st = conn.cached(
+      "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
+      "sub_app, sub_app_context) VALUES (?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)");
+  st.bind(1, app_name);
+  st.bind(2, bundle_id);
+  st.bind(3, std::string(session_type));
+  st.bind(4, start);
+  st.bind(5, date);
+  database::bind_opt(st, 6, sub_app);
+  st.bind(7, support::to_json_text(context));
+  st.exec();
+  return conn.last_insert_id();
+}
+
 void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end) {
   auto conn = pool.get_connection();
   try {
@@ -228,12 +245,11 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   }
   const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
     try {
-      // A failed step leaves its error for reset() to throw again; that
-      // error belongs to the other kind's insert, already logged.
-      st->tryReset();
-      st->clearBindings();
-      bind_event(*st, type, fields, timestamp, count_metadata(count), date);
-      st->exec();
+      // Handed out again, the statement is reset and unbound, whatever the
+      // other kind's insert left in it.
+      auto& stmt = conn->cached(kEventInsert);
+      bind_event(stmt, type, fields, timestamp, count_metadata(count), date);
+      stmt.exec();
     } catch (const std::exception& e) {
       log::error(kRecording, "{}{}", failure, e.what());
     }

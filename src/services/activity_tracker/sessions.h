@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/pool.h"
+#include "support/json.h"
 #include "services/activity_tracker/tracker.h"
 
 namespace tamrix {
@@ -44,6 +45,12 @@ void end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
 std::optional<int64_t> start_app_session(const ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app,
                                          int64_t start);
 void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end);
+
+// Opens a sub-application row ("browser_tab" or "project"), zero long until
+// it is closed, dated `date`; answers its id. Database errors escape.
+int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
+                               const std::string& bundle_id, int64_t start, const std::string& date,
+                               const std::optional<std::string>& sub_app, const Json& context);
 void record_app_event(const ActivityTracker& tracker, database::Pool& pool, AppEventKind kind, const CurrentApp& app,
                       int64_t timestamp, const std::optional<std::string>& metadata = std::nullopt);
 

@@ -1,6 +1,7 @@
 #include "services/browser_tracker/tracker.h"
 
 #include "database/rows.h"
+#include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/domain.h"
 #include "support/clock.h"
 #include "support/dates.h"
@@ -78,17 +79,8 @@ void start_browser_session(BrowserTracker& tracker, database::Pool& pool, const 
   tracker.session_id.reset();
   auto conn = pool.get_connection();
   try {
-    auto& st = conn->cached(
-        "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
-        "sub_app, sub_app_context) VALUES (?1, ?2, 'browser_tab', ?3, ?3, 0, ?4, ?5, ?6)");
-    st.bind(1, app_name);
-    st.bind(2, bundle_id);
-    st.bind(3, start);
-    st.bind(4, date);
-    database::bind_opt(st, 5, tab.domain);
-    st.bind(6, support::to_json_text(context));
-    st.exec();
-    tracker.session_id = conn->last_insert_id();
+    tracker.session_id = activity_tracker::insert_sub_app_session(*conn, "browser_tab", app_name, bundle_id, start, date,
+                                                                  tab.domain, context);
   } catch (const std::exception& e) {
     log::error(kLifecycle, "Failed to start browser session: {}", e.what());
   }

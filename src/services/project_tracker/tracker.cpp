@@ -1,5 +1,6 @@
 #include "services/project_tracker/tracker.h"
 
+#include "services/activity_tracker/sessions.h"
 #include "support/clock.h"
 #include "support/dates.h"
 #include "support/debug_format.h"
@@ -81,17 +82,8 @@ std::optional<int64_t> record_project_session(database::Pool& pool, const std::s
     // Rows left open only make the report longer; the new row matters more.
   }
   try {
-    auto& insert = conn->cached(
-        "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
-        "sub_app, sub_app_context) VALUES (?1, ?2, 'project', ?3, ?3, 0, ?4, ?5, ?6)");
-    insert.bind(1, app_name);
-    insert.bind(2, bundle_id);
-    insert.bind(3, now);
-    insert.bind(4, date);
-    insert.bind(5, project_name);
-    insert.bind(6, support::to_json_text(context));
-    insert.exec();
-    const int64_t id = conn->last_insert_id();
+    const int64_t id =
+        activity_tracker::insert_sub_app_session(*conn, "project", app_name, bundle_id, now, date, project_name, context);
     log::debug(kSessions, "Recorded project session {} : {} in {} (repo: {}, branch: {})", id, project_name, app_name,
                support::debug_optional(info.git_repo), support::debug_optional(info.git_branch));
     return id;

@@ -3,12 +3,11 @@
 // local files of the icon cache. Also the automation hook for WebDriver.
 #include <libsoup/soup.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "app_setup/paths.h"
 #include "lib/asset_scope.h"
 #include "shell/gtk/impl.h"
+#include "support/file_read.h"
 #include "support/log.h"
 
 namespace tamrix::shell::gtk {
@@ -81,14 +80,12 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     fail(request, "asset not allowed: " + path);
     return;
   }
-  std::ifstream in(*file, std::ios::binary);
-  std::stringstream body;
-  body << in.rdbuf();
-  if (!in) {
+  std::string body;
+  if (support::read_whole_file(*file, body)) {
     fail(request, "asset not readable: " + path);
     return;
   }
-  finish(request, body.str(), lib::mime_type_for(file->string()), std::nullopt);
+  finish(request, body, lib::mime_type_for(file->string()), std::nullopt);
 }
 
 // WebDriver drives the existing main view instead of opening a new one.

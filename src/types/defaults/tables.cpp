@@ -4,12 +4,11 @@
 
 #include <array>
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "app_setup/paths.h"
+#include "support/file_read.h"
 #include "support/utf8.h"
 #include "types/defaults/builtin_tables.h"
 
@@ -93,12 +92,9 @@ std::optional<Json> parse_text(std::string_view text, std::string& error) {
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  std::string text;
+  if (support::read_whole_file(path, text)) return std::nullopt;
+  return text;
 }
 
 template <typename Table, typename Row, typename KeyOf>

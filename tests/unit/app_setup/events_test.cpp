@@ -11,13 +11,6 @@ using testkit::FakeShell;
 
 namespace {
 
-void add_window(FakeShell& shell, const std::string& label, bool visible) {
-  shell::WindowSpec spec;
-  spec.label = label;
-  spec.visible = visible;
-  ASSERT_FALSE(shell.create_window(spec));
-}
-
 const shell::RunEvent kReopen{shell::RunEvent::Kind::Reopen, std::nullopt};
 
 }  // namespace
@@ -25,9 +18,9 @@ const shell::RunEvent kReopen{shell::RunEvent::Kind::Reopen, std::nullopt};
 TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
   testkit::TestApp app;
   auto& shell = app.shell;
-  add_window(shell, "main", false);
-  add_window(shell, "limit-overlay", true);
-  add_window(shell, "pomodoro-overlay", true);
+  ASSERT_FALSE(shell.add_window("main", false));
+  ASSERT_FALSE(shell.add_window("limit-overlay", true));
+  ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
   *app.state->current_limit_block.write() = commands::goals::LimitBlock{};
 
   EXPECT_FALSE(handle_run_event(shell, app.state.get(), kReopen));
@@ -40,7 +33,7 @@ TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
 
 TEST(RunEvents, ReopenBeforeSetupOnlyShowsTheWindow) {
   FakeShell shell;
-  add_window(shell, "main", false);
+  ASSERT_FALSE(shell.add_window("main", false));
   EXPECT_FALSE(handle_run_event(shell, nullptr, kReopen));
   EXPECT_TRUE(shell.window("main")->visible);
 }
@@ -53,8 +46,8 @@ TEST(RunEvents, OnlyAnExitWithACodeGoesThrough) {
 
 TEST(WindowEvents, ClosingMainHidesItToTheTrayOtherWindowsClose) {
   FakeShell shell;
-  add_window(shell, "main", true);
-  add_window(shell, "update-window", true);
+  ASSERT_FALSE(shell.add_window("main", true));
+  ASSERT_FALSE(shell.add_window("update-window", true));
   const shell::WindowEvent close{shell::WindowEvent::Kind::CloseRequested};
   EXPECT_FALSE(handle_window_event(shell, "update-window", close));
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);

@@ -11,13 +11,6 @@ using testkit::FakeShell;
 
 namespace {
 
-void add_window(FakeShell& shell, const std::string& label, bool visible) {
-  shell::WindowSpec spec;
-  spec.label = label;
-  spec.visible = visible;
-  ASSERT_FALSE(shell.create_window(spec));
-}
-
 }  // namespace
 
 TEST(TrayMenu, TenEntriesInOrderWithTheirAccelerators) {
@@ -38,9 +31,9 @@ TEST(TrayMenu, ScreenItemsCloseBothOverlaysShowMainAndEmitOnce) {
                                                        {"about", "action:openAbout"}};
   for (const auto& [id, event] : items) {
     FakeShell shell;
-    add_window(shell, "main", false);
-    add_window(shell, "limit-overlay", true);
-    add_window(shell, "pomodoro-overlay", true);
+    ASSERT_FALSE(shell.add_window("main", false));
+    ASSERT_FALSE(shell.add_window("limit-overlay", true));
+    ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
     tray_menu_handler(shell, id);
     EXPECT_FALSE(shell.has_window("limit-overlay")) << id << ": closed, not hidden";
     EXPECT_FALSE(shell.has_window("pomodoro-overlay")) << id;
@@ -53,8 +46,8 @@ TEST(TrayMenu, ScreenItemsCloseBothOverlaysShowMainAndEmitOnce) {
 
 TEST(TrayMenu, ShowItemHidesOverlaysWithoutEventAndQuitExitsWithZero) {
   FakeShell shell;
-  add_window(shell, "main", true);
-  add_window(shell, "pomodoro-overlay", true);
+  ASSERT_FALSE(shell.add_window("main", true));
+  ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
   tray_menu_handler(shell, "show_hide");
   ASSERT_TRUE(shell.has_window("pomodoro-overlay")) << "kept for its next show";
   EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);
@@ -72,7 +65,7 @@ TEST(TrayMenu, ShowItemHidesOverlaysWithoutEventAndQuitExitsWithZero) {
 
 TEST(TrayMenu, WithoutAMainWindowOverlaysStillCloseAndNothingIsEmitted) {
   FakeShell shell;
-  add_window(shell, "limit-overlay", true);
+  ASSERT_FALSE(shell.add_window("limit-overlay", true));
   tray_menu_handler(shell, "settings");
   EXPECT_FALSE(shell.has_window("limit-overlay"));
   EXPECT_TRUE(shell.emitted().empty());
@@ -80,7 +73,7 @@ TEST(TrayMenu, WithoutAMainWindowOverlaysStillCloseAndNothingIsEmitted) {
 
 TEST(TrayIcon, OnlyALeftReleaseToggles) {
   FakeShell shell;
-  add_window(shell, "main", true);
+  ASSERT_FALSE(shell.add_window("main", true));
   shell.policy = shell::ActivationPolicy::Regular;
   for (const auto click : {shell::TrayClick{shell::MouseButton::Left, false},
                            shell::TrayClick{shell::MouseButton::Right, true},
@@ -97,7 +90,7 @@ TEST(TrayIcon, OnlyALeftReleaseToggles) {
 
 TEST(Shortcut, PressTogglesReleaseDoesNothingAndHidingDropsThePolicy) {
   FakeShell shell;
-  add_window(shell, "main", false);
+  ASSERT_FALSE(shell.add_window("main", false));
   shell.policy = shell::ActivationPolicy::Accessory;
   toggle_main_shortcut_handler(shell, true);
   EXPECT_TRUE(shell.window("main")->visible);
@@ -153,7 +146,7 @@ TEST(Shortcut, ARefusedRegistrationIsOneWarningAndTheProgramGoesOn) {
                                  "WARN tamrix_lib::app_setup::ui: Failed to set up shortcut handler: the key is taken"}));
 
   FakeShell working;
-  add_window(working, "main", false);
+  ASSERT_FALSE(working.add_window("main", false));
   setup_global_shortcut(working);
   ASSERT_TRUE(working.shortcut());
   EXPECT_TRUE(working.shortcut()->primary && working.shortcut()->shift);

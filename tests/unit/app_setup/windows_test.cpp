@@ -11,13 +11,6 @@ using testkit::FakeShell;
 
 namespace {
 
-void add_main(FakeShell& shell, bool visible = false) {
-  shell::WindowSpec spec;
-  spec.label = "main";
-  spec.visible = visible;
-  ASSERT_FALSE(shell.create_window(spec));
-}
-
 std::vector<std::string> calls_after_setup(const FakeShell& shell) {
   auto calls = shell.calls();
   calls.erase(calls.begin());  // the fixture's create_window main
@@ -29,7 +22,7 @@ std::vector<std::string> calls_after_setup(const FakeShell& shell) {
 TEST(MainWindow, ShowHelperSkipsFailuresAndReleasesTheHoldLater) {
   FakeShell shell;
   shell.queue_tasks = true;  // the hold's release waits on the main loop
-  add_main(shell);
+  ASSERT_FALSE(shell.add_window("main", false));
   shell.failing["show_window main"] = "no display";
   show_main_window(shell);
   EXPECT_EQ(calls_after_setup(shell),
@@ -43,7 +36,7 @@ TEST(MainWindow, ShowHelperSkipsFailuresAndReleasesTheHoldLater) {
 TEST(MainWindow, TwoQuickShowsEndWithTheHoldReleased) {
   FakeShell shell;
   shell.queue_tasks = true;
-  add_main(shell);
+  ASSERT_FALSE(shell.add_window("main", false));
   show_main_window(shell);
   show_main_window(shell);
   shell.drain();
@@ -67,7 +60,7 @@ TEST(MainWindow, EveryHelperIsANoOpWithoutAMainWindow) {
 TEST(MainWindow, ShowAndFocusAnswersAfterTheHold) {
   FakeShell shell;
   shell.queue_tasks = true;
-  add_main(shell);
+  ASSERT_FALSE(shell.add_window("main", false));
   shell.policy = shell::ActivationPolicy::Accessory;
   std::vector<shell::Outcome> outcomes;
   show_and_focus_main(shell, [&](shell::Outcome o) { outcomes.push_back(o); });
@@ -83,7 +76,7 @@ TEST(MainWindow, ShowAndFocusAnswersAfterTheHold) {
 
 TEST(MainWindow, ShowAndFocusStopsAtTheFirstFailure) {
   FakeShell shell;
-  add_main(shell);
+  ASSERT_FALSE(shell.add_window("main", false));
   shell.failing["focus_window main"] = "focus refused";
   std::vector<shell::Outcome> outcomes;
   show_and_focus_main(shell, [&](shell::Outcome o) { outcomes.push_back(o); });
@@ -95,7 +88,7 @@ TEST(MainWindow, ShowAndFocusStopsAtTheFirstFailure) {
 
 TEST(MainWindow, HideToTrayKeepsThePolicyWhenHidingFails) {
   FakeShell shell;
-  add_main(shell, true);
+  ASSERT_FALSE(shell.add_window("main", true));
   shell.failing["hide_window main"] = "cannot hide";
   EXPECT_EQ(hide_main_to_tray(shell), "cannot hide");
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);

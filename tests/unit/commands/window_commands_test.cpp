@@ -10,13 +10,6 @@ using testkit::TestApp;
 
 namespace {
 
-void add_window(testkit::FakeShell& shell, const std::string& label, bool visible) {
-  shell::WindowSpec spec;
-  spec.label = label;
-  spec.visible = visible;
-  ASSERT_FALSE(shell.create_window(spec));
-}
-
 long count(const std::vector<std::string>& calls, const std::string& call) {
   return std::count(calls.begin(), calls.end(), call);
 }
@@ -26,7 +19,7 @@ long count(const std::vector<std::string>& calls, const std::string& call) {
 TEST(WindowCommands, ToggleHidesToTheTrayThenShowsAgain) {
   TestApp app;
   EXPECT_TRUE(app.call("window_toggle").value().is_null()) << "no main window is fine";
-  add_window(app.shell, "main", true);
+  ASSERT_FALSE(app.shell.add_window("main", true));
 
   auto hidden = app.call("window_toggle");
   ASSERT_TRUE(hidden.is_ok()) << hidden.error();
@@ -43,7 +36,7 @@ TEST(WindowCommands, ToggleHidesToTheTrayThenShowsAgain) {
 
 TEST(WindowCommands, WindowOperationFailuresAreTheReplyText) {
   TestApp app;
-  add_window(app.shell, "main", true);
+  ASSERT_FALSE(app.shell.add_window("main", true));
   app.shell.failing["hide_window main"] = "the display went away";
   EXPECT_EQ(app.call("window_hide").error(), "the display went away");
   EXPECT_EQ(app.shell.policy, shell::ActivationPolicy::Regular);
@@ -53,8 +46,8 @@ TEST(WindowCommands, WindowOperationFailuresAreTheReplyText) {
 
 TEST(WindowCommands, ShowGoalHidesTheLimitOverlayAndNavigatesAfterBothPauses) {
   TestApp app;
-  add_window(app.shell, "main", false);
-  add_window(app.shell, "limit-overlay", true);
+  ASSERT_FALSE(app.shell.add_window("main", false));
+  ASSERT_FALSE(app.shell.add_window("limit-overlay", true));
   auto reply = app.call("window_show_goal", {{"goalId", 7}});
   ASSERT_TRUE(reply.is_ok()) << reply.error();
   EXPECT_TRUE(reply.value().is_null());
@@ -72,7 +65,7 @@ TEST(WindowCommands, ShowGoalHidesTheLimitOverlayAndNavigatesAfterBothPauses) {
 
 TEST(WindowCommands, ShowGoalRejectsBadInputAndStopsOnAFailedShow) {
   TestApp app;
-  add_window(app.shell, "main", false);
+  ASSERT_FALSE(app.shell.add_window("main", false));
   const auto calls = app.shell.calls().size();
   EXPECT_EQ(app.call("window_show_goal", {{"goalId", "7"}}).error(),
             "invalid args `goalId` for command `window_show_goal`: invalid type: string \"7\", expected i64");
@@ -111,7 +104,7 @@ TEST(WindowCommands, OverlayCommands) {
 
 TEST(WindowCommands, UpdateWindowIsBuiltOnceAndDropsTheTaskbarEntryWhenMainIsHidden) {
   TestApp app;
-  add_window(app.shell, "main", false);
+  ASSERT_FALSE(app.shell.add_window("main", false));
   ASSERT_TRUE(app.call("window_show_updates").is_ok());
   auto window = app.shell.window("update-window");
   ASSERT_TRUE(window);

@@ -37,12 +37,7 @@ commands::goals::LimitBlock block_for(const std::string& bundle_id) {
 }
 
 void show_overlays(testkit::FakeShell& shell) {
-  for (auto label : {app_setup::kLimitOverlay, app_setup::kPomodoroOverlay}) {
-    shell::WindowSpec spec;
-    spec.label = std::string(label);
-    spec.visible = true;
-    shell.create_window(spec);
-  }
+  for (auto label : {app_setup::kLimitOverlay, app_setup::kPomodoroOverlay}) shell.add_window(std::string(label), true);
 }
 
 bool visible(testkit::FakeShell& shell, std::string_view label) {
