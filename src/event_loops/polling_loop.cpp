@@ -27,11 +27,7 @@ constexpr auto kPassSleep = std::chrono::milliseconds(1000);
 void update_duration(database::PooledConnection& conn, int64_t id, int64_t now, int64_t start,
                      std::string_view failure) {
   try {
-    auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-    st.bind(1, now);
-    st.bind(2, now - start);
-    st.bind(3, id);
-    st.exec();
+    services::activity_tracker::close_session_row(*conn, id, now, now - start);
   } catch (const std::exception& e) {
     log::error(kSessions, "{}{}", failure, e.what());
   }

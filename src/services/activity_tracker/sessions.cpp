@@ -62,11 +62,7 @@ void end_sub_session(database::Pool& pool, int64_t id) {
   if (!start) return;
   const int64_t duration = now2 - *start;
   try {
-    auto& update = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-    update.bind(1, now2);
-    update.bind(2, duration);
-    update.bind(3, id);
-    update.exec();
+    close_session_row(*conn, id, now2, duration);
     log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
   } catch (const std::exception& e) {
     log::error(kSubSessions, "Failed to end session {}: {}", id, e.what());
@@ -165,6 +161,14 @@ std::optional<int64_t> start_app_session(const ActivityTracker& tracker, databas
   }
 }
 
+void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {
+  auto& st = conn.cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
+  st.bind(1, end);
+  st.bind(2, duration_ms);
+  st.bind(3, id);
+  st.exec();
+}
+
 int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
                                const std::string& bundle_id, int64_t start, const std::string& date,
                                const std::optional<std::string>& sub_app, const Json& context) {
@@ -185,11 +189,7 @@ int64_t insert_sub_app_session(database::Connection& conn, std::string_view sess
 void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end) {
   auto conn = pool.get_connection();
   try {
-    auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-    st.bind(1, end);
-    st.bind(2, end - start);
-    st.bind(3, id);
-    st.exec();
+    close_session_row(*conn, id, end, end - start);
   } catch (const std::exception& e) {
     log::error(kSessions, "Failed to end app session: {}", e.what());
   }

@@ -46,6 +46,9 @@ std::optional<int64_t> start_app_session(const ActivityTracker& tracker, databas
                                          int64_t start);
 void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end);
 
+// Sets a session row's end and length. Database errors escape.
+void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms);
+
 // Opens a sub-application row ("browser_tab" or "project"), zero long until
 // it is closed, dated `date`; answers its id. Database errors escape.
 int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,

@@ -95,11 +95,7 @@ void end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
     const int64_t id = *tracker.session_id;
     auto conn = pool.get_connection();
     try {
-      auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-      st.bind(1, now);
-      st.bind(2, duration);
-      st.bind(3, id);
-      st.exec();
+      activity_tracker::close_session_row(*conn, id, now, duration);
     } catch (const std::exception& e) {
       log::error(kLifecycle, "Failed to end browser session: {}", e.what());
     }

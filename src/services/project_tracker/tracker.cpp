@@ -31,11 +31,7 @@ std::optional<int64_t> handle_project_change(ProjectTracker& tracker, database::
     const int64_t duration = now2 - *tracker.session_start;
     auto conn = pool.get_connection();
     try {
-      auto& st = conn->cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-      st.bind(1, now2);
-      st.bind(2, duration);
-      st.bind(3, *tracker.session_id);
-      st.exec();
+      activity_tracker::close_session_row(*conn, *tracker.session_id, now2, duration);
     } catch (const std::exception& e) {
       log::error(kLifecycle, "Failed to end project session: {}", e.what());
     }
