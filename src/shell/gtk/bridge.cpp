@@ -106,29 +106,40 @@ struct PendingReply {
 
   WebKitScriptMessageReply* reply;
   JSCContext* context;
-  void answer(const lib::Reply& r) {
-    if (r.is_ok()) {
-      const std::string json = support::to_json_text(r.value());
-      GBytes* bytes = g_bytes_new_static(json.data(), json.size());
+
+  // The reply as the page receives it: JSON text, or the error text.
+  struct Text {
+    bool ok;
+    std::string text;
+  };
+  static Text text_of(const lib::Reply& r) {
+    return r.is_ok() ? Text{true, support::to_json_text(r.value())} : Text{false, r.error()};
+  }
+
+  void answer(const Text& t) {
+    if (t.ok) {
+      GBytes* bytes = g_bytes_new_static(t.text.data(), t.text.size());
       JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
       g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
     } else {
-      webkit_script_message_reply_return_error_message(reply, r.error().c_str());
+      webkit_script_message_reply_return_error_message(reply, t.text.c_str());
     }
   }
+  void answer(const lib::Reply& r) { answer(text_of(r)); }
 };
 
-// Sends a reply from any thread; later sends are dropped.
+// Sends a reply from any thread; later sends are dropped. The text is made on
+// the answering thread, so a large reply keeps the main thread free.
 std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_ptr<PendingReply> pending) {
   auto slot = std::make_shared<std::atomic<PendingReply*>>(pending.release());
   return [&impl, slot](lib::Reply reply) {
     PendingReply* owned = slot->exchange(nullptr);
     if (!owned) return;
-    auto answer = [owned, reply = std::move(reply)] {
+    auto answer = [owned, text = PendingReply::text_of(reply)] {
       std::unique_ptr<PendingReply> p(owned);
-      p->answer(reply);
+      p->answer(text);
     };
     if (impl.on_main_thread()) answer();
     else GtkShell::Impl::post(std::move(answer), G_PRIORITY_HIGH);
