@@ -20,12 +20,6 @@ std::optional<int64_t> int_or_absent(SQLite::Statement& row, int column) {
   return c.getInt64();
 }
 
-std::optional<std::string> text_or_absent(SQLite::Statement& row, int column) {
-  auto c = row.getColumn(column);
-  if (c.getType() != SQLITE_TEXT) return std::nullopt;
-  return support::sanitize_utf8(std::string_view(c.getText(), static_cast<size_t>(c.getBytes())));
-}
-
 template <typename Record, typename Map>
 std::vector<Record> read_all(SQLite::Statement& stmt, Map map) {
   std::vector<Record> out;
@@ -39,6 +33,12 @@ std::vector<Record> read_all(SQLite::Statement& stmt, Map map) {
 }
 
 }  // namespace
+
+std::optional<std::string> text_or_absent(SQLite::Statement& row, int column) {
+  auto c = row.getColumn(column);
+  if (c.getType() != SQLITE_TEXT) return std::nullopt;
+  return support::sanitize_utf8(std::string_view(c.getText(), static_cast<size_t>(c.getBytes())));
+}
 
 std::optional<AppSession> map_session_row(SQLite::Statement& row) {
   try {
@@ -84,6 +84,24 @@ std::optional<ActivityEvent> map_event_row(SQLite::Statement& row) {
 std::vector<AppSession> read_sessions(SQLite::Statement& stmt) { return read_all<AppSession>(stmt, map_session_row); }
 
 std::vector<ActivityEvent> read_events(SQLite::Statement& stmt) { return read_all<ActivityEvent>(stmt, map_event_row); }
+
+std::vector<AppSession> query_session_list(database::Pool& pool, const std::string& sql,
+                                           const std::vector<SqlParam>& params) {
+  std::vector<AppSession> sessions;
+  {
+    auto conn = pool.get_connection();
+    try {
+      auto& stmt = conn->cached(sql);
+      for (size_t i = 0; i < params.size(); ++i)
+        std::visit([&](const auto& v) { stmt.bind(static_cast<int>(i + 1), v); }, params[i]);
+      sessions = read_sessions(stmt);
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  attach_idle_periods(pool, sessions);
+  return sessions;
+}
 
 void attach_idle_periods(database::Pool& pool, std::vector<AppSession>& sessions) {
   if (sessions.empty()) return;
