@@ -73,11 +73,7 @@ lib::Reply browser_get_summary(const lib::Args& args, lib::CommandContext& ctx) 
   std::vector<BrowserSummary> out;
   auto conn = ctx.state->get_connection();
   try {
-    auto& stmt = conn->cached(
-        "SELECT app_name, bundle_id, SUM(duration_ms) AS total_duration_ms, COUNT(*) AS tab_count, "
-        "COUNT(DISTINCT sub_app) AS unique_domains FROM app_sessions "
-        "WHERE date = ?1 AND session_type = 'browser_tab' GROUP BY app_name, bundle_id "
-        "ORDER BY total_duration_ms DESC");
+    auto& stmt = conn->cached(browser_summary_sql());
     stmt.bind(1, date);
     while (stmt.executeStep()) {
       try {
@@ -123,16 +119,7 @@ lib::Reply browser_get_top_domains(const lib::Args& args, lib::CommandContext& c
   auto lock = ctx.state->browser_tracker.read();
   auto conn = ctx.state->get_connection();
   try {
-    auto& stmt = conn->cached(
-        "SELECT s.sub_app, SUM(s.duration_ms) AS total_duration_ms, COUNT(*) AS visit_count, ac.category, "
-        "ac.productivity_type, lc.sub_app_context AS latest_context, s.bundle_id "
-        "FROM app_sessions s "
-        "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
-        "LEFT JOIN (SELECT DISTINCT sub_app, FIRST_VALUE(sub_app_context) OVER "
-        "(PARTITION BY sub_app ORDER BY start_time DESC) AS sub_app_context "
-        "FROM app_sessions WHERE date = ?1 AND session_type = 'browser_tab') lc ON s.sub_app = lc.sub_app "
-        "WHERE s.date = ?1 AND s.session_type = 'browser_tab' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
-        "GROUP BY s.sub_app ORDER BY total_duration_ms DESC LIMIT ?2");
+    auto& stmt = conn->cached(top_domains_sql());
     stmt.bind(1, date);
     stmt.bind(2, limit);
     while (stmt.executeStep())
@@ -152,6 +139,29 @@ lib::Reply browser_get_current_tab(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 std::string today_date_string() { return support::clock().today(); }
+
+const std::string& browser_summary_sql() {
+  static const std::string sql =
+      "SELECT app_name, bundle_id, SUM(duration_ms) AS total_duration_ms, COUNT(*) AS tab_count, "
+      "COUNT(DISTINCT sub_app) AS unique_domains FROM app_sessions "
+      "WHERE date = ?1 AND session_type = 'browser_tab' GROUP BY app_name, bundle_id "
+      "ORDER BY total_duration_ms DESC";
+  return sql;
+}
+
+const std::string& top_domains_sql() {
+  static const std::string sql =
+      "SELECT s.sub_app, SUM(s.duration_ms) AS total_duration_ms, COUNT(*) AS visit_count, ac.category, "
+      "ac.productivity_type, lc.sub_app_context AS latest_context, s.bundle_id "
+      "FROM app_sessions s "
+      "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
+      "LEFT JOIN (SELECT DISTINCT sub_app, FIRST_VALUE(sub_app_context) OVER "
+      "(PARTITION BY sub_app ORDER BY start_time DESC) AS sub_app_context "
+      "FROM app_sessions WHERE date = ?1 AND session_type = 'browser_tab') lc ON s.sub_app = lc.sub_app "
+      "WHERE s.date = ?1 AND s.session_type = 'browser_tab' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+      "GROUP BY s.sub_app ORDER BY total_duration_ms DESC LIMIT ?2";
+  return sql;
+}
 
 void register_browser_commands(lib::CommandTable& table) {
   table.add("browser_get_summary", lib::RunMode::Task, browser_get_summary);

@@ -16,6 +16,11 @@ namespace tamrix::commands {
 // Today's local date, "%Y-%m-%d", at the moment of the call.
 std::string today_date_string();
 
+// The statements of browser_get_summary (?1 the date) and
+// browser_get_top_domains (?1 the date, ?2 the limit).
+const std::string& browser_summary_sql();
+const std::string& top_domains_sql();
+
 struct BrowserSummary {
   std::string browser;  // the browser's app_name
   std::string bundle_id;

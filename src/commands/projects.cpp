@@ -18,28 +18,6 @@ constexpr std::string_view kSeparator = " \u2014 ";
 
 using helpers::ProjectSummary;
 
-const std::string& project_summaries_sql(bool by_bundle) {
-  static const auto build = [](bool bundle) {
-    return std::string(
-               "SELECT p.sub_app AS project_name, p.app_name AS ide_name, p.bundle_id, "
-               "SUM(p.duration_ms) AS total_duration_ms, COUNT(*) AS session_count, lc.sub_app_context, "
-               "ac.category, ac.productivity_type "
-               "FROM app_sessions p "
-               "LEFT JOIN app_categories ac ON p.bundle_id = ac.bundle_id AND p.sub_app = ac.sub_app "
-               "LEFT JOIN (SELECT DISTINCT bundle_id, sub_app, FIRST_VALUE(sub_app_context) OVER "
-               "(PARTITION BY bundle_id, sub_app ORDER BY start_time DESC) AS sub_app_context "
-               "FROM app_sessions WHERE date = ?1 AND session_type = 'project') lc "
-               "ON p.bundle_id = lc.bundle_id AND p.sub_app = lc.sub_app "
-               "WHERE p.date = ?1 ") +
-           (bundle ? "AND p.bundle_id = ?2 " : "") +
-           "AND p.session_type = 'project' AND p.sub_app IS NOT NULL "
-           "GROUP BY p.sub_app, p.bundle_id ORDER BY total_duration_ms DESC LIMIT " +
-           (bundle ? "?3" : "?2");
-  };
-  static const std::string with_bundle = build(true), without = build(false);
-  return by_bundle ? with_bundle : without;
-}
-
 std::optional<ProjectSummary> map_project_row(SQLite::Statement& row) {
   try {
     ProjectSummary p;
@@ -108,6 +86,28 @@ lib::Reply project_get_current(const lib::Args&, lib::CommandContext& ctx) {
 }
 
 }  // namespace
+
+const std::string& project_summaries_sql(bool by_bundle) {
+  static const auto build = [](bool bundle) {
+    return std::string(
+               "SELECT p.sub_app AS project_name, p.app_name AS ide_name, p.bundle_id, "
+               "SUM(p.duration_ms) AS total_duration_ms, COUNT(*) AS session_count, lc.sub_app_context, "
+               "ac.category, ac.productivity_type "
+               "FROM app_sessions p "
+               "LEFT JOIN app_categories ac ON p.bundle_id = ac.bundle_id AND p.sub_app = ac.sub_app "
+               "LEFT JOIN (SELECT DISTINCT bundle_id, sub_app, FIRST_VALUE(sub_app_context) OVER "
+               "(PARTITION BY bundle_id, sub_app ORDER BY start_time DESC) AS sub_app_context "
+               "FROM app_sessions WHERE date = ?1 AND session_type = 'project') lc "
+               "ON p.bundle_id = lc.bundle_id AND p.sub_app = lc.sub_app "
+               "WHERE p.date = ?1 ") +
+           (bundle ? "AND p.bundle_id = ?2 " : "") +
+           "AND p.session_type = 'project' AND p.sub_app IS NOT NULL "
+           "GROUP BY p.sub_app, p.bundle_id ORDER BY total_duration_ms DESC LIMIT " +
+           (bundle ? "?3" : "?2");
+  };
+  static const std::string with_bundle = build(true), without = build(false);
+  return by_bundle ? with_bundle : without;
+}
 
 std::vector<ProjectSummary> query_project_summaries(database::Pool& pool, const std::string& date,
                                                     const std::optional<std::string>& bundle_id, int32_t limit) {

@@ -20,6 +20,10 @@ struct CurrentProject {
   std::string ide_name;
 };
 
+// Its statement: ?1 the date, then the bundle identifier when `by_bundle`,
+// then the limit.
+const std::string& project_summaries_sql(bool by_bundle);
+
 // One entry per project (and IDE) of the date, largest total first, with the
 // folder and repository of its latest session and the user's override for
 // exactly that project (no default in its place). A negative limit is none.

@@ -33,6 +33,8 @@ void each_row(database::Connection& conn, const std::string& sql, const std::str
   }
 }
 
+}  // namespace
+
 const std::string& class_totals_sql() {
   static const std::string sql =
       "SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms FROM app_sessions "
@@ -73,13 +75,16 @@ const std::string& input_items_sql() {
   return sql;
 }
 
-}  // namespace
+const std::string& overrides_sql() {
+  static const std::string sql =
+      "SELECT bundle_id, sub_app, productivity_type FROM app_categories WHERE productivity_type IS NOT NULL";
+  return sql;
+}
 
 ProductivityOverrides load_productivity_overrides(database::Connection& conn) {
   ProductivityOverrides overrides;
   try {
-    auto& stmt =
-        conn.cached("SELECT bundle_id, sub_app, productivity_type FROM app_categories WHERE productivity_type IS NOT NULL");
+    auto& stmt = conn.cached(overrides_sql());
     while (stmt.executeStep()) {
       try {
         overrides[{read_text(stmt, 0), read_opt_text(stmt, 1)}] = read_text(stmt, 2);

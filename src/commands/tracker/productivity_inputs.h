@@ -13,6 +13,14 @@
 
 namespace tamrix::commands::tracker {
 
+// The statements behind the inputs, over [?1, ?2] (deep work: ?3 the least
+// active time): class totals, deep-work sessions with their idle time,
+// input items, and the overrides (no parameters).
+const std::string& class_totals_sql();
+const std::string& deep_work_sql();
+const std::string& input_items_sql();
+const std::string& overrides_sql();
+
 // Never fails: a statement that cannot run adds nothing, an unreadable row
 // is skipped.
 ProductivityInputs collect_productivity_inputs(database::Connection& conn, const std::string& start,

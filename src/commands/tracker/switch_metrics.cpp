@@ -38,14 +38,18 @@ ContextSwitchStats context_switch_stats(const SwitchMetrics& m) {
   return stats;
 }
 
-SwitchMetrics collect_switch_metrics(database::Connection& conn, const std::string& start, const std::string& end) {
+const std::string& switch_sessions_sql() {
   static const std::string sql =
       "SELECT bundle_id, sub_app, duration_ms, start_time, end_time FROM app_sessions "
       "WHERE date >= ?1 AND date <= ?2 AND duration_ms >= ?3 AND " +
       helpers::session_kind_condition() + " ORDER BY start_time ASC";
+  return sql;
+}
+
+SwitchMetrics collect_switch_metrics(database::Connection& conn, const std::string& start, const std::string& end) {
   std::vector<SwitchSession> sessions;
   try {
-    auto& stmt = conn.cached(sql);
+    auto& stmt = conn.cached(switch_sessions_sql());
     stmt.bind(1, start);
     stmt.bind(2, end);
     stmt.bind(3, MIN_SWITCH_SESSION_MS);

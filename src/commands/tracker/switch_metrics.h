@@ -56,6 +56,10 @@ SwitchMetrics compute_switch_metrics(const std::vector<SwitchSession>& sessions)
 // Without a switch the answer is all zero and "low", long sessions or not.
 ContextSwitchStats context_switch_stats(const SwitchMetrics& metrics);
 
+// The statement collect_switch_metrics reads: bundle_id, sub_app,
+// duration_ms, start_time, end_time of [?1, ?2] at least ?3 long.
+const std::string& switch_sessions_sql();
+
 // The counted sessions of [start, end] (dates compared as text) of at least
 // MIN_SWITCH_SESSION_MS; a row without an end is left out. Never fails: a
 // statement that cannot run gives the all-zero metrics.

@@ -7,13 +7,13 @@
 #include "commands/registry.h"
 #include "commands/tracker/date_range.h"
 #include "commands/tracker/switch_metrics.h"
+#include "commands/tracker/timeline.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 
 namespace tamrix::commands {
-namespace {
 
-using helpers::AppSession;
+namespace tracker {
 
 // A malformed metadata text adds nothing rather than failing the statement,
 // and only the events of the range's sessions are read, not the whole history.
@@ -35,6 +35,12 @@ const std::string& timeline_sql() {
   }();
   return sql;
 }
+
+}  // namespace tracker
+
+namespace {
+
+using helpers::AppSession;
 
 std::vector<AppSession> read_timeline(SQLite::Statement& stmt) {
   std::vector<AppSession> out;
@@ -61,7 +67,7 @@ lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx)
   auto conn = ctx.state->get_connection();
   std::vector<AppSession> sessions;
   try {
-    auto& stmt = conn->cached(timeline_sql());
+    auto& stmt = conn->cached(tracker::timeline_sql());
     stmt.bind(1, range.start);
     stmt.bind(2, range.end);
     sessions = read_timeline(stmt);
