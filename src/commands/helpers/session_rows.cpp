@@ -109,12 +109,16 @@ void attach_idle_periods(database::Pool& pool, std::vector<AppSession>& sessions
   {
     auto conn = pool.get_connection();
     try {
-      std::string sql =
-          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods WHERE session_id IN (";
-      for (size_t i = 0; i < sessions.size(); ++i) sql += i ? ",?" : "?";
-      sql += ") ORDER BY session_id, start_time ASC";
-      auto stmt = conn->prepare(sql);
-      for (size_t i = 0; i < sessions.size(); ++i) stmt.bind(static_cast<int>(i + 1), sessions[i].id);
+      // The ids travel as one JSON array, so the statement text is fixed and
+      // prepared once per connection whatever the number of sessions (and no
+      // list runs into the limit on bound variables).
+      std::string ids = "[";
+      for (size_t i = 0; i < sessions.size(); ++i) ids += (i ? "," : "") + std::to_string(sessions[i].id);
+      ids += "]";
+      auto& stmt = conn->cached(
+          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods "
+          "WHERE session_id IN (SELECT value FROM json_each(?1)) ORDER BY session_id, start_time ASC");
+      stmt.bind(1, ids);
       while (stmt.executeStep()) {
         try {
           IdlePeriod p{read_i64(stmt, 0), read_i64(stmt, 1), read_i64(stmt, 2), read_i64(stmt, 3), read_i64(stmt, 4)};

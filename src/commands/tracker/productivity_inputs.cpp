@@ -43,34 +43,39 @@ const std::string& class_totals_sql() {
   return sql;
 }
 
+// One row per session: its idle time comes from a look-up of its own, so the
+// date index serves the range (a join grouped by session id would make the
+// planner walk the whole table in id order).
 const std::string& deep_work_sql() {
   static const std::string sql =
-      "SELECT s.bundle_id, s.sub_app, s.duration_ms, COALESCE(SUM(ip.duration_ms), 0) AS total_idle_ms "
-      "FROM app_sessions s LEFT JOIN session_idle_periods ip ON s.id = ip.session_id "
-      "WHERE s.date >= ?1 AND s.date <= ?2 AND " +
+      "SELECT bundle_id, sub_app, duration_ms, total_idle_ms FROM ("
+      "SELECT s.bundle_id, s.sub_app, s.duration_ms, s.start_time, "
+      "COALESCE((SELECT SUM(ip.duration_ms) FROM session_idle_periods ip WHERE ip.session_id = s.id), 0) "
+      "AS total_idle_ms FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
       helpers::session_kind_condition("s") +
-      " GROUP BY s.id HAVING (s.duration_ms - COALESCE(SUM(ip.duration_ms), 0)) >= ?3 ORDER BY s.start_time ASC";
+      ") WHERE duration_ms - total_idle_ms >= ?3 ORDER BY start_time ASC";
   return sql;
 }
 
 // Events are summed per session first, so a session's duration is added once
-// to its group whatever number of events it has. Metadata that is not valid
-// JSON counts 1, valid JSON without a count nothing.
+// to its group whatever number of events it has; the sessions are gathered
+// before they are grouped, so the planner reads the range by date rather than
+// the whole table in group order. Metadata that is not valid JSON counts 1,
+// valid JSON without a count nothing.
 const std::string& input_items_sql() {
   static const std::string sql = [] {
-    const std::string count =
-        "CASE WHEN metadata IS NOT NULL AND json_valid(metadata) THEN json_extract(metadata, '$.count') ELSE 1 END";
-    return "SELECT s.bundle_id, s.sub_app, SUM(s.duration_ms) AS total_ms, "
-           "COALESCE(SUM(e.keystrokes), 0) AS keystrokes, COALESCE(SUM(e.clicks), 0) AS clicks "
-           "FROM app_sessions s LEFT JOIN ("
-           "SELECT session_id, "
-           "SUM(CASE WHEN type = 'keystroke' THEN " + count + " ELSE 0 END) AS keystrokes, "
-           "SUM(CASE WHEN type = 'mouse_click' THEN " + count + " ELSE 0 END) AS clicks "
-           "FROM activity_events WHERE type IN ('keystroke', 'mouse_click') AND session_id IN "
-           "(SELECT id FROM app_sessions WHERE date >= ?1 AND date <= ?2) GROUP BY session_id"
-           ") e ON s.id = e.session_id "
-           "WHERE s.date >= ?1 AND s.date <= ?2 AND " + helpers::session_kind_condition("s") +
-           " GROUP BY s.bundle_id, s.sub_app";
+    const auto sum = [](const char* type) {
+      return std::string("(SELECT SUM(CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
+                         "json_extract(e.metadata, '$.count') ELSE 1 END) "
+                         "FROM activity_events e WHERE e.session_id = s.id AND +e.type = '") +
+             type + "')";
+    };
+    return "WITH per_session AS MATERIALIZED (SELECT s.bundle_id, s.sub_app, s.duration_ms, " + sum("keystroke") +
+           " AS keystrokes, " + sum("mouse_click") +
+           " AS clicks FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
+           helpers::session_kind_condition("s") +
+           ") SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms, COALESCE(SUM(keystrokes), 0) AS keystrokes, "
+           "COALESCE(SUM(clicks), 0) AS clicks FROM per_session GROUP BY bundle_id, sub_app";
   }();
   return sql;
 }

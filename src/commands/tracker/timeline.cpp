@@ -15,23 +15,23 @@ namespace tamrix::commands {
 
 namespace tracker {
 
-// A malformed metadata text adds nothing rather than failing the statement,
-// and only the events of the range's sessions are read, not the whole history.
+// Each session's input is summed from its own events (found through the
+// session index; the unary + keeps the planner off the index on type, which
+// would read every event of the history), and a malformed metadata text adds
+// nothing rather than failing the statement.
 const std::string& timeline_sql() {
   static const std::string sql = [] {
-    const std::string count = "CASE WHEN json_valid(metadata) THEN CAST(json_extract(metadata, '$.count') AS INTEGER) END";
+    const auto sum = [](const char* type) {
+      return std::string("COALESCE((SELECT SUM(CASE WHEN json_valid(e.metadata) THEN "
+                         "CAST(json_extract(e.metadata, '$.count') AS INTEGER) END) "
+                         "FROM activity_events e WHERE e.session_id = s.id AND +e.type = '") +
+             type + "'), 0)";
+    };
     return "SELECT s.id, s.app_name, s.bundle_id, s.session_type, s.start_time, s.end_time, s.duration_ms, "
-           "s.date, s.sub_app, s.sub_app_context"
-           ", COALESCE(i.keystroke_count, 0) AS keystroke_count, COALESCE(i.click_count, 0) AS click_count "
-           "FROM app_sessions s LEFT JOIN ("
-           "SELECT session_id, "
-           "SUM(CASE WHEN type = 'keystroke' THEN " + count + " END) AS keystroke_count, "
-           "SUM(CASE WHEN type = 'mouse_click' THEN " + count + " END) AS click_count "
-           "FROM activity_events WHERE type IN ('keystroke', 'mouse_click') AND session_id IN "
-           "(SELECT id FROM app_sessions WHERE date >= ?1 AND date <= ?2) GROUP BY session_id"
-           ") i ON s.id = i.session_id "
-           "WHERE s.date >= ?1 AND s.date <= ?2 AND " + helpers::session_kind_condition("s") +
-           " ORDER BY s.start_time ASC";
+           "s.date, s.sub_app, s.sub_app_context, " +
+           sum("keystroke") + " AS keystroke_count, " + sum("mouse_click") +
+           " AS click_count FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
+           helpers::session_kind_condition("s") + " ORDER BY s.start_time ASC";
   }();
   return sql;
 }
