@@ -12,6 +12,10 @@ void register_application_commands(lib::CommandTable& table);  // app_, window_,
 void register_capture_commands(lib::CommandTable& table);  // tracker_ control, input_, app_get_icon
 // tracker_ events, app lists, statistics, clearing and summaries
 void register_report_commands(lib::CommandTable& table);
+void register_project_commands(lib::CommandTable& table);  // project_
+void register_browser_commands(lib::CommandTable& table);  // browser_
+void register_timeline_commands(lib::CommandTable& table);  // tracker_get_timeline, tracker_get_context_switch_stats
+void register_productivity_commands(lib::CommandTable& table);  // tracker_get_productivity_score
 
 void register_all(lib::CommandTable& table);
 
