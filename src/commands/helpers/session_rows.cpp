@@ -91,10 +91,9 @@ void attach_idle_periods(database::Pool& pool, std::vector<AppSession>& sessions
   {
     auto conn = pool.get_connection();
     try {
-      std::string sql =
-          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods WHERE session_id IN (";
-      for (size_t i = 0; i < sessions.size(); ++i) sql += i ? ",?" : "?";
-      sql += ") ORDER BY session_id, start_time ASC";
+      const std::string sql =
+          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods WHERE session_id IN (" +
+          database::placeholders(sessions.size()) + ") ORDER BY session_id, start_time ASC";
       auto stmt = conn->prepare(sql);
       for (size_t i = 0; i < sessions.size(); ++i) stmt.bind(static_cast<int>(i + 1), sessions[i].id);
       while (stmt.executeStep()) {
