@@ -6,4 +6,5 @@ namespace tamrix::commands::goals {
 void register_crud_commands(lib::CommandTable& table);       // crud.cpp
 void register_progress_commands(lib::CommandTable& table);   // progress.cpp
 void register_extension_commands(lib::CommandTable& table);  // extensions.cpp
+void register_limit_commands(lib::CommandTable& table);      // limits.cpp
 }  // namespace tamrix::commands::goals
