@@ -15,6 +15,8 @@ void register_goals_commands(lib::CommandTable& table) {
   goals::register_session_commands(table);
   habits::register_rest_day_commands(table);
   habits::register_active_days_commands(table);
+  habits::register_habit_list_commands(table);
+  habits::register_calendar_commands(table);
 }
 
 }  // namespace tamrix::commands
