@@ -25,6 +25,25 @@ std::optional<CivilDate> parse_date(std::string_view t) {
   return date;
 }
 
+std::optional<CivilDate> parse_date_lenient(std::string_view t) {
+  int parts[3] = {0, 0, 0};
+  const size_t widths[3] = {4, 2, 2};
+  size_t i = 0;
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) {
+      if (i >= t.size() || t[i] != '-') return std::nullopt;
+      ++i;
+    }
+    const size_t from = i;
+    while (i < t.size() && i - from < widths[p] && t[i] >= '0' && t[i] <= '9') parts[p] = parts[p] * 10 + (t[i++] - '0');
+    if (i == from) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  const CivilDate date{year{parts[0]}, month{static_cast<unsigned>(parts[1])}, day{static_cast<unsigned>(parts[2])}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
 std::string format_date(CivilDate date) {
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()));
