@@ -9,6 +9,7 @@ void register_all(lib::CommandTable& table) {
   register_goals_commands(table);
   register_application_commands(table);
   register_capture_commands(table);
+  register_export_commands(table);
 }
 
 }  // namespace tamrix::commands

@@ -10,6 +10,7 @@ void register_goals_commands(lib::CommandTable& table);  // goals_ and habits_
 void register_pomodoro_commands(lib::CommandTable& table);  // pomodoro_
 void register_application_commands(lib::CommandTable& table);  // app_, window_, autostart_, permission_
 void register_capture_commands(lib::CommandTable& table);  // tracker_ control, input_, app_get_icon
+void register_export_commands(lib::CommandTable& table);  // export_
 
 void register_all(lib::CommandTable& table);
 
