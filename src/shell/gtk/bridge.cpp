@@ -106,7 +106,8 @@ struct PendingReply {
   }
 };
 
-// Sends a reply from any thread; later sends are dropped.
+// Sends a reply from any thread, in order with the events; later sends are
+// dropped.
 std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_ptr<PendingReply> pending) {
   auto slot = std::make_shared<std::atomic<PendingReply*>>(pending.release());
   return [&impl, slot](lib::Reply reply) {
@@ -116,8 +117,8 @@ std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_p
       std::unique_ptr<PendingReply> p(owned);
       p->answer(reply);
     };
-    if (impl.on_main_thread()) answer();
-    else GtkShell::Impl::post(std::move(answer), G_PRIORITY_HIGH);
+    // Behind the events the command sent before it, even on the main thread.
+    impl.to_pages(std::move(answer));
   };
 }
 
