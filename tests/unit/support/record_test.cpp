@@ -44,7 +44,7 @@ TEST(Record, WritesKeysInDeclaredOrderWithEachAbsentRule) {
   s.id = 7;
   s.name = "x";
   s.items = {{3}};
-  s.share = 1.0f / 3.0f * 100.0f;  // 33.333336 (100.0f / 3.0f would be 33.333332)
+  s.share = 1.0f / 3.0f * 100.0f;
   EXPECT_EQ(to_json_text(to_json(s)),
             R"({"id":7,"name":"x","end":null,"items":[{"level":3}],"share":33.333336,"flag":true})");
   s.note = "n";
