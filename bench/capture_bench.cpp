@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "services/activity_tracker/sessions.h"
 #include "shell/shell.h"
-#include "support/quiet_shell.h"
+#include "quiet_shell.h"
 
 namespace {
 

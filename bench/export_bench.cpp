@@ -5,41 +5,24 @@
 // and their events, one day at a time) on the same file, and the ratio of
 // the medians. Each run also checks that one progress event went out per
 // day (and one closing event).
+//   bench_export_bench [--scale N]
 #include <fmt/format.h>
 
-#if __has_include("support/heavy_year.h")
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <vector>
 
 #include "commands/export/build_export_data.h"
+#include "compare.h"
+#include "heavy_year.h"
 #include "lib/app_state.h"
-#include "lib/dispatcher.h"
+#include "quiet_shell.h"
 #include "support/dates.h"
-#include "support/heavy_year.h"
-#include "support/quiet_shell.h"
 
 namespace {
 
 using namespace tamrix;
-
-struct Timing {
-  double min = 0, median = 0, max = 0;
-};
-
-Timing measure(int runs, const std::function<void()>& run) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2], ms.back()};
-}
 
 // Resident-memory high-water mark of the process, in MiB; reset_peak starts
 // a new one (Linux: clear_refs 5).
@@ -50,15 +33,6 @@ double peak_mib() {
   return 0;
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-std::string last_date(AppState& state) {
-  auto conn = state.get_connection();
-  auto& stmt = conn->cached("SELECT MAX(date) FROM app_sessions");
-  stmt.executeStep();
-  std::string date = stmt.getColumn(0).getText();
-  stmt.reset();
-  return date;
-}
 
 // The rows the export reads, stepped through without building anything.
 void bare_sql(AppState& state, const std::vector<std::string>& dates) {
@@ -81,7 +55,7 @@ void bare_sql(AppState& state, const std::vector<std::string>& dates) {
   if (sink == 42) fmt::print("");
 }
 
-struct Bench {
+struct Case {
   std::string name;
   int days;
   std::string format;
@@ -91,57 +65,46 @@ struct Bench {
 
 }  // namespace
 
-int main() {
-  const std::filesystem::path file = bench::heavy_year_db(bench::HeavyYearOptions{});
-  // The program opens "activity.db" in its data folder; a file of another
-  // name is reached through a link in a folder of its own.
-  std::filesystem::path folder = file.parent_path();
-  if (file.filename() != "activity.db") {
-    folder = std::filesystem::temp_directory_path() / "tamrix-export-bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::remove(folder / "activity.db");
-    std::filesystem::create_symlink(std::filesystem::absolute(file), folder / "activity.db");
-  }
-  auto state = AppState::create(folder);
+int main(int argc, char** argv) {
+  bench::HeavyYearOptions options;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--scale") options.scale = std::atoi(argv[++i]);
+  const std::filesystem::path file = bench::heavy_year_db(options);
+  auto state = AppState::create(file.parent_path());
   bench::QuietShell shell;
   const auto* command = lib::command_table().find("export_for_llm");
-  const std::string end = last_date(*state);
 
-  const Bench benches[] = {{"export_30_days_json", 30, "json", 7, 1000},
-                           {"export_30_days_markdown", 30, "markdown", 7, 1000},
-                           {"export_365_days_json", 365, "json", 3, 10000}};
-  for (const auto& b : benches) {
-    const std::string start = support::format_date(support::add_days(*support::parse_date(end), -(b.days - 1)));
-    const auto dates = commands::export_data::generate_date_range(start, end);
+  const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000},
+                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000},
+                        {"export_for_llm 365 days json", 365, "json", 3, 10000}};
+  std::vector<bench::Comparison> rows;
+  for (const auto& c : cases) {
+    const auto last = *support::parse_date(options.last_date);
+    const std::string start = support::format_date(support::add_days(last, -(c.days - 1)));
+    const auto dates = commands::export_data::generate_date_range(start, options.last_date);
     size_t bytes = 0;
-    bool events_ok = true;
+    bool one_event_per_day = true;
     reset_peak();
-    const Timing handler = measure(b.runs, [&] {
+    const auto timed = bench::time_runs(c.runs, [&] {
       const size_t before = shell.emitted("export:progress");
       lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
-      lib::Args args("export_for_llm", Json{{"startDate", start}, {"endDate", end}, {"format", b.format}});
-      const auto reply = lib::invoke_handler(*command, args, ctx);
+      const auto reply = lib::invoke_handler(
+          *command,
+          lib::Args("export_for_llm", Json{{"startDate", start}, {"endDate", options.last_date}, {"format", c.format}}),
+          ctx);
       if (!reply.is_ok()) {
-        fmt::print("{}: {}\n", b.name, reply.error());
+        fmt::print("{}: {}\n", c.name, reply.error());
         std::exit(1);
       }
       bytes = reply.value().get_ref<const std::string&>().size();
-      events_ok = events_ok && shell.emitted("export:progress") - before == dates.size() + 1;
+      // One before each day and the closing one.
+      one_event_per_day = one_event_per_day && shell.emitted("export:progress") - before == dates.size() + 1;
     });
     const double peak = peak_mib();
-    const Timing sql = measure(b.runs, [&] { bare_sql(*state, dates); });
-    fmt::print(
-        "{}: handler min {:.1f} ms, median {:.1f} ms, max {:.1f} ms (target < {:.0f} ms: {}); bare SQL median "
-        "{:.1f} ms; ratio {:.1f}; {} bytes; peak RSS {:.0f} MiB; progress events one per day: {}\n",
-        b.name, handler.min, handler.median, handler.max, b.target_ms, handler.max < b.target_ms ? "met" : "MISSED",
-        sql.median, handler.median / sql.median, bytes, peak, events_ok ? "yes" : "NO");
+    const auto bare = bench::time_runs(c.runs, [&] { bare_sql(*state, dates); });
+    rows.push_back({c.name, timed, bare, c.target_ms, 10});
+    fmt::print("{}: {:.1f} MiB of text, resident peak {:.0f} MiB, progress events one per day: {}\n", c.name,
+               static_cast<double>(bytes) / (1024 * 1024), peak, one_event_per_day ? "yes" : "NO");
   }
-  return 0;
+  return bench::print_comparisons(rows) ? 0 : 1;
 }
-
-#else
-int main() {
-  fmt::print("export_bench: the heavy-year generator (bench/support/heavy_year.h) is not in this tree yet\n");
-  return 0;
-}
-#endif

@@ -84,7 +84,7 @@ lib::Reply export_for_llm(const lib::Args& args, lib::CommandContext& ctx) {
   if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
   const auto& data = std::get<ExportData>(built);
   const int32_t total = data.summary.total_days;
-  emit_export_progress(*ctx.shell, export_progress(total, total, end));
+  if (ctx.shell) emit_export_progress(*ctx.shell, export_progress(total, total, end));
   if (format == "markdown") return lib::Reply::ok(full_markdown(*ctx.state, data));
   return lib::Reply::ok(render_json_document(data));
 }
