@@ -45,6 +45,30 @@ void GtkShell::Impl::post(std::function<void()> work, int priority) {
   g_idle_add_full(priority, run_once, new std::function<void()>(std::move(work)), drop_work);
 }
 
+void GtkShell::Impl::to_pages(std::function<void()> work) {
+  std::lock_guard lock(page_mutex);
+  page_queue.push_back(std::move(work));
+  if (page_drain_posted) return;
+  page_drain_posted = true;
+  post(
+      [this] {
+        for (;;) {
+          std::function<void()> next;
+          {
+            std::lock_guard lock(page_mutex);
+            if (page_queue.empty()) {
+              page_drain_posted = false;
+              return;
+            }
+            next = std::move(page_queue.front());
+            page_queue.pop_front();
+          }
+          next();
+        }
+      },
+      G_PRIORITY_HIGH);
+}
+
 GtkShell::GtkShell() : impl_(std::make_unique<Impl>(*this)) {}
 GtkShell::~GtkShell() = default;
 
@@ -165,7 +189,7 @@ void GtkShell::spawn_task(std::function<void()> work) {
 }
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
-  Impl::post([impl = impl_.get(), name = std::string(event), text = support::to_json_text(payload)] {
+  impl_->to_pages([impl = impl_.get(), name = std::string(event), text = support::to_json_text(payload)] {
     for (auto& [label, view] : impl->views) impl->deliver(*view, name, text);
   });
 }
