@@ -2,7 +2,11 @@
 // in a temporary database, the pushes to the page and the overlay calls.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "app_setup/windows.h"
 #include "lib/app_state.h"
@@ -10,6 +14,7 @@
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
 #include "support/git_home.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::event_loops {
 namespace {
@@ -245,6 +250,39 @@ TEST(FocusRoad, IdeProjectSwitchDiscoversTheRepository) {
   EXPECT_EQ(tracker->sub_app, "web");
   EXPECT_EQ(tracker->sub_app_context, R"({"fileName":"index.ts"})");
   EXPECT_EQ(tracker->current_sub_session_id, projects[1].id);
+}
+
+// A git that hangs (a stale network mount, a held lock) used to freeze
+// capture: no time limit, and the project tracker's lock held meanwhile.
+TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
+  testkit::GitHome home;
+  testkit::write_text(home.folder("Projects/api") / "package.json", "{}");
+  testkit::TempDir bin;
+  testkit::write_text(bin / "git", "#!/bin/sh\necho $$ >> \"" + (bin / "pids").string() + "\"\nexec sleep 60\n");
+  std::filesystem::permissions(bin / "git", std::filesystem::perms::owner_all);
+  const std::string path = bin.path().string() + ":" + std::getenv("PATH");
+  testkit::ScopedEnv env("PATH", path.c_str());
+
+  CaptureHarness h;
+  h.start_tracker();
+  const auto started = std::chrono::steady_clock::now();
+  h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
+  // While git hangs the tracker's lock is free.
+  while (!std::filesystem::exists(bin / "pids")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
+  EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+  h.settle();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+  const auto projects = session_rows(h.state(), "project");
+  ASSERT_EQ(projects.size(), 1u);
+  const auto context = Json::parse(*projects[0].sub_app_context);
+  EXPECT_EQ(context["projectPath"], (home.path() / "Projects/api").string());  // found by its marker
+  EXPECT_EQ(context["gitRepo"], nullptr);
+  // One run timed out, so git was not asked again; it is gone.
+  const std::string pids = testkit::read_text(bin / "pids");
+  EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1);
+  EXPECT_NE(kill(std::stoi(pids), 0), 0);
 }
 
 TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {
