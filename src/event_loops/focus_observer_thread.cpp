@@ -178,6 +178,13 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       if (!at::switch_app_session(*tracker, db, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath}))
         return;
     }
+    // The switch closed the tab or project row they held, also for the same
+    // application again: its tab or project starts afresh below, never on a
+    // closed row (which a later limit step would extend).
+    if (state.browser_tracker.read()->bundle_id)
+      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
+    if (state.project_tracker.read()->bundle_id)
+      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
     if (view.links()) {
       if (view.session_id) {
         const auto current = state.activity_tracker.read()->current_session_id;
@@ -253,15 +260,6 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
         shell_.emit("activity:tab-changed", tab_changed_payload(e.appName, bundle, page, *page, "", now_ms()));
       }
     }
-  }
-
-  if (app_switch) {
-    const auto browser_bundle = state.browser_tracker.read()->bundle_id;
-    if (browser_bundle && (!browser || *browser_bundle != bundle))
-      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
-    const auto ide_bundle = state.project_tracker.read()->bundle_id;
-    if (ide_bundle && (!ide || *ide_bundle != bundle))
-      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
   }
 }
 

@@ -252,6 +252,41 @@ TEST(FocusRoad, IdeProjectSwitchDiscoversTheRepository) {
   EXPECT_EQ(tracker->current_sub_session_id, projects[1].id);
 }
 
+// The switch closes the tab or project row of the application left; the
+// next one used to carry on on that closed row when it named the same
+// domain or project, and the limit step extended it.
+TEST(FocusRoad, EverySwitchStartsTheTabOrProjectAfresh) {
+  struct Case {
+    const char* what;
+    FocusEvent first, second;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"the same browser again", app_switch("com.google.Chrome", "Chrome", "A - Google Chrome", "https://docs.rs/a"),
+       app_switch("com.google.Chrome", "Chrome", "B - Google Chrome", "https://docs.rs/b"), "browser_tab"},
+      {"another browser on the same domain",
+       app_switch("com.google.Chrome", "Chrome", "A - Google Chrome", "https://docs.rs/a"),
+       app_switch("org.mozilla.firefox", "Firefox", "A - Mozilla Firefox", "https://docs.rs/a"), "browser_tab"},
+      {"another IDE on the same project", app_switch("com.microsoft.VSCode", "Code", "a.rs \u2014 api \u2014 Code"),
+       app_switch("com.jetbrains.CLion", "CLion", "b.rs \u2014 api \u2014 CLion"), "project"},
+  };
+  for (const auto& c : cases) {
+    CaptureHarness h;
+    h.start_tracker();
+    h.send(c.first);
+    h.settle();
+    h.advance(2'000);
+    h.send(c.second);
+    h.settle();
+    h.run_passes(9);  // the tenth pass (the first ran at the start) brings the open rows up to date
+    const auto rows = session_rows(h.state(), c.type);
+    ASSERT_EQ(rows.size(), 2u) << c.what;
+    EXPECT_EQ(rows[0].duration_ms, 2'000) << c.what;
+    EXPECT_EQ(rows[1].duration_ms, 9'000) << c.what;
+    EXPECT_EQ(h.state().activity_tracker.read()->current_sub_session_id, rows[1].id) << c.what;
+  }
+}
+
 // A git that hangs (a stale network mount, a held lock) used to freeze
 // capture: no time limit, and the project tracker's lock held meanwhile.
 TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
