@@ -187,7 +187,9 @@ template <class M>
 struct Codec<std::vector<M>> {
   static Json write(const std::vector<M>& v) {
     Json list = Json::array();
-    for (const auto& item : v) list.push_back(Codec<M>::write(item));
+    auto& items = list.get_ref<Json::array_t&>();
+    items.reserve(v.size());
+    for (const auto& item : v) items.push_back(Codec<M>::write(item));
     return list;
   }
   static std::optional<std::string> read(const Json& j, std::vector<M>& out) {
@@ -227,9 +229,13 @@ struct Codec<std::map<std::string, M>> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<is_record<T>::value>> {
+  // Keys are appended without the search for an earlier one that object[]
+  // makes: a record's keys are distinct by declaration.
   static Json write(const T& value) {
     Json object = Json::object();
-    std::apply([&](const auto&... f) { (write_field(object, value, f), ...); }, Record<T>::fields);
+    auto& members = object.get_ref<Json::object_t&>();
+    members.reserve(std::tuple_size_v<std::decay_t<decltype(Record<T>::fields)>>);
+    std::apply([&](const auto&... f) { (write_field(members, value, f), ...); }, Record<T>::fields);
     return object;
   }
 
@@ -265,7 +271,7 @@ struct Codec<T, std::enable_if_t<is_record<T>::value>> {
   }
 
   template <class M>
-  static void write_field(Json& object, const T& value, const Field<T, M>& f) {
+  static void write_field(Json::object_t& members, const T& value, const Field<T, M>& f) {
     const M& member = value.*(f.member);
     if constexpr (is_optional<M>::value) {
       if (!member && f.absent == Absent::Omit) return;
@@ -273,7 +279,7 @@ struct Codec<T, std::enable_if_t<is_record<T>::value>> {
     if constexpr (is_list<M>::value) {
       if (member.empty() && f.absent == Absent::Omit) return;
     }
-    object[std::string(f.key)] = Codec<M>::write(member);
+    members.emplace_back(std::string(f.key), Codec<M>::write(member));
   }
 
   template <class M>
