@@ -250,6 +250,21 @@ void run_migrations(Connection& conn) {
     return "Migration: Added idx_activity_date_bundle_type index for input aggregation queries";
   });
   step(conn, [&] { return remove_os_system_process_data(conn); });
+  step(conn, [&]() -> Done {
+    if (index_exists(conn, "idx_activity_input_counts")) return std::nullopt;
+    // Covering for the daily input sums: date range, group keys, the stored
+    // count, and the metadata it comes from.
+    conn.execute(fmt::format(
+        "CREATE INDEX IF NOT EXISTS idx_activity_input_counts ON activity_events(date, bundle_id, type, ({}), metadata)",
+        EVENT_COUNT_EXPRESSION));
+    return "Migration: Added idx_activity_input_counts index for daily input counts";
+  });
+  step(conn, [&]() -> Done {
+    if (index_exists(conn, "idx_sessions_date_start")) return std::nullopt;
+    // A date range in start order, without sorting it: the summaries' sessions.
+    conn.execute("CREATE INDEX IF NOT EXISTS idx_sessions_date_start ON app_sessions(date, start_time)");
+    return "Migration: Added idx_sessions_date_start index for daily summaries";
+  });
 }
 
 void bring_schema_up_to_date(Connection& conn) {

@@ -1,9 +1,18 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "database/connection.h"
 
 namespace tamrix::database {
+
+// How many presses an activity_events row stands for: its metadata's "count"
+// when the metadata is valid JSON holding one, else 1. The input-count index
+// stores its value, so a statement that spells it exactly so (with the date
+// range leading) reads the value from there instead of parsing every row.
+inline constexpr std::string_view EVENT_COUNT_EXPRESSION =
+    "CASE WHEN metadata IS NOT NULL AND json_valid(metadata) AND json_extract(metadata, '$.count') IS NOT NULL "
+    "THEN json_extract(metadata, '$.count') ELSE 1 END";
 
 // CREATE … IF NOT EXISTS for every table and index but the unique idle
 // index (the migrations add that one). Runs at every start; the first

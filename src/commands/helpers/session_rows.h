@@ -6,12 +6,14 @@
 
 #include <optional>
 #include <string>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "commands/helpers/session_records.h"
 #include "database/pool.h"
+#include "database/schema.h"
 
 namespace tamrix::commands::helpers {
 
@@ -19,11 +21,9 @@ namespace tamrix::commands::helpers {
 inline constexpr std::string_view SESSION_COLUMNS =
     "id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app, sub_app_context";
 
-// How many presses an event stands for: metadata's "count" when the metadata
-// is valid JSON holding one, else 1. Selected last, named count.
-inline constexpr std::string_view EVENT_COUNT_SQL =
-    "CASE WHEN metadata IS NOT NULL AND json_valid(metadata) AND json_extract(metadata, '$.count') IS NOT NULL "
-    "THEN json_extract(metadata, '$.count') ELSE 1 END AS count";
+// How many presses an event stands for (database::EVENT_COUNT_EXPRESSION),
+// selected last, named count.
+inline const std::string EVENT_COUNT_SQL = std::string(database::EVENT_COUNT_EXPRESSION) + " AS count";
 
 // The first ten of the eleven columns map_event_row reads; EVENT_COUNT_SQL follows.
 inline constexpr std::string_view EVENT_COLUMNS =

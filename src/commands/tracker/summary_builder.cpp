@@ -10,6 +10,7 @@
 #include "commands/tracker/report_commands.h"
 #include "database/migrations.h"
 #include "database/rows.h"
+#include "database/schema.h"
 #include "lib/app_state.h"
 #include "tracking/classification.h"
 #include "types/defaults/category.h"
@@ -48,36 +49,41 @@ const std::string& session_sql() {
   return sql;
 }
 
-constexpr const char* kCountSql =
-    "SELECT date, bundle_id, type, SUM(CASE WHEN metadata IS NOT NULL AND json_valid(metadata) "
-    "AND json_extract(metadata, '$.count') IS NOT NULL THEN json_extract(metadata, '$.count') ELSE 1 END) as cnt "
-    "FROM activity_events "
-    "WHERE date BETWEEN ?1 AND ?2 AND type IN ('keystroke', 'mouse_click', 'mouse_scroll') "
-    "GROUP BY date, bundle_id, type";
+// "+type" keeps the type index out: the rows come from the input-count index
+// by date range (the count itself stored in it), not from every key and
+// click row of the whole history.
+const std::string& count_sql() {
+  static const std::string sql =
+      "SELECT date, bundle_id, type, SUM(" + std::string(database::EVENT_COUNT_EXPRESSION) + ") as cnt "
+      "FROM activity_events "
+      "WHERE date BETWEEN ?1 AND ?2 AND +type IN ('keystroke', 'mouse_click', 'mouse_scroll') "
+      "GROUP BY date, bundle_id, type";
+  return sql;
+}
 
+// The latest context of a domain (across browsers) or of an IDE's project is
+// the first of its date's rows by descending start, taken by a window over
+// the range's rows in the same pass as the sums: joining a separate list of
+// latest contexts back onto every row costs rows times contexts.
 constexpr const char* kDomainSql =
     "SELECT s.date, s.bundle_id, s.sub_app, SUM(s.duration_ms) as total_duration_ms, COUNT(*) as visit_count, "
-    "ac.category, ac.productivity_type, lc.sub_app_context as latest_context "
-    "FROM app_sessions s "
+    "ac.category, ac.productivity_type, s.latest_context "
+    "FROM (SELECT date, bundle_id, sub_app, duration_ms, FIRST_VALUE(sub_app_context) OVER "
+    "(PARTITION BY date, sub_app ORDER BY start_time DESC) as latest_context "
+    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'browser_tab') s "
     "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
-    "LEFT JOIN (SELECT DISTINCT date, sub_app, FIRST_VALUE(sub_app_context) OVER "
-    "(PARTITION BY date, sub_app ORDER BY start_time DESC) as sub_app_context "
-    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'browser_tab') lc "
-    "ON s.date = lc.date AND s.sub_app = lc.sub_app "
-    "WHERE s.date BETWEEN ?1 AND ?2 AND s.session_type = 'browser_tab' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+    "WHERE s.sub_app IS NOT NULL AND s.sub_app != '' "
     "GROUP BY s.date, s.bundle_id, s.sub_app "
     "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
 
 constexpr const char* kProjectSql =
     "SELECT s.date, s.bundle_id, s.app_name, s.sub_app, SUM(s.duration_ms) as total_duration_ms, "
-    "COUNT(*) as session_count, ac.category, ac.productivity_type, lc.sub_app_context "
-    "FROM app_sessions s "
+    "COUNT(*) as session_count, ac.category, ac.productivity_type, s.latest_context "
+    "FROM (SELECT date, bundle_id, app_name, sub_app, duration_ms, FIRST_VALUE(sub_app_context) OVER "
+    "(PARTITION BY date, bundle_id, sub_app ORDER BY start_time DESC) as latest_context "
+    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'project') s "
     "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
-    "LEFT JOIN (SELECT DISTINCT date, bundle_id, sub_app, FIRST_VALUE(sub_app_context) OVER "
-    "(PARTITION BY date, bundle_id, sub_app ORDER BY start_time DESC) as sub_app_context "
-    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'project') lc "
-    "ON s.date = lc.date AND s.bundle_id = lc.bundle_id AND s.sub_app = lc.sub_app "
-    "WHERE s.date BETWEEN ?1 AND ?2 AND s.session_type = 'project' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+    "WHERE s.sub_app IS NOT NULL AND s.sub_app != '' "
     "GROUP BY s.date, s.bundle_id, s.sub_app "
     "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
 
@@ -227,7 +233,7 @@ class Builder {
 
   void read_counts() {
     try {
-      auto& stmt = conn_.cached(kCountSql);
+      auto& stmt = conn_.cached(count_sql());
       each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
         const std::string date = read_text(row, 0);
         const std::string bundle_id = read_text(row, 1);
@@ -296,14 +302,8 @@ class Builder {
   }
 
   void read_overrides() {
-    std::string sql = "SELECT bundle_id, category, productivity_type FROM app_categories WHERE bundle_id IN (";
-    for (size_t i = 1; i <= bundles_.size(); ++i) {
-      if (i > 1) sql += ", ";
-      sql += "?" + std::to_string(i);
-    }
-    sql += ") AND sub_app IS NULL";
     try {
-      auto stmt = conn_.prepare(sql);
+      auto stmt = conn_.prepare(override_statement(bundles_.size()));
       int index = 1;
       for (const auto& bundle_id : bundles_) stmt.bind(index++, bundle_id);
       while (stmt.executeStep()) {
@@ -389,6 +389,20 @@ class Builder {
 };
 
 }  // namespace
+
+const SummaryStatements& summary_statements() {
+  static const SummaryStatements statements{session_sql(), count_sql(), kDomainSql, kProjectSql};
+  return statements;
+}
+
+std::string override_statement(size_t identifiers) {
+  std::string sql = "SELECT bundle_id, category, productivity_type FROM app_categories WHERE bundle_id IN (";
+  for (size_t i = 1; i <= identifiers; ++i) {
+    if (i > 1) sql += ", ";
+    sql += "?" + std::to_string(i);
+  }
+  return sql + ") AND sub_app IS NULL";
+}
 
 std::vector<DailySummary> build_daily_summaries(database::Connection& conn, const std::string& start_date,
                                                 const std::string& end_date) {

@@ -35,4 +35,12 @@ std::vector<helpers::DailySummary> build_daily_summaries(database::Connection& c
 std::vector<helpers::DailySummary> get_daily_summaries(AppState& state, const std::string& start_date,
                                                        const std::string& end_date);
 
+// The statement texts, for measuring them bare: the four fixed ones and the
+// override statement for `identifiers` placeholders.
+struct SummaryStatements {
+  std::string sessions, counts, domains, projects;
+};
+const SummaryStatements& summary_statements();
+std::string override_statement(size_t identifiers);
+
 }  // namespace tamrix::commands::tracker

@@ -104,6 +104,8 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
       "Migration: Added time_window_start column to goals table",
       "Migration: Added time_window_end column to goals table",
       "Migration: Removed OS system process data (1 sessions, 1 events)",
+      "Migration: Added idx_activity_input_counts index for daily input counts",
+      "Migration: Added idx_sessions_date_start index for daily summaries",
   };
   std::vector<std::string> messages;
   for (const auto& l : capture.lines()) messages.push_back(l.substr(l.find(": ") + 2));

@@ -40,13 +40,18 @@ TEST(Schema, FreshDatabaseHasEveryTableAndIndexAndASecondStartChangesNothing) {
                                      "pomodoro_sessions", "pomodoro_intervals", "pomodoro_app_sessions",
                                      "pomodoro_custom_apps"}));
     const auto indexes = names_of(*conn, "index");
-    EXPECT_EQ(indexes.size(), 40u);  // 39 from the batch and the unique idle index
+    EXPECT_EQ(indexes.size(), 42u);  // 39 from the batch, the unique idle and the two summary indexes
     EXPECT_TRUE(indexes.count("idx_session_idle_unique"));
+    EXPECT_TRUE(indexes.count("idx_activity_input_counts"));
     EXPECT_TRUE(indexes.count("idx_sessions_subapp_type_date_start"));
-    // Only the unique idle index comes from the migrations on a new database.
+    // Only the unique idle and the summary indexes come from the migrations on a new database.
     EXPECT_EQ(capture.lines(),
-              std::vector<std::string>{"INFO tamrix_lib::database::migrations: Migration: Added UNIQUE constraint on "
-                                       "session_idle_periods(session_id, start_time)"});
+              (std::vector<std::string>{"INFO tamrix_lib::database::migrations: Migration: Added UNIQUE constraint on "
+                                        "session_idle_periods(session_id, start_time)",
+                                        "INFO tamrix_lib::database::migrations: Migration: Added "
+                                        "idx_activity_input_counts index for daily input counts",
+                                        "INFO tamrix_lib::database::migrations: Migration: Added "
+                                        "idx_sessions_date_start index for daily summaries"}));
     first = schema_text(*conn);
   }
   log::Capture capture("info");
