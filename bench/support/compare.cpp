@@ -33,16 +33,18 @@ lib::Reply call_command(AppState& state, const std::string& name, Json args) {
 
 bool print_comparisons(const std::vector<Comparison>& rows) {
   bool all_met = true;
-  fmt::print("{:<34} {:>26} {:>26} {:>7} {:>10}\n", "", "command min/median/max ms", "bare SQL min/median/max ms",
-             "ratio", "target ms");
+  fmt::print("{:<34} {:>26} {:>26} {:>7}  {}\n", "", "command min/median/max ms", "bare SQL min/median/max ms",
+             "ratio", "targets");
   for (const auto& r : rows) {
     const double ratio = r.bare.median_ms > 0 ? r.command.median_ms / r.bare.median_ms : 0;
-    const bool met = ratio <= r.max_ratio && (r.target_ms <= 0 || r.command.median_ms < r.target_ms);
+    const bool met = (r.max_ratio <= 0 || ratio <= r.max_ratio) && (r.target_ms <= 0 || r.command.median_ms < r.target_ms);
     all_met = all_met && met;
-    fmt::print("{:<34} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>7.2f} {:>10}{}\n", r.name,
-               r.command.min_ms, r.command.median_ms, r.command.max_ms, r.bare.min_ms, r.bare.median_ms,
-               r.bare.max_ms, ratio, r.target_ms > 0 ? fmt::format("< {:g}", r.target_ms) : "-",
-               met ? "" : "  FAILED");
+    std::string targets;
+    if (r.max_ratio > 0) targets += fmt::format("ratio <= {:g}", r.max_ratio);
+    if (r.target_ms > 0) targets += fmt::format("{}median < {:g} ms", targets.empty() ? "" : ", ", r.target_ms);
+    fmt::print("{:<34} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>7.2f}  {}{}\n", r.name, r.command.min_ms,
+               r.command.median_ms, r.command.max_ms, r.bare.min_ms, r.bare.median_ms, r.bare.max_ms, ratio,
+               targets.empty() ? "-" : targets, met ? "" : "  FAILED");
   }
   return all_met;
 }

@@ -30,11 +30,11 @@ struct Comparison {
   std::string name;
   Timing command, bare;
   double target_ms = 0;  // 0: no time target beyond the ratio
-  double max_ratio = 2;
+  double max_ratio = 2;  // 0: the ratio is shown, not a target
 };
 
-// "name  command min/median/max  bare min/median/max  ratio  target", one
-// line each, and "FAILED" after a line whose median misses its target.
+// "name  command min/median/max  bare min/median/max  ratio  targets", one
+// line each, and "FAILED" after a line whose median misses a target.
 // Answers true when every line met its targets.
 bool print_comparisons(const std::vector<Comparison>& rows);
 
