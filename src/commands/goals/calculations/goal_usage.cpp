@@ -91,13 +91,18 @@ int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::
                              const std::string& last_date) {
   auto conn = pool.get_connection();
   try {
-    if (goal.target_type == "app") return app_usage(*conn, goal, first_date, last_date);
-    return category_usage(*conn, goal, first_date, last_date);
+    return goal_usage_on(*conn, goal, first_date, last_date);
   } catch (const SQLite::Exception&) {
     return 0;
   } catch (const database::RowError&) {
     return 0;
   }
+}
+
+int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
+                      const std::string& last_date) {
+  if (goal.target_type == "app") return app_usage(conn, goal, first_date, last_date);
+  return category_usage(conn, goal, first_date, last_date);
 }
 
 int32_t extension_minutes_on(database::Connection& conn, int64_t goal_id, const std::string& period_start) {

@@ -32,6 +32,11 @@ void bind_app_session_filter(SQLite::Statement& stmt, const Goal& goal, const st
 int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
                              const std::string& last_date);
 
+// The same on a connection the caller holds (the export's); throws
+// SQLite::Exception or RowError where calculate_goal_usage answers 0.
+int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
+                      const std::string& last_date);
+
 int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::string& period_start);
 
 // The same sum on a connection the caller holds (inside its transaction);
