@@ -15,6 +15,7 @@
 // active weekdays play no part.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/goals/goal.h"
@@ -22,6 +23,13 @@
 #include "database/pool.h"
 
 namespace tamrix::commands::goals::calculations {
+
+// The WHERE clause of an app goal's sessions (duration_ms > 0, the kind of
+// rows its target counts, the date range) and its bindings: the bundle id,
+// the sub-target when there is one, then the first and last date.
+std::string_view app_session_filter(const Goal& goal);
+void bind_app_session_filter(SQLite::Statement& stmt, const Goal& goal, const std::string& first,
+                             const std::string& last);
 
 int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
                              const std::string& last_date);
