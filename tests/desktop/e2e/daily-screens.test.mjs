@@ -101,22 +101,28 @@ async function programOnSeededDay(extraEnv = {}) {
   return { home, session, window, missing };
 }
 
-describe('the daily screens over a seeded day', { concurrency: false }, () => {
-  let run;
-  let skip = null;
-
+/**
+ * The hooks of one program run for a describe block; its tests read
+ * `session`, `window` and `skip` (the reason to skip, or null) from the result.
+ */
+function seededRun(extraEnv = {}) {
+  const run = { session: null, window: null, home: null, skip: null };
   before(async () => {
-    run = await programOnSeededDay();
-    if (run.missing.length > 0) skip = `report commands missing from this build: ${run.missing.join(', ')}`;
+    Object.assign(run, await programOnSeededDay(extraEnv));
+    if (run.missing.length > 0) run.skip = `report commands missing from this build: ${run.missing.join(', ')}`;
   });
-
   after(async () => {
-    await run?.session.stop();
-    run?.home.remove();
+    await run.session?.stop();
+    run.home?.remove();
   });
+  return run;
+}
+
+describe('the daily screens over a seeded day', { concurrency: false }, () => {
+  const run = seededRun();
 
   test('the dashboard shows the seeded day', async (t) => {
-    if (skip) return t.skip(skip);
+    if (run.skip) return t.skip(run.skip);
     const { driver } = run.session;
     await go(driver, '#/');
     await waitFor('the application rows', async () => (await texts(driver, '[data-testid="app-name"]')).length === EXPECTED.apps.length);
@@ -141,7 +147,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('an application detail opens from the dashboard and goes back to it', async (t) => {
-    if (skip) return t.skip(skip);
+    if (run.skip) return t.skip(run.skip);
     const { driver } = run.session;
     await go(driver, '#/');
     await waitFor('the browser row', () => script(driver, 'return !!document.querySelector(\'[data-bundle-id="org.mozilla.firefox"] [data-testid="expand"]\')'));
@@ -174,7 +180,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('the timeline lists the day under its hours', async (t) => {
-    if (skip) return t.skip(skip);
+    if (run.skip) return t.skip(run.skip);
     const { driver } = run.session;
     await clickText(driver, 'aside a', 'Timeline');
     await waitFor('the timeline route', async () => (await hash(driver)) === '#/timeline');
@@ -188,7 +194,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('the history lists the day and opens it on the dashboard', async (t) => {
-    if (skip) return t.skip(skip);
+    if (run.skip) return t.skip(run.skip);
     const { driver } = run.session;
     await go(driver, '#/history');
     const days = await waitFor('the day', async () => {
@@ -207,21 +213,10 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
 });
 
 describe('the daily screens in the dark appearance', { concurrency: false }, () => {
-  let run;
-  let skip = null;
-
-  before(async () => {
-    run = await programOnSeededDay({ GTK_THEME: 'Adwaita:dark' });
-    if (run.missing.length > 0) skip = `report commands missing from this build: ${run.missing.join(', ')}`;
-  });
-
-  after(async () => {
-    await run?.session.stop();
-    run?.home.remove();
-  });
+  const run = seededRun({ GTK_THEME: 'Adwaita:dark' });
 
   test('each screen is drawn with the dark tokens', async (t) => {
-    if (skip) return t.skip(skip);
+    if (run.skip) return t.skip(run.skip);
     const { driver } = run.session;
     assert.equal(await script(driver, "return getComputedStyle(document.documentElement).getPropertyValue('--background').trim()"), '0 0% 6%');
     const screens = [
