@@ -1,0 +1,104 @@
+// Benchmarks of the daily screens in the real program over the heavy
+// generated year (not tests; nothing here fails a build):
+//   - dashboard of one day: from the navigation to "#/" in a freshly loaded
+//     page until the application rows and the chart are on screen (two
+//     animation frames after they are in the document); target < 300 ms;
+//   - timeline of a heavy day: the list scrolled by the page for 3 s, one
+//     step per animation frame; the frame intervals, and how many took
+//     longer than 1.5 frames (dropped); target none.
+// The database: TAMRIX_HEAVY_YEAR_DB names a file, else the generator tool
+// of the build writes (or reuses) one. Run with bench/desktop/run.sh
+// TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs, which provides the display.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { invoke, makeHome, repo, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+
+const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 9);
+const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
+const generator = join(build, 'bench', 'bench_heavy_year_file');
+
+function heavyYearFile() {
+  if (process.env.TAMRIX_HEAVY_YEAR_DB) return process.env.TAMRIX_HEAVY_YEAR_DB;
+  if (!existsSync(generator)) {
+    console.log(`daily screens bench: no heavy year (set TAMRIX_HEAVY_YEAR_DB or build ${generator}); nothing measured`);
+    process.exit(0);
+  }
+  return execFileSync(generator, { encoding: 'utf8' }).trim().split('\n').pop();
+}
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const median = s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+  return `min ${s[0].toFixed(1)} / median ${median.toFixed(1)} / max ${s[s.length - 1].toFixed(1)} ms`;
+};
+
+const home = makeHome();
+const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-bench-data-'));
+home.env.XDG_DATA_HOME = dataHome;
+const folder = join(dataHome, 'com.tamrix.app');
+mkdirSync(folder, { recursive: true });
+copyFileSync(heavyYearFile(), join(folder, 'activity.db'));
+writeFileSync(
+  join(folder, 'settings.json'),
+  JSON.stringify({ trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0, onboardingCompleted: true }, null, 2),
+);
+
+const session = await startSession(home.env);
+const { driver } = session;
+try {
+  const summary = (await invoke(driver, 'tracker_get_today_summary')).ok;
+  if (!summary) throw new Error('the heavy year has no data for today');
+  console.log(`today: ${summary.apps.length} applications, ${summary.apps.reduce((n, a) => n + a.sessions.length, 0)} sessions`);
+
+  const dashboard = [];
+  for (let i = 0; i < RUNS; i++) {
+    // A fresh page on another screen, so the dashboard starts without a summary.
+    await driver.executeScript("location.hash = '#/settings'; location.reload();");
+    await waitFor('the fresh page', () => driver.executeScript("return !document.getElementById('loading-screen') && location.hash === '#/settings' && !!document.querySelector('aside')"));
+    dashboard.push(
+      await driver.executeAsyncScript(`
+        const [expected, done] = arguments;
+        const t0 = performance.now();
+        const drawn = () =>
+          document.querySelectorAll('[data-testid="app-row"]').length === expected &&
+          document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
+        const wait = () => (drawn() ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0))) : requestAnimationFrame(wait));
+        location.hash = '#/';
+        wait();`,
+        summary.apps.length,
+      ),
+    );
+  }
+  console.log(`dashboard of today, navigation to drawn (${RUNS} runs): ${stats(dashboard)} (target < 300 ms)`);
+
+  const timeline = (await invoke(driver, 'tracker_get_timeline', { startDate: summary.date, endDate: summary.date })).ok;
+  await driver.executeScript("location.hash = '#/timeline'");
+  await waitFor('the timeline', () => driver.executeScript('return document.querySelectorAll(\'[data-testid="timeline-heading"]\').length > 0'));
+  const frames = await driver.executeAsyncScript(`
+    const done = arguments[0];
+    const scroller = document.querySelector('[data-screen="TimelinePage"] [data-virtuoso-scroller]');
+    const intervals = [];
+    let last = performance.now();
+    const end = last + 3000;
+    const step = (now) => {
+      intervals.push(now - last);
+      last = now;
+      scroller.scrollTop += 60;
+      if (now < end) requestAnimationFrame(step);
+      else done({ intervals: intervals.slice(1), scrolled: scroller.scrollTop, height: scroller.scrollHeight });
+    };
+    requestAnimationFrame(step);`);
+  const frame = [...frames.intervals].sort((a, b) => a - b)[Math.floor(frames.intervals.length / 2)];
+  const dropped = frames.intervals.filter((t) => t > 1.5 * frame).length;
+  console.log(
+    `timeline of today (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
+      `${dropped} over 1.5 frames (target 0); scrolled ${frames.scrolled} of ${frames.height} px`,
+  );
+} finally {
+  await session.stop();
+  home.remove();
+  rmSync(dataHome, { recursive: true, force: true });
+}
+process.exit(0);
