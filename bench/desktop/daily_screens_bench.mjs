@@ -1,31 +1,27 @@
 // Benchmarks of the daily screens in the real program over the heavy
 // generated year (not tests; nothing here fails a build):
-//   - dashboard of one day: from the navigation to "#/" in a freshly loaded
-//     page until the application rows and the chart are on screen (two
-//     animation frames after they are in the document); target < 300 ms;
+//   - dashboard of one day: in a freshly loaded page, from choosing the
+//     newest day of the history (which sets that day and opens "#/") until
+//     its application rows and chart are on screen (two animation frames
+//     after they are in the document); target < 300 ms;
 //   - timeline of a heavy day: the list scrolled by the page for 3 s, one
 //     step per animation frame; the frame intervals, and how many took
 //     longer than 1.5 frames (dropped); target none.
-// The database: TAMRIX_HEAVY_YEAR_DB names a file, else the generator tool
-// of the build writes (or reuses) one. Run with bench/desktop/run.sh
-// TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs, which provides the display.
+// The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the build's
+// bench_heavy_year writes one. Run as
+// TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { invoke, makeHome, repo, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
 
 const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 9);
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
-const generator = join(build, 'bench', 'bench_heavy_year_file');
 
-function heavyYearFile() {
-  if (process.env.TAMRIX_HEAVY_YEAR_DB) return process.env.TAMRIX_HEAVY_YEAR_DB;
-  if (!existsSync(generator)) {
-    console.log(`daily screens bench: no heavy year (set TAMRIX_HEAVY_YEAR_DB or build ${generator}); nothing measured`);
-    process.exit(0);
-  }
-  return execFileSync(generator, { encoding: 'utf8' }).trim().split('\n').pop();
+function fillDataFolder(folder) {
+  if (process.env.TAMRIX_HEAVY_YEAR_DB) return copyFileSync(process.env.TAMRIX_HEAVY_YEAR_DB, join(folder, 'activity.db'));
+  execFileSync(join(build, 'bench', 'bench_heavy_year'), [folder], { stdio: 'inherit' });
 }
 
 const stats = (xs) => {
@@ -39,7 +35,7 @@ const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-bench-data-'));
 home.env.XDG_DATA_HOME = dataHome;
 const folder = join(dataHome, 'com.tamrix.app');
 mkdirSync(folder, { recursive: true });
-copyFileSync(heavyYearFile(), join(folder, 'activity.db'));
+fillDataFolder(folder);
 writeFileSync(
   join(folder, 'settings.json'),
   JSON.stringify({ trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0, onboardingCompleted: true }, null, 2),
@@ -48,34 +44,44 @@ writeFileSync(
 const session = await startSession(home.env);
 const { driver } = session;
 try {
-  const summary = (await invoke(driver, 'tracker_get_today_summary')).ok;
-  if (!summary) throw new Error('the heavy year has no data for today');
-  console.log(`today: ${summary.apps.length} applications, ${summary.apps.reduce((n, a) => n + a.sessions.length, 0)} sessions`);
+  const [summary] = (await invoke(driver, 'tracker_get_history', { days: 14 })).ok ?? [];
+  if (!summary) throw new Error('the heavy year has no day among the last 14');
+  const sessions = summary.apps.reduce((n, a) => n + a.sessions.length, 0);
+  console.log(`${summary.date}: ${summary.apps.length} applications, ${sessions} sessions in its summary`);
 
   const dashboard = [];
   for (let i = 0; i < RUNS; i++) {
-    // A fresh page on another screen, so the dashboard starts without a summary.
-    await driver.executeScript("location.hash = '#/settings'; location.reload();");
-    await waitFor('the fresh page', () => driver.executeScript("return !document.getElementById('loading-screen') && location.hash === '#/settings' && !!document.querySelector('aside')"));
+    // A fresh page on the history, so the dashboard starts without a summary.
+    await driver.executeScript("location.hash = '#/history'; location.reload();");
+    await waitFor('the fresh history', () =>
+      driver.executeScript("return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"history-day\"]').length > 0"),
+    );
     dashboard.push(
       await driver.executeAsyncScript(`
         const [expected, done] = arguments;
-        const t0 = performance.now();
         const drawn = () =>
+          location.hash === '#/' &&
           document.querySelectorAll('[data-testid="app-row"]').length === expected &&
           document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
+        const t0 = performance.now();
         const wait = () => (drawn() ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0))) : requestAnimationFrame(wait));
-        location.hash = '#/';
+        document.querySelector('[data-testid="history-day"]').click();
         wait();`,
         summary.apps.length,
       ),
     );
   }
-  console.log(`dashboard of today, navigation to drawn (${RUNS} runs): ${stats(dashboard)} (target < 300 ms)`);
+  console.log(`dashboard of ${summary.date}, choice to drawn (${RUNS} runs): ${stats(dashboard)} (target < 300 ms)`);
 
+  // The timeline opens on today: step back to the day.
+  const daysBack = Math.round((new Date().setHours(0, 0, 0, 0) - new Date(`${summary.date}T00:00`).getTime()) / 86_400_000);
   const timeline = (await invoke(driver, 'tracker_get_timeline', { startDate: summary.date, endDate: summary.date })).ok;
   await driver.executeScript("location.hash = '#/timeline'");
-  await waitFor('the timeline', () => driver.executeScript('return document.querySelectorAll(\'[data-testid="timeline-heading"]\').length > 0'));
+  await waitFor('the timeline screen', () => driver.executeScript('return !!document.querySelector(\'[data-screen="TimelinePage"] button[title="Previous"]\')'));
+  for (let i = 0; i < daysBack; i++) await driver.executeScript('document.querySelector(\'button[title="Previous"]\').click()');
+  await waitFor('the timeline of the day', () =>
+    driver.executeScript('return document.querySelectorAll(\'[data-testid="timeline-heading"]\').length > 0 && !!document.querySelector("[data-virtuoso-scroller]")'),
+  );
   const frames = await driver.executeAsyncScript(`
     const done = arguments[0];
     const scroller = document.querySelector('[data-screen="TimelinePage"] [data-virtuoso-scroller]');
@@ -93,7 +99,7 @@ try {
   const frame = [...frames.intervals].sort((a, b) => a - b)[Math.floor(frames.intervals.length / 2)];
   const dropped = frames.intervals.filter((t) => t > 1.5 * frame).length;
   console.log(
-    `timeline of today (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
+    `timeline of ${summary.date} (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
       `${dropped} over 1.5 frames (target 0); scrolled ${frames.scrolled} of ${frames.height} px`,
   );
 } finally {
