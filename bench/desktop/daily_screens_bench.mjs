@@ -44,8 +44,10 @@ writeFileSync(
 const session = await startSession(home.env);
 const { driver } = session;
 try {
-  const [summary] = (await invoke(driver, 'tracker_get_history', { days: 14 })).ok ?? [];
-  if (!summary) throw new Error('the heavy year has no day among the last 14');
+  const history = await invoke(driver, 'tracker_get_history', { days: 14 });
+  if (history.error) throw new Error(`nothing measured: ${history.error}`);
+  const [summary] = history.ok;
+  if (!summary) throw new Error('nothing measured: the heavy year has no day among the last 14');
   const sessions = summary.apps.reduce((n, a) => n + a.sessions.length, 0);
   console.log(`${summary.date}: ${summary.apps.length} applications, ${sessions} sessions in its summary`);
 
