@@ -7,9 +7,9 @@
 //   - timeline of a heavy day: the list scrolled by the page for 3 s, one
 //     step per animation frame; the frame intervals, and how many took
 //     longer than 1.5 frames (dropped); target none.
-// The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the build's
-// bench_heavy_year writes one. Run as
-// TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
+// The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the shared
+// heavy year ending today (bench_heavy_year_db, TAMRIX_BENCH_SCALE, default 1).
+// Run as TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,8 +20,13 @@ const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 9);
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 
 function fillDataFolder(folder) {
-  if (process.env.TAMRIX_HEAVY_YEAR_DB) return copyFileSync(process.env.TAMRIX_HEAVY_YEAR_DB, join(folder, 'activity.db'));
-  execFileSync(join(build, 'bench', 'bench_heavy_year'), [folder], { stdio: 'inherit' });
+  const scale = process.env.TAMRIX_BENCH_SCALE || '1';
+  const file =
+    process.env.TAMRIX_HEAVY_YEAR_DB ||
+    execFileSync(join(build, 'bench', 'bench_heavy_year_db'), [scale], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] }).trim();
+  // The program writes to its database: a copy keeps the cached year as it was.
+  copyFileSync(file, join(folder, 'activity.db'));
+  console.log(`heavy year: ${file} (scale ${scale})`);
 }
 
 const stats = (xs) => {
