@@ -109,6 +109,8 @@ try {
     `timeline of ${summary.date} (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
       `${dropped} over 1.5 frames (target 0); scrolled ${frames.scrolled} of ${frames.height} px`,
   );
+} catch (error) {
+  console.log(`daily screens bench: ${error.message}`);
 } finally {
   await session.stop();
   home.remove();
