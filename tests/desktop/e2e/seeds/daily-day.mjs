@@ -42,7 +42,8 @@ export const EXPECTED = {
   firefoxDomains: ['github.com', 'youtube.com'],
   topUsage: ['tamrix', 'github.com', 'youtube.com', HOSTILE_PROJECT],
   timelineHours: ['9:00 AM', '10:00 AM', '11:00 AM', '12:00 PM'],
-  timelineSessions: 7,
+  // The timeline holds browser-tab sessions of browsers, project sessions of IDEs, application sessions of the rest.
+  timelineSessions: 6,
   history: { apps: '4 apps', keys: '⌨ 420', clicks: '🖱 12' },
   goal: { name: 'Code an hour', progress: '1h 45m / 1h' },
 };
