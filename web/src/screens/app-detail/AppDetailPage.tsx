@@ -17,7 +17,7 @@ async function fetchProjectSessions(app: AppSummary, project: string | null, dat
   if (project) return api.projects.getSessions(project, app.bundleId, date, 100);
   const joined: AppSession[] = [];
   for (const entry of app.projects ?? []) {
-    joined.push(...(await api.projects.getSessions(entry.projectName, app.bundleId, date, 50)));
+    joined.push(...((await api.projects.getSessions(entry.projectName, app.bundleId, date, 50)) ?? []));
   }
   return newestFirst(joined);
 }
@@ -102,7 +102,7 @@ function AppDetailScreen() {
         }
         fetch().then(
           (sessions) => {
-            if (ticket.owns(field)) store(sessions);
+            if (ticket.owns(field)) store(sessions ?? []);
           },
           (error) => {
             console.error(failure, error);
@@ -132,7 +132,7 @@ function AppDetailScreen() {
     };
     window.tamrix.categories.getAll().then(
       (rows) => {
-        const row = rows.find((r) => r.bundleId === app.bundleId && r.subApp === filter);
+        const row = (rows ?? []).find((r) => r.bundleId === app.bundleId && r.subApp === filter);
         if (row) return store(row.category, row.productivityType);
         const entry = domainFilter
           ? app.domains?.find((d) => d.domain === filter)
@@ -183,7 +183,7 @@ function AppDetailScreen() {
     <AppDetailView
       selectedApp={appName}
       appSummary={app}
-      appEvents={appEvents}
+      appEvents={appEvents ?? []}
       projectSessions={projectSessions}
       browserTabSessions={tabSessions}
       expandedSessions={expandedSessions}

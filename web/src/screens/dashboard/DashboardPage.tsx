@@ -39,7 +39,7 @@ export function DashboardPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [onboarded]);
 
-  const goals = useMemo(() => goalsProgress.filter((p) => p.goal.type === 'minimum' && p.goal.enabled), [goalsProgress]);
+  const goals = useMemo(() => (goalsProgress ?? []).filter((p) => p.goal.type === 'minimum' && p.goal.enabled), [goalsProgress]);
 
   if (!onboarded) return null;
 

@@ -15,7 +15,7 @@ export function HistoryPage() {
 
   return (
     <HistoryView
-      historyData={historyData}
+      historyData={historyData ?? []}
       onBack={() => navigate(-1)}
       onSelectDate={(date) => {
         // As a one-day pick in the date picker: no label.

@@ -1,5 +1,5 @@
 import { RotateCw } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { GroupedVirtuoso, type GroupedVirtuosoHandle } from 'react-virtuoso';
 import { AppIcon } from '../../components/ui/app-icon';
@@ -42,11 +42,14 @@ function useTimeline(range: DateRange) {
   return { load, retry: fetchRange };
 }
 
-const counts = (n: number) => n.toLocaleString();
+// One formatter each for the whole list: building one per line costs more than drawing it.
+const countFormat = new Intl.NumberFormat();
+const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
+const counts = (n: number) => countFormat.format(n);
 
-function SessionLine({ session }: { session: AppSession }) {
+const SessionLine = memo(function SessionLine({ session }: { session: AppSession }) {
   const lines = sessionLines(session);
-  const time = new Date(session.startTime).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit' });
+  const time = timeFormat.format(session.startTime);
   return (
     <div className="flex items-start gap-3 py-1.5 pl-6 pr-3" data-testid="timeline-session">
       <AppIcon
@@ -71,7 +74,7 @@ function SessionLine({ session }: { session: AppSession }) {
       </div>
     </div>
   );
-}
+});
 
 export function TimelineView({ onBack }: { onBack: () => void }) {
   const [range, setRange] = useState<DateRange>(() => {
@@ -130,6 +133,19 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
     if (!singleDay) setExpandedDate(last.date);
   };
 
+  const groupContent = useCallback(
+    (index: number) => <GroupHeading group={groups[index]} today={today} currentHour={currentHour} />,
+    [groups, today, currentHour],
+  );
+  const itemContent = useCallback(
+    (index: number, groupIndex: number) => <SessionLine session={groups[groupIndex].sessions[index - firstIndexes[groupIndex]]} />,
+    [groups, firstIndexes],
+  );
+  const rangeChanged = useCallback(
+    ({ startIndex }: { startIndex: number }) => setFirstVisibleDate(groupOfItem(groups, startIndex)?.date ?? null),
+    [groups],
+  );
+
   const dates = useMemo(() => [...new Set(groups.map((g) => g.date))], [groups]);
   const hoursOf = (date: string) => groups.filter((g) => g.date === date).map((g) => g.hour);
   const stripDate = dates[0] ?? range.startDate;
@@ -182,11 +198,9 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
                 className="scrollbar-thin"
                 style={{ height: '100%' }}
                 groupCounts={groupCounts}
-                groupContent={(index) => <GroupHeading group={groups[index]} today={today} currentHour={currentHour} />}
-                itemContent={(index, groupIndex) => (
-                  <SessionLine session={groups[groupIndex].sessions[index - firstIndexes[groupIndex]]} />
-                )}
-                rangeChanged={({ startIndex }) => setFirstVisibleDate(groupOfItem(groups, startIndex)?.date ?? null)}
+                groupContent={groupContent}
+                itemContent={itemContent}
+                rangeChanged={rangeChanged}
               />
             </div>
             <nav className="scrollbar-thin flex w-14 shrink-0 flex-col items-center gap-1 overflow-y-auto pb-4" aria-label="Jump to">
