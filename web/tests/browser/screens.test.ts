@@ -325,6 +325,19 @@ describe('timeline', () => {
   });
 });
 
+describe('lists answered as null (a failed report query) show as empty', () => {
+  it('on the dashboard, the detail and the history', async () => {
+    await openDetail('#/app/Firefox', { goals_get_all_progress: null, browser_get_today_tabs: null, tracker_get_app_events: null, tracker_get_history: null });
+    // No tab sessions: the browser's own sessions from the summary.
+    await expect.poll(() => page.getByTestId('session-row').count()).toBe(3);
+    await page.evaluate(() => {
+      window.location.hash = '#/history';
+    });
+    await page.getByText('No history data yet').waitFor();
+    expect(pageErrors).toEqual([]);
+  });
+});
+
 describe('history', () => {
   it('lists the days and opens the dashboard of the chosen one', async () => {
     await open('#/history');
