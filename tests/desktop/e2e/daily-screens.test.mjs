@@ -35,6 +35,9 @@ const COMMANDS = [
   ['goals_get_all_progress_for_dates', { startDate: TODAY, endDate: TODAY }],
 ];
 
+const DASHBOARD = ['tracker_get_today_summary', 'tracker_get_productivity_score', 'tracker_get_context_switch_stats', 'goals_get_all_progress'];
+const DETAIL = ['tracker_get_app_events', 'browser_get_today_tabs', 'browser_get_tabs_for_domain', 'category_get_all'];
+
 /** A data folder with the day seeded: the program writes its schema once, then the rows go in. */
 async function seededHome() {
   const home = makeHome();
@@ -103,13 +106,18 @@ async function programOnSeededDay(extraEnv = {}) {
 
 /**
  * The hooks of one program run for a describe block; its tests read
- * `session`, `window` and `skip` (the reason to skip, or null) from the result.
+ * `session` and `window` from the result. `lacks(t, commands)` skips the test
+ * `t`, naming them, when this build lacks any of the commands it reads.
  */
 function seededRun(extraEnv = {}) {
-  const run = { session: null, window: null, home: null, skip: null };
+  const run = { session: null, window: null, home: null, missing: [] };
+  run.lacks = (t, commands = COMMANDS.map(([name]) => name)) => {
+    const lacking = commands.filter((name) => run.missing.includes(name));
+    if (lacking.length) t.skip(`report commands missing from this build: ${lacking.join(', ')}`);
+    return lacking.length > 0;
+  };
   before(async () => {
     Object.assign(run, await programOnSeededDay(extraEnv));
-    if (run.missing.length > 0) run.skip = `report commands missing from this build: ${run.missing.join(', ')}`;
   });
   after(async () => {
     await run.session?.stop();
@@ -122,7 +130,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   const run = seededRun();
 
   test('the dashboard shows the seeded day', async (t) => {
-    if (run.skip) return t.skip(run.skip);
+    if (run.lacks(t, DASHBOARD)) return;
     const { driver } = run.session;
     await go(driver, '#/');
     await waitFor('the application rows', async () => (await texts(driver, '[data-testid="app-name"]')).length === EXPECTED.apps.length);
@@ -147,7 +155,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('an application detail opens from the dashboard and goes back to it', async (t) => {
-    if (run.skip) return t.skip(run.skip);
+    if (run.lacks(t, [...DASHBOARD, ...DETAIL])) return;
     const { driver } = run.session;
     await go(driver, '#/');
     await waitFor('the browser row', () => script(driver, 'return !!document.querySelector(\'[data-bundle-id="org.mozilla.firefox"] [data-testid="expand"]\')'));
@@ -180,7 +188,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('the timeline lists the day under its hours', async (t) => {
-    if (run.skip) return t.skip(run.skip);
+    if (run.lacks(t, ['tracker_get_timeline'])) return;
     const { driver } = run.session;
     await clickText(driver, 'aside a', 'Timeline');
     await waitFor('the timeline route', async () => (await hash(driver)) === '#/timeline');
@@ -194,7 +202,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
   });
 
   test('the history lists the day and opens it on the dashboard', async (t) => {
-    if (run.skip) return t.skip(run.skip);
+    if (run.lacks(t, [...DASHBOARD, 'tracker_get_history'])) return;
     const { driver } = run.session;
     await go(driver, '#/history');
     const days = await waitFor('the day', async () => {
@@ -216,7 +224,7 @@ describe('the daily screens in the dark appearance', { concurrency: false }, () 
   const run = seededRun({ GTK_THEME: 'Adwaita:dark' });
 
   test('each screen is drawn with the dark tokens', async (t) => {
-    if (run.skip) return t.skip(run.skip);
+    if (run.lacks(t)) return;
     const { driver } = run.session;
     assert.equal(await script(driver, "return getComputedStyle(document.documentElement).getPropertyValue('--background').trim()"), '0 0% 6%');
     const screens = [
