@@ -61,7 +61,7 @@ export function ActivityChart({ activityData, hiddenCategories, onToggleCategory
       </div>
       <div className="min-h-[140px] flex-1">
         <ResponsiveContainer width="100%" height="100%" minHeight={140}>
-          <BarChart data={entries} barCategoryGap={2} margin={{ top: 4, right: 0, bottom: 0, left: 0 }}>
+          <BarChart data={entries} barCategoryGap={2} margin={{ top: 4, right: 12, bottom: 0, left: 12 }}>
             <XAxis
               dataKey="label"
               tick={AXIS_TICK}

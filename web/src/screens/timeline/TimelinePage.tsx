@@ -191,7 +191,7 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
           <p className="px-6 pb-2 text-sm font-semibold text-muted-foreground" data-testid="timeline-date">
             {dateLineLabel(dateLine)}
           </p>
-          <div className="flex min-h-0 flex-1 gap-2 pl-6 pr-2">
+          <div className="flex min-h-0 flex-1 gap-3 pl-6 pr-4">
             <div className="min-w-0 flex-1">
               <GroupedVirtuoso
                 ref={list}
