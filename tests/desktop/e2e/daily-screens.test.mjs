@@ -71,7 +71,7 @@ async function missingCommands(driver) {
 
 const script = (driver, body, ...args) => driver.executeScript(body, ...args);
 const texts = (driver, selector) =>
-  script(driver, 'return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText)', selector);
+  script(driver, 'return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText.trim())', selector);
 const hash = (driver) => script(driver, 'return window.location.hash');
 const go = (driver, target) => script(driver, 'window.location.hash = arguments[0]', target);
 const click = (driver, selector, index = 0) =>
@@ -84,9 +84,14 @@ const clickText = (driver, selector, text) =>
     text,
   );
 
-/** A picture of the main window once its content is painted (a flat window has a few colours). */
-async function photograph(name, window) {
-  await sleep(400); // transitions (sidebar, hover) settle
+/**
+ * A picture of the main window once the page's last change is on screen: two
+ * animation frames in the page, then time for the web view to reach the X
+ * window (an unpainted window is one flat colour).
+ */
+async function photograph(driver, name, window) {
+  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+  await sleep(1000);
   const shot = await waitFor(`${name} painted`, async () => {
     const taken = await screenshot(name, window);
     return taken.colours > 16 ? taken : null;
@@ -143,7 +148,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     // The hostile project name is text: no element made from it, nothing run.
     assert.equal(await script(driver, 'return document.querySelectorAll("#root b[onmouseover], #root img[src=x]").length'), 0);
     assert.equal(await script(driver, 'return window.__pwned ?? null'), null);
-    await photograph('daily-dashboard-light.png', run.window);
+    await photograph(driver, 'daily-dashboard-light.png', run.window);
 
     await script(driver, `[...document.querySelectorAll('[data-testid="top-usage"] button')].find((b) => b.innerText.startsWith('Goals')).click()`);
     const goals = await waitFor('the Goals tab', async () => {
@@ -169,7 +174,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     await waitFor('the detail of github.com', async () => (await hash(driver)) === '#/app/Firefox?domain=github.com');
     await waitFor('its session', async () => (await texts(driver, '[data-testid="session-row"]')).length === 1);
     assert.match((await texts(driver, '[data-testid="domain-panel"]'))[0], /1 session • 40m total/);
-    await photograph('daily-app-detail-light.png', run.window);
+    await photograph(driver, 'daily-app-detail-light.png', run.window);
 
     await click(driver, 'button[title="Back"]');
     await waitFor('the dashboard again', async () => (await hash(driver)) === '#/');
@@ -192,13 +197,14 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     const { driver } = run.session;
     await clickText(driver, 'aside a', 'Timeline');
     await waitFor('the timeline route', async () => (await hash(driver)) === '#/timeline');
-    await waitFor('the groups', async () => (await texts(driver, '[data-testid="timeline-heading"]')).length > 0);
+    // The list draws its first row, measures it, then the rest.
+    await waitFor('the groups', async () => (await texts(driver, '[data-testid="timeline-heading"]')).length === EXPECTED.timelineHours.length);
     assert.deepEqual(await texts(driver, '[data-testid="timeline-heading"]'), EXPECTED.timelineHours);
     const sessions = await texts(driver, '[data-testid="timeline-session"]');
     assert.equal(sessions.length, EXPECTED.timelineSessions);
     assert.ok(sessions.some((s) => s.includes('420 keys') && s.includes('tamrix')));
     assert.ok(sessions.some((s) => s.includes(HOSTILE_PROJECT)));
-    await photograph('daily-timeline-light.png', run.window);
+    await photograph(driver, 'daily-timeline-light.png', run.window);
   });
 
   test('the history lists the day and opens it on the dashboard', async (t) => {
@@ -213,7 +219,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     for (const part of ['Today', EXPECTED.total, EXPECTED.history.apps, EXPECTED.history.keys, EXPECTED.history.clicks]) {
       assert.ok(days[0].includes(part), `${part} in ${JSON.stringify(days[0])}`);
     }
-    await photograph('daily-history-light.png', run.window);
+    await photograph(driver, 'daily-history-light.png', run.window);
     await click(driver, '[data-testid="history-day"]');
     await waitFor('the dashboard of that day', async () => (await hash(driver)) === '#/');
     await waitFor('its rows', async () => (await texts(driver, '[data-testid="app-name"]')).length === EXPECTED.apps.length);
@@ -236,7 +242,7 @@ describe('the daily screens in the dark appearance', { concurrency: false }, () 
     for (const [target, ready, name] of screens) {
       await go(driver, target);
       await waitFor(`${target} drawn`, async () => (await texts(driver, ready)).length > 0);
-      await photograph(name, run.window);
+      await photograph(driver, name, run.window);
     }
   });
 });
