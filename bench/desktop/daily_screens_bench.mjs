@@ -3,7 +3,8 @@
 //   - dashboard of one day: in a freshly loaded page, from choosing the
 //     newest day of the history (which sets that day and opens "#/") until
 //     its application rows and chart are on screen (two animation frames
-//     after they are in the document); target < 300 ms;
+//     after they are in the document), and apart the page's own share, from
+//     the last of its loads answering to drawn; target < 300 ms;
 //   - timeline of a heavy day: the list scrolled by the page for 3 s, one
 //     step per animation frame; the frame intervals, and how many took
 //     longer than 1.5 frames (dropped); target none.
@@ -16,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { invoke, makeHome, repo, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
 
-const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 9);
+const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 
 function fillDataFolder(folder) {
@@ -56,29 +57,45 @@ try {
   const sessions = summary.apps.reduce((n, a) => n + a.sessions.length, 0);
   console.log(`${summary.date}: ${summary.apps.length} applications, ${sessions} sessions in its summary`);
 
-  const dashboard = [];
+  // Each run: a fresh page on the history, so the dashboard starts without a
+  // summary; its loads are timed as they answer, so the page's own share (last
+  // answer to drawn) shows apart from the core's.
+  await driver.manage().setTimeouts({ script: 120000 });
+  const total = [];
+  const page = [];
   for (let i = 0; i < RUNS; i++) {
-    // A fresh page on the history, so the dashboard starts without a summary.
     await driver.executeScript("location.hash = '#/history'; location.reload();");
     await waitFor('the fresh history', () =>
       driver.executeScript("return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"history-day\"]').length > 0"),
     );
-    dashboard.push(
-      await driver.executeAsyncScript(`
-        const [expected, done] = arguments;
-        const drawn = () =>
-          location.hash === '#/' &&
-          document.querySelectorAll('[data-testid="app-row"]').length === expected &&
-          document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
-        const t0 = performance.now();
-        const wait = () => (drawn() ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0))) : requestAnimationFrame(wait));
-        document.querySelector('[data-testid="history-day"]').click();
-        wait();`,
-        summary.apps.length,
-      ),
+    const [all, own] = await driver.executeAsyncScript(`
+      const [expected, done] = arguments;
+      let answered = 0;
+      for (const [space, names] of [['tracker', ['getTodaySummary', 'getDailySummary', 'getRangeSummary', 'getProductivityScore', 'getContextSwitchStats']], ['goals', ['getAllProgress', 'getAllProgressForDates']]]) {
+        for (const name of names) {
+          const call = window.tamrix[space][name];
+          window.tamrix[space][name] = (...args) => call(...args).finally(() => { answered = performance.now(); });
+        }
+      }
+      const drawn = () =>
+        location.hash === '#/' &&
+        document.querySelectorAll('[data-testid="app-row"]').length === expected &&
+        document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
+      const t0 = performance.now();
+      const finish = () => {
+        const t = performance.now();
+        done([t - t0, t - answered]);
+      };
+      const wait = () => (drawn() ? requestAnimationFrame(() => requestAnimationFrame(finish)) : requestAnimationFrame(wait));
+      document.querySelector('[data-testid="history-day"]').click();
+      wait();`,
+      summary.apps.length,
     );
+    total.push(all);
+    page.push(own);
   }
-  console.log(`dashboard of ${summary.date}, choice to drawn (${RUNS} runs): ${stats(dashboard)} (target < 300 ms)`);
+  console.log(`dashboard of ${summary.date}, choice to drawn (${RUNS} runs): ${stats(total)}`);
+  console.log(`  of which the page, last answer to drawn: ${stats(page)} (target < 300 ms for the whole)`);
 
   // The timeline opens on today: step back to the day.
   const daysBack = Math.round((new Date().setHours(0, 0, 0, 0) - new Date(`${summary.date}T00:00`).getTime()) / 86_400_000);
