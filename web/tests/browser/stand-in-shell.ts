@@ -15,6 +15,7 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const calls: StandInWindow['__shellCalls'] = [];
   const listeners = new Map<number, { event: string; handler: (record: { event: string; payload: unknown }) => void }>();
   let nextId = 1;
+  const sequenceTurns = new Map<string, number>();
 
   w.__shellCalls = calls;
   w.__cspViolations = [];
@@ -29,7 +30,25 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const shell = Object.freeze({
     invoke(command: string, args: Record<string, unknown> = {}) {
       calls.push({ command, keys: Object.keys(args), args: JSON.parse(JSON.stringify(args)) });
-      const answer = Object.prototype.hasOwnProperty.call(fixtures, command) ? fixtures[command] : null;
+      let answer = Object.prototype.hasOwnProperty.call(fixtures, command) ? fixtures[command] : null;
+      // Answer forms beyond a plain value: one per call in turn (the last repeats),
+      // one per value of an argument, or a rejection with a text.
+      const form = answer as { __sequence?: unknown[]; __byArg?: string; answers?: Record<string, unknown>; __reject?: string } | null;
+      if (form && Array.isArray(form.__sequence)) {
+        const turn = (sequenceTurns.get(command) ?? 0) + 1;
+        sequenceTurns.set(command, turn);
+        answer = form.__sequence[Math.min(turn, form.__sequence.length) - 1];
+      }
+      const chosen = answer as typeof form;
+      if (chosen && typeof chosen.__byArg === 'string') {
+        const key = String(args[chosen.__byArg]);
+        answer = chosen.answers && Object.prototype.hasOwnProperty.call(chosen.answers, key) ? chosen.answers[key] : null;
+      }
+      const rejected = answer as typeof form;
+      if (rejected && typeof rejected.__reject === 'string') {
+        const text = rejected.__reject;
+        return new Promise((_resolve, reject) => setTimeout(() => reject(text), 0));
+      }
       return new Promise((resolve) => setTimeout(() => resolve(answer), 0));
     },
     listen(event: string, handler: (record: { event: string; payload: unknown }) => void) {
