@@ -149,7 +149,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
 
   return (
     <>
-      <div className="flex flex-1 flex-col items-center justify-center gap-6">
+      <div className="flex w-full flex-1 flex-col items-center justify-center gap-6">
         <LimitProgressRing progress={block.percentage} size={200} strokeWidth={8} color="#ef4444">
           <span className="text-4xl">{block.percentage >= 100 ? '!' : '⚠️'}</span>
           <span data-testid="limit-percentage" className="text-lg font-semibold text-red-400">

@@ -135,7 +135,7 @@ function FocusScreen({ v, blocked, onStartBreak, onStop }: { v: Values; blocked:
   return (
     <Backdrop className="bg-gradient-to-br from-zinc-900/95 via-neutral-900/95 to-stone-900/95 backdrop-blur-md">
       <ProgressRing progress={phaseProgress(v.focusLength, v.remaining)} size={180} strokeWidth={8} color="#f97316" resetKey={v.status}>
-        <span data-testid="countdown" className="font-mono text-4xl font-light tabular-nums">
+        <span data-testid="countdown" className="text-4xl font-light tabular-nums">
           {formatCountdown(v.remaining)}
         </span>
         <span className="text-xs uppercase tracking-widest text-white/50">remaining</span>
@@ -169,7 +169,7 @@ function BreakRing({ v, length, size, color, emoji }: { v: Values; length: numbe
   return (
     <ProgressRing progress={phaseProgress(length, v.remaining)} size={size} strokeWidth={2} color={color} resetKey={v.status}>
       <span className="text-3xl">{emoji}</span>
-      <span data-testid="countdown" className="font-mono text-4xl font-light tabular-nums">
+      <span data-testid="countdown" className="text-4xl font-light tabular-nums">
         {formatCountdown(v.remaining)}
       </span>
     </ProgressRing>

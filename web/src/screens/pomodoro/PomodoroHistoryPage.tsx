@@ -121,7 +121,7 @@ export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
           <CardHeader className="pb-4">
             <CardTitle className="text-base">Filters</CardTitle>
           </CardHeader>
-          <CardContent className="grid grid-cols-1 gap-4 md:grid-cols-3">
+          <CardContent className="grid grid-cols-1 gap-4 md:grid-cols-[1fr_1fr_auto]">
             <label className="flex flex-col gap-1.5">
               <span className="text-xs font-medium text-muted-foreground">Start Date</span>
               <DatePicker value={startDate} onChange={setStartDate} max={endDate} />

@@ -46,7 +46,7 @@ export function PomodoroTimerFace({
   return (
     <div className="flex flex-col items-center justify-center gap-8 rounded-2xl border bg-card p-10">
       <div className="flex flex-col items-center gap-2">
-        <span data-testid="pomodoro-clock" className="font-mono text-7xl font-light tabular-nums tracking-tight">
+        <span data-testid="pomodoro-clock" className="text-7xl font-extralight tabular-nums tracking-tight">
           {formatClock(seconds)}
         </span>
         <span className={cn('text-sm font-medium uppercase tracking-widest', label.className)}>{label.text}</span>

@@ -1,5 +1,5 @@
 import { ChevronRight, Settings as SettingsIcon, TriangleAlert } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import {
   AlertDialog,
@@ -82,6 +82,9 @@ function Note({ children }: { children: ReactNode }) {
 
 export function SettingsView({ settings, updateSetting, onClearData, version, onRunSetup, onCheckUpdates }: SettingsViewProps) {
   const login = useLaunchAtLogin();
+  // The accepted text while typing: each keystroke's write answers later, and
+  // the field must not fall back to the old value in between.
+  const [typedMinutes, setTypedMinutes] = useState<string | null>(null);
   const breakMinutes = Math.round(settings.breakReminderMs / 60000);
   const idleMinutes = settings.idleTimeoutMs / 60000;
   const idleOptions = IDLE_TIMEOUT_MINUTES.includes(idleMinutes) ? IDLE_TIMEOUT_MINUTES : [idleMinutes, ...IDLE_TIMEOUT_MINUTES];
@@ -170,11 +173,14 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
                 min={0}
                 max={BREAK_REMINDER_MAX_MINUTES}
                 placeholder="0"
-                value={breakMinutes}
+                value={typedMinutes ?? breakMinutes}
                 onChange={(event) => {
                   const minutes = parseBreakMinutes(event.target.value);
-                  if (minutes !== null) void updateSetting('breakReminderMs', minutes * 60000);
+                  if (minutes === null) return;
+                  setTypedMinutes(event.target.value);
+                  void updateSetting('breakReminderMs', minutes * 60000);
                 }}
+                onBlur={() => setTypedMinutes(null)}
                 className="h-9 w-20 rounded-md border border-input bg-background px-2 text-center text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
               />
               <span className="text-sm text-muted-foreground">minutes</span>

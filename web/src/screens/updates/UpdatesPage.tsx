@@ -22,7 +22,7 @@ export function useCheckOnMount() {
 /** "v1.0.1 → v1.1.0" of a newer release. */
 export function VersionStep({ result }: { result: UpdateCheckResult }) {
   return (
-    <div className="flex items-center gap-2 font-mono text-sm">
+    <div className="flex items-center gap-2 text-sm tabular-nums">
       <span className="text-muted-foreground">v{result.currentVersion}</span>
       <ArrowRight size={14} className="text-muted-foreground" />
       <span className="font-semibold text-primary">v{result.latestVersion}</span>
