@@ -2,7 +2,8 @@
 # The desktop tests, inside an X display and a session bus of their own
 # (scripts/test-desktop.sh provides both): the fake tray host and
 # notification daemon first, then the shell's component test and the
-# end-to-end tests of the real program.
+# end-to-end tests of the real program. With arguments, only those
+# end-to-end test files (relative to tests/desktop) run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${TAMRIX_BUILD_DIR:-build}"
@@ -20,6 +21,10 @@ trap 'kill "$probe_pid" 2>/dev/null || true; rm -f "$TAMRIX_DESKTOP_LOG"' EXIT
 for _ in $(seq 100); do grep -q '"ready"' "$TAMRIX_DESKTOP_LOG" && break; sleep 0.05; done
 
 status=0
+if [ "$#" -gt 0 ]; then
+  (cd tests/desktop && node --test --test-concurrency=1 "$@") || status=1
+  exit $status
+fi
 "$TAMRIX_DESKTOP_SHELL_TESTS" || status=1
 # Other desktop tests registered with ctest under the label "desktop".
 (cd "$TAMRIX_BUILD_DIR" && ctest -L desktop --output-on-failure) || status=1

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands::goals {
 
@@ -66,3 +67,31 @@ std::optional<std::vector<int32_t>> parse_int_list(std::string_view text);
 std::string compact_int_list(const std::vector<int32_t>& values);
 
 }  // namespace tamrix::commands::goals
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::goals::Goal> {
+  using T = commands::goals::Goal;
+  static constexpr std::string_view name = "Goal";
+  static constexpr auto fields = std::tuple{field("id", &T::id),
+                                            field("name", &T::name),
+                                            field("type", &T::type),
+                                            field("targetType", &T::target_type),
+                                            field("targetValue", &T::target_value),
+                                            field("targetDisplayName", &T::target_display_name),
+                                            field("subTarget", &T::sub_target, Absent::Omit),
+                                            field("subTargetDisplayName", &T::sub_target_display_name, Absent::Omit),
+                                            field("limitMs", &T::limit_ms),
+                                            field("period", &T::period),
+                                            field("enabled", &T::enabled),
+                                            field("notifyAt", &T::notify_at),
+                                            field("allowExtensions", &T::allow_extensions),
+                                            field("activeDays", &T::active_days),
+                                            field("timeWindowStart", &T::time_window_start, Absent::Omit),
+                                            field("timeWindowEnd", &T::time_window_end, Absent::Omit),
+                                            field("createdAt", &T::created_at),
+                                            field("updatedAt", &T::updated_at)};
+};
+
+}  // namespace tamrix::support

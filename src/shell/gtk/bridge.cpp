@@ -25,10 +25,13 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const handlers = new Map();
   let nextId = 1;
   const text = (error) => (error instanceof Error ? error.message : error);
+  // Calls travel as JSON text both ways: the reply is the core's own text,
+  // parsed here, so it keeps its key order and no structured value has to be
+  // built in the shell's process.
   function invoke(command, args) {
     try {
-      return post({ command: String(command), args: args === undefined || args === null ? {} : args })
-        .catch((error) => { throw text(error); });
+      const message = JSON.stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
+      return post(message).then((reply) => JSON.parse(reply), (error) => { throw text(error); });
     } catch (error) {
       return Promise.reject(text(error));
     }
@@ -86,35 +89,57 @@ constexpr const char* kPageScript = R"JS((() => {
 
 // The reply of one page call. Owned by whoever answers; answered and freed on
 // the main thread exactly once.
+//
+// A JSCValue belongs to the context that made it, and the page's reply takes
+// only values of the message's own context: one built anywhere else corrupts
+// JavaScriptCore's heap after a few hundred replies. So the reply is a string
+// made in the message's context, which is kept alive until the answer.
 struct PendingReply {
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c) : reply(webkit_script_message_reply_ref(r)), context(c) {}
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() { webkit_script_message_reply_unref(reply); }
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
 
   WebKitScriptMessageReply* reply;
-  JSCContext* context;  // the shell's own, for building reply values
-  void answer(const lib::Reply& r) {
-    if (r.is_ok()) {
-      const std::string json = support::to_json_text(r.value());
-      JSCValue* value = jsc_value_new_from_json(context, json.c_str());
+  JSCContext* context;
+
+  // The reply as the page receives it: JSON text, or the error text.
+  struct Text {
+    bool ok;
+    std::string text;
+  };
+  static Text text_of(const lib::Reply& r) {
+    return r.is_ok() ? Text{true, support::to_json_text(r.value())} : Text{false, r.error()};
+  }
+
+  void answer(const Text& t) {
+    if (t.ok) {
+      GBytes* bytes = g_bytes_new_static(t.text.data(), t.text.size());
+      JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+      g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
     } else {
-      webkit_script_message_reply_return_error_message(reply, r.error().c_str());
+      webkit_script_message_reply_return_error_message(reply, t.text.c_str());
     }
   }
+  void answer(const lib::Reply& r) { answer(text_of(r)); }
 };
 
-// Sends a reply from any thread; later sends are dropped.
+// Sends a reply from any thread; later sends are dropped. The text is made on
+// the answering thread, so a large reply keeps the main thread free.
 std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_ptr<PendingReply> pending) {
   auto slot = std::make_shared<std::atomic<PendingReply*>>(pending.release());
   return [&impl, slot](lib::Reply reply) {
     PendingReply* owned = slot->exchange(nullptr);
     if (!owned) return;
-    auto answer = [owned, reply = std::move(reply)] {
+    auto answer = [owned, text = PendingReply::text_of(reply)] {
       std::unique_ptr<PendingReply> p(owned);
-      p->answer(reply);
+      p->answer(text);
     };
     if (impl.on_main_thread()) answer();
     else GtkShell::Impl::post(std::move(answer), G_PRIORITY_HIGH);
@@ -182,22 +207,22 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* view = static_cast<View*>(data);
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
-  // The message's own context ends with this signal; replies are built in
-  // one that lives as long as the shell.
-  if (!impl->reply_context) impl->reply_context = jsc_context_new();
-  auto pending = std::make_unique<PendingReply>(reply, impl->reply_context);
+  auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
 
-  char* raw = jsc_value_to_json(value, 0);
-  auto parsed = support::parse_strict(raw ? raw : "null");
-  g_free(raw);
-  const Json* message = parsed.value && parsed.value->is_object() ? &*parsed.value : nullptr;
-  const auto command_it = message ? message->find("command") : Json::const_iterator{};
-  if (!message || command_it == message->end() || !command_it->is_string()) {
+  Json message;  // stays null unless the call is a JSON object
+  if (jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    auto parsed = support::parse_strict(raw ? raw : "");
+    g_free(raw);
+    if (parsed.value && parsed.value->is_object()) message = std::move(*parsed.value);
+  }
+  const Json* command = message.is_object() && message.contains("command") ? &message["command"] : nullptr;
+  if (!command || !command->is_string()) {
     pending->answer(lib::Reply::fail("a command call needs a command name"));
     return TRUE;
   }
-  const std::string name = command_it->get<std::string>();
-  Json args = message->contains("args") ? (*message)["args"] : Json::object();
+  const std::string name = command->get<std::string>();
+  Json args = message.contains("args") ? std::move(message["args"]) : Json::object();
 
   if (!impl->own_page(*view)) {
     pending->answer(lib::Reply::fail(lib::refusal_text(name)));

@@ -61,7 +61,6 @@ struct GtkShell::Impl {
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
-  JSCContext* reply_context = nullptr;
 
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;

@@ -69,9 +69,9 @@ export function launch(args, env) {
 
 /**
  * A WebKitWebDriver session on the program's main view. The driver starts the
- * program itself, with TAMRIX_AUTOMATION=1 and the given HOME.
+ * program itself (or `binary`), with TAMRIX_AUTOMATION=1 and the given HOME.
  */
-export async function startSession(env) {
+export async function startSession(env, { binary = program } = {}) {
   const port = await freePort();
   const driverEnv = { ...env, TAMRIX_AUTOMATION: '1' };
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -82,7 +82,7 @@ export async function startSession(env) {
   await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok, 10000);
   const caps = new Capabilities({
     browserName: 'Tamrix',
-    'webkitgtk:browserOptions': { binary: program, args: [] },
+    'webkitgtk:browserOptions': { binary, args: [] },
   });
   const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
   await driver.manage().setTimeouts({ script: 15000 });

@@ -149,6 +149,7 @@ describe('page, assets and the outside world', () => {
     assert.equal(ok.hasUpdate, false);
     assert.equal(ok.currentVersion, '1.0.1');
     assert.match(ok.error, /^Failed to check for updates: .*certificate/i);
+    assert.deepEqual(Object.keys(ok), ['hasUpdate', 'currentVersion', 'error']);
   });
 
   test('the update window opens beside the main window', async () => {

@@ -48,7 +48,8 @@ describe('the program driven through its main web view', () => {
 
   test('commands answer through window.__tamrixShell and unknown ones are refused', async () => {
     assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
-    assert.deepEqual(await invoke(driver, 'settings_get_all'), {
+    const settings = await invoke(driver, 'settings_get_all');
+    assert.deepEqual(settings, {
       ok: {
         trackKeystrokes: true,
         trackMouseClicks: true,
@@ -58,6 +59,10 @@ describe('the program driven through its main web view', () => {
         onboardingCompleted: false,
       },
     });
+    // The reply keeps the core's key order (deepEqual does not look at it).
+    assert.deepEqual(Object.keys(settings.ok), [
+      'trackKeystrokes', 'trackMouseClicks', 'launchAtLogin', 'idleTimeoutMs', 'breakReminderMs', 'onboardingCompleted',
+    ]);
     assert.deepEqual(await invoke(driver, 'no_such_command'), { error: 'Command no_such_command not found' });
     assert.deepEqual(await invoke(driver, 'App_version'), { error: 'Command App_version not found' });
     // Plug-in commands the shell does not grant are refused, with no handler run.

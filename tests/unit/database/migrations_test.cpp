@@ -39,7 +39,8 @@ INSERT INTO app_sessions (app_name, bundle_id, start_time, end_time, duration, d
 INSERT INTO activity_events (type, app_name, bundle_id, timestamp, date, metadata, session_id) VALUES
   ('keystroke', 'Code', 'com.microsoft.VSCode', 1500, '2024-01-01', '{"count":3}', 1),
   ('app_activated', 'Dock', 'com.apple.dock', 3000, '2024-01-01', NULL, 3),
-  ('app_activated', 'Saver', 'com.apple.screensaver.engine', 5000, '2024-01-01', NULL, 4);
+  ('app_activated', 'Saver', 'com.apple.screensaver.engine', 5000, '2024-01-01', NULL, 4),
+  ('app_activated', 'Saver', 'COM.APPLE.SCREENSAVER', 5500, '2024-01-01', NULL, NULL);
 INSERT INTO session_idle_periods (session_id, start_time, end_time, duration) VALUES
   (1, 10000, 20000, 10), (1, 10000, 20000, 10), (1, 30000, 40000, 10), (3, 3100, 3200, 0);
 INSERT INTO goals (name, type, target_type, target_value, target_display_name, limit_minutes, period, created_at, updated_at)
@@ -79,7 +80,8 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
   EXPECT_EQ(count(*conn, "SELECT group_concat(id) FROM session_idle_periods ORDER BY id") , 1);
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM session_idle_periods"), 2);
   EXPECT_EQ(count(*conn, "SELECT SUM(duration_ms) FROM session_idle_periods"), 20000);
-  // System processes are gone, events first; the user's rows stay.
+  // System processes are gone, events first; the user's rows stay. The
+  // screen saver's prefix matches in any case, also on an event of its own.
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM app_sessions"), 2);
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM activity_events"), 1);
   EXPECT_TRUE(index_exists(*conn, "idx_session_idle_unique"));
@@ -96,7 +98,7 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
       "Migration: Added active_days column to goals table",
       "Migration: Converted limit_minutes to limit_ms",
       "Migration: Dropped limit_minutes column from goals table",
-      "Migration: Removed system process data (1 sessions, 1 events)",
+      "Migration: Removed system process data (1 sessions, 2 events)",
       "Migration: Converted session_idle_periods.duration to duration_ms",
       "Migration: Added UNIQUE constraint on session_idle_periods(session_id, start_time)",
       "Migration: Added time_window_start column to goals table",
@@ -147,6 +149,36 @@ TEST(Migrations, SystemRowsWrittenLaterAreRemovedAtTheNextStart) {
   EXPECT_TRUE(capture.contains("Migration: Removed OS system process data (1 sessions, 1 events)"));
   auto conn = state->get_connection();
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM app_sessions"), 0);
+}
+
+TEST(Migrations, AStepThatFailsHalfWayLeavesNothingOfItself) {
+  // Before, the conversion added limit_ms and died before filling it; the next
+  // start saw limit_ms, skipped the conversion and dropped limit_minutes with
+  // every limit in it.
+  testkit::TempDir dir;
+  seed(dir, "CREATE TABLE goals (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, type TEXT NOT NULL, "
+            "target_type TEXT NOT NULL, target_value TEXT NOT NULL, target_display_name TEXT NOT NULL, "
+            "limit_minutes INTEGER, period TEXT NOT NULL, enabled INTEGER NOT NULL DEFAULT 1, "
+            "notify_at TEXT NOT NULL DEFAULT '[80, 100]', created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);"
+            "INSERT INTO goals (name, type, target_type, target_value, target_display_name, limit_minutes, period, "
+            "created_at, updated_at) VALUES ('g', 'limit', 'app', 'x', 'X', 30, 'daily', 0, 0);"
+            "CREATE TRIGGER interrupted BEFORE UPDATE ON goals BEGIN SELECT RAISE(ABORT, 'interrupted'); END;");
+  {
+    log::Capture capture("info");
+    EXPECT_THROW(AppState::create(dir.path()), database::DbError);
+    EXPECT_FALSE(capture.contains("Converted limit_minutes"));
+  }
+  {
+    SQLite::Database db((dir / "activity.db").string(), SQLITE_OPEN_READWRITE);
+    SQLite::Statement s(db, "SELECT COUNT(*) FROM pragma_table_info('goals') WHERE name = 'limit_ms'");
+    s.executeStep();
+    EXPECT_EQ(s.getColumn(0).getInt64(), 0) << "the step's column addition was rolled back";
+    db.exec("DROP TRIGGER interrupted");
+  }
+  auto state = AppState::create(dir.path());
+  auto conn = state->get_connection();
+  EXPECT_EQ(count(*conn, "SELECT limit_ms FROM goals"), 1800000);
+  EXPECT_FALSE(column_exists(*conn, "goals", "limit_minutes"));
 }
 
 }  // namespace

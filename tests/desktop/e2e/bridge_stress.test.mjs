@@ -1,0 +1,168 @@
+// The page bridge under load through the real web view: a mix of commands
+// with replies from a few bytes to a few hundred kilobytes, one after the
+// other and many at once, main-thread and task commands, answers and
+// refusals. Every reply must be the exact text (key order included) that the
+// same call answered first, and the program must be alive at the end.
+//
+// CI runs a short form; the full one (100,000 calls) runs on its own:
+//   TAMRIX_BRIDGE_STRESS_CALLS=100000 bash scripts/test-desktop.sh e2e/bridge_stress.test.mjs
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { invoke, makeHome, processAlive, startSession, waitFor, windowPid, windowsTitled } from './harness.mjs';
+
+const CALLS = Number(process.env.TAMRIX_BRIDGE_STRESS_CALLS || 3000);
+const CHUNK = 1000;
+const CONCURRENCY = 32;
+
+// Texts that a naive carrier would mangle: quotes, escapes, markup, line
+// separators, characters outside the basic plane.
+const AWKWARD = 'Öffnen "quoted" \\ back </script> \u2028 tab\t 日本語 🚀 ';
+
+// The mix: command, arguments and weight. Goal names are long so that the
+// goal list is a large reply from a task; the defaults tables are large
+// replies built on the main thread.
+const MIX = [
+  { command: 'app_version', weight: 20 },
+  { command: 'settings_get_all', weight: 10 },
+  { command: 'category_get_available', weight: 10 },
+  { command: 'pomodoro_get_custom_apps', weight: 8 },
+  { command: 'goals_get', args: { id: 1 }, weight: 8 },
+  { command: 'goals_get_all', weight: 8 },
+  { command: 'get_all_app_defaults', weight: 6 },
+  { command: 'get_all_domain_defaults', weight: 6 },
+  { command: 'plugin:os|platform', weight: 4 },
+  { command: 'window_show_goal', weight: 4 },          // a refusal: the argument is missing
+  { command: 'no_such_command', weight: 4 },           // a refusal: unknown
+  { command: 'goals_get', args: { id: 'one' }, weight: 4 },  // a refusal: wrong type
+];
+
+async function seed(driver) {
+  for (let i = 0; i < 240; i++) {
+    const { ok, error } = await invoke(driver, 'goals_create', {
+      input: {
+        name: `${AWKWARD}${i} `.repeat(16),
+        type: 'minimum',
+        targetType: 'category',
+        targetValue: 'Development',
+        targetDisplayName: `Development ${AWKWARD}`,
+        limitMs: 60000 * (i + 1),
+        period: i % 2 ? 'daily' : 'weekly',
+      },
+    });
+    assert.ok(ok && !error, error);
+  }
+  for (let i = 0; i < 30; i++) {
+    const { error } = await invoke(driver, 'pomodoro_add_custom_app', {
+      bundleId: `org.example.tool${i}`, appName: `Tool ${AWKWARD}${i}`, appPath: `/opt/tool ${i}/bin`,
+    });
+    assert.equal(error, undefined);
+  }
+}
+
+// Runs `count` calls in the page, sequentially or `concurrency` at a time,
+// against the reference texts of the first answers.
+const RUN_CHUNK = `
+  const [mix, count, concurrency, seed, done] = arguments;
+  const shell = window.__tamrixShell;
+  const reference = (window.__stressReference ||= {});
+  let state = seed >>> 0;
+  const weights = mix.reduce((sum, m) => sum + m.weight, 0);
+  const pick = () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    let r = state % weights;
+    for (const m of mix) { if ((r -= m.weight) < 0) return m; }
+    return mix[0];
+  };
+  const stats = { calls: 0, bytes: 0, largest: 0, mismatches: 0, samples: [] };
+  const one = async () => {
+    const m = pick();
+    const key = m.command + JSON.stringify(m.args || {});
+    let text;
+    try {
+      text = 'ok ' + JSON.stringify(await shell.invoke(m.command, m.args || {}));
+    } catch (error) {
+      text = 'error ' + String(error);
+    }
+    stats.calls++;
+    stats.bytes += text.length;
+    stats.largest = Math.max(stats.largest, text.length);
+    if (!(key in reference)) reference[key] = text;
+    else if (reference[key] !== text) {
+      stats.mismatches++;
+      if (stats.samples.length < 3) stats.samples.push({ key, got: text.slice(0, 200), want: reference[key].slice(0, 200) });
+    }
+  };
+  (async () => {
+    for (let left = count; left > 0; ) {
+      const n = Math.min(concurrency, left);
+      await Promise.all(Array.from({ length: n }, one));
+      left -= n;
+    }
+    done(stats);
+  })().catch((error) => done({ failed: String(error) }));`;
+
+describe('the page bridge under load', () => {
+  let home;
+  let session;
+  let driver;
+  let pid;
+
+  before(async () => {
+    home = makeHome();
+    session = await startSession(home.env);
+    driver = session.driver;
+    await driver.manage().setTimeouts({ script: 600000 });
+    const [xid] = await waitFor('the main window on screen', () => windowsTitled('Tamrix'));
+    pid = await windowPid(xid);
+    await seed(driver);
+  });
+
+  after(async () => {
+    await session?.stop();
+    home?.remove();
+  });
+
+  test(`${CALLS} mixed calls, sequential and concurrent, answer exactly and the program lives`, async () => {
+    const total = { calls: 0, bytes: 0, largest: 0, mismatches: 0 };
+    const started = Date.now();
+    for (let done = 0, round = 0; done < CALLS; round++) {
+      const count = Math.min(CHUNK, CALLS - done);
+      // Alternate one-at-a-time chunks with chunks of many calls in flight.
+      const concurrency = round % 2 ? CONCURRENCY : 1;
+      let stats;
+      try {
+        stats = await driver.executeAsyncScript(RUN_CHUNK, MIX, count, concurrency, round + 1);
+      } catch (error) {
+        assert.fail(`the page lost its program after ${total.calls} calls (${error.message}); ` +
+          `program alive: ${processAlive(pid)}\n${session.output.text.slice(-3000)}`);
+      }
+      assert.equal(stats.failed, undefined, stats.failed);
+      assert.equal(stats.mismatches, 0, JSON.stringify(stats.samples));
+      for (const k of ['calls', 'bytes', 'mismatches']) total[k] += stats[k];
+      total.largest = Math.max(total.largest, stats.largest);
+      done += count;
+      assert.ok(processAlive(pid), `the program died after ${total.calls} calls`);
+    }
+    const seconds = (Date.now() - started) / 1000;
+    console.log(`bridge stress: ${total.calls} calls in ${seconds.toFixed(1)} s, ` +
+      `${(total.bytes / 1e6).toFixed(1)} MB of replies, largest ${(total.largest / 1024).toFixed(0)} KB, ` +
+      `${total.mismatches} mismatches`);
+    assert.equal(total.calls, CALLS);
+    assert.ok(total.largest > 200 * 1024, `the largest reply was only ${total.largest} bytes`);
+
+    // The references themselves are right, not only stable.
+    const reference = await driver.executeScript('return window.__stressReference');
+    assert.equal(reference['app_version{}'], 'ok "1.0.1"');
+    assert.equal(reference['settings_get_all{}'], 'ok {"trackKeystrokes":true,"trackMouseClicks":true,' +
+      '"launchAtLogin":false,"idleTimeoutMs":300000,"breakReminderMs":0,"onboardingCompleted":false}');
+    assert.equal(reference['window_show_goal{}'], 'error command window_show_goal missing required key goalId');
+    assert.equal(reference['no_such_command{}'], 'error Command no_such_command not found');
+    const goals = JSON.parse(reference['goals_get_all{}'].slice(3));
+    assert.equal(goals.length, 240);
+    assert.equal(goals.find((g) => g.id === 1).name, `${AWKWARD}0 `.repeat(16));
+    assert.deepEqual(JSON.parse(reference['goals_get{"id":1}'].slice(3)), goals.find((g) => g.id === 1));
+
+    assert.ok(processAlive(pid));
+    assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
+  });
+});
