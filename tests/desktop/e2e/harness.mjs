@@ -288,8 +288,13 @@ export async function pageText(driver) {
 /**
  * Clicks the first button (or other `selector` match) whose text is `label`
  * in any case; a click that something else still covers is tried again.
+ *
+ * `hidesWindow`: the click hides or closes the window it lands in. A
+ * driver's click waits for the window to take the pointer events, which a
+ * window gone from the screen never does and the driver hangs; such a click
+ * is the page's own (a script's), which the buttons answer alike.
  */
-export async function clickText(driver, label, selector = 'button') {
+export async function clickText(driver, label, { selector = 'button', hidesWindow = false } = {}) {
   await waitFor(`"${label}" clicked`, async () => {
     const element = await driver.executeScript(
       `const wanted = arguments[0].toLowerCase();
@@ -299,12 +304,14 @@ export async function clickText(driver, label, selector = 'button') {
       selector,
     );
     if (!element) return false;
+    if (hidesWindow) {
+      await driver.executeScript('setTimeout(() => arguments[0].click(), 0)', element);
+      return true;
+    }
     try {
       await element.click();
       return true;
     } catch (error) {
-      // The click closed its own window (an overlay's "Done").
-      if (/NoSuchWindow/.test(error.name)) return true;
       if (/ElementClickIntercepted|ElementNotInteractable|StaleElementReference/.test(error.name)) return false;
       throw error;
     }

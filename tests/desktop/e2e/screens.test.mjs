@@ -62,7 +62,7 @@ describe('blocking overlays over the stand-in programs', () => {
       driver.executeScript(`return document.querySelector('[data-app="${PROBES.editor.id}"] > div > button')`));
     await editorRow.click();
     await waitForText(driver, '00:15');
-    await clickText(driver, 'Start Focus');
+    await clickText(driver, 'Start Focus', { hidesWindow: true });
     await waitFor('the main window hidden', async () => !(await visible('Tamrix')));
 
     await probes.activate('game');
@@ -85,7 +85,7 @@ describe('blocking overlays over the stand-in programs', () => {
       await waitForText(driver, 'Long Break', 30000);
       await waitForText(driver, 'Pomodoro Complete!', 20000);
       assert.match(await pageText(driver), /1 Sessions 15s Focused 4s Break/i);
-      await clickText(driver, 'Done');
+      await clickText(driver, 'Done', { hidesWindow: true });
     });
     await waitFor('the overlay gone', async () => !(await visibleWindow(...POMODORO_OVERLAY_TITLES)));
     await waitFor('the main window back', () => visible('Tamrix'));
@@ -122,7 +122,7 @@ describe('blocking overlays over the stand-in programs', () => {
       await inWindow(driver, '/limit-overlay', async () => {
         await waitForText(driver, shown);
         assert.match(await pageText(driver), /Limit Reached Probe Video .*Screen Time: Less video/i);
-        await clickText(driver, '+5 more minutes');
+        await clickText(driver, '+5 more minutes', { hidesWindow: true });
       });
       await waitFor('the overlay hidden after the extension', async () => !(await visible('Limit Reached')));
       assert.equal(await invokeOk(driver, 'goals_get_extensions', { goalId: goal.id }), granted);
@@ -131,7 +131,7 @@ describe('blocking overlays over the stand-in programs', () => {
     await inWindow(driver, '/limit-overlay', async () => {
       await waitForText(driver, 'No more extensions available today');
       assert.match(await pageText(driver), /5m \+10m Limit/i);
-      await clickText(driver, 'Adjust goal settings');
+      await clickText(driver, 'Adjust goal settings', { hidesWindow: true });
     });
     await waitFor('the overlay hidden', async () => !(await visible('Limit Reached')));
     await waitFor('the goal\'s screen', async () => (await hashOf(driver)) === `#/screen-time/${goal.id}`);
@@ -210,7 +210,7 @@ describe('settings, onboarding and the update window from a fresh start', () => 
       // Its subscriptions are refused, its commands answer.
       assert.match((await invoke(driver, 'plugin:event|listen', { event: 'app:activated', handler: 1 })).error, /not allowed/);
       assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
-      await clickText(driver, 'Later');
+      await clickText(driver, 'Later', { hidesWindow: true });
     });
     await waitFor('the update window closed', async () => (await windowsTitled('Software Update', { visibleOnly: false })).length === 0);
   });

@@ -124,7 +124,7 @@ for (const theme of ['light', 'dark']) {
       await invokeOk(driver, 'pomodoro_skip_focus');
       await overlay('Disconnect completely', 'overlay-long-break');
       await overlay('Pomodoro Complete!', 'overlay-complete');
-      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done'));
+      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done', { hidesWindow: true }));
       await overlayGone();
 
       await invokeOk(driver, 'pomodoro_start', { input: pomodoro });
@@ -133,7 +133,7 @@ for (const theme of ['light', 'dark']) {
       await overlay(`${PROBES.game.name} is blocked`, 'overlay-focus-again');
       await invokeOk(driver, 'pomodoro_stop');
       await overlay('Great effort today.', 'overlay-session-ended');
-      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done'));
+      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done', { hidesWindow: true }));
       await overlayGone();
 
       await invokeOk(driver, 'goals_create', {
@@ -151,7 +151,7 @@ for (const theme of ['light', 'dark']) {
       await waitFor('the update window', () => visible('Software Update'));
       await inWindow(driver, '/update-window', () => waitForText(driver, 'New version available!'));
       await shot('update-window', 'Software Update');
-      await inWindow(driver, '/update-window', () => clickText(driver, 'Later'));
+      await inWindow(driver, '/update-window', () => clickText(driver, 'Later', { hidesWindow: true }));
 
       await showMain('#/pomodoro/history', 'Sessions (2)');
       await driver.findElement(By.css('[data-session] button')).click();
