@@ -1,13 +1,17 @@
 /**
  * A stand-in for the shell's injected `window.__tamrixShell`, installed as an
  * init script (so it must not use anything from outside its own body).
- * Commands answer from the fixtures; events are emitted with `__emit`.
+ * Commands answer from `__answers` (a page's own, set by a test) and then
+ * from the fixtures; an answer `{ __reject: text }` rejects with that text,
+ * `{ __after: ms, value }` answers `value` that much later.
+ * Events are emitted with `__emit`.
  */
 export interface StandInWindow {
   __shellCalls: Array<{ command: string; keys: string[]; args: Record<string, unknown> }>;
   __emit: (event: string, payload?: unknown) => void;
   __listening: () => string[];
   __cspViolations: string[];
+  __answers: Record<string, unknown>;
 }
 
 export function installStandInShell(fixtures: Record<string, unknown>): void {
@@ -18,6 +22,7 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const sequenceTurns = new Map<string, number>();
 
   w.__shellCalls = calls;
+  w.__answers = w.__answers ?? {};
   w.__cspViolations = [];
   document.addEventListener('securitypolicyviolation', (e) => {
     w.__cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
@@ -30,10 +35,11 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const shell = Object.freeze({
     invoke(command: string, args: Record<string, unknown> = {}) {
       calls.push({ command, keys: Object.keys(args), args: JSON.parse(JSON.stringify(args)) });
-      let answer = Object.prototype.hasOwnProperty.call(fixtures, command) ? fixtures[command] : null;
+      const own = (source: Record<string, unknown>) => Object.prototype.hasOwnProperty.call(source, command);
+      let answer = own(w.__answers) ? w.__answers[command] : own(fixtures) ? fixtures[command] : null;
       // Answer forms beyond a plain value: one per call in turn (the last repeats),
-      // one per value of an argument, or a rejection with a text.
-      const form = answer as { __sequence?: unknown[]; __byArg?: string; answers?: Record<string, unknown>; __reject?: string } | null;
+      // one per value of an argument, a value after a delay, or a rejection with a text.
+      const form = answer as { __sequence?: unknown[]; __byArg?: string; answers?: Record<string, unknown> } | null;
       if (form && Array.isArray(form.__sequence)) {
         const turn = (sequenceTurns.get(command) ?? 0) + 1;
         sequenceTurns.set(command, turn);
@@ -44,12 +50,12 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
         const key = String(args[chosen.__byArg]);
         answer = chosen.answers && Object.prototype.hasOwnProperty.call(chosen.answers, key) ? chosen.answers[key] : null;
       }
-      const rejected = answer as typeof form;
-      if (rejected && typeof rejected.__reject === 'string') {
-        const text = rejected.__reject;
-        return new Promise((_resolve, reject) => setTimeout(() => reject(text), 0));
-      }
-      return new Promise((resolve) => setTimeout(() => resolve(answer), 0));
+      const special = answer && typeof answer === 'object' ? (answer as { __reject?: string; __after?: number; value?: unknown }) : {};
+      const delay = typeof special.__after === 'number' ? special.__after : 0;
+      const value = delay > 0 ? special.value : answer;
+      return new Promise((resolve, reject) =>
+        setTimeout(() => (typeof special.__reject === 'string' ? reject(special.__reject) : resolve(value)), delay),
+      );
     },
     listen(event: string, handler: (record: { event: string; payload: unknown }) => void) {
       const id = nextId++;
@@ -78,4 +84,5 @@ export const FIXTURES: Record<string, unknown> = {
   permission_check: true,
   goals_get_all_progress: [],
   app_version: '1.0.1',
+  autostart_is_enabled: false,
 };
