@@ -1,9 +1,12 @@
 // The shell's desktop services: the tray icon (Ayatana AppIndicator), the
 // global shortcut (keybinder), notifications (libnotify), the system opener,
 // launch at login (an XDG autostart entry), the file panels and resources.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <keybinder.h>
 #include <libnotify/notify.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -52,9 +55,28 @@ void on_menu_item(GtkMenuItem* item, gpointer data) {
   if (id && impl->tray.on_menu) impl->tray.on_menu(id);
 }
 
+// A held key repeats its press (GDK asks the server for repeats without
+// releases in between); only the first press of a hold counts. A press long
+// after the last one is new even if its release went missing, so a lost
+// release cannot turn the shortcut off for good.
 void on_shortcut(const char*, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
-  if (impl->on_shortcut) impl->on_shortcut(true);
+  const guint32 time = keybinder_get_current_event_time();
+  const bool repeat = impl->shortcut_held && time - impl->shortcut_pressed_at < 1000;
+  impl->shortcut_held = true;
+  impl->shortcut_pressed_at = time;
+  if (!repeat && impl->on_shortcut) impl->on_shortcut(true);
+}
+
+// The grab that delivers the press delivers its release too.
+GdkFilterReturn watch_shortcut_release(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  const auto* event = static_cast<XEvent*>(xevent);
+  if (event->type == KeyRelease && impl->shortcut_held && event->xkey.keycode == impl->shortcut_keycode) {
+    impl->shortcut_held = false;
+    if (impl->on_shortcut) impl->on_shortcut(false);
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 std::string take_error(GError* error, const char* fallback) {
@@ -93,6 +115,18 @@ void on_panel_response(GtkNativeDialog*, gint response, gpointer data) {
   }
   g_object_unref(request->chooser);
   request->done(chosen);
+}
+
+// Under automation a test answers the panels itself: TAMRIX_AUTOMATION_SAVE_PATH
+// and TAMRIX_AUTOMATION_OPEN_PATH hold the file to choose, empty for a
+// cancelled panel. Unset, the real panel opens.
+bool answered_by_test(const GtkShell::Impl& impl, const char* variable, Shell::PathCallback& done) {
+  const char* answer = impl.automation ? std::getenv(variable) : nullptr;
+  if (!answer) return false;
+  std::optional<std::filesystem::path> chosen;
+  if (*answer) chosen = std::filesystem::path(answer);
+  done(chosen);
+  return true;
 }
 
 void run_panel(GtkFileChooserNative* chooser, Shell::PathCallback done) {
@@ -169,6 +203,14 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
       return "the desktop refused to grab " + accelerator + " (another program may hold it)";
     }
     impl.shortcut_accelerator = accelerator;
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(accelerator.c_str(), &key, &mods);
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+      impl.shortcut_keycode = XKeysymToKeycode(gdk_x11_display_get_xdisplay(display), key);
+      gdk_window_add_filter(gdk_get_default_root_window(), watch_shortcut_release, &impl);
+    }
     return std::nullopt;
   });
 }
@@ -219,6 +261,7 @@ std::optional<bool> GtkShell::launch_at_login_enabled() {
 void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) {
   Impl::post([impl = impl_.get(), name = std::string(default_name), filters = std::move(filters),
               done = std::move(done)]() mutable {
+    if (answered_by_test(*impl, "TAMRIX_AUTOMATION_SAVE_PATH", done)) return;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Save", main_window(*impl),
                                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -232,6 +275,7 @@ void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::p
                           std::vector<FileFilter> filters, PathCallback done) {
   Impl::post([impl = impl_.get(), title = std::string(title), folders = std::move(start_folders),
               filters = std::move(filters), done = std::move(done)]() mutable {
+    if (answered_by_test(*impl, "TAMRIX_AUTOMATION_OPEN_PATH", done)) return;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), main_window(*impl),
                                                                 GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     for (const auto& folder : folders) {
