@@ -14,6 +14,7 @@ void register_all(lib::CommandTable& table) {
   register_browser_commands(table);
   register_timeline_commands(table);
   register_productivity_commands(table);
+  register_export_commands(table);
 }
 
 }  // namespace tamrix::commands

@@ -16,6 +16,7 @@ void register_project_commands(lib::CommandTable& table);  // project_
 void register_browser_commands(lib::CommandTable& table);  // browser_
 void register_timeline_commands(lib::CommandTable& table);  // tracker_get_timeline, tracker_get_context_switch_stats
 void register_productivity_commands(lib::CommandTable& table);  // tracker_get_productivity_score
+void register_export_commands(lib::CommandTable& table);  // export_
 
 void register_all(lib::CommandTable& table);
 

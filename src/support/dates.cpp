@@ -105,6 +105,17 @@ std::string format_month_day(CivilDate date) {
                      static_cast<unsigned>(date.day()));
 }
 
+std::optional<CivilDate> parse_date_lenient(std::string_view t) {
+  DateFieldReader r(t);
+  const auto y = r.number(4);
+  const auto m = y && r.literal('-') ? r.number(2) : std::nullopt;
+  const auto d = m && r.literal('-') ? r.number(2) : std::nullopt;
+  if (!d || !r.at_end()) return std::nullopt;
+  const CivilDate date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
 std::string format_date(CivilDate date) {
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()));

@@ -15,6 +15,9 @@ using CivilDate = std::chrono::year_month_day;
 
 // Strict "%Y-%m-%d" (four-digit year, two-digit month and day, a real date).
 std::optional<CivilDate> parse_date(std::string_view text);
+// "%Y-%m-%d" read the lenient way: one to four year digits, one or two for
+// month and day ("2024-3-9" reads), still a real date ("2024-02-30" does not).
+std::optional<CivilDate> parse_date_lenient(std::string_view text);
 std::string format_date(CivilDate date);
 
 // The first day of a month written "YYYY-MM" (a month of one or two digits

@@ -72,9 +72,15 @@ int64_t app_usage(database::Connection& conn, const Goal& goal, const std::strin
 
 int64_t category_usage(database::Connection& conn, const Goal& goal, const std::string& first,
                        const std::string& last) {
-  const auto rows = queries::select_category_sessions(conn, {{goal.target_value}, first, last, true});
+  return category_rows_usage(goal, queries::select_category_sessions(conn, {{goal.target_value}, first, last, true}));
+}
+
+}  // namespace
+
+int64_t category_rows_usage(const Goal& goal, const std::vector<queries::CategorySession>& rows) {
   int64_t total = 0;
   for (const auto& r : rows) {
+    if (r.category != goal.target_value) continue;
     const int64_t duration = r.duration_ms.value_or(0);
     if (!goal.has_time_window()) {
       total += duration;
@@ -85,19 +91,22 @@ int64_t category_usage(database::Connection& conn, const Goal& goal, const std::
   return total;
 }
 
-}  // namespace
-
 int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
                              const std::string& last_date) {
   auto conn = pool.get_connection();
   try {
-    if (goal.target_type == "app") return app_usage(*conn, goal, first_date, last_date);
-    return category_usage(*conn, goal, first_date, last_date);
+    return goal_usage_on(*conn, goal, first_date, last_date);
   } catch (const SQLite::Exception&) {
     return 0;
   } catch (const database::RowError&) {
     return 0;
   }
+}
+
+int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
+                      const std::string& last_date) {
+  if (goal.target_type == "app") return app_usage(conn, goal, first_date, last_date);
+  return category_usage(conn, goal, first_date, last_date);
 }
 
 int32_t extension_minutes_on(database::Connection& conn, int64_t goal_id, const std::string& period_start) {
