@@ -2,7 +2,7 @@
 
 #include "commands/helpers/session_context.h"
 #include "commands/helpers/session_rows.h"
-#include "commands/helpers/summary_entries.h"
+#include "commands/helpers/summary_records.h"
 #include "commands/registry.h"
 #include "database/rows.h"
 #include "lib/app_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/helpers/summary_entries.h"
+#include "commands/helpers/summary_records.h"
 #include "database/pool.h"
 #include "support/record.h"
 

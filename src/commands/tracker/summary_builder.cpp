@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/helpers/session_context.h"
+#include "commands/helpers/session_rows.h"
 #include "commands/tracker/report_commands.h"
 #include "database/migrations.h"
 #include "database/rows.h"
@@ -111,31 +113,9 @@ std::string key(const std::string& date, const std::string& bundle_id) {
   return k;
 }
 
-// A text column, or none when NULL or of another type.
-std::optional<std::string> text_or_none(SQLite::Statement& row, int column) {
-  auto c = row.getColumn(column);
-  if (c.getType() != SQLITE_TEXT) return std::nullopt;
-  return read_text(row, column);
-}
-
 std::string default_class_text(const std::string& category) {
   return std::string(defaults::productivity_name(
       defaults::category_default_productivity(defaults::category_from_name(category))));
-}
-
-// The string members of a context object; none for anything else.
-std::optional<Json> context_object(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  Json parsed = Json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
-}
-
-std::optional<std::string> string_member(const std::optional<Json>& object, const char* name) {
-  if (!object) return std::nullopt;
-  auto it = object->find(name);
-  if (it == object->end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 // Runs a statement to its end, skipping rows that do not read; a failing
@@ -190,7 +170,7 @@ class Builder {
       each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
         std::string bundle_id = read_text(row, 1);
         auto sub_app = read_opt_text(row, 6);
-        auto category = text_or_none(row, 8);
+        auto category = helpers::text_or_absent(row, 8);
         std::string app_name = read_text(row, 2);
         const int64_t start = read_i64(row, 3);
         const auto end = read_opt_i64(row, 4);
@@ -255,13 +235,13 @@ class Builder {
         const std::string bundle_id = read_text(row, 1);
         DomainSummary d;
         d.domain = read_text(row, 2);
-        const auto override_category = text_or_none(row, 5);
-        const auto override_class = text_or_none(row, 6);
+        const auto override_category = helpers::text_or_absent(row, 5);
+        const auto override_class = helpers::text_or_absent(row, 6);
         const auto context = read_opt_text(row, 7);
         const std::string date = read_text(row, 0);
         d.total_duration_ms = read_i64(row, 3);
         d.visit_count = read_i32(row, 4);
-        d.representative_url = string_member(context_object(context), "url");
+        d.representative_url = helpers::SessionContext(context).text("url");
         d.category = override_category ? *override_category : default_category(bundle_id, d.domain);
         if (override_class) {
           d.productivity_type = override_class;
@@ -284,15 +264,15 @@ class Builder {
         ProjectSummary p;
         p.bundle_id = read_text(row, 1);
         p.ide_name = read_text(row, 2);
-        const auto override_category = text_or_none(row, 6);
-        const auto override_class = text_or_none(row, 7);
-        const auto context = context_object(read_opt_text(row, 8));
+        const auto override_category = helpers::text_or_absent(row, 6);
+        const auto override_class = helpers::text_or_absent(row, 7);
+        const helpers::SessionContext context(read_opt_text(row, 8));
         p.project_name = read_text(row, 3);
         p.total_duration_ms = read_i64(row, 4);
         p.session_count = read_i32(row, 5);
-        p.project_path = string_member(context, "projectPath");
-        p.git_repo = string_member(context, "gitRepo");
-        p.git_branch = string_member(context, "gitBranch");
+        p.project_path = context.text("projectPath");
+        p.git_repo = context.text("gitRepo");
+        p.git_branch = context.text("gitBranch");
         p.category = override_category ? *override_category : default_category(p.bundle_id, std::nullopt);
         p.productivity_type = override_class ? *override_class : default_class_text(*p.category);
         projects_[key(date, p.bundle_id)].push_back(std::move(p));

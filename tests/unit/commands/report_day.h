@@ -4,16 +4,15 @@
 // project rows that split the same minutes. The clock stands on Wednesday
 // 2025-03-05 14:00 in Europe/Berlin; the default category tables are the
 // built-in ones.
-#include <SQLiteCpp/Statement.h>
-
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "goals/goal_fixture.h"
-#include "database/rows.h"
+#include "support/report_fixture.h"
 
 namespace tamrix::testkit::reports {
 
@@ -38,48 +37,30 @@ inline std::vector<int64_t> ids_of(const Json& list) {
 }
 
 struct ReportDay : goals::GoalFixture {
+  ReportRows rows{*app->state};
+
   // One app_sessions row; duration_ms is end - start (NULL without an end),
   // the date that of the start unless given.
   int64_t row(const std::string& app_name, const std::string& bundle_id, const std::string& type,
               std::optional<std::string> sub_app, int64_t start, std::optional<int64_t> end,
               std::optional<std::string> context = std::nullopt, std::optional<std::string> date = std::nullopt) {
-    auto conn = pool().get_connection();
-    SQLite::Statement s(conn->db(),
-                        "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, "
-                        "duration_ms, date, sub_app, sub_app_context) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    s.bind(1, app_name);
-    s.bind(2, bundle_id);
-    s.bind(3, type);
-    s.bind(4, start);
-    database::bind_opt(s, 5, end);
-    database::bind_opt(s, 6, end ? std::optional<int64_t>(*end - start) : std::nullopt);
-    s.bind(7, date.value_or(support::local_date_string(start)));
-    database::bind_opt(s, 8, sub_app);
-    database::bind_opt(s, 9, context);
-    s.exec();
-    return conn->last_insert_id();
+    const auto duration = end ? std::optional<int64_t>(*end - start) : std::nullopt;
+    const int64_t id = rows.session(
+        {app_name, bundle_id, type, start, end, duration, date.value_or(""), std::move(sub_app), std::move(context)});
+    owners_[id] = {app_name, bundle_id, start};
+    return id;
   }
 
-  // A keystroke or mouse_click row carrying `metadata` (NULL when absent).
+  // A keystroke or mouse_click row of the session, at its start, carrying
+  // `metadata` (NULL when absent).
   void input(int64_t session_id, const std::string& type, std::optional<std::string> metadata,
              std::optional<std::string> date = std::nullopt) {
-    auto conn = pool().get_connection();
-    SQLite::Statement s(conn->db(),
-                        "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, date, metadata, session_id) "
-                        "SELECT ?1, app_name, bundle_id, start_time, COALESCE(?2, date), ?3, id FROM app_sessions "
-                        "WHERE id = ?4");
-    s.bind(1, type);
-    database::bind_opt(s, 2, date);
-    database::bind_opt(s, 3, metadata);
-    s.bind(4, session_id);
-    s.exec();
+    const auto& owner = owners_.at(session_id);
+    rows.event({type, owner.app_name, owner.bundle_id, owner.start, date.value_or(""), std::move(metadata), {}, {},
+                session_id});
   }
 
-  void idle(int64_t session_id, int64_t start, int64_t end) {
-    exec("INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (" +
-         std::to_string(session_id) + ", " + std::to_string(start) + ", " + std::to_string(end) + ", " +
-         std::to_string(end - start) + ")");
-  }
+  void idle(int64_t session_id, int64_t start, int64_t end) { rows.idle(session_id, start, end, end - start); }
 
   // The reply's value; fails the test on an error reply.
   Json ok(const std::string& name, Json args = Json::object()) {
@@ -109,6 +90,13 @@ struct ReportDay : goals::GoalFixture {
     ids.spotify = row("Spotify", kSpotify, "app", {}, at(11, 30), at(12, 0));
     return ids;
   }
+
+ private:
+  struct Owner {
+    std::string app_name, bundle_id;
+    int64_t start = 0;
+  };
+  std::map<int64_t, Owner> owners_;
 };
 
 }  // namespace tamrix::testkit::reports
