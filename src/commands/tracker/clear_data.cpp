@@ -16,7 +16,6 @@
 #include "services/project_tracker/tracker.h"
 #include "support/clock.h"
 #include "support/log.h"
-#include "tracking/project_discovery.h"
 
 namespace tamrix::commands::tracker {
 namespace {
@@ -43,36 +42,55 @@ bool session_row_exists(database::Pool& pool, int64_t id) {
   }
 }
 
+// Under the tracker's write lock, after the clear: the application in front
+// gets a fresh row from now; the sub-application row is the other trackers'.
+void reopen_app_session(services::activity_tracker::ActivityTracker& tracker, database::Pool& pool, int64_t now) {
+  tracker.current_sub_session_id.reset();
+  if (!tracker.current_app || !tracker.current_session_id) return;
+  // Capture opens an application row before its sub-application is known.
+  auto sub_app = std::move(tracker.sub_app);
+  auto sub_app_context = std::move(tracker.sub_app_context);
+  tracker.sub_app.reset();
+  tracker.sub_app_context.reset();
+  tracker.current_session_id.reset();
+  tracker.current_session_id = services::activity_tracker::start_app_session(tracker, pool, *tracker.current_app, now);
+  tracker.sub_app = std::move(sub_app);
+  tracker.sub_app_context = std::move(sub_app_context);
+  tracker.session_start = now;
+  if (tracker.idle_start && *tracker.idle_start < now) tracker.idle_start = now;
+}
+
 void reopen_browser_tab(AppState& state, int64_t now) {
   auto tabs = state.browser_tracker.write();
   if (!tabs->session_id || session_row_exists(*state.pool, *tabs->session_id)) return;
-  services::browser_tracker::reopen_browser_session(*tabs, *state.pool, now);
+  if (!tabs->current_tab) {
+    tabs->session_id.reset();
+    return;
+  }
+  services::browser_tracker::start_browser_session(*tabs, *state.pool, *tabs->current_tab, now);
   // The one permitted nesting: the browser tracker, then the tracker.
   auto tracker = state.activity_tracker.write();
-  if (tabs->session_id && tracker->current_app && tracker->current_app->bundle_id == tabs->bundle_id &&
-      !tracker->current_sub_session_id)
+  if (tracker->current_app && tracker->current_app->bundle_id == tabs->bundle_id && !tracker->current_sub_session_id)
     tracker->current_sub_session_id = tabs->session_id;
 }
 
 void reopen_project(AppState& state) {
-  std::optional<std::string> window_title, project;
+  std::optional<std::string> window_title;
   {
     auto tracker = state.activity_tracker.read();
     if (tracker->current_app) window_title = tracker->current_app->window_title;
   }
-  {
-    auto projects = state.project_tracker.read();
-    if (!projects->session_id || session_row_exists(*state.pool, *projects->session_id)) return;
-    project = projects->project_name;
-  }
-  // Discovery runs git: never under the tracker's lock.
-  const auto discovered = project ? tracking::discover_project(*project) : tracking::ProjectInfo{};
+  std::optional<std::string> project;
   std::optional<int64_t> session;
   {
     auto projects = state.project_tracker.write();
-    if (projects->project_name != project) return;  // capture moved on meanwhile
-    services::project_tracker::reopen_project_session(*projects, *state.pool, window_title.value_or(""), discovered,
-                                                      support::clock().now_ms());
+    if (!projects->session_id || session_row_exists(*state.pool, *projects->session_id)) return;
+    projects->session_id.reset();
+    if (!projects->project_name || !projects->bundle_id || !projects->app_name) return;
+    projects->session_start = support::clock().now_ms();
+    projects->session_id = services::project_tracker::record_project_session(
+        *state.pool, *projects->app_name, *projects->bundle_id, *projects->project_name, window_title.value_or(""));
+    project = projects->project_name;
     session = projects->session_id;
   }
   auto tracker = state.activity_tracker.write();
@@ -97,7 +115,7 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
         return lib::Reply::fail(std::string("Failed to clear data: ") + e.what());
       }
     }
-    services::activity_tracker::reopen_app_session(*tracker, *state.pool, support::clock().now_ms());
+    reopen_app_session(*tracker, *state.pool, support::clock().now_ms());
   }
   reopen_browser_tab(state, support::clock().now_ms());
   reopen_project(state);
