@@ -1,8 +1,9 @@
 // The GTK shell itself on the test desktop (Xvfb, a private session bus with
 // the fake tray host and notification daemon of desktop_probe): a break
 // reminder reaches the notification daemon, the tray registers with the host,
-// overlays are real windows, and window operations from a task thread are
-// carried out on the main thread. One application per process, so one test.
+// overlays are real windows, window operations from a task thread are
+// carried out on the main thread, and under automation the file panels take
+// the test's answers. One application per process, so one test.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,6 +37,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   if (!bus_log || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the desktop test session (scripts/test-desktop.sh)";
   testkit::TempDir home;
   testkit::ScopedEnv home_env("HOME", home.path().c_str());
+  const auto chosen = home.path() / "export.md";
+  testkit::ScopedEnv automation("TAMRIX_AUTOMATION", "1");
+  testkit::ScopedEnv save_answer("TAMRIX_AUTOMATION_SAVE_PATH", chosen.c_str());
+  testkit::ScopedEnv open_answer("TAMRIX_AUTOMATION_OPEN_PATH", "");
   const auto log_start = read_log(bus_log).size();
 
   shell::gtk::GtkShell gtk;
@@ -45,7 +50,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   std::atomic<bool> seen_from_task{false};
   shell::Outcome notified = "not sent";
   bool overlay_cycle = false;
+  std::optional<std::filesystem::path> saved, opened = "not answered";
   int polls = 0;
+  // Outlives the setup closure: each pass schedules the next through it.
+  std::function<void()> poll;
 
   gtk.on_setup([&](shell::Shell& s) -> shell::Outcome {
     EXPECT_FALSE(app_setup::setup_tray(s));
@@ -58,12 +66,16 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
                     !s.has_window("limit-overlay");
     EXPECT_EQ(s.hide_window("limit-overlay"), "window not found: limit-overlay");
 
+    s.save_panel("tamrix-export-2025-03-01.md", {{"Markdown", {"md"}}}, [&](auto path) { saved = path; });
+    // An empty answer is a cancelled panel.
+    s.open_panel("Select Application", {}, {}, [&](auto path) { opened = path; });
+
     s.spawn_task([&s, &seen_from_task] {
       // Off the main thread: waits for the main loop to answer.
       seen_from_task = s.has_window("main") && !s.show_window("main");
     });
     // Wait for the tray host and the notification daemon to have heard us.
-    std::function<void()> poll = [&s, &poll, &polls, bus_log, log_start] {
+    poll = [&s, &poll, &polls, bus_log, log_start] {
       const auto tail = read_log(bus_log).substr(log_start);
       const bool heard = tail.find("tray-registered") != std::string::npos &&
                          tail.find("Time for a break") != std::string::npos;
@@ -80,6 +92,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_FALSE(notified) << *notified;
   EXPECT_TRUE(overlay_cycle);
   EXPECT_TRUE(seen_from_task);
+  EXPECT_EQ(saved, chosen);
+  EXPECT_EQ(opened, std::nullopt);
   const auto tail = read_log(bus_log).substr(log_start);
   EXPECT_NE(tail.find("\"type\":\"tray-registered\""), std::string::npos) << tail;
   EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\","

@@ -98,6 +98,9 @@ describe('the program driven through its main web view', () => {
   });
 
   test('the embedded page is on screen', async () => {
+    // A fresh home has not been through onboarding, so the dashboard hands over to it; a screen
+    // inside the layout shows the sidebar.
+    await driver.executeScript(`window.location.hash = '#/settings'`);
     await waitFor('the layout with its sidebar, the loading screen gone', async () =>
       driver.executeScript(`return document.body.innerText.includes('Screen Time')
         && !document.getElementById('loading-screen')`));
