@@ -16,7 +16,6 @@
 #include "services/project_tracker/tracker.h"
 #include "support/clock.h"
 #include "support/log.h"
-#include "tracking/project_discovery.h"
 
 namespace tamrix::commands::tracker {
 namespace {
@@ -30,54 +29,38 @@ constexpr std::array<std::string_view, 9> kClearedTables = {
     "goal_notifications",   "goal_extensions",       "goal_rest_days",
 };
 
-bool session_row_exists(database::Pool& pool, int64_t id) {
-  auto conn = pool.get_connection();
-  try {
-    auto& stmt = conn->cached("SELECT 1 FROM app_sessions WHERE id = ?1");
-    stmt.bind(1, id);
-    const bool found = stmt.executeStep();
-    stmt.tryReset();
-    return found;
-  } catch (const std::exception&) {
-    return true;  // unknown: leave the tracker as it is
-  }
+// Under the tracker's write lock, after the clear: the application in front
+// gets a fresh row from now.
+void reopen_app_session(services::activity_tracker::ActivityTracker& tracker, database::Pool& pool) {
+  services::activity_tracker::reopen_after_clear(tracker, pool);
 }
 
-void reopen_browser_tab(AppState& state, int64_t now) {
+// The open tab gets a fresh row from now, linked to the application's.
+void reopen_browser_tab(AppState& state) {
   auto tabs = state.browser_tracker.write();
-  if (!tabs->session_id || session_row_exists(*state.pool, *tabs->session_id)) return;
-  services::browser_tracker::reopen_browser_session(*tabs, *state.pool, now);
+  const bool was_open = tabs->session_id.has_value();
+  auto tab = tabs->current_tab;
+  auto bundle_id = tabs->bundle_id;
+  auto app_name = tabs->app_name;
+  services::browser_tracker::clear_browser_tracker(*tabs);
+  if (!was_open || !tab || !bundle_id || !app_name) return;
+  if (!tab->url.empty()) {
+    services::browser_tracker::handle_domain_change(*tabs, *state.pool, *bundle_id, *app_name, tab->url,
+                                                    tab->title.empty() ? std::nullopt
+                                                                       : std::optional<std::string>(tab->title));
+  } else {
+    services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, *bundle_id, *app_name, tab->title);
+  }
   // The one permitted nesting: the browser tracker, then the tracker.
   auto tracker = state.activity_tracker.write();
-  if (tabs->session_id && tracker->current_app && tracker->current_app->bundle_id == tabs->bundle_id &&
-      !tracker->current_sub_session_id)
+  if (tracker->current_app && tracker->current_app->bundle_id == *bundle_id && !tracker->current_sub_session_id)
     tracker->current_sub_session_id = tabs->session_id;
 }
 
-void reopen_project(AppState& state) {
-  std::optional<std::string> window_title, project;
-  {
-    auto tracker = state.activity_tracker.read();
-    if (tracker->current_app) window_title = tracker->current_app->window_title;
-  }
-  {
-    auto projects = state.project_tracker.read();
-    if (!projects->session_id || session_row_exists(*state.pool, *projects->session_id)) return;
-    project = projects->project_name;
-  }
-  // Discovery runs git: never under the tracker's lock.
-  const auto discovered = project ? tracking::discover_project(*project) : tracking::ProjectInfo{};
-  std::optional<int64_t> session;
-  {
-    auto projects = state.project_tracker.write();
-    if (projects->project_name != project) return;  // capture moved on meanwhile
-    services::project_tracker::reopen_project_session(*projects, *state.pool, window_title.value_or(""), discovered,
-                                                      support::clock().now_ms());
-    session = projects->session_id;
-  }
-  auto tracker = state.activity_tracker.write();
-  if (session && tracker->sub_app == project && !tracker->current_sub_session_id)
-    tracker->current_sub_session_id = session;
+// The project row is among the deleted ones: the next project change opens
+// a new one.
+void forget_project(AppState& state) {
+  services::project_tracker::clear_project_tracker(*state.project_tracker.write());
 }
 
 lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
@@ -97,10 +80,10 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
         return lib::Reply::fail(std::string("Failed to clear data: ") + e.what());
       }
     }
-    services::activity_tracker::reopen_app_session(*tracker, *state.pool, support::clock().now_ms());
+    reopen_app_session(*tracker, *state.pool);
   }
-  reopen_browser_tab(state, support::clock().now_ms());
-  reopen_project(state);
+  reopen_browser_tab(state);
+  forget_project(state);
   return lib::Reply::ok(true);
 }
 

@@ -212,20 +212,26 @@ bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
   return true;
 }
 
-bool reopen_app_session(ActivityTracker& tracker, database::Pool& pool, int64_t now) {
-  tracker.current_sub_session_id.reset();
-  if (!tracker.current_app || !tracker.current_session_id) return true;
-  int64_t id = 0;
+bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool) {
+  forget_open_rows(tracker);
+  if (!tracker.current_app) return true;
+  const int64_t now = support::clock().now_ms();
+  std::optional<int64_t> id;
   if (!database::write_change(pool, kSessions, [&](database::Connection& conn) {
         id = insert_app_row(conn, *tracker.current_app, now, std::nullopt, std::nullopt);
-      })) {
-    tracker.current_session_id.reset();  // its row is gone
+      }))
     return false;
-  }
   tracker.current_session_id = id;
   tracker.session_start = now;
-  if (tracker.idle_start && *tracker.idle_start < now) tracker.idle_start = now;
   return true;
+}
+
+void forget_open_rows(ActivityTracker& tracker) {
+  tracker.current_session_id.reset();
+  tracker.current_sub_session_id.reset();
+  tracker.sub_app.reset();
+  tracker.sub_app_context.reset();
+  tracker.idle_start.reset();
 }
 
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {

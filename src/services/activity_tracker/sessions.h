@@ -50,10 +50,13 @@ bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
 // sub-application fields stay.
 bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool);
 
-// After the tracked data was cleared (its rows gone): the application in
-// front gets a fresh row from `now`, without a sub-application (whose own
-// tracker opens its row again); the sub-application row is forgotten.
-bool reopen_app_session(ActivityTracker& tracker, database::Pool& pool, int64_t now);
+// Forgets the open rows (after the tracked data was cleared) without
+// writing; the application in front stays, the next switch opens a row.
+void forget_open_rows(ActivityTracker& tracker);
+
+// After the tracked data was cleared: the application in front gets a new
+// row from now, without an activation event (it never left the front).
+bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool);
 
 // Sets a session row's end and length. Database errors escape.
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms);

@@ -31,9 +31,8 @@ void forget_tab(BrowserTracker& tracker) {
   tracker.current_tab.reset();
 }
 
-// Ends the open tab (unless `end_open` is false) and starts `tab`'s session
-// at `start`, as one change.
-bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start, bool end_open = true) {
+// Ends the open tab and starts `tab`'s session at `start`, as one change.
+bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start) {
   const std::string date = support::local_date_string(support::clock().now_ms());
   const std::string app_name = tracker.app_name.value_or(tab.browser);
   const std::string bundle_id = tracker.bundle_id.value_or("");
@@ -42,7 +41,7 @@ bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, in
   context["url"] = tab.url;
   int64_t id = 0;
   if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        if (end_open) close_open_tab(conn, tracker);
+        close_open_tab(conn, tracker);
         id = database::step(kLifecycle, "Failed to start browser session: ", [&] {
           return activity_tracker::insert_sub_app_session(conn, "browser_tab", app_name, bundle_id, start, date,
                                                           tab.domain, context);
@@ -106,14 +105,6 @@ bool end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
     return false;
   forget_tab(tracker);
   return true;
-}
-
-bool reopen_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t now) {
-  if (!tracker.session_id) return true;
-  if (tracker.current_tab && start_new(tracker, pool, *tracker.current_tab, now, false)) return true;
-  const bool had_tab = tracker.current_tab.has_value();
-  forget_tab(tracker);  // its row is gone
-  return !had_tab;
 }
 
 void clear_browser_tracker(BrowserTracker& tracker) { tracker = BrowserTracker{}; }

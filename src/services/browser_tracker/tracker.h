@@ -48,12 +48,8 @@ bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool,
 
 // Closes the open row and forgets the tab; bundle_id and app_name stay.
 bool end_browser_session(BrowserTracker& tracker, database::Pool& pool);
-// After the tracked data was cleared (its rows gone): the open tab gets a
-// fresh row from `now`.
-bool reopen_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t now);
-
 // Forgets everything without writing (the row was closed with the app
-// session).
+// session, or the tracked data was cleared).
 void clear_browser_tracker(BrowserTracker& tracker);
 
 }  // namespace tamrix::services::browser_tracker

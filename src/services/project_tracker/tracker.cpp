@@ -22,9 +22,9 @@ void close_open_project(database::Connection& conn, const ProjectTracker& tracke
     activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, kLifecycle, "project");
 }
 
-// Inside a change: the new project row.
-int64_t insert_project_row(database::Connection& conn, const ProjectFocus& f, const tracking::ProjectInfo& info,
-                           int64_t now) {
+// Inside a change: the IDE's rows left open, then the new project row.
+int64_t record_project_session(database::Connection& conn, const ProjectFocus& f, const tracking::ProjectInfo& info,
+                               int64_t now, int64_t last_row_of_earlier_runs) {
   log::debug(kSessions, "Project session: {} path={} repo={} branch={}", f.project_name,
              support::debug_optional(info.project_path), support::debug_optional(info.git_repo),
              support::debug_optional(info.git_branch));
@@ -34,18 +34,7 @@ int64_t insert_project_row(database::Connection& conn, const ProjectFocus& f, co
   context["ideName"] = f.app_name;
   context["projectPath"] = optional_json(info.project_path);
   context["windowTitle"] = f.window_title;
-  const int64_t id = database::step(kSessions, "Failed to record project session: ", [&] {
-    return activity_tracker::insert_sub_app_session(conn, "project", f.app_name, f.bundle_id, now,
-                                                    support::local_date_string(now), f.project_name, context);
-  });
-  log::debug(kSessions, "Recorded project session {} : {} in {} (repo: {}, branch: {})", id, f.project_name,
-             f.app_name, support::debug_optional(info.git_repo), support::debug_optional(info.git_branch));
-  return id;
-}
 
-// Inside a change: the IDE's rows of this run left open, then the new row.
-int64_t record_project_session(database::Connection& conn, const ProjectFocus& f, const tracking::ProjectInfo& info,
-                               int64_t now, int64_t last_row_of_earlier_runs) {
   try {
     auto& close = conn.cached(
         "UPDATE app_sessions SET end_time = ?1, duration_ms = ?1 - start_time "
@@ -57,7 +46,13 @@ int64_t record_project_session(database::Connection& conn, const ProjectFocus& f
   } catch (const std::exception&) {
     // Rows left open only make the report longer; the new row matters more.
   }
-  return insert_project_row(conn, f, info, now);
+  const int64_t id = database::step(kSessions, "Failed to record project session: ", [&] {
+    return activity_tracker::insert_sub_app_session(conn, "project", f.app_name, f.bundle_id, now,
+                                                    support::local_date_string(now), f.project_name, context);
+  });
+  log::debug(kSessions, "Recorded project session {} : {} in {} (repo: {}, branch: {})", id, f.project_name,
+             f.app_name, support::debug_optional(info.git_repo), support::debug_optional(info.git_branch));
+  return id;
 }
 
 }  // namespace
@@ -92,21 +87,6 @@ bool end_project_session(ProjectTracker& tracker, database::Pool& pool) {
                               [&](database::Connection& conn) { close_open_project(conn, tracker); }))
     return false;
   clear_project_tracker(tracker);
-  return true;
-}
-
-bool reopen_project_session(ProjectTracker& tracker, database::Pool& pool, const std::string& window_title,
-                            const tracking::ProjectInfo& discovered, int64_t now) {
-  if (!tracker.session_id) return true;
-  tracker.session_id.reset();  // its row is gone
-  if (!tracker.project_name || !tracker.bundle_id || !tracker.app_name) return true;
-  const ProjectFocus focus{*tracker.bundle_id, *tracker.app_name, *tracker.project_name, window_title};
-  int64_t id = 0;
-  if (!database::write_change(pool, kLifecycle,
-                              [&](database::Connection& conn) { id = insert_project_row(conn, focus, discovered, now); }))
-    return false;
-  tracker.session_id = id;
-  tracker.session_start = now;
   return true;
 }
 

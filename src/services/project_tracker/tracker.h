@@ -44,13 +44,8 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
 // return to the IDE starts a new session even for the same project.
 bool end_project_session(ProjectTracker& tracker, database::Pool& pool);
 
-// After the tracked data was cleared (its rows gone): the open project gets
-// a fresh row from `now`, with what discovery found.
-bool reopen_project_session(ProjectTracker& tracker, database::Pool& pool, const std::string& window_title,
-                            const tracking::ProjectInfo& discovered, int64_t now);
-
 // Forgets everything without writing (the row was closed with the app
-// session).
+// session, or the tracked data was cleared).
 void clear_project_tracker(ProjectTracker& tracker);
 
 }  // namespace tamrix::services::project_tracker
