@@ -18,7 +18,7 @@
 
 namespace tamrix::tracking {
 
-inline constexpr std::chrono::milliseconds kGitTimeLimit{1500};
+inline constexpr std::chrono::milliseconds kGitTimeLimit{2000};
 
 struct ProjectInfo {
   std::optional<std::string> project_path;
