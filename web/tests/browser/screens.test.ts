@@ -606,7 +606,7 @@ describe('update screens', () => {
 
   it('the update window shows a newer release and "Later" asks to close it', async () => {
     await open('#/update-window', {
-      answers: { app_check_update: { __after: 500, value: { ...upToDate, hasUpdate: true, latestVersion: '1.2.0', releaseNotes: 'Faster reports' } } },
+      answers: { app_check_update: { __after: 3000, value: { ...upToDate, hasUpdate: true, latestVersion: '1.2.0', releaseNotes: 'Faster reports' } } },
     });
     await page.getByText('Checking for updates...').waitFor();
     await eventually(async () => await text('[data-screen="UpdateWindow"]'), expect.stringContaining('New version available! v1.0.1 v1.2.0 Faster reports Download Update Later'));
