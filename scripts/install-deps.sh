@@ -16,6 +16,7 @@ packages=(
   libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core
   xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
   nodejs npm chromium
+  fonts-noto-color-emoji sqlite3
 )
 
 missing=()

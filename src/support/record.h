@@ -12,8 +12,11 @@
 //   to_json(Span{5, {}})          -> {"start":5}
 //   read_json<Span>({"end":1}, s) -> "missing field `start`"
 //
-// Reading: a missing key is an error unless the member is optional (then
-// empty) or declared `defaulted` (then it keeps its initial value); null reads
+// Absent::Omit on a list member leaves the key out while the list is empty.
+//
+// Reading: a missing key is an error unless the member is optional or an
+// omitted list (then empty) or declared `defaulted` (then it keeps its
+// initial value); null reads
 // as an empty optional; keys the record does not name are ignored. Every
 // failure is one reason text in the dispatcher's own words.
 #include <fmt/format.h>
@@ -44,7 +47,7 @@ struct RecordError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How an empty optional member is written.
+// How an empty optional member is written (Omit: also an empty list).
 enum class Absent { Null, Omit };
 
 template <class T, class M>
@@ -80,6 +83,11 @@ template <class T>
 struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct is_list : std::false_type {};
+template <class T>
+struct is_list<std::vector<T>> : std::true_type {};
 
 // How one kind of member is written and read. `read` answers an error text
 // or nothing.
@@ -262,6 +270,9 @@ struct Codec<T, std::enable_if_t<is_record<T>::value>> {
     if constexpr (is_optional<M>::value) {
       if (!member && f.absent == Absent::Omit) return;
     }
+    if constexpr (is_list<M>::value) {
+      if (member.empty() && f.absent == Absent::Omit) return;
+    }
     object[std::string(f.key)] = Codec<M>::write(member);
   }
 
@@ -270,6 +281,9 @@ struct Codec<T, std::enable_if_t<is_record<T>::value>> {
     auto it = j.find(std::string(f.key));
     if (it == j.end()) {
       if constexpr (is_optional<M>::value) return std::nullopt;
+      if constexpr (is_list<M>::value) {
+        if (f.absent == Absent::Omit) return std::nullopt;
+      }
       if (f.defaulted) return std::nullopt;
       return missing_field_text(f.key);
     }

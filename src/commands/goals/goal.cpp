@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <algorithm>
+
 #include "database/rows.h"
 
 namespace tamrix::commands::goals {
@@ -18,6 +20,10 @@ std::optional<std::vector<int32_t>> parse_int_list(std::string_view text) {
     out.push_back(*v);
   }
   return out;
+}
+
+bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday) {
+  return std::find(active_days.begin(), active_days.end(), weekday) != active_days.end();
 }
 
 std::string compact_int_list(const std::vector<int32_t>& values) {

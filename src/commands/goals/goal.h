@@ -63,6 +63,10 @@ Json goal_to_json(const Goal& goal);
 // A JSON array of 32-bit integers, or nothing (fractions and other values
 // included). "[80, 100]" and "[80,100]" both read.
 std::optional<std::vector<int32_t>> parse_int_list(std::string_view text);
+// Whether weekday (1 = Monday … 7 = Sunday) is one of `active_days`; order
+// and repeats do not matter, numbers outside 1 … 7 match no day.
+bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday);
+
 // Compact form stored in the text columns: "[1,2,3]".
 std::string compact_int_list(const std::vector<int32_t>& values);
 

@@ -1,16 +1,18 @@
 #include "commands/goals/helpers.h"
 
-#include <algorithm>
-
 #include "commands/goals/calculations/periods.h"
 #include "commands/goals/calculations/time_window.h"
 
 namespace tamrix::commands::goals {
 
-size_t AppTargetKeyHash::operator()(const AppTargetKey& k) const {
-  const size_t h = std::hash<std::string>{}(k.bundle_id);
+AppTargetView view_of(const AppTargetKey& key) {
+  return {key.bundle_id, key.sub_target ? std::optional<std::string_view>(*key.sub_target) : std::nullopt};
+}
+
+size_t AppTargetKeyHash::operator()(const AppTargetView& k) const {
+  const size_t h = std::hash<std::string_view>{}(k.bundle_id);
   if (!k.sub_target) return h;
-  return h ^ (std::hash<std::string>{}(*k.sub_target) * 31 + 0x9e3779b97f4a7c15ULL);
+  return h ^ (std::hash<std::string_view>{}(*k.sub_target) * 31 + 0x9e3779b97f4a7c15ULL);
 }
 
 GoalTargetMaps build_goal_target_maps(const std::vector<Goal>& goals, RestDayMap rest_days) {
@@ -49,8 +51,7 @@ bool is_excused_or_inactive(const GoalTargetMaps& maps, const GoalTargetInfo& in
     return true;
   const auto parsed = support::parse_date(date);
   if (!parsed) return false;
-  const int wd = support::weekday(*parsed);
-  return std::find(info.active_days.begin(), info.active_days.end(), wd) == info.active_days.end();
+  return !is_active_weekday(info.active_days, support::weekday(*parsed));
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ bool is_row_on_goal_day(const GoalTargetMaps& maps, int64_t goal_id, std::string
 }
 
 void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids, const UsageRow& row,
-                const RowTest& test, UsageMap& usage) {
+                const RowTest& test, const CreditSink& credit) {
   std::optional<calculations::TimeOfDayRange> tod;
   for (const int64_t id : goal_ids) {
     if (!test(id, row.date)) continue;
@@ -85,22 +86,24 @@ void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids
       if (!share) continue;
       amount = *share;
     }
-    usage[id] += amount;
+    credit(id, row, amount);
   }
 }
 
-void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, UsageMap& usage) {
-  if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, row.sub_app}); it != maps.app_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, const CreditSink& credit) {
+  if (auto it = maps.app_targets.find(
+          AppTargetView{row.bundle_id, row.sub_app ? std::optional<std::string_view>(*row.sub_app) : std::nullopt});
+      it != maps.app_targets.end())
+    credit_row(maps, it->second, row, test, credit);
   if (!row.sub_app) return;
-  if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, std::nullopt}); it != maps.app_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+  if (auto it = maps.app_targets.find(AppTargetView{row.bundle_id, std::nullopt}); it != maps.app_targets.end())
+    credit_row(maps, it->second, row, test, credit);
 }
 
 void credit_category_row(const GoalTargetMaps& maps, const std::string& category, const UsageRow& row,
-                         const RowTest& test, UsageMap& usage) {
+                         const RowTest& test, const CreditSink& credit) {
   if (auto it = maps.category_targets.find(category); it != maps.category_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+    credit_row(maps, it->second, row, test, credit);
 }
 
 }  // namespace tamrix::commands::goals

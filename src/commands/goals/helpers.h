@@ -42,9 +42,33 @@ struct AppTargetKey {
   bool operator==(const AppTargetKey&) const = default;
 };
 
-struct AppTargetKeyHash {
-  size_t operator()(const AppTargetKey& k) const;
+// The same key over text held elsewhere (a row being read), so look-ups
+// need no copy.
+struct AppTargetView {
+  std::string_view bundle_id;
+  std::optional<std::string_view> sub_target;
+  bool operator==(const AppTargetView&) const = default;
 };
+
+AppTargetView view_of(const AppTargetKey& key);
+inline AppTargetView view_of(const AppTargetView& view) { return view; }
+
+struct AppTargetKeyHash {
+  using is_transparent = void;
+  size_t operator()(const AppTargetView& k) const;
+  size_t operator()(const AppTargetKey& k) const { return (*this)(view_of(k)); }
+};
+
+struct AppTargetKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view_of(a) == view_of(b);
+  }
+};
+
+template <class V>
+using AppTargetMap = std::unordered_map<AppTargetKey, V, AppTargetKeyHash, AppTargetKeyEqual>;
 
 // goal id → dates ("%Y-%m-%d" as stored) the user excused.
 using RestDayMap = std::unordered_map<int64_t, std::unordered_set<std::string>>;
@@ -54,8 +78,8 @@ using UsageMap = std::unordered_map<int64_t, int64_t>;
 struct GoalTargetMaps {
   std::unordered_map<int64_t, GoalTargetInfo> goal_info;
   RestDayMap rest_days;
-  std::unordered_map<AppTargetKey, std::vector<int64_t>, AppTargetKeyHash> app_targets;  // targetType "app"
-  std::unordered_map<std::string, std::vector<int64_t>> category_targets;                // every other target type
+  AppTargetMap<std::vector<int64_t>> app_targets;                          // targetType "app"
+  std::unordered_map<std::string, std::vector<int64_t>> category_targets;  // every other target type
 };
 
 // Goal ids keep the order of `goals`; a repeated id replaces the earlier info.
@@ -81,19 +105,23 @@ struct UsageRow {
 };
 
 using RowTest = std::function<bool(int64_t goal_id, std::string_view date)>;
+// Receives what a row gives one goal: the whole duration, or its share of the
+// goal's window.
+using CreditSink = std::function<void(int64_t goal_id, const UsageRow& row, int64_t amount)>;
 
 // Credits a row, already known to count for its kind of application, to the
 // goals listed under `goal_ids`: rows failing `test` add nothing; goals with a
-// window get the row's share of it, others its whole duration.
+// window get the row's share of it (a row outside it gives nothing), others
+// its whole duration.
 void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids, const UsageRow& row,
-                const RowTest& test, UsageMap& usage);
+                const RowTest& test, const CreditSink& credit);
 
 // Application rows go to the goals on (bundle, sub_app) and, for a row with a
 // sub-application, also to the goals on the whole application.
-void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, UsageMap& usage);
+void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, const CreditSink& credit);
 
 // Rows already resolved to `category` go to the goals on that category.
 void credit_category_row(const GoalTargetMaps& maps, const std::string& category, const UsageRow& row,
-                         const RowTest& test, UsageMap& usage);
+                         const RowTest& test, const CreditSink& credit);
 
 }  // namespace tamrix::commands::goals

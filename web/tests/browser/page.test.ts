@@ -202,7 +202,8 @@ describe('the built page in Chromium', () => {
       return {
         tokens: { background: token('--background'), primary: token('--primary'), border: token('--border') },
         points: {
-          background: [aside.right + 300, 500],
+          // The drag strip above the content: plain background whatever the screen draws.
+          background: [aside.right + 300, 16],
           border: [aside.right - 0.5, 500],
           activeTint: [active.right - 6, active.top + 4],
         },

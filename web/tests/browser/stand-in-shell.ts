@@ -19,6 +19,7 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const calls: StandInWindow['__shellCalls'] = [];
   const listeners = new Map<number, { event: string; handler: (record: { event: string; payload: unknown }) => void }>();
   let nextId = 1;
+  const sequenceTurns = new Map<string, number>();
 
   w.__shellCalls = calls;
   w.__answers = w.__answers ?? {};
@@ -35,7 +36,20 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
     invoke(command: string, args: Record<string, unknown> = {}) {
       calls.push({ command, keys: Object.keys(args), args: JSON.parse(JSON.stringify(args)) });
       const own = (source: Record<string, unknown>) => Object.prototype.hasOwnProperty.call(source, command);
-      const answer = own(w.__answers) ? w.__answers[command] : own(fixtures) ? fixtures[command] : null;
+      let answer = own(w.__answers) ? w.__answers[command] : own(fixtures) ? fixtures[command] : null;
+      // Answer forms beyond a plain value: one per call in turn (the last repeats),
+      // one per value of an argument, a value after a delay, or a rejection with a text.
+      const form = answer as { __sequence?: unknown[]; __byArg?: string; answers?: Record<string, unknown> } | null;
+      if (form && Array.isArray(form.__sequence)) {
+        const turn = (sequenceTurns.get(command) ?? 0) + 1;
+        sequenceTurns.set(command, turn);
+        answer = form.__sequence[Math.min(turn, form.__sequence.length) - 1];
+      }
+      const chosen = answer as typeof form;
+      if (chosen && typeof chosen.__byArg === 'string') {
+        const key = String(args[chosen.__byArg]);
+        answer = chosen.answers && Object.prototype.hasOwnProperty.call(chosen.answers, key) ? chosen.answers[key] : null;
+      }
       const special = answer && typeof answer === 'object' ? (answer as { __reject?: string; __after?: number; value?: unknown }) : {};
       const delay = typeof special.__after === 'number' ? special.__after : 0;
       const value = delay > 0 ? special.value : answer;
