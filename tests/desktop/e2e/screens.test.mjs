@@ -3,8 +3,8 @@
 // extensions, settings across a restart, onboarding, the clipboard, an
 // export saved to a file, and the update window without plug-in grants.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -224,7 +224,8 @@ describe('an export of a seeded range', () => {
 
   before(async () => {
     home = makeHome();
-    saved = join(home.home, 'saved', 'export.md');
+    saved = join(home.home, 'Documents', 'export.md');
+    mkdirSync(dirname(saved), { recursive: true });
     home.env.TAMRIX_AUTOMATION_SAVE_PATH = saved;
     session = await startSession(home.env);
     driver = session.driver;
