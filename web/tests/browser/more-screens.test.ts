@@ -444,8 +444,7 @@ describe('limit overlay', () => {
 describe('settings form', () => {
   const screen = async () => await text('[data-screen="SettingsPage"]');
 
-  // Times out in Chromium on a loaded machine; see the settings screen issue.
-  it.skip('writes break reminders only for whole minutes from 0 to 240', async () => {
+  it('writes break reminders only for whole minutes from 0 to 240', async () => {
     await open('#/settings', { answers: { settings_set: true } });
     const field = page.getByLabel('Remind After');
     for (const [typed, written] of [
@@ -609,8 +608,7 @@ describe('update screens', () => {
     await eventually(() => page.evaluate(() => window.location.hash), to);
   });
 
-  // Fails in Chromium here: "Later" is not seen to ask for the close; see the update screen issue.
-  it.skip('the update window shows a newer release and "Later" asks to close it', async () => {
+  it('the update window shows a newer release and "Later" asks to close it', async () => {
     await open('#/update-window', {
       answers: { app_check_update: { __held: true, value: { ...upToDate, hasUpdate: true, latestVersion: '1.2.0', releaseNotes: 'Faster reports' } } },
     });
