@@ -3,8 +3,8 @@
 // extensions, settings across a restart, onboarding, the clipboard, an
 // export saved to a file, and the update window without plug-in grants.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -224,7 +224,8 @@ describe('an export of a seeded range', () => {
 
   before(async () => {
     home = makeHome();
-    saved = join(home.home, 'saved', 'export.md');
+    saved = join(home.home, 'Documents', 'export.md');
+    mkdirSync(dirname(saved), { recursive: true });
     home.env.TAMRIX_AUTOMATION_SAVE_PATH = saved;
     session = await startSession(home.env);
     driver = session.driver;
@@ -236,8 +237,7 @@ describe('an export of a seeded range', () => {
     home?.remove();
   });
 
-  // Fails since the export commands and the ordered page queue came together: the saved file never appears.
-  test('is shown, copied and saved to a file', { skip: 'the save under automation times out; see the export screen issue' }, async (t) => {
+  test('is shown, copied and saved to a file', async (t) => {
     const dates = await invoke(driver, 'export_get_available_dates');
     if (/not found/.test(dates.error ?? '') || /not found/.test((await invoke(driver, 'export_for_llm', {})).error ?? '')) {
       // Without the export commands the screen has nothing to copy: check the

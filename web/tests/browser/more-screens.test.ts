@@ -61,6 +61,7 @@ const emit = (event: string, payload?: unknown) =>
   page.evaluate(([e, p]) => (window as unknown as StandInWindow).__emit(e, p), [event, payload] as const);
 const sent = (command: string) =>
   page.evaluate((c) => (window as unknown as StandInWindow).__shellCalls.filter((call) => call.command === c).map((call) => call.args), command);
+const release = (command: string) => page.evaluate((c) => (window as unknown as StandInWindow).__release(c), command);
 const forget = () => page.evaluate(() => ((window as unknown as StandInWindow).__shellCalls.length = 0));
 const text = async (selector: string) => (await page.locator(selector).innerText()).replace(/\s+/g, ' ').trim();
 const button = (name: string | RegExp) => page.getByRole('button', { name, exact: typeof name === 'string' });
@@ -380,10 +381,11 @@ describe('limit overlay', () => {
     await expect(overlay()).resolves.not.toContain('used)');
 
     // First extension: the button waits, then the overlay is hidden.
-    await answer('goals_extend_limit', { __after: 400, value: 5 });
+    await answer('goals_extend_limit', { __held: true, value: 5 });
     await page.click('[data-testid="extend"]');
     await eventually(() => text('[data-testid="extend"]'), 'Extending...');
     await expect(page.isDisabled('[data-testid="extend"]')).resolves.toBe(true);
+    await release('goals_extend_limit');
     await eventually(() => sent('window_hide_limit_overlay'), [{}]);
     await expect(sent('goals_extend_limit')).resolves.toEqual([{ goalId: 7 }]);
 
@@ -442,8 +444,7 @@ describe('limit overlay', () => {
 describe('settings form', () => {
   const screen = async () => await text('[data-screen="SettingsPage"]');
 
-  // Times out in Chromium on a loaded machine; see the settings screen issue.
-  it.skip('writes break reminders only for whole minutes from 0 to 240', async () => {
+  it('writes break reminders only for whole minutes from 0 to 240', async () => {
     await open('#/settings', { answers: { settings_set: true } });
     const field = page.getByLabel('Remind After');
     for (const [typed, written] of [
@@ -487,9 +488,10 @@ describe('settings form', () => {
   });
 
   it('switches follow successful writes only; launch at login follows the core', async () => {
-    await open('#/settings', { answers: { settings_set: true, autostart_is_enabled: { __after: 3000, value: true } } });
+    await open('#/settings', { answers: { settings_set: true, autostart_is_enabled: { __held: true, value: true } } });
     const login = page.getByRole('switch', { name: 'Open at Login' });
     await expect(login.isDisabled()).resolves.toBe(true);
+    await release('autostart_is_enabled');
     await eventually(() => login.getAttribute('aria-checked'), 'true');
     await expect(screen()).resolves.toContain(
       'Click the tray icon and choose Show Tamrix to open the app. If it doesn\'t work, enable Tamrix in your desktop\'s startup applications under "com.tamrix.app.desktop", its XDG autostart entry.',
@@ -558,7 +560,7 @@ describe('export screen', () => {
 
   it('shows progress, then the result; copies it and saves it under the current selections', async () => {
     const content = `# Activity Report\n${'x'.repeat(10_001 - 18)}`;
-    await open('#/export', { answers: { export_get_available_dates: dates, export_for_llm: { __after: 3000, value: content } } });
+    await open('#/export', { answers: { export_get_available_dates: dates, export_for_llm: { __held: true, value: content } } });
     await eventually(screen, expect.stringContaining('Available: 7 days recorded'));
     await button('Generate Markdown Export').click();
     await eventually(() => button('Generating...').isDisabled(), true);
@@ -566,6 +568,7 @@ describe('export screen', () => {
       await emit('export:progress', { currentDay: day, totalDays: 3, currentDate: `2025-03-0${day}`, percentage: 0 });
       await eventually(screen, expect.stringContaining(`Processing 2025-03-0${day} ${percent}`));
     }
+    await release('export_for_llm');
     await page.locator('[data-testid="export-result"]').waitFor();
     await expect(screen()).resolves.toContain('Export Ready 2025-03-01 to 2025-03-07 • 9.8 KB');
     await expect(text('[data-testid="export-preview"]')).resolves.toMatch(/\.\.\. \(preview truncated, 1 characters remaining\)$/);
@@ -605,12 +608,12 @@ describe('update screens', () => {
     await eventually(() => page.evaluate(() => window.location.hash), to);
   });
 
-  // Fails in Chromium here: "Later" is not seen to ask for the close; see the update screen issue.
-  it.skip('the update window shows a newer release and "Later" asks to close it', async () => {
+  it('the update window shows a newer release and "Later" asks to close it', async () => {
     await open('#/update-window', {
-      answers: { app_check_update: { __after: 500, value: { ...upToDate, hasUpdate: true, latestVersion: '1.2.0', releaseNotes: 'Faster reports' } } },
+      answers: { app_check_update: { __held: true, value: { ...upToDate, hasUpdate: true, latestVersion: '1.2.0', releaseNotes: 'Faster reports' } } },
     });
     await page.getByText('Checking for updates...').waitFor();
+    await release('app_check_update');
     await eventually(async () => await text('[data-screen="UpdateWindow"]'), expect.stringContaining('New version available! v1.0.1 v1.2.0 Faster reports Download Update Later'));
     // Chromium keeps a tab the test opened; that the real window closes is the desktop test's.
     await page.evaluate(() => {

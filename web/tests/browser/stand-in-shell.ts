@@ -3,7 +3,8 @@
  * init script (so it must not use anything from outside its own body).
  * Commands answer from `__answers` (a page's own, set by a test) and then
  * from the fixtures; an answer `{ __reject: text }` rejects with that text,
- * `{ __after: ms, value }` answers `value` that much later.
+ * `{ __after: ms, value }` answers `value` that much later, `{ __held: true,
+ * value }` once the test calls `__release(command)`.
  * Events are emitted with `__emit`.
  */
 export interface StandInWindow {
@@ -12,6 +13,7 @@ export interface StandInWindow {
   __listening: () => string[];
   __cspViolations: string[];
   __answers: Record<string, unknown>;
+  __release: (command: string) => void;
 }
 
 export function installStandInShell(fixtures: Record<string, unknown>): void {
@@ -20,6 +22,11 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const listeners = new Map<number, { event: string; handler: (record: { event: string; payload: unknown }) => void }>();
   let nextId = 1;
   const sequenceTurns = new Map<string, number>();
+  const held = new Map<string, Array<() => void>>();
+  w.__release = (command) => {
+    for (const answer of held.get(command) ?? []) answer();
+    held.delete(command);
+  };
 
   w.__shellCalls = calls;
   w.__answers = w.__answers ?? {};
@@ -50,7 +57,13 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
         const key = String(args[chosen.__byArg]);
         answer = chosen.answers && Object.prototype.hasOwnProperty.call(chosen.answers, key) ? chosen.answers[key] : null;
       }
-      const special = answer && typeof answer === 'object' ? (answer as { __reject?: string; __after?: number; value?: unknown }) : {};
+      const special =
+        answer && typeof answer === 'object'
+          ? (answer as { __reject?: string; __after?: number; __held?: boolean; value?: unknown })
+          : {};
+      if (special.__held) {
+        return new Promise((resolve) => held.set(command, [...(held.get(command) ?? []), () => resolve(special.value)]));
+      }
       const delay = typeof special.__after === 'number' ? special.__after : 0;
       const value = delay > 0 ? special.value : answer;
       return new Promise((resolve, reject) =>
