@@ -63,6 +63,8 @@ void GtkShell::on_command(std::function<bool(Shell&, lib::CommandCall)> dispatch
   impl_->command = std::move(dispatcher);
 }
 
+void GtkShell::limit_tasks(int threads) { impl_->task_threads = threads > 0 ? threads : -1; }
+
 Outcome GtkShell::build(const lib::AppContext& context) {
   auto& impl = *impl_;
   impl.context = context;
@@ -97,7 +99,7 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     keybinder_set_use_cooked_accelerators(FALSE);
   }
 
-  impl.pool = g_thread_pool_new(run_task, nullptr, -1, FALSE, &error);
+  impl.pool = g_thread_pool_new(run_task, nullptr, impl.task_threads, FALSE, &error);
   if (!impl.pool) {
     std::string text = error ? error->message : "cannot create the task pool";
     g_clear_error(&error);

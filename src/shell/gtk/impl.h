@@ -61,6 +61,7 @@ struct GtkShell::Impl {
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
+  int task_threads = -1;  // -1: no limit
 
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;
