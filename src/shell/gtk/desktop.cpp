@@ -1,6 +1,8 @@
 // The shell's desktop services: the tray icon (Ayatana AppIndicator), the
 // global shortcut (keybinder), notifications (libnotify), the system opener,
 // launch at login (an XDG autostart entry), the file panels and resources.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <keybinder.h>
 #include <libnotify/notify.h>
 
@@ -52,9 +54,28 @@ void on_menu_item(GtkMenuItem* item, gpointer data) {
   if (id && impl->tray.on_menu) impl->tray.on_menu(id);
 }
 
+// A held key repeats its press (GDK asks the server for repeats without
+// releases in between); only the first press of a hold counts. A press long
+// after the last one is new even if its release went missing, so a lost
+// release cannot turn the shortcut off for good.
 void on_shortcut(const char*, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
-  if (impl->on_shortcut) impl->on_shortcut(true);
+  const guint32 time = keybinder_get_current_event_time();
+  const bool repeat = impl->shortcut_held && time - impl->shortcut_pressed_at < 1000;
+  impl->shortcut_held = true;
+  impl->shortcut_pressed_at = time;
+  if (!repeat && impl->on_shortcut) impl->on_shortcut(true);
+}
+
+// The grab that delivers the press delivers its release too.
+GdkFilterReturn watch_shortcut_release(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  const auto* event = static_cast<XEvent*>(xevent);
+  if (event->type == KeyRelease && impl->shortcut_held && event->xkey.keycode == impl->shortcut_keycode) {
+    impl->shortcut_held = false;
+    if (impl->on_shortcut) impl->on_shortcut(false);
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 std::string take_error(GError* error, const char* fallback) {
@@ -169,6 +190,14 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
       return "the desktop refused to grab " + accelerator + " (another program may hold it)";
     }
     impl.shortcut_accelerator = accelerator;
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(accelerator.c_str(), &key, &mods);
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+      impl.shortcut_keycode = XKeysymToKeycode(gdk_x11_display_get_xdisplay(display), key);
+      gdk_window_add_filter(gdk_get_default_root_window(), watch_shortcut_release, &impl);
+    }
     return std::nullopt;
   });
 }

@@ -69,6 +69,9 @@ struct GtkShell::Impl {
   TraySpec tray;
   std::string shortcut_accelerator;
   std::function<void(bool)> on_shortcut;
+  unsigned shortcut_keycode = 0;
+  bool shortcut_held = false;  // pressed, its release not seen yet
+  guint32 shortcut_pressed_at = 0;
 
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 

@@ -141,6 +141,19 @@ export async function invoke(driver, command, args = {}) {
   );
 }
 
+/**
+ * The reply as JSON text written in the page, for checks of key order: the
+ * driver's own transport of a result does not keep it.
+ */
+export async function invokeText(driver, command, args = {}) {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__tamrixShell.invoke(command, args).then((ok) => done(JSON.stringify(ok)), (error) => done('error ' + error));`,
+    command,
+    args,
+  );
+}
+
 export async function probeRun(...args) {
   const { stdout } = await run(probe, args);
   return stdout;
@@ -159,6 +172,19 @@ export async function windowsTitled(title, { visibleOnly = true } = {}) {
 
 export async function pressKeys(keys) {
   await run('xdotool', ['key', '--clearmodifiers', keys]);
+}
+
+/** Holds `keys` down for `ms` (the server repeats them meanwhile), calling `during` as often as it can. */
+export async function holdKeys(keys, ms, during = async () => {}) {
+  await run('xdotool', ['keydown', '--clearmodifiers', keys]);
+  try {
+    for (const end = Date.now() + ms; Date.now() < end; ) {
+      await during();
+      await sleep(50);
+    }
+  } finally {
+    await run('xdotool', ['keyup', keys]);
+  }
 }
 
 export async function windowPid(xid) {

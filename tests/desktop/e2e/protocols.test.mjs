@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 
 import { createServer } from 'node:https';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { invoke, makeHome, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
+import { invoke, invokeText, makeHome, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
 
 // A 1 x 1 transparent PNG.
 const PNG = Buffer.from(
@@ -149,7 +149,9 @@ describe('page, assets and the outside world', () => {
     assert.equal(ok.hasUpdate, false);
     assert.equal(ok.currentVersion, '1.0.1');
     assert.match(ok.error, /^Failed to check for updates: .*certificate/i);
-    assert.deepEqual(Object.keys(ok), ['hasUpdate', 'currentVersion', 'error']);
+    // The page receives the core's key order.
+    assert.deepEqual(Object.keys(JSON.parse(await invokeText(driver, 'app_check_update'))),
+      ['hasUpdate', 'currentVersion', 'error']);
   });
 
   test('the update window opens beside the main window', async () => {

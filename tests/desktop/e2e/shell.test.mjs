@@ -6,13 +6,16 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   busEvents,
+  holdKeys,
   invoke,
+  invokeText,
   launch,
   makeHome,
   pressKeys,
   probeRun,
   processAlive,
   screenshot,
+  sleep,
   startSession,
   waitFor,
   windowPid,
@@ -48,8 +51,7 @@ describe('the program driven through its main web view', () => {
 
   test('commands answer through window.__tamrixShell and unknown ones are refused', async () => {
     assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
-    const settings = await invoke(driver, 'settings_get_all');
-    assert.deepEqual(settings, {
+    assert.deepEqual(await invoke(driver, 'settings_get_all'), {
       ok: {
         trackKeystrokes: true,
         trackMouseClicks: true,
@@ -59,10 +61,9 @@ describe('the program driven through its main web view', () => {
         onboardingCompleted: false,
       },
     });
-    // The reply keeps the core's key order (deepEqual does not look at it).
-    assert.deepEqual(Object.keys(settings.ok), [
-      'trackKeystrokes', 'trackMouseClicks', 'launchAtLogin', 'idleTimeoutMs', 'breakReminderMs', 'onboardingCompleted',
-    ]);
+    // The page receives the core's key order.
+    assert.equal(await invokeText(driver, 'settings_get_all'), '{"trackKeystrokes":true,"trackMouseClicks":true,' +
+      '"launchAtLogin":false,"idleTimeoutMs":300000,"breakReminderMs":0,"onboardingCompleted":false}');
     assert.deepEqual(await invoke(driver, 'no_such_command'), { error: 'Command no_such_command not found' });
     assert.deepEqual(await invoke(driver, 'App_version'), { error: 'Command App_version not found' });
     // Plug-in commands the shell does not grant are refused, with no handler run.
@@ -121,6 +122,20 @@ describe('the program driven through its main web view', () => {
   test('Ctrl+Shift+O hides and shows the main window', async () => {
     await pressKeys('ctrl+shift+o');
     await waitFor('the window hidden', async () => (await windowsTitled('Tamrix')).length === 0);
+    await pressKeys('ctrl+shift+o');
+    await waitFor('the window back', async () => (await windowsTitled('Tamrix')).length === 1);
+  });
+
+  test('a held Ctrl+Shift+O toggles once, not at every key repeat', async () => {
+    await waitFor('the window shown', async () => (await windowsTitled('Tamrix')).length === 1);
+    const seen = [];
+    await holdKeys('ctrl+shift+o', 1500, async () => seen.push((await windowsTitled('Tamrix')).length));
+    await sleep(300);
+    seen.push((await windowsTitled('Tamrix')).length);
+    // Shown until the press, hidden from then on: never shown again.
+    const hiddenFrom = seen.indexOf(0);
+    assert.ok(hiddenFrom >= 0, `never hidden: ${seen}`);
+    assert.deepEqual(seen.slice(hiddenFrom).filter((n) => n !== 0), [], `toggled again while held: ${seen}`);
     await pressKeys('ctrl+shift+o');
     await waitFor('the window back', async () => (await windowsTitled('Tamrix')).length === 1);
   });
