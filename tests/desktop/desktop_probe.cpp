@@ -8,8 +8,10 @@
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
-//   desktop_probe screenshot <png> [xid]  the screen (or one window) as PNG;
-//                                        prints "colours N" (N capped at 64)
+//   desktop_probe screenshot <png> [xid [x y]...]  the screen (or one window)
+//                                        as PNG; prints "colours N" (N capped
+//                                        at 64), then "pixel x y r g b" for
+//                                        each point (window coordinates)
 #include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
@@ -275,7 +277,7 @@ int close_window(const char* xid) {
 
 // Read from the root window: a GL-drawn web view keeps nothing in its own
 // window's pixels, so one window is the root's pixels under its frame.
-int screenshot(const char* file, const char* xid) {
+int screenshot(const char* file, const char* xid, const std::vector<std::pair<int, int>>& points) {
   gdk_init(nullptr, nullptr);
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return 1;
@@ -303,6 +305,11 @@ int screenshot(const char* file, const char* xid) {
     }
   }
   std::printf("colours %zu\n", seen.size());
+  for (const auto& [px, py] : points) {
+    if (px < 0 || py < 0 || px >= gdk_pixbuf_get_width(image) || py >= gdk_pixbuf_get_height(image)) continue;
+    const guchar* p = pixels + py * stride + px * channels;
+    std::printf("pixel %d %d %d %d %d\n", px, py, p[0], p[1], p[2]);
+  }
   const bool saved = gdk_pixbuf_save(image, file, "png", nullptr, nullptr);
   g_object_unref(image);
   return saved ? 0 : 1;
@@ -316,7 +323,13 @@ int main(int argc, char** argv) {
   if (command == "menu-labels" && argc == 2) return menu(nullptr);
   if (command == "menu-click" && argc == 3) return menu(argv[2]);
   if (command == "close" && argc == 3) return close_window(argv[2]);
-  if (command == "screenshot" && (argc == 3 || argc == 4)) return screenshot(argv[2], argc == 4 ? argv[3] : nullptr);
-  std::fprintf(stderr, "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | screenshot <png> [xid]\n");
+  if (command == "screenshot" && (argc == 3 || (argc >= 4 && argc % 2 == 0))) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 4; i + 1 < argc; i += 2) points.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
+    return screenshot(argv[2], argc >= 4 ? argv[3] : nullptr, points);
+  }
+  std::fprintf(stderr,
+               "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | "
+               "screenshot <png> [xid [x y]...]\n");
   return 2;
 }

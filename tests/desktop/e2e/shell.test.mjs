@@ -85,14 +85,21 @@ describe('the program driven through its main web view', () => {
   });
 
   test('the embedded page is on screen', async () => {
-    await waitFor('the layout with its sidebar, the loading screen gone', async () =>
-      driver.executeScript(`return document.body.innerText.includes('Screen Time')
-        && !document.getElementById('loading-screen')`));
-    // The web view paints a little after the document changes: an unpainted
-    // window is one flat colour, the layout has text, icons and borders.
-    const shot = await waitFor('the page painted', async () => {
-      const taken = await screenshot('main-window.png', mainWindow);
-      return taken.colours > 8 ? taken : null;
+    // The sidebar laid out and two frames drawn since: the layout, not the
+    // loading screen (whose logo alone has many colours), is on screen.
+    const border = await waitFor('the sidebar laid out, the loading screen gone', async () =>
+      driver.executeAsyncScript(`const done = arguments[0];
+        const aside = document.querySelector('aside');
+        const box = aside && aside.getBoundingClientRect();
+        if (!box || box.width < 1 || document.getElementById('loading-screen')) return done(null);
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          done({ x: Math.round(box.right) - 1, y: Math.round(box.top + box.height * 0.75) })));`));
+    // The web view paints a little after the frame: wait until the window
+    // shows the sidebar's right border, a line the loading screen does not have.
+    const shot = await waitFor('the layout painted', async () => {
+      const taken = await screenshot('main-window.png', mainWindow, [[border.x, border.y], [border.x + 4, border.y]]);
+      const [line, beside] = taken.pixels;
+      return line && beside && line.join() !== beside.join() ? taken : null;
     });
     assert.ok(shot.file);
   });
