@@ -13,7 +13,8 @@ import { servePage } from './server';
 import { FIXTURES, installStandInShell, type StandInWindow } from './stand-in-shell';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const renderer = join(web, '..', 'dist', 'renderer');
+// Where the page's build put it (vite.config.ts).
+const renderer = process.env.TAMRIX_PAGE_OUT || join(web, '..', 'build', 'renderer');
 const results = join(web, 'test-results');
 
 let server: Awaited<ReturnType<typeof servePage>>;
