@@ -78,6 +78,15 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
   }
 
+  // Every window, and the task switcher, shows the program's own icon.
+  GList* icons = nullptr;
+  for (auto png : context.window_icons) {
+    std::string failed;
+    if (GdkPixbuf* image = decode_png(png, failed)) icons = g_list_append(icons, image);
+    else log::warn(kTarget, "Failed to load the window icon: {}", failed);
+  }
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
   impl.app = gtk_application_new(context.identity.bundle_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(impl.app, "activate", G_CALLBACK(on_activate), &impl);
   GError* error = nullptr;

@@ -123,4 +123,7 @@ struct GtkShell::Impl {
 // "window not found: <label>", the one text of an operation on a missing window.
 std::string missing_window(std::string_view label);
 
+// A PNG image decoded (a new reference), or nothing with the decoder's text.
+GdkPixbuf* decode_png(std::string_view bytes, std::string& error);
+
 }  // namespace tamrix::shell::gtk

@@ -75,6 +75,10 @@ describe('the program driven through its main web view', () => {
     });
   });
 
+  test('the main window carries the program\'s own icon', async () => {
+    assert.equal((await probeRun('icon-sizes', mainWindow)).trim(), '32x32 128x128 256x256');
+  });
+
   test('the bridge object is frozen and the page cannot replace it', async () => {
     const result = await driver.executeScript(`
       const before = window.__tamrixShell;
