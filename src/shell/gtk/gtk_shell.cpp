@@ -108,7 +108,9 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     keybinder_set_use_cooked_accelerators(FALSE);
   }
 
-  impl.pool = g_thread_pool_new(run_task, nullptr, impl.task_threads, FALSE, &error);
+  // A bounded pool keeps its threads waiting for work, so a call does not
+  // wait for a thread to start.
+  impl.pool = g_thread_pool_new(run_task, nullptr, impl.task_threads, impl.task_threads > 0, &error);
   if (!impl.pool) {
     std::string text = error ? error->message : "cannot create the task pool";
     g_clear_error(&error);
