@@ -20,45 +20,14 @@
 #include "platform/platform.h"
 #include "services/activity_tracker/sessions.h"
 #include "shell/shell.h"
+#include "quiet_shell.h"
 
 namespace {
 
 using namespace tamrix;
+using bench::QuietShell;
 
-// A desktop and a shell that answer everything and show nothing.
-class QuietShell final : public shell::Shell {
- public:
-  void emit(std::string_view, const Json&) override {}
-  void run_on_main(std::function<void()> work) override { work(); }
-  void run_on_main_after(std::chrono::milliseconds, std::function<void()> work) override { work(); }
-  void spawn_task(std::function<void()> work) override { work(); }
-  void exit(int) override {}
-  bool has_window(std::string_view) override { return false; }
-  shell::Outcome create_window(const shell::WindowSpec&) override { return {}; }
-  shell::Outcome show_window(std::string_view) override { return {}; }
-  shell::Outcome hide_window(std::string_view) override { return {}; }
-  shell::Outcome close_window(std::string_view) override { return {}; }
-  shell::Outcome focus_window(std::string_view) override { return {}; }
-  shell::Outcome unminimize_window(std::string_view) override { return {}; }
-  shell::Outcome maximize_window(std::string_view) override { return {}; }
-  std::optional<bool> is_window_visible(std::string_view) override { return false; }
-  shell::Outcome set_window_geometry(std::string_view, const shell::Rect&) override { return {}; }
-  shell::Outcome set_always_on_top(std::string_view, bool) override { return {}; }
-  shell::Outcome set_activation_policy(shell::ActivationPolicy) override { return {}; }
-  std::optional<shell::Rect> monitor_of(std::string_view) override { return {}; }
-  shell::Outcome install_tray(shell::TraySpec) override { return {}; }
-  void set_tray_title(std::string_view) override {}
-  shell::Outcome register_shortcut(const shell::Shortcut&, std::function<void(bool)>) override { return {}; }
-  shell::Outcome notify(std::string_view, std::string_view, std::string_view) override { return {}; }
-  shell::Outcome open_url(std::string_view) override { return {}; }
-  shell::Outcome set_launch_at_login(bool) override { return {}; }
-  std::optional<bool> launch_at_login_enabled() override { return false; }
-  void save_panel(std::string_view, std::vector<shell::FileFilter>, PathCallback) override {}
-  void open_panel(std::string_view, std::vector<std::filesystem::path>, std::vector<shell::FileFilter>,
-                  PathCallback) override {}
-  std::optional<std::filesystem::path> resource_dir() override { return {}; }
-};
-
+// A desktop that answers everything and shows nothing.
 class QuietPlatform final : public platform::Platform {
  public:
   std::optional<platform::Application> front_application() override {

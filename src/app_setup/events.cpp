@@ -1,8 +1,13 @@
 #include "app_setup/events.h"
 
+#include <system_error>
+#include <thread>
+
 #include "app_setup/windows.h"
 #include "event_loops/app_observer.h"
+#include "event_loops/capture_end.h"
 #include "lib/app_state.h"
+#include "support/log.h"
 
 namespace tamrix::app_setup {
 
@@ -16,8 +21,27 @@ bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEven
     case shell::RunEvent::Kind::ExitRequested:
       // Only the program's own exit carries a code; the tray keeps it alive otherwise.
       return !event.exit_code.has_value();
+    case shell::RunEvent::Kind::EndRequested:
+      if (!state) return false;  // nothing is open yet
+      end_in_order(shell, *state);
+      return true;
   }
   return false;
+}
+
+void end_in_order(shell::Shell& shell, AppState& state) {
+  // Off the main thread: closing waits for capture's connection, and the
+  // main loop must stay free for a second signal.
+  auto end = [&shell, &state] {
+    event_loops::end_capture(state, *event_loops::capture_baselines());
+    log::info("tamrix_lib", "Open sessions closed - exiting");
+    shell.exit(0);
+  };
+  try {
+    std::thread(end).detach();
+  } catch (const std::system_error&) {
+    end();
+  }
 }
 
 bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {

@@ -1,8 +1,9 @@
 #pragma once
 // How the program answers the shell's application and window events: a
 // closed main window hides to the tray, an exit the program did not ask for is
-// refused, a second launch brings the main window back and lifts blocking.
-// All run on the main thread.
+// refused, a second launch brings the main window back and lifts blocking,
+// and a request of the system to end (a logout's SIGTERM) first closes the
+// open sessions. All run on the main thread.
 #include <string_view>
 
 #include "shell/host.h"
@@ -15,6 +16,11 @@ namespace tamrix::app_setup {
 
 // Answers true to prevent the exit. `state` is null until setup has run.
 bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEvent& event);
+
+// The orderly end, on a thread of its own: capture stops, the open
+// sessions are closed at the current time and the input counts recorded,
+// then the program exits with 0.
+void end_in_order(shell::Shell& shell, AppState& state);
 
 // Sees every window's events and acts on `main` only; answers true to
 // prevent the close.

@@ -5,6 +5,56 @@
 namespace tamrix::commands {
 namespace {
 
+// The changelog document as published; mapped onto Release afterwards.
+struct Downloads {
+  std::optional<std::string> macos;
+  std::optional<std::string> windows;
+};
+
+struct ReleaseEntry {
+  std::string version;
+  std::string title;
+  std::optional<Downloads> downloads;
+  std::optional<std::string> description;
+};
+
+struct ChangelogData {
+  std::vector<ReleaseEntry> releases;
+};
+
+}  // namespace
+}  // namespace tamrix::commands
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::Downloads> {
+  using T = commands::Downloads;
+  static constexpr std::string_view name = "Downloads";
+  static constexpr auto fields = std::tuple{field("macOS", &T::macos), field("windows", &T::windows)};
+};
+
+template <>
+struct Record<commands::ReleaseEntry> {
+  using T = commands::ReleaseEntry;
+  static constexpr std::string_view name = "Release";
+  static constexpr auto fields = std::tuple{field("version", &T::version), field("title", &T::title),
+                                            field("downloads", &T::downloads),
+                                            field("description", &T::description)};
+};
+
+template <>
+struct Record<commands::ChangelogData> {
+  using T = commands::ChangelogData;
+  static constexpr std::string_view name = "ChangelogData";
+  static constexpr auto fields = std::tuple{field("releases", &T::releases)};
+};
+
+}  // namespace tamrix::support
+
+namespace tamrix::commands {
+namespace {
+
 std::optional<uint32_t> parse_u32(std::string_view piece) {
   if (!piece.empty() && piece[0] == '+') piece.remove_prefix(1);
   if (piece.empty()) return std::nullopt;
@@ -15,47 +65,6 @@ std::optional<uint32_t> parse_u32(std::string_view piece) {
     if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   }
   return static_cast<uint32_t>(value);
-}
-
-struct FieldError {
-  std::string text;
-};
-
-std::string invalid_type(const Json& v, std::string_view expected) {
-  return "invalid type: " + support::describe_value(v) + ", expected " + std::string(expected);
-}
-
-const Json* field(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::string required_text(const Json& object, const char* key) {
-  const Json* v = field(object, key);
-  if (!v) throw FieldError{std::string("missing field `") + key + "`"};
-  if (!v->is_string()) throw FieldError{invalid_type(*v, "a string")};
-  return v->get<std::string>();
-}
-
-std::optional<std::string> optional_text(const Json& object, const char* key) {
-  const Json* v = field(object, key);
-  if (!v || v->is_null()) return std::nullopt;
-  if (!v->is_string()) throw FieldError{invalid_type(*v, "a string")};
-  return v->get<std::string>();
-}
-
-Release read_release(const Json& v) {
-  if (!v.is_object()) throw FieldError{invalid_type(v, "struct Release")};
-  Release r;
-  r.version = required_text(v, "version");
-  r.title = required_text(v, "title");
-  if (const Json* d = field(v, "downloads"); d && !d->is_null()) {
-    if (!d->is_object()) throw FieldError{invalid_type(*d, "struct Downloads")};
-    r.macos_download = optional_text(*d, "macOS");
-    r.windows_download = optional_text(*d, "windows");
-  }
-  r.description = optional_text(v, "description");
-  return r;
 }
 
 }  // namespace
@@ -78,30 +87,22 @@ VersionTriple parse_version(std::string_view text) {
 ChangelogParse parse_changelog(std::string_view body) {
   auto parsed = support::parse_strict(body);
   if (!parsed.value) return {std::nullopt, parsed.error};
-  const Json& doc = *parsed.value;
-  try {
-    if (!doc.is_object()) throw FieldError{invalid_type(doc, "struct ChangelogData")};
-    const Json* releases = field(doc, "releases");
-    if (!releases) throw FieldError{"missing field `releases`"};
-    if (!releases->is_array()) throw FieldError{invalid_type(*releases, "a sequence")};
-    std::vector<Release> out;
-    for (const auto& r : *releases) out.push_back(read_release(r));
-    return {std::move(out), {}};
-  } catch (const FieldError& e) {
-    return {std::nullopt, e.text};
+  ChangelogData doc;
+  if (auto err = support::read_json(*parsed.value, doc)) return {std::nullopt, *err};
+  std::vector<Release> out;
+  out.reserve(doc.releases.size());
+  for (auto& r : doc.releases) {
+    Release release{std::move(r.version), std::move(r.title), {}, {}, std::move(r.description)};
+    if (r.downloads) {
+      release.macos_download = std::move(r.downloads->macos);
+      release.windows_download = std::move(r.downloads->windows);
+    }
+    out.push_back(std::move(release));
   }
+  return {std::move(out), {}};
 }
 
-Json UpdateCheckResult::to_json() const {
-  Json j = Json::object();
-  j["hasUpdate"] = has_update;
-  j["currentVersion"] = current_version;
-  if (latest_version) j["latestVersion"] = *latest_version;
-  if (release_notes) j["releaseNotes"] = *release_notes;
-  if (download_url) j["downloadUrl"] = *download_url;
-  if (error) j["error"] = *error;
-  return j;
-}
+Json UpdateCheckResult::to_json() const { return support::to_json(*this); }
 
 UpdateCheckResult evaluate_update(std::string_view current_version, const lib::HttpResult& fetched) {
   UpdateCheckResult result;

@@ -13,6 +13,7 @@
 
 #include "lib/http_client.h"
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands {
 
@@ -58,3 +59,19 @@ struct UpdateCheckResult {
 UpdateCheckResult evaluate_update(std::string_view current_version, const lib::HttpResult& fetched);
 
 }  // namespace tamrix::commands
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::UpdateCheckResult> {
+  using T = commands::UpdateCheckResult;
+  static constexpr std::string_view name = "UpdateCheckResult";
+  static constexpr auto fields = std::tuple{field("hasUpdate", &T::has_update),
+                                            field("currentVersion", &T::current_version),
+                                            field("latestVersion", &T::latest_version, Absent::Omit),
+                                            field("releaseNotes", &T::release_notes, Absent::Omit),
+                                            field("downloadUrl", &T::download_url, Absent::Omit),
+                                            field("error", &T::error, Absent::Omit)};
+};
+
+}  // namespace tamrix::support

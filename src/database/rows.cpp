@@ -76,6 +76,12 @@ std::optional<std::string> read_opt_text(SQLite::Statement& s, int column) {
   return read_text(s, column);
 }
 
+std::string placeholders(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i ? ",?" : "?";
+  return out;
+}
+
 void bind_opt(SQLite::Statement& s, int index, const std::optional<std::string>& v) {
   if (v) s.bind(index, *v);
   else s.bind(index);

@@ -26,6 +26,9 @@ std::optional<int32_t> read_opt_i32(SQLite::Statement& s, int column);
 std::optional<double> read_opt_f64(SQLite::Statement& s, int column);
 std::optional<std::string> read_opt_text(SQLite::Statement& s, int column);
 
+// The placeholders of an IN list of n values: "?,?,?".
+std::string placeholders(size_t n);
+
 // Binds an optional value: NULL when absent.
 void bind_opt(SQLite::Statement& s, int index, const std::optional<std::string>& v);
 void bind_opt(SQLite::Statement& s, int index, const std::optional<int64_t>& v);

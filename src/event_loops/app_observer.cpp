@@ -1,6 +1,7 @@
 #include "event_loops/app_observer.h"
 
 #include <chrono>
+#include <utility>
 
 #include "support/clock.h"
 #include "support/debug_format.h"
@@ -27,6 +28,11 @@ uint32_t pid_of(int64_t pid) { return pid < 0 || pid > UINT32_MAX ? 0 : static_c
 void CurrentAppCache::set(CurrentAppEntry entry) {
   std::lock_guard lock(mutex_);
   entry_ = std::move(entry);
+}
+
+void CurrentAppCache::clear() {
+  std::lock_guard lock(mutex_);
+  entry_.reset();
 }
 
 std::optional<CurrentAppEntry> CurrentAppCache::get() const {
@@ -67,19 +73,32 @@ ObserverCaches& observer_caches() {
 }
 
 void AppObserver::seed() {
-  const auto front = platform_.front_application();
-  if (!front || front->bundle_id.empty() || front->name.empty()) return;
-  const std::string bundle = support::sanitize_utf8(front->bundle_id);
-  caches_.current_app.set({bundle, support::sanitize_utf8(front->name), pid_of(front->pid)});
-  platform_.watch_application(front->pid, tracking::is_browser_app(bundle));
+  auto event = get_frontmost_app(platform_, caches_.viewport);
+  if (!event) return;
+  const CurrentAppEntry front{event->bundleId, event->appName, event->pid};
+  caches_.current_app.set(front);
+  const bool browser = tracking::is_browser_app(event->bundleId);
+  caches_.addresses.set_last(browser ? event->url : std::nullopt);
+  log::info(kObserver, "App in front at start: {} ({}) - {} - url: {}", event->appName, event->bundleId,
+            support::debug_optional(event->windowTitle), support::debug_optional(event->url));
+  platform_.watch_application(event->pid, browser);
+  seeded_ = front;
+  slot_.send(std::move(*event));
 }
 
 void AppObserver::handle(const platform::Change& change) {
   using Kind = platform::Change::Kind;
   try {
+    // A desktop that noted the front application only after capture read it
+    // announces that activation once more: it is the same one.
+    const auto seeded = std::exchange(seeded_, std::nullopt);
+    if (seeded && change.kind == Kind::AppActivated &&
+        support::sanitize_utf8(change.app.bundle_id) == seeded->bundleId && pid_of(change.app.pid) == seeded->pid)
+      return;
     switch (change.kind) {
       case Kind::AppActivated: app_activated(change.app); break;
       case Kind::SelfActivated: self_activated(); break;
+      case Kind::NothingInFront: nothing_in_front(); break;
       default: window_changed(change.kind, change.title); break;
     }
   } catch (const std::exception& e) {
@@ -162,6 +181,15 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
       log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(event.url),
                 debug_bounds(event.viewportBounds));
   }
+  slot_.send(std::move(event));
+}
+
+void AppObserver::nothing_in_front() {
+  caches_.current_app.clear();
+  caches_.addresses.set_last(std::nullopt);
+  log::info(kObserver, "Nothing in front");
+  FocusEvent event;
+  event.kind = FocusEventKind::NothingInFront;
   slot_.send(std::move(event));
 }
 

@@ -6,7 +6,8 @@
 // Window, title and address changes of the watched application become
 // WindowSwitch, TitleChanged and UrlChanged events of the cached
 // application; address changes are examined at most every 150 ms and
-// dropped when the address is the one last reported.
+// dropped when the address is the one last reported. Nothing in front
+// empties the cache and sends NothingInFront.
 //
 // Every text from the desktop is made valid UTF-8 here, before it travels.
 #include <cstdint>
@@ -31,6 +32,7 @@ struct CurrentAppEntry {
 class CurrentAppCache {
  public:
   void set(CurrentAppEntry entry);
+  void clear();  // nothing in front
   std::optional<CurrentAppEntry> get() const;
 
  private:
@@ -73,7 +75,9 @@ class AppObserver {
   AppObserver(platform::Platform& platform, ObserverCaches& caches, ObserverSenderSlot& slot)
       : platform_(platform), caches_(caches), slot_(slot) {}
 
-  // Seeds the cache with the application in front and watches it; sends nothing.
+  // Capture's start: the application in front counts as just focused. It is
+  // cached, watched and sent as an AppSwitch; the desktop announcing that
+  // same activation again right after is dropped.
   void seed();
   // One announcement of the desktop; never throws.
   void handle(const platform::Change& change);
@@ -81,11 +85,13 @@ class AppObserver {
   void app_activated(const platform::Application& app);
   void self_activated();
   void window_changed(platform::Change::Kind kind, const std::optional<std::string>& element_title);
+  void nothing_in_front();
 
  private:
   platform::Platform& platform_;
   ObserverCaches& caches_;
   ObserverSenderSlot& slot_;
+  std::optional<CurrentAppEntry> seeded_;  // until the next change
 };
 
 // The app observer thread: seeds, then hands every change to `observer`,

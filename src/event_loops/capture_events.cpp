@@ -16,6 +16,7 @@ std::string_view event_type(FocusEventKind kind) {
     case FocusEventKind::WindowSwitch: return "window";
     case FocusEventKind::TitleChanged: return "title";
     case FocusEventKind::UrlChanged: return "url";
+    case FocusEventKind::NothingInFront: break;  // never pushed
   }
   return "app";
 }

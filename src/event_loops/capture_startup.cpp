@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "event_loops/app_observer.h"
+#include "event_loops/capture_end.h"
 #include "event_loops/focus_events.h"
 #include "event_loops/focus_observer_thread.h"
 #include "event_loops/polling_loop.h"
@@ -44,11 +45,14 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
   log::info("tamrix_lib", "Auto-starting tracker and checking permissions...");
   const bool granted = platform::check_accessibility(&platform, false);
   log::info("tamrix_lib", "Accessibility permission: {}", granted);
-  if (!state) return;
+  // Asked to end meanwhile: nothing starts.
+  if (!state || *state->shutdown_flag) return;
   try {
     {
+      // The application in front gets its session from the observer's first
+      // event, as if it had just been focused (with its project or tab).
       auto tracker = state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform);
+      services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, false);
       log::info("tamrix_lib", "Activity tracker started");
     }
     start_capture_threads(shell, platform, state);
@@ -61,7 +65,8 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
 
 bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state) {
   if (g_capture_started.exchange(true)) return false;
-  for (auto& thread : launch_capture_threads({shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr}))
+  for (auto& thread : launch_capture_threads(
+           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr, capture_baselines()}))
     thread.detach();
   return true;
 }
@@ -81,7 +86,7 @@ void launch_in_order(const CaptureWiring& w, std::vector<std::thread>& threads) 
     run_forwarding_thread(std::move(from), std::move(to));
   });
 
-  auto baselines = std::make_shared<InputBaselines>();
+  auto baselines = w.baselines ? w.baselines : std::make_shared<InputBaselines>();
   threads.emplace_back([receiver = std::move(second_receiver), observer = FocusObserver(w.shell, w.state, baselines, w.handled_events),
                         stop]() mutable { run_focus_observer_thread(std::move(receiver), std::move(observer), stop); });
   if (w.state) {

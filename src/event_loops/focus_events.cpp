@@ -21,6 +21,7 @@ std::string_view kind_name(FocusEventKind kind) {
     case FocusEventKind::WindowSwitch: return "WindowSwitch";
     case FocusEventKind::TitleChanged: return "TitleChanged";
     case FocusEventKind::UrlChanged: return "UrlChanged";
+    case FocusEventKind::NothingInFront: return "NothingInFront";
   }
   return "AppSwitch";
 }

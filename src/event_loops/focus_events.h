@@ -16,9 +16,17 @@ namespace tamrix::event_loops {
 
 inline constexpr size_t kQueueCapacity = 1000;
 
-enum class FocusEventKind : uint8_t { AppSwitch = 0, WindowSwitch = 1, TitleChanged = 2, UrlChanged = 3 };
+// NothingInFront: the desktop has no application in front (every window
+// closed or minimised, the bare desktop focused); it carries no application.
+enum class FocusEventKind : uint8_t {
+  AppSwitch = 0,
+  WindowSwitch = 1,
+  TitleChanged = 2,
+  UrlChanged = 3,
+  NothingInFront = 4,
+};
 
-// "AppSwitch", "WindowSwitch", "TitleChanged", "UrlChanged".
+// "AppSwitch", "WindowSwitch", "TitleChanged", "UrlChanged", "NothingInFront".
 std::string_view kind_name(FocusEventKind kind);
 
 // A browser window's page area below its toolbars, in screen points.

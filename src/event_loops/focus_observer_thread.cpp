@@ -2,6 +2,7 @@
 
 #include "app_setup/windows.h"
 #include "commands/goals/validators/blocking.h"
+#include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/break_reminder.h"
@@ -20,6 +21,7 @@
 #include "support/log.h"
 #include "tracking/classification.h"
 #include "tracking/extraction.h"
+#include "tracking/project_discovery.h"
 #include "types/defaults/resolution.h"
 
 namespace tamrix::event_loops {
@@ -38,13 +40,13 @@ int64_t now_ms() { return support::clock().now_ms(); }
 void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const std::string& bundle_id,
                       const std::optional<std::string>& sub_app, std::optional<int64_t> sub_session_id) {
   if (!view.links() || !view.session_id || !sub_session_id) return;
-  const std::string category = types::defaults::resolve_category(*state.pool, bundle_id, sub_app);
+  const std::string category = types::defaults::resolve_category(*state.capture_pool, bundle_id, sub_app);
   bool blocked;
   {
     auto timer = state.pomodoro_timer.read();
     blocked = pomodoro::should_block_app(*timer, bundle_id, sub_app, category);
   }
-  pomodoro::link_app_session(*state.pool, *view.session_id, *sub_session_id, blocked);
+  pomodoro::link_app_session(*state.capture_pool, *view.session_id, *sub_session_id, blocked);
 }
 
 // Records the new sub-application in the tracker; the break timer restarts
@@ -69,7 +71,9 @@ bool is_ignored_for_tracking(std::string_view bundle_id) {
 void FocusObserver::handle(const ForwardedFocusEvent& event) {
   try {
     log_event(event);
-    if (is_ignored_for_tracking(event.bundleId)) {
+    if (event.kind == FocusEventKind::NothingInFront) {
+      if (state_) end_open_sessions(*state_, *baselines_);
+    } else if (is_ignored_for_tracking(event.bundleId)) {
       if (state_ && event.kind == FocusEventKind::AppSwitch) handle_ignored(*state_, event);
     } else if (state_) {
       handle_tracked(*state_, event);
@@ -98,6 +102,9 @@ void FocusObserver::log_event(const ForwardedFocusEvent& e) {
     case FocusEventKind::UrlChanged:
       log::info(kTarget, "URL changed in {}: {}", e.appName, support::debug_optional(e.url));
       break;
+    case FocusEventKind::NothingInFront:
+      log::info(kTarget, "Nothing in front - sessions closed until an application comes to the front");
+      break;
   }
   last_title_ = e.windowTitle;
 }
@@ -119,7 +126,8 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     else if (e.windowTitle) sub_app = tracking::extraction::clean_browser_title(*e.windowTitle);
   }
 
-  const std::string category = types::defaults::resolve_category(*state.pool, bundle, sub_app);
+  auto& db = *state.capture_pool;
+  const std::string category = types::defaults::resolve_category(db, bundle, sub_app);
 
   pomodoro::FocusedApp focused{e.appName, bundle, sub_app, category, std::nullopt};
   if (e.viewportBounds && browser) {
@@ -139,7 +147,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
 
   std::optional<commands::goals::LimitBlock> limit;
   if (!view.decision && !view.stopped)
-    limit = commands::goals::validators::check_limit_blocking(*state.pool, bundle, e.appName, sub_app);
+    limit = commands::goals::validators::check_limit_blocking(db, bundle, e.appName, sub_app);
 
   if (view.decision && !view.stopped) {
     pomodoro::cover_focused_app(state, shell_, focused, view);
@@ -163,14 +171,26 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     else store_input_totals(state, *baselines_);
     {
       auto tracker = state.activity_tracker.write();
-      at::switch_app_session(*tracker, *state.pool, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath});
+      // After the exit's last closes nothing opens again.
+      if (*state.shutdown_flag) return;
+      // A switch that could not be written leaves every session as it was:
+      // nothing of this application is opened on top of it.
+      if (!at::switch_app_session(*tracker, db, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath}))
+        return;
     }
+    // The switch closed the tab or project row they held, also for the same
+    // application again: its tab or project starts afresh below, never on a
+    // closed row (which a later limit step would extend).
+    if (state.browser_tracker.read()->bundle_id)
+      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
+    if (state.project_tracker.read()->bundle_id)
+      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
     if (view.links()) {
       if (view.session_id) {
         const auto current = state.activity_tracker.read()->current_session_id;
         const auto linked = state.pomodoro_timer.read()->linkedAppSessionId;
         if (current && linked != current) {
-          pomodoro::link_app_session(*state.pool, *view.session_id, *current, view.decision);
+          pomodoro::link_app_session(db, *view.session_id, *current, view.decision);
           state.pomodoro_timer.write()->linkedAppSessionId = current;
         }
       }
@@ -182,11 +202,17 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
   if (ide && project_title && project_title->project_name) {
     const std::string& project = *project_title->project_name;
     if (state.activity_tracker.read()->sub_app != project) flush_input(state, *baselines_);
+    // Discovery runs git: never under the tracker's lock.
+    tracking::ProjectInfo discovered;
+    if (services::project_tracker::starts_new_session(*state.project_tracker.read(), project))
+      discovered = tracking::discover_project(project);
     std::optional<int64_t> project_session;
     {
       auto tracker = state.project_tracker.write();
-      project_session = services::project_tracker::handle_project_change(*tracker, *state.pool, bundle, e.appName,
-                                                                         project, *e.windowTitle);
+      if (!services::project_tracker::handle_project_change(*tracker, db, {bundle, e.appName, project, *e.windowTitle},
+                                                            discovered, state.last_row_of_earlier_runs))
+        return;
+      project_session = tracker->session_id;
     }
     Json context = Json::object();
     context["fileName"] = optional_text(project_title->file_name);
@@ -203,7 +229,8 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       std::optional<int64_t> tab_session;
       {
         auto tabs = state.browser_tracker.write();
-        services::browser_tracker::handle_domain_change(*tabs, *state.pool, bundle, e.appName, *e.url, e.windowTitle);
+        if (!services::browser_tracker::handle_domain_change(*tabs, db, bundle, e.appName, *e.url, e.windowTitle))
+          return;
         tab_session = tabs->session_id;
         Json context = Json::object();
         context["domain"] = optional_text(domain);
@@ -221,7 +248,8 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
         std::optional<int64_t> tab_session;
         {
           auto tabs = state.browser_tracker.write();
-          tab_session = services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, bundle, e.appName, *page);
+          if (!services::browser_tracker::handle_tab_without_url(*tabs, db, bundle, e.appName, *page)) return;
+          tab_session = tabs->session_id;
         }
         Json context = Json::object();
         context["title"] = *page;
@@ -233,46 +261,10 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       }
     }
   }
-
-  if (app_switch) {
-    const auto browser_bundle = state.browser_tracker.read()->bundle_id;
-    if (browser_bundle && (!browser || *browser_bundle != bundle))
-      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
-    const auto ide_bundle = state.project_tracker.read()->bundle_id;
-    if (ide_bundle && (!ide || *ide_bundle != bundle))
-      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
-  }
 }
 
 void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e) {
-  std::optional<std::string> left_bundle;
-  {
-    auto tracker = state.activity_tracker.read();
-    if (tracker->current_app) left_bundle = tracker->current_app->bundle_id;
-  }
-  flush_input(state, *baselines_);
-  if (state.browser_tracker.read()->bundle_id) {
-    auto tabs = state.browser_tracker.write();
-    services::browser_tracker::end_browser_session(*tabs, *state.pool);
-    tabs->bundle_id.reset();
-    tabs->app_name.reset();
-  }
-  if (left_bundle && tracking::is_ide_app(*left_bundle)) {
-    auto conn = state.get_connection();
-    try {
-      auto& st = conn->cached(
-          "UPDATE app_sessions SET end_time = ?1, duration_ms = ?1 - start_time "
-          "WHERE session_type = 'project' AND duration_ms = 0");
-      st.bind(1, now_ms());
-      st.exec();
-    } catch (const std::exception& err) {
-      log::error("tamrix_lib::tracking::sessions", "Failed to end project sessions: {}", err.what());
-    }
-  }
-  {
-    auto tracker = state.activity_tracker.write();
-    at::end_current_app_session(*tracker, *state.pool);
-  }
+  end_open_sessions(state, *baselines_);
   if (e.windowTitle == "Tamrix") {
     app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
     app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);

@@ -30,7 +30,7 @@ void on_resume_from_idle(AppState& state) {
   if (!tracker->idle_start || !session) return;
   const int64_t start = *tracker->idle_start;
   const int64_t end = support::clock().now_ms();
-  auto conn = state.get_connection();
+  auto conn = state.capture_pool->get_connection();
   try {
     auto& st = conn->cached(
         "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");

@@ -5,6 +5,7 @@
 #include "app_setup/windows.h"
 #include "commands/goals/validators/blocking.h"
 #include "event_loops/break_reminder_check.h"
+#include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
 #include "event_loops/idle_detection.h"
 #include "lib/app_state.h"
@@ -103,12 +104,12 @@ bool PollingLoop::limit_step() {
     if (tracker->is_tracking) {
       const int64_t now = support::clock().now_ms();
       if (tracker->current_session_id && tracker->session_start) {
-        auto conn = state_.get_connection();
+        auto conn = state_.capture_pool->get_connection();
         update_duration(conn, *tracker->current_session_id, now, *tracker->session_start,
                         "Failed to update app session duration: ");
       }
       if (tracker->current_sub_session_id) {
-        auto conn = state_.get_connection();
+        auto conn = state_.capture_pool->get_connection();
         std::optional<int64_t> start;
         try {
           auto& select = conn->cached("SELECT start_time FROM app_sessions WHERE id = ?1");
@@ -133,7 +134,7 @@ bool PollingLoop::limit_step() {
             support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
 
-  const auto block = commands::goals::validators::check_limit_blocking(*state_.pool, *bundle, *name, sub_app);
+  const auto block = commands::goals::validators::check_limit_blocking(*state_.capture_pool, *bundle, *name, sub_app);
   log::info(kTarget, "Limit check result for {}: {}", *bundle,
             block ? fmt::format("Some(({}, {}, {}))", support::debug_quoted(block->goal.name),
                                 block->progress.current_ms, block->goal.limit_ms)
@@ -156,8 +157,7 @@ bool PollingLoop::limit_step() {
 void PollingLoop::own_app_in_front(bool had_app) {
   const auto front = current_app_.get();
   if (!front || !is_own_bundle_id(front->bundleId) || !had_app) return;
-  flush_input(state_, *baselines_);
-  services::activity_tracker::end_current_app_session(*state_.activity_tracker.write(), *state_.pool);
+  end_open_sessions(state_, *baselines_);
 }
 
 void PollingLoop::keep_monitor_running() {

@@ -2,6 +2,7 @@
 
 #include "database/migrations.h"
 #include "support/log.h"
+#include "tracking/earlier_runs.h"
 
 namespace tamrix {
 
@@ -15,10 +16,15 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
     auto conn = state->pool->get_connection();
     try {
       database::bring_schema_up_to_date(*conn);
+      state->last_row_of_earlier_runs = tracking::close_rows_of_earlier_runs(*conn).last_row;
     } catch (const std::exception& e) {
       throw database::DbError(e.what());
     }
   }
+  database::PoolConfig capture = pool_config;
+  capture.max_size = 2;
+  capture.min_idle = 1;
+  state->capture_pool = database::Pool::open(app_data_dir / "activity.db", capture);
   *state->settings.write() = types::load_settings(state->settings_path());
   std::error_code ec;
   std::filesystem::create_directories(state->icons_dir, ec);

@@ -7,6 +7,7 @@
 
 #include "commands/goals/limit_block.h"
 #include "database/pool.h"
+#include "services/activity_tracker/background_polling.h"
 #include "services/activity_tracker/tracker.h"
 #include "services/browser_tracker/tracker.h"
 #include "services/input_monitor/input_monitor.h"
@@ -19,6 +20,12 @@ namespace tamrix {
 
 struct AppState {
   std::shared_ptr<database::Pool> pool;
+  // Capture's own connections (one per capture thread): a burst of commands
+  // on the shared pool never holds up a switch or a pass.
+  std::shared_ptr<database::Pool> capture_pool;
+  // The last app_sessions row of earlier runs; closes of "unclosed" rows
+  // reach only rows after it.
+  int64_t last_row_of_earlier_runs = 0;
   std::filesystem::path app_data_dir;
   std::filesystem::path icons_dir;
   std::shared_ptr<std::atomic<bool>> shutdown_flag = std::make_shared<std::atomic<bool>>(false);
@@ -35,9 +42,12 @@ struct AppState {
       std::make_unique<services::input_monitor::PlatformInputMonitor>(nullptr)};
   support::Guarded<services::input_monitor::CountingInputMonitor> counting_input_monitor;
   support::Guarded<services::pomodoro_timer::PomodoroTimer> pomodoro_timer;
+  // Declared last: it ends, and is waited for, before the tracker it locks goes.
+  services::activity_tracker::BackgroundPolling tracker_polling;
 
-  // Opens the pool over activity.db, brings the schema up to date, loads the
-  // settings and creates the icons folder. Throws database::DbError.
+  // Opens the pools over activity.db, brings the schema up to date, closes
+  // what earlier runs left open, loads the settings and creates the icons
+  // folder. Throws database::DbError.
   static std::unique_ptr<AppState> create(const std::filesystem::path& app_data_dir,
                                           database::PoolConfig pool_config = {});
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix {
 struct AppState;
@@ -95,7 +96,11 @@ class Args {
  private:
   const Json* find(std::string_view key) const;
   template <typename T>
-  T convert(std::string_view key, const Json& v) const;
+  T convert(std::string_view key, const Json& v) const {
+    T out{};
+    if (auto err = support::read_json(v, out)) throw invalid(key, *err);
+    return out;
+  }
 
   std::string command_;
   Json object_;

@@ -49,6 +49,7 @@ struct Change {
     WindowFocused,   // the watched application's focused window changed
     TitleChanged,    // a title of the watched application changed
     AddressChanged,  // a value changed in the watched browser; its address may have
+    NothingInFront,  // no application is in front (every window closed or minimised, the bare desktop)
   };
   Kind kind = Kind::AppActivated;
   Application app;                   // AppActivated only

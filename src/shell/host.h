@@ -40,7 +40,11 @@ struct RunEvent {
   // Reopen: the program was launched again while running.
   // ExitRequested: the loop is about to end; exit_code is set for the
   // program's own exit and absent when the desktop asks.
-  enum class Kind { Reopen, ExitRequested };
+  // EndRequested: the system asks the process to end (SIGTERM at logout or
+  // shutdown, SIGINT, SIGHUP). A handler that answers true ends the program
+  // itself (Shell::exit) once it has closed what is open; false lets the
+  // shell end it now. A second such request ends the process at once.
+  enum class Kind { Reopen, ExitRequested, EndRequested };
   Kind kind;
   std::optional<int> exit_code;
 };

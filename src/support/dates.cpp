@@ -25,6 +25,97 @@ std::optional<CivilDate> parse_date(std::string_view t) {
   return date;
 }
 
+namespace {
+
+constexpr std::string_view kOutOfRange = "input is out of range";
+constexpr std::string_view kImpossible = "no possible date and time matching input";
+constexpr std::string_view kInvalid = "input contains invalid characters";
+constexpr std::string_view kTooShort = "premature end of input";
+constexpr std::string_view kTrailing = "trailing input";
+
+// A reader of "%Y-%m-%d" in which the month and day take one or two digits.
+class DateFieldReader {
+ public:
+  explicit DateFieldReader(std::string_view text) : text_(text) {}
+
+  std::optional<int> number(size_t max_digits) {
+    if (pos_ == text_.size()) return fail(kTooShort);
+    int v = 0;
+    size_t n = 0;
+    while (n < max_digits && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+      v = v * 10 + (text_[pos_++] - '0');
+      ++n;
+    }
+    if (n == 0) return fail(kInvalid);
+    return v;
+  }
+  bool literal(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    fail(pos_ == text_.size() ? kTooShort : kInvalid);
+    return false;
+  }
+  std::optional<int> in_range(std::optional<int> v, int lo, int hi) {
+    if (v && (*v < lo || *v > hi)) return fail(kOutOfRange);
+    return v;
+  }
+  bool at_end() {
+    if (pos_ == text_.size()) return true;
+    fail(kTrailing);
+    return false;
+  }
+  std::string_view error() const { return error_; }
+
+ private:
+  std::nullopt_t fail(std::string_view why) {
+    if (error_.empty()) error_ = why;
+    return std::nullopt;
+  }
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::string_view error_;
+};
+
+constexpr std::string_view kMonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+MonthStart parse_month_start(std::string_view month) {
+  if (month.empty()) return {std::nullopt, kTooShort};
+  const std::string text = std::string(month) + "-01";
+  DateFieldReader r(text);
+  const auto y = r.number(4);
+  const auto m = y && r.literal('-') ? r.in_range(r.number(2), 1, 12) : std::nullopt;
+  const auto d = m && r.literal('-') ? r.in_range(r.number(2), 1, 31) : std::nullopt;
+  if (!d || !r.at_end()) return {std::nullopt, r.error()};
+  const CivilDate date{year{*y}, std::chrono::month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return {std::nullopt, kImpossible};
+  return {date, {}};
+}
+
+CivilDate month_end(CivilDate first_day) {
+  return CivilDate{sys_days{year_month_day_last{first_day.year() / first_day.month() / last}}};
+}
+
+std::string format_month_day(CivilDate date) {
+  return fmt::format("{} {:02}", kMonthAbbreviations[static_cast<unsigned>(date.month()) - 1],
+                     static_cast<unsigned>(date.day()));
+}
+
+std::optional<CivilDate> parse_date_lenient(std::string_view t) {
+  DateFieldReader r(t);
+  const auto y = r.number(4);
+  const auto m = y && r.literal('-') ? r.number(2) : std::nullopt;
+  const auto d = m && r.literal('-') ? r.number(2) : std::nullopt;
+  if (!d || !r.at_end()) return std::nullopt;
+  const CivilDate date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
 std::string format_date(CivilDate date) {
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()));

@@ -15,7 +15,27 @@ using CivilDate = std::chrono::year_month_day;
 
 // Strict "%Y-%m-%d" (four-digit year, two-digit month and day, a real date).
 std::optional<CivilDate> parse_date(std::string_view text);
+// "%Y-%m-%d" read the lenient way: one to four year digits, one or two for
+// month and day ("2024-3-9" reads), still a real date ("2024-02-30" does not).
+std::optional<CivilDate> parse_date_lenient(std::string_view text);
 std::string format_date(CivilDate date);
+
+// The first day of a month written "YYYY-MM" (a month of one or two digits
+// reads too), or the reason the text is not one:
+//   "2024-13" → "input is out of range"      "" → "premature end of input"
+//   "2024-03-15" → "trailing input"           "24-x" → "input contains invalid characters"
+// The text is read as month + "-01" against "%Y-%m-%d": up to four year
+// digits, no sign, no white space.
+struct MonthStart {
+  std::optional<CivilDate> first_day;
+  std::string_view error;  // empty when first_day is set
+};
+MonthStart parse_month_start(std::string_view month);
+// The last day of the month that `first_day` opens.
+CivilDate month_end(CivilDate first_day);
+
+// "%b %d" in English whatever the process locale: "Mar 05".
+std::string format_month_day(CivilDate date);
 
 CivilDate add_days(CivilDate date, int64_t days);
 // Whole days from `from` to `to` (negative when `to` is earlier).

@@ -95,6 +95,33 @@ std::string timestamp() {
                      tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
 }
 
+// Texts from other programs (titles, names, addresses) must not start a line
+// of their own nor drive the terminal: control characters are written as
+// escapes. `text` is valid UTF-8.
+std::string escape_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) {
+      out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[++i]));
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += fmt::format("\\u{{{:x}}}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 ParsedFilter parse_filter(std::string_view text) {
@@ -180,7 +207,7 @@ bool enabled(std::string_view target, Level level) {
 }
 
 void write(std::string_view target, Level level, std::string_view message) {
-  const std::string safe = support::sanitize_utf8(message);
+  const std::string safe = escape_controls(support::sanitize_utf8(message));
   std::shared_lock lock(output_mutex());
   auto& o = output();
   if (o.capturing) {

@@ -2,6 +2,9 @@
 // Logging: one line per record on standard output,
 // "<time> <LEVEL> <target>: <message>", filtered per target by directives
 // read from TAMRIX_LOG ("info", "tamrix_lib::database=debug", comma-separated).
+// Control characters in a message are written as escapes ("\n", "\u{1b}"):
+// a title or name from another program cannot forge a line or drive the
+// terminal.
 #include <fmt/format.h>
 
 #include <optional>

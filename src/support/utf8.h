@@ -1,6 +1,7 @@
 #pragma once
 // Text from other programs (window titles, addresses, file contents) is
 // untrusted: it may hold any bytes. These helpers keep it valid UTF-8.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,15 @@ bool is_valid_utf8(std::string_view text);
 // Copy of `text` with every ill-formed sequence replaced by U+FFFD, the way
 // a lossy decoder does it (one replacement per maximal invalid subpart).
 std::string sanitize_utf8(std::string_view text);
+
+// The code point at byte `i` of valid UTF-8; moves `i` past it.
+char32_t next_code_point(std::string_view text, size_t& i);
+
+// Unicode White_Space (spaces, tabs, line breaks, no-break and ideographic
+// spaces, ...).
+bool is_white_space(char32_t c);
+
+// A letter of any script (Unicode category L), from GLib's character tables.
+bool is_letter(char32_t c);
 
 }  // namespace tamrix::support

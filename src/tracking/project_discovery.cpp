@@ -1,8 +1,14 @@
 #include "tracking/project_discovery.h"
 
-#include <glib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -10,9 +16,97 @@
 #include "support/utf8.h"
 #include "tracking/extraction.h"
 
+extern char** environ;
+
 namespace tamrix::tracking {
 namespace fs = std::filesystem;
 namespace {
+
+struct GitRun {
+  std::optional<std::string> answer;
+  bool timed_out = false;
+};
+
+// Reads the child's output until it closes it or the time is up.
+bool read_until(int fd, std::string& out, std::chrono::steady_clock::time_point deadline) {
+  char buffer[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// A git that hangs (a stale network mount, a held lock) must not hold up
+// capture: it is ended when its time is up.
+GitRun run_git_limited(const fs::path& folder, std::initializer_list<const char*> args, std::chrono::milliseconds limit) {
+  GitRun run;
+  std::vector<char*> argv;
+  std::string dir = folder.native();
+  argv.push_back(const_cast<char*>("git"));
+  argv.push_back(const_cast<char*>("-C"));
+  argv.push_back(dir.data());
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A group of its own, so that ending it ends whatever it started too.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, "git", &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (failed) {
+    close(out[0]);
+    return run;
+  }
+  std::string text;
+  const bool finished = read_until(out[0], text, std::chrono::steady_clock::now() + limit);
+  close(out[0]);
+  if (!finished) {
+    kill(-pid, SIGKILL);
+    run.timed_out = true;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    run.answer = extraction::trim_white_space(support::sanitize_utf8(text));
+  return run;
+}
+
+// The git runs of one discovery: after one has timed out, git counts as
+// hanging and is not asked again.
+class Git {
+ public:
+  std::optional<std::string> operator()(const fs::path& folder, std::initializer_list<const char*> args) {
+    if (hanging_) return std::nullopt;
+    auto run = run_git_limited(folder, args, kGitTimeLimit);
+    hanging_ = run.timed_out;
+    return run.answer;
+  }
+
+ private:
+  bool hanging_ = false;
+};
 
 constexpr std::array<const char*, 6> kSearchDirs = {"/Projects/", "/Developer/", "/Code/", "/workspace/", "/src/",
                                                     "/"};
@@ -55,12 +149,12 @@ std::optional<fs::path> marker_folder(fs::path folder) {
   return std::nullopt;
 }
 
-std::optional<fs::path> project_folder(const fs::path& candidate) {
+std::optional<fs::path> project_folder(const fs::path& candidate, Git& git) {
   std::error_code ec;
   const auto status = fs::status(candidate, ec);
   if (ec || !fs::exists(status)) return std::nullopt;
   if (has_parent(candidate))
-    if (auto top = run_git(candidate.parent_path(), {"rev-parse", "--show-toplevel"})) return fs::path(*top);
+    if (auto top = git(candidate.parent_path(), {"rev-parse", "--show-toplevel"})) return fs::path(*top);
   fs::path start = candidate;
   if (fs::is_regular_file(status)) {
     if (!has_parent(candidate)) return std::nullopt;
@@ -76,41 +170,25 @@ bool is_plain_project_name(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::string> run_git(const fs::path& folder, std::initializer_list<const char*> args) {
-  std::vector<gchar*> argv;
-  std::string dir = folder.native();
-  argv.push_back(const_cast<gchar*>("git"));
-  argv.push_back(const_cast<gchar*>("-C"));
-  argv.push_back(dir.data());
-  for (const char* a : args) argv.push_back(const_cast<gchar*>(a));
-  argv.push_back(nullptr);
-
-  gchar* out = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr,
-                                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                                    nullptr, &out, nullptr, &status, &error);
-  if (error) g_error_free(error);
-  std::optional<std::string> answer;
-  if (ran && g_spawn_check_wait_status(status, nullptr)) answer = extraction::trim_white_space(out ? out : "");
-  g_free(out);
-  return answer;
+std::optional<std::string> run_git(const fs::path& folder, std::initializer_list<const char*> args,
+                                   std::chrono::milliseconds limit) {
+  return run_git_limited(folder, args, limit).answer;
 }
 
 ProjectInfo discover_project(const std::string& name) {
   ProjectInfo info;
   if (!is_plain_project_name(name)) return info;
   const std::string home = home_text();
+  Git git;
   std::optional<fs::path> root;
   for (const char* dir : kSearchDirs) {
-    if ((root = project_folder(fs::path(home + dir + name)))) break;
+    if ((root = project_folder(fs::path(home + dir + name), git))) break;
   }
   if (!root) return info;
   info.project_path = text_of(*root);
-  if (run_git(*root, {"rev-parse", "--git-dir"})) {
-    info.git_repo = run_git(*root, {"remote", "get-url", "origin"});
-    info.git_branch = run_git(*root, {"rev-parse", "--abbrev-ref", "HEAD"});
+  if (git(*root, {"rev-parse", "--git-dir"})) {
+    info.git_repo = git(*root, {"remote", "get-url", "origin"});
+    info.git_branch = git(*root, {"rev-parse", "--abbrev-ref", "HEAD"});
   }
   return info;
 }

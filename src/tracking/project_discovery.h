@@ -7,13 +7,18 @@
 //   HOME/Projects/api with .git inside → path HOME/Projects/api,
 //   repo = its origin address (absent without one), branch "main"
 //
-// Runs the real `git` (from PATH, argument list, no shell) and waits for it.
+// Runs the real `git` (from PATH, argument list, no shell) and waits for it
+// at most kGitTimeLimit a run; once a run has timed out, that discovery asks
+// git nothing more.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tamrix::tracking {
+
+inline constexpr std::chrono::milliseconds kGitTimeLimit{1500};
 
 struct ProjectInfo {
   std::optional<std::string> project_path;
@@ -29,7 +34,9 @@ bool is_plain_project_name(std::string_view name);
 // a project folder.
 ProjectInfo discover_project(const std::string& name);
 
-// `git -C folder args…`: its trimmed standard output when it ran and exited 0.
-std::optional<std::string> run_git(const std::filesystem::path& folder, std::initializer_list<const char*> args);
+// `git -C folder args…`: its trimmed standard output when it ran and exited 0
+// within `limit`; a run over the limit is ended (with what it started).
+std::optional<std::string> run_git(const std::filesystem::path& folder, std::initializer_list<const char*> args,
+                                   std::chrono::milliseconds limit = kGitTimeLimit);
 
 }  // namespace tamrix::tracking

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::types {
 
@@ -42,3 +43,18 @@ std::optional<std::string> save_settings(const AppSettings& settings, const std:
 bool apply_setting(AppSettings& settings, std::string_view key, const Json& value);
 
 }  // namespace tamrix::types
+
+namespace tamrix::support {
+
+template <>
+struct Record<types::AppSettings> {
+  using T = types::AppSettings;
+  static constexpr std::string_view name = "AppSettings";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields =
+      std::tuple{field("trackKeystrokes", &T::trackKeystrokes),         field("trackMouseClicks", &T::trackMouseClicks),
+                 field("launchAtLogin", &T::launchAtLogin),             field("idleTimeoutMs", &T::idleTimeoutMs),
+                 field("breakReminderMs", &T::breakReminderMs), field("onboardingCompleted", &T::onboardingCompleted)};
+};
+
+}  // namespace tamrix::support

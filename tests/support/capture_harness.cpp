@@ -13,10 +13,13 @@ constexpr auto kWait = std::chrono::seconds(20);
 
 }  // namespace
 
-CaptureHarness::CaptureHarness(int64_t start_ms) : clock(std::make_shared<support::ManualClock>(start_ms, 10'000'000)) {
+CaptureHarness::CaptureHarness(int64_t start_ms, const std::function<void(FakePlatform&)>& desktop)
+    : clock(std::make_shared<support::ManualClock>(start_ms, 10'000'000)) {
   support::set_clock(clock);
+  if (desktop) desktop(app.platform);
+  if (app.platform.front_application()) ++expected_;  // the observer's seed
   event_loops::CaptureWiring wiring{app.shell, app.platform, app.state.get(), *slot_, caches,
-                                    [this](std::chrono::milliseconds d) { gated_sleep(d); }, handled_};
+                                    [this](std::chrono::milliseconds d) { gated_sleep(d); }, handled_, baselines};
   threads_ = event_loops::launch_capture_threads(wiring);
   // The loop's first pass runs at once; wait until it sleeps.
   std::unique_lock lock(mutex_);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "event_loops/app_observer.h"
 #include "event_loops/focus_events.h"
+#include "event_loops/input_flush.h"
 #include "support/clock.h"
 #include "support/test_state.h"
 
@@ -23,7 +25,9 @@ inline constexpr int64_t kMorning = 1'709'535'600'000;
 
 class CaptureHarness {
  public:
-  explicit CaptureHarness(int64_t start_ms = kMorning);
+  // `desktop` sets up what the desktop shows before capture starts; an
+  // application in front then is capture's first event.
+  explicit CaptureHarness(int64_t start_ms = kMorning, const std::function<void(FakePlatform&)>& desktop = {});
   ~CaptureHarness();
   CaptureHarness(const CaptureHarness&) = delete;
   CaptureHarness& operator=(const CaptureHarness&) = delete;
@@ -46,6 +50,7 @@ class CaptureHarness {
   TestApp app;
   event_loops::CurrentAppCache current_app;
   event_loops::ObserverCaches caches{current_app, {}, {}};
+  std::shared_ptr<event_loops::InputBaselines> baselines = std::make_shared<event_loops::InputBaselines>();
 
  private:
   void gated_sleep(std::chrono::milliseconds duration);

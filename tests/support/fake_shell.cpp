@@ -165,8 +165,13 @@ std::optional<bool> FakeShell::launch_at_login_enabled() {
   return autostart_;
 }
 
-void FakeShell::save_panel(std::string_view default_name, std::vector<shell::FileFilter>, PathCallback done) {
+void FakeShell::save_panel(std::string_view default_name, std::vector<shell::FileFilter> filters, PathCallback done) {
   record("save_panel " + std::string(default_name));
+  {
+    std::lock_guard lock(mutex_);
+    save_panels_.push_back({std::string(default_name), std::move(filters)});
+  }
+  if (drop_save_panel) return;
   auto path = next_panel_path;
   run_on_main([done, path] { done(path); });
 }
@@ -213,6 +218,11 @@ std::vector<std::string> FakeShell::tray_titles() const {
 std::vector<FakeShell::Notification> FakeShell::notifications() const {
   std::lock_guard lock(mutex_);
   return notifications_;
+}
+
+std::vector<FakeShell::SavePanel> FakeShell::save_panels() const {
+  std::lock_guard lock(mutex_);
+  return save_panels_;
 }
 
 std::vector<std::string> FakeShell::calls() const {

@@ -20,6 +20,10 @@ class FakeShell : public shell::Shell {
     std::string event;
     Json payload;
   };
+  struct SavePanel {
+    std::string default_name;
+    std::vector<shell::FileFilter> filters;
+  };
   struct Window {
     shell::WindowSpec spec;
     bool visible = false;
@@ -74,6 +78,7 @@ class FakeShell : public shell::Shell {
   std::vector<std::string> emitted_names() const;
   std::vector<std::string> tray_titles() const;
   std::vector<Notification> notifications() const;
+  std::vector<SavePanel> save_panels() const;
   std::vector<std::string> calls() const;  // "show_window main", …
   std::optional<Window> window(std::string_view label) const;
   std::optional<int> exit_code() const;
@@ -85,6 +90,8 @@ class FakeShell : public shell::Shell {
   // Scripting.
   std::optional<std::filesystem::path> resources;
   std::optional<std::filesystem::path> next_panel_path;
+  // The save panel never closes: its callback is dropped uncalled.
+  bool drop_save_panel = false;
   shell::Outcome notify_result;
   // Window operations named here ("show_window main", …) fail with this text.
   std::map<std::string, std::string, std::less<>> failing;
@@ -101,6 +108,7 @@ class FakeShell : public shell::Shell {
   std::vector<Emitted> emitted_;
   std::vector<std::string> tray_titles_;
   std::vector<Notification> notifications_;
+  std::vector<SavePanel> save_panels_;
   std::vector<std::string> calls_;
   std::map<std::string, Window, std::less<>> windows_;
   std::deque<std::function<void()>> queue_;

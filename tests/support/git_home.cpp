@@ -33,7 +33,8 @@ std::filesystem::path GitHome::repository(const std::string& relative) const {
 }
 
 void GitHome::git(const std::filesystem::path& folder, std::initializer_list<const char*> args) const {
-  if (!tracking::run_git(folder, args)) throw std::runtime_error("git failed in " + folder.string());
+  // Setting up is not what is measured: a loaded machine gets its time.
+  if (!tracking::run_git(folder, args, std::chrono::minutes(1))) throw std::runtime_error("git failed in " + folder.string());
 }
 
 }  // namespace tamrix::testkit

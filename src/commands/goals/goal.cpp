@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <algorithm>
+
 #include "database/rows.h"
 
 namespace tamrix::commands::goals {
@@ -18,6 +20,10 @@ std::optional<std::vector<int32_t>> parse_int_list(std::string_view text) {
     out.push_back(*v);
   }
   return out;
+}
+
+bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday) {
+  return std::find(active_days.begin(), active_days.end(), weekday) != active_days.end();
 }
 
 std::string compact_int_list(const std::vector<int32_t>& values) {
@@ -70,27 +76,6 @@ std::vector<Goal> collect_goal_rows(SQLite::Statement& stmt) {
   return out;
 }
 
-Json goal_to_json(const Goal& g) {
-  Json j = Json::object();
-  j["id"] = g.id;
-  j["name"] = g.name;
-  j["type"] = g.type;
-  j["targetType"] = g.target_type;
-  j["targetValue"] = g.target_value;
-  j["targetDisplayName"] = g.target_display_name;
-  if (g.sub_target) j["subTarget"] = *g.sub_target;
-  if (g.sub_target_display_name) j["subTargetDisplayName"] = *g.sub_target_display_name;
-  j["limitMs"] = g.limit_ms;
-  j["period"] = g.period;
-  j["enabled"] = g.enabled;
-  j["notifyAt"] = g.notify_at;
-  j["allowExtensions"] = g.allow_extensions;
-  j["activeDays"] = g.active_days;
-  if (g.time_window_start) j["timeWindowStart"] = *g.time_window_start;
-  if (g.time_window_end) j["timeWindowEnd"] = *g.time_window_end;
-  j["createdAt"] = g.created_at;
-  j["updatedAt"] = g.updated_at;
-  return j;
-}
+Json goal_to_json(const Goal& g) { return support::to_json(g); }
 
 }  // namespace tamrix::commands::goals

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands::goals {
 
@@ -62,7 +63,39 @@ Json goal_to_json(const Goal& goal);
 // A JSON array of 32-bit integers, or nothing (fractions and other values
 // included). "[80, 100]" and "[80,100]" both read.
 std::optional<std::vector<int32_t>> parse_int_list(std::string_view text);
+// Whether weekday (1 = Monday … 7 = Sunday) is one of `active_days`; order
+// and repeats do not matter, numbers outside 1 … 7 match no day.
+bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday);
+
 // Compact form stored in the text columns: "[1,2,3]".
 std::string compact_int_list(const std::vector<int32_t>& values);
 
 }  // namespace tamrix::commands::goals
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::goals::Goal> {
+  using T = commands::goals::Goal;
+  static constexpr std::string_view name = "Goal";
+  static constexpr auto fields = std::tuple{field("id", &T::id),
+                                            field("name", &T::name),
+                                            field("type", &T::type),
+                                            field("targetType", &T::target_type),
+                                            field("targetValue", &T::target_value),
+                                            field("targetDisplayName", &T::target_display_name),
+                                            field("subTarget", &T::sub_target, Absent::Omit),
+                                            field("subTargetDisplayName", &T::sub_target_display_name, Absent::Omit),
+                                            field("limitMs", &T::limit_ms),
+                                            field("period", &T::period),
+                                            field("enabled", &T::enabled),
+                                            field("notifyAt", &T::notify_at),
+                                            field("allowExtensions", &T::allow_extensions),
+                                            field("activeDays", &T::active_days),
+                                            field("timeWindowStart", &T::time_window_start, Absent::Omit),
+                                            field("timeWindowEnd", &T::time_window_end, Absent::Omit),
+                                            field("createdAt", &T::created_at),
+                                            field("updatedAt", &T::updated_at)};
+};
+
+}  // namespace tamrix::support

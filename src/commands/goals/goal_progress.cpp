@@ -22,15 +22,6 @@ GoalProgress progress_for(const Goal& goal, int64_t usage_ms) {
   return p;
 }
 
-Json progress_to_json(const GoalProgress& p) {
-  Json j = Json::object();
-  j["goal"] = goal_to_json(p.goal);
-  j["currentMs"] = p.current_ms;
-  j["percentage"] = p.percentage;
-  j["isExceeded"] = p.is_exceeded;
-  j["isAchieved"] = p.is_achieved;
-  j["remainingMs"] = p.remaining_ms;
-  return j;
-}
+Json progress_to_json(const GoalProgress& p) { return support::to_json(p); }
 
 }  // namespace tamrix::commands::goals

@@ -30,3 +30,17 @@ double usage_percentage(int64_t usage_ms, int64_t limit_ms);
 Json progress_to_json(const GoalProgress& progress);
 
 }  // namespace tamrix::commands::goals
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::goals::GoalProgress> {
+  using T = commands::goals::GoalProgress;
+  static constexpr std::string_view name = "GoalProgress";
+  static constexpr auto fields =
+      std::tuple{field("goal", &T::goal),           field("currentMs", &T::current_ms),
+                 field("percentage", &T::percentage), field("isExceeded", &T::is_exceeded),
+                 field("isAchieved", &T::is_achieved), field("remainingMs", &T::remaining_ms)};
+};
+
+}  // namespace tamrix::support

@@ -1,7 +1,5 @@
 #include "commands/goals/helpers.h"
 
-#include <algorithm>
-
 #include "commands/goals/calculations/periods.h"
 #include "commands/goals/calculations/time_window.h"
 
@@ -49,8 +47,7 @@ bool is_excused_or_inactive(const GoalTargetMaps& maps, const GoalTargetInfo& in
     return true;
   const auto parsed = support::parse_date(date);
   if (!parsed) return false;
-  const int wd = support::weekday(*parsed);
-  return std::find(info.active_days.begin(), info.active_days.end(), wd) == info.active_days.end();
+  return !is_active_weekday(info.active_days, support::weekday(*parsed));
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ bool is_row_on_goal_day(const GoalTargetMaps& maps, int64_t goal_id, std::string
 }
 
 void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids, const UsageRow& row,
-                const RowTest& test, UsageMap& usage) {
+                const RowTest& test, const CreditSink& credit) {
   std::optional<calculations::TimeOfDayRange> tod;
   for (const int64_t id : goal_ids) {
     if (!test(id, row.date)) continue;
@@ -85,22 +82,22 @@ void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids
       if (!share) continue;
       amount = *share;
     }
-    usage[id] += amount;
+    credit(id, row, amount);
   }
 }
 
-void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, UsageMap& usage) {
+void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, const CreditSink& credit) {
   if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, row.sub_app}); it != maps.app_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+    credit_row(maps, it->second, row, test, credit);
   if (!row.sub_app) return;
   if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, std::nullopt}); it != maps.app_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+    credit_row(maps, it->second, row, test, credit);
 }
 
 void credit_category_row(const GoalTargetMaps& maps, const std::string& category, const UsageRow& row,
-                         const RowTest& test, UsageMap& usage) {
+                         const RowTest& test, const CreditSink& credit) {
   if (auto it = maps.category_targets.find(category); it != maps.category_targets.end())
-    credit_row(maps, it->second, row, test, usage);
+    credit_row(maps, it->second, row, test, credit);
 }
 
 }  // namespace tamrix::commands::goals

@@ -81,19 +81,23 @@ struct UsageRow {
 };
 
 using RowTest = std::function<bool(int64_t goal_id, std::string_view date)>;
+// Receives what a row gives one goal: the whole duration, or its share of the
+// goal's window.
+using CreditSink = std::function<void(int64_t goal_id, const UsageRow& row, int64_t amount)>;
 
 // Credits a row, already known to count for its kind of application, to the
 // goals listed under `goal_ids`: rows failing `test` add nothing; goals with a
-// window get the row's share of it, others its whole duration.
+// window get the row's share of it (a row outside it gives nothing), others
+// its whole duration.
 void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids, const UsageRow& row,
-                const RowTest& test, UsageMap& usage);
+                const RowTest& test, const CreditSink& credit);
 
 // Application rows go to the goals on (bundle, sub_app) and, for a row with a
 // sub-application, also to the goals on the whole application.
-void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, UsageMap& usage);
+void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, const CreditSink& credit);
 
 // Rows already resolved to `category` go to the goals on that category.
 void credit_category_row(const GoalTargetMaps& maps, const std::string& category, const UsageRow& row,
-                         const RowTest& test, UsageMap& usage);
+                         const RowTest& test, const CreditSink& credit);
 
 }  // namespace tamrix::commands::goals

@@ -18,6 +18,12 @@ struct LimitBlock {
   std::optional<std::string> sub_app;  // web domain or project in front
 };
 
+// A block of `goal` at `usage_ms`: the progress carries the use and its
+// percentage, with isExceeded true, isAchieved false and remainingMs 0 fixed
+// (also at a use equal to the limit).
+LimitBlock limit_block_for(const Goal& goal, int64_t usage_ms, std::string app_name, std::string bundle_id,
+                           std::optional<std::string> sub_app);
+
 // Keys goal, progress, appName, bundleId, subApp (left out when absent).
 Json limit_block_to_json(const LimitBlock& block);
 

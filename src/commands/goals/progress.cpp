@@ -73,12 +73,8 @@ lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandC
 
   std::vector<int64_t> ids;
   for (const auto& g : enabled) ids.push_back(g.id);
-  calculations::DateRangeUsageContext range;
-  range.maps = build_goal_target_maps(enabled, queries::load_rest_days_for_goals(pool, ids, start, end));
-  range.bundle_ids = target_bundle_ids(range.maps);
-  range.categories = target_categories(range.maps);
-  range.start_date = start;
-  range.end_date = end;
+  const auto range = calculations::date_range_context(
+      build_goal_target_maps(enabled, queries::load_rest_days_for_goals(pool, ids, start, end)), start, end);
   UsageMap usage;
   {
     auto conn = pool.get_connection();

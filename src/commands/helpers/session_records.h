@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands::helpers {
 
@@ -57,6 +58,61 @@ struct ActivityEvent {
   std::optional<int64_t> session_id;
   bool operator==(const ActivityEvent&) const = default;
 };
+
+}  // namespace tamrix::commands::helpers
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::helpers::IdlePeriod> {
+  using T = commands::helpers::IdlePeriod;
+  static constexpr std::string_view name = "IdlePeriod";
+  static constexpr auto fields = std::tuple{field("id", &T::id), field("sessionId", &T::session_id),
+                                            field("startTime", &T::start_time), field("endTime", &T::end_time),
+                                            field("durationMs", &T::duration_ms)};
+};
+
+template <>
+struct Record<commands::helpers::AppSession> {
+  using T = commands::helpers::AppSession;
+  static constexpr std::string_view name = "AppSession";
+  static constexpr auto fields = std::tuple{field("id", &T::id),
+                                            field("appName", &T::app_name),
+                                            field("bundleId", &T::bundle_id),
+                                            field("sessionType", &T::session_type),
+                                            field("startTime", &T::start_time),
+                                            field("endTime", &T::end_time),
+                                            field("durationMs", &T::duration_ms),
+                                            field("date", &T::date),
+                                            field("subApp", &T::sub_app),
+                                            field("subAppContext", &T::sub_app_context),
+                                            field("keystrokeCount", &T::keystroke_count),
+                                            field("clickCount", &T::click_count),
+                                            field("idlePeriods", &T::idle_periods),
+                                            field("isBrowser", &T::is_browser),
+                                            field("isIde", &T::is_ide)};
+};
+
+template <>
+struct Record<commands::helpers::ActivityEvent> {
+  using T = commands::helpers::ActivityEvent;
+  static constexpr std::string_view name = "ActivityEvent";
+  static constexpr auto fields = std::tuple{field("id", &T::id, Absent::Omit),
+                                            field("type", &T::type),
+                                            field("appName", &T::app_name),
+                                            field("bundleId", &T::bundle_id),
+                                            field("timestamp", &T::timestamp),
+                                            field("date", &T::date),
+                                            field("count", &T::count),
+                                            field("metadata", &T::metadata, Absent::Omit),
+                                            field("subApp", &T::sub_app, Absent::Omit),
+                                            field("subAppContext", &T::sub_app_context, Absent::Omit),
+                                            field("sessionId", &T::session_id, Absent::Omit)};
+};
+
+}  // namespace tamrix::support
+
+namespace tamrix::commands::helpers {
 
 Json idle_period_to_json(const IdlePeriod& period);
 // Adds the member "idlePeriods" to `object`.

@@ -20,12 +20,6 @@ std::optional<int64_t> int_or_absent(SQLite::Statement& row, int column) {
   return c.getInt64();
 }
 
-std::optional<std::string> text_or_absent(SQLite::Statement& row, int column) {
-  auto c = row.getColumn(column);
-  if (c.getType() != SQLITE_TEXT) return std::nullopt;
-  return support::sanitize_utf8(std::string_view(c.getText(), static_cast<size_t>(c.getBytes())));
-}
-
 template <typename Record, typename Map>
 std::vector<Record> read_all(SQLite::Statement& stmt, Map map) {
   std::vector<Record> out;
@@ -39,6 +33,12 @@ std::vector<Record> read_all(SQLite::Statement& stmt, Map map) {
 }
 
 }  // namespace
+
+std::optional<std::string> text_or_absent(SQLite::Statement& row, int column) {
+  auto c = row.getColumn(column);
+  if (c.getType() != SQLITE_TEXT) return std::nullopt;
+  return support::sanitize_utf8(std::string_view(c.getText(), static_cast<size_t>(c.getBytes())));
+}
 
 std::optional<AppSession> map_session_row(SQLite::Statement& row) {
   try {
@@ -85,18 +85,40 @@ std::vector<AppSession> read_sessions(SQLite::Statement& stmt) { return read_all
 
 std::vector<ActivityEvent> read_events(SQLite::Statement& stmt) { return read_all<ActivityEvent>(stmt, map_event_row); }
 
+std::vector<AppSession> query_session_list(database::Pool& pool, const std::string& sql,
+                                           const std::vector<SqlParam>& params) {
+  std::vector<AppSession> sessions;
+  {
+    auto conn = pool.get_connection();
+    try {
+      auto& stmt = conn->cached(sql);
+      for (size_t i = 0; i < params.size(); ++i)
+        std::visit([&](const auto& v) { stmt.bind(static_cast<int>(i + 1), v); }, params[i]);
+      sessions = read_sessions(stmt);
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  attach_idle_periods(pool, sessions);
+  return sessions;
+}
+
 void attach_idle_periods(database::Pool& pool, std::vector<AppSession>& sessions) {
   if (sessions.empty()) return;
   std::unordered_map<int64_t, std::vector<IdlePeriod>> by_session;
   {
     auto conn = pool.get_connection();
     try {
-      std::string sql =
-          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods WHERE session_id IN (";
-      for (size_t i = 0; i < sessions.size(); ++i) sql += i ? ",?" : "?";
-      sql += ") ORDER BY session_id, start_time ASC";
-      auto stmt = conn->prepare(sql);
-      for (size_t i = 0; i < sessions.size(); ++i) stmt.bind(static_cast<int>(i + 1), sessions[i].id);
+      // The ids travel as one JSON array, so the statement text is fixed and
+      // prepared once per connection whatever the number of sessions (and no
+      // list runs into the limit on bound variables).
+      std::string ids = "[";
+      for (size_t i = 0; i < sessions.size(); ++i) ids += (i ? "," : "") + std::to_string(sessions[i].id);
+      ids += "]";
+      auto& stmt = conn->cached(
+          "SELECT id, session_id, start_time, end_time, duration_ms FROM session_idle_periods "
+          "WHERE session_id IN (SELECT value FROM json_each(?1)) ORDER BY session_id, start_time ASC");
+      stmt.bind(1, ids);
       while (stmt.executeStep()) {
         try {
           IdlePeriod p{read_i64(stmt, 0), read_i64(stmt, 1), read_i64(stmt, 2), read_i64(stmt, 3), read_i64(stmt, 4)};

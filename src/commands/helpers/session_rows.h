@@ -5,7 +5,9 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "commands/helpers/session_records.h"
@@ -27,6 +29,9 @@ inline constexpr std::string_view EVENT_COUNT_SQL =
 inline constexpr std::string_view EVENT_COLUMNS =
     "id, type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, session_id";
 
+// The column's text, or absent when it holds NULL or another type.
+std::optional<std::string> text_or_absent(SQLite::Statement& row, int column);
+
 // Integers where required (id, start_time) and texts (app_name, bundle_id,
 // session_type, date), else nothing; the optional columns read as absent
 // when NULL or of another type. isBrowser/isIde come from the bundle id.
@@ -46,5 +51,14 @@ std::vector<ActivityEvent> read_events(SQLite::Statement& stmt);
 // duration are left out; a failing statement attaches nothing. An empty list
 // touches nothing. Throws DbError only when no connection can be had.
 void attach_idle_periods(database::Pool& pool, std::vector<AppSession>& sessions);
+
+using SqlParam = std::variant<std::string, int64_t>;
+
+// A session list: runs the cached statement `sql` (selecting SESSION_COLUMNS)
+// with `params` bound in order on a pooled connection, gives the connection
+// back, then attaches the idle periods. A statement that cannot run gives an
+// empty list.
+std::vector<AppSession> query_session_list(database::Pool& pool, const std::string& sql,
+                                           const std::vector<SqlParam>& params);
 
 }  // namespace tamrix::commands::helpers

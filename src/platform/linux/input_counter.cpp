@@ -1,13 +1,17 @@
 #include "platform/linux/input_counter.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <bitset>
+#include <chrono>
 #include <memory>
 #include <system_error>
 
+#include "platform/key_presses.h"
 #include "platform/linux/x_display.h"
 #include "support/log.h"
 
@@ -20,6 +24,45 @@ constexpr int kReconnectMs = 2000;
 
 bool is_wheel(int button) { return button >= 4 && button <= 7; }
 
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What the server does with the keyboard's keys: which are modifiers, which
+// repeat when held, and how fast. Read again when the server says it changed.
+struct Keyboard {
+  std::bitset<256> modifiers, repeating;
+  KeyRepeat repeat;
+  int xkb_event = -1;  // first XKB event code; -1 without XKB
+
+  void read(Display* d) {
+    modifiers.reset();
+    if (XModifierKeymap* map = XGetModifierMapping(d)) {
+      for (int i = 0; i < 8 * map->max_keypermod; ++i)
+        if (map->modifiermap[i] != 0) modifiers.set(map->modifiermap[i]);
+      XFreeModifiermap(map);
+    }
+    XKeyboardState state;
+    XGetKeyboardControl(d, &state);
+    repeat.enabled = state.global_auto_repeat == AutoRepeatModeOn;
+    repeating.reset();
+    for (int key = 0; key < 256; ++key)
+      if (state.auto_repeats[key / 8] & (1 << (key % 8))) repeating.set(key);
+    unsigned int delay = 0, interval = 0;
+    if (XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval)) {
+      repeat.delay_ms = delay;
+      repeat.interval_ms = interval;
+    }
+  }
+
+  void listen(Display* d) {
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(d, &opcode, &xkb_event, &error, &major, &minor)) return;
+    XkbSelectEvents(d, XkbUseCoreKbd, XkbControlsNotifyMask, XkbControlsNotifyMask);
+  }
+};
+
 // The XInput opcode once the raw presses of the master devices are
 // selected on the root. Slave devices would report every press a second
 // time through their master.
@@ -30,6 +73,7 @@ std::optional<int> select_raw_presses(XDisplay& x) {
   if (XIQueryVersion(x.get(), &major, &minor) != Success || major < 2) return std::nullopt;
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawKeyPress);
+  XISetMask(bits, XI_RawKeyRelease);
   XISetMask(bits, XI_RawButtonPress);
   XIEventMask mask{XIAllMasterDevices, sizeof(bits), bits};
   XISelectEvents(x.get(), x.root(), &mask, 1);
@@ -92,20 +136,37 @@ void InputCounter::run(std::shared_ptr<XDisplay> x, int xi, const std::string& d
 
 void InputCounter::count_until_lost(XDisplay& x, int xi) {
   Display* d = x.get();
+  Keyboard keyboard;
+  keyboard.listen(d);
+  keyboard.read(d);
+  KeyPressCounter keys;
+  keys.set_repeat(keyboard.repeat, now_ms());
   while (!stopping_ && !x.lost()) {
     while (!stopping_ && !x.lost() && XPending(d) > 0) {
       XEvent event;
       XNextEvent(d, &event);
+      if (event.type == MappingNotify || (keyboard.xkb_event >= 0 && event.type == keyboard.xkb_event)) {
+        if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
+        keyboard.read(d);
+        keystrokes_.fetch_add(keys.set_repeat(keyboard.repeat, now_ms()));
+        continue;
+      }
       XGenericEventCookie* cookie = &event.xcookie;
       if (cookie->type != GenericEvent || cookie->extension != xi || !XGetEventData(d, cookie)) continue;
+      const int detail = static_cast<XIRawEvent*>(cookie->data)->detail;
+      const bool known = detail >= 0 && detail < 256;
       if (cookie->evtype == XI_RawKeyPress) {
-        keystrokes_.fetch_add(1);
+        keystrokes_.fetch_add(keys.press(detail, known && keyboard.modifiers.test(detail),
+                                         known && keyboard.repeating.test(detail), now_ms()));
+      } else if (cookie->evtype == XI_RawKeyRelease) {
+        keystrokes_.fetch_add(keys.release(detail, now_ms()));
       } else if (cookie->evtype == XI_RawButtonPress) {
-        const int button = static_cast<XIRawEvent*>(cookie->data)->detail;
-        (is_wheel(button) ? scrolls_ : clicks_).fetch_add(1);
+        (is_wheel(detail) ? scrolls_ : clicks_).fetch_add(1);
       }
       XFreeEventData(d, cookie);
     }
+    // A held key's repeats count while it is held, not only at its release.
+    keystrokes_.fetch_add(keys.advance(now_ms()));
     if (stopping_ || x.lost()) break;
     wait_for_input(x, wake_[0], kSliceMs);
   }

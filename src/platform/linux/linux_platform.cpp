@@ -126,6 +126,10 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
       sink(Change{Change::Kind::AppActivated, to_application(change.app), std::nullopt});
       return;
     }
+    if (change.kind == FrontChange::Kind::NothingInFront) {
+      sink(Change{Change::Kind::NothingInFront, Application{}, std::nullopt});
+      return;
+    }
     // Window and title changes follow the application capture last moved
     // the watch to.
     if (static_cast<int64_t>(change.app.pid) != watched_pid_) return;

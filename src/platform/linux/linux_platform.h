@@ -39,7 +39,8 @@ class LinuxPlatform final : public Platform {
   std::optional<WindowLayout> focused_window_layout(int64_t pid) override;
   void watch_application(int64_t pid, bool addresses) override;
   // AppActivated for another application's window coming to the front
-  // (this program's own windows included), WindowFocused and TitleChanged
+  // (this program's own windows included), NothingInFront once no window
+  // has been in front for a polling pass, WindowFocused and TitleChanged
   // for the watched one. No AddressChanged: X11 announces no address
   // changes; a browser's title change is when its address is read again.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;

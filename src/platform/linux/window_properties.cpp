@@ -71,7 +71,8 @@ std::optional<RawProperty> read_property(XDisplay& x, Window window, Atom proper
 }
 
 std::optional<std::string> read_text(XDisplay& x, Window window, Atom property) {
-  auto p = read_property(x, window, property);
+  // A cut title parses differently (its project name, its browser suffix).
+  auto p = read_property(x, window, property, AnyPropertyType, kWholeProperty);
   if (!p) return std::nullopt;
   if (p->format != 8) return std::nullopt;
   if (p->type == x.atom("COMPOUND_TEXT")) {

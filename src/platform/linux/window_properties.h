@@ -19,13 +19,16 @@ struct RawProperty {
   std::vector<unsigned char> bytes;
 };
 
-// The whole property (up to `max_bytes`), of any type unless `type` is given.
+// As much as the protocol carries: a property read whole.
+inline constexpr long kWholeProperty = 0x7ffffffcL;
+
+// The property (up to `max_bytes`), of any type unless `type` is given.
 std::optional<RawProperty> read_property(XDisplay& x, Window window, Atom property, Atom type = AnyPropertyType,
                                          long max_bytes = 1 << 16);
 
-// A text property decoded by its type: UTF8_STRING as UTF-8, STRING as
-// Latin-1 (unless it already is valid UTF-8, as some tools write it),
-// COMPOUND_TEXT through Xlib. Cut at the first NUL.
+// A text property, read whole, decoded by its type: UTF8_STRING as UTF-8,
+// STRING as Latin-1 (unless it already is valid UTF-8, as some tools write
+// it), COMPOUND_TEXT through Xlib. Cut at the first NUL.
 std::optional<std::string> read_text(XDisplay& x, Window window, Atom property);
 
 // _NET_WM_NAME of any type, else WM_NAME.

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "database/change.h"
 #include "database/rows.h"
 #include "event_loops/app_observer.h"
 #include "lib/app_state.h"
@@ -33,6 +34,10 @@ struct EventFields {
   std::optional<int64_t> session_id;
 };
 
+EventFields event_fields(const ActivityTracker& tracker, const CurrentApp& app) {
+  return {app.name, app.bundle_id, tracker.sub_app, tracker.sub_app_context, tracker.current_sub_session_id};
+}
+
 void bind_event(SQLite::Statement& st, std::string_view type, const EventFields& f, int64_t timestamp,
                 const std::optional<std::string>& metadata, const std::string& date) {
   st.bind(1, std::string(type));
@@ -46,13 +51,47 @@ void bind_event(SQLite::Statement& st, std::string_view type, const EventFields&
   database::bind_opt(st, 9, f.session_id);
 }
 
-// Closes the browser-tab or project row named by the tracker.
-void end_sub_session(database::Pool& pool, int64_t id) {
+std::string today() { return support::local_date_string(support::clock().now_ms()); }
+
+// The steps of a session change; each failure names itself.
+
+void write_app_event(database::Connection& conn, AppEventKind kind, const EventFields& fields, int64_t timestamp) {
+  database::step(kRecording, "Failed to record event: ", [&] {
+    auto& st = conn.cached(kEventInsert);
+    bind_event(st, kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields, timestamp,
+               std::nullopt, today());
+    st.exec();
+  });
+}
+
+void close_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end) {
+  database::step(kSessions, "Failed to end app session: ", [&] { close_session_row(conn, id, end, end - start); });
+}
+
+int64_t insert_app_row(database::Connection& conn, const CurrentApp& app, int64_t start,
+                       const std::optional<std::string>& sub_app, const std::optional<std::string>& sub_app_context) {
+  return database::step(kSessions, "Failed to start app session: ", [&] {
+    auto& st = conn.cached(
+        "INSERT INTO app_sessions (bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
+        "sub_app_context) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
+    st.bind(1, app.bundle_id);
+    st.bind(2, app.name);
+    st.bind(3, start);
+    st.bind(4, today());
+    database::bind_opt(st, 5, sub_app);
+    database::bind_opt(st, 6, app_session_context(app, sub_app_context));
+    st.exec();
+    return conn.last_insert_id();
+  });
+}
+
+// Closes the browser-tab or project row named by the tracker; a row that
+// cannot be read is left alone.
+void end_sub_session(database::Connection& conn, int64_t id) {
   const int64_t now2 = support::clock().now_ms();
-  auto conn = pool.get_connection();
   std::optional<int64_t> start;
   try {
-    auto& select = conn->cached("SELECT start_time FROM app_sessions WHERE id = ?1");
+    auto& select = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
     select.bind(1, id);
     if (select.executeStep()) start = database::read_i64(select, 0);
     select.reset();
@@ -61,12 +100,32 @@ void end_sub_session(database::Pool& pool, int64_t id) {
   }
   if (!start) return;
   const int64_t duration = now2 - *start;
-  try {
-    close_session_row(*conn, id, now2, duration);
-    log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
-  } catch (const std::exception& e) {
-    log::error(kSubSessions, "Failed to end session {}: {}", id, e.what());
-  }
+  database::step(kSubSessions, fmt::format("Failed to end session {}: ", id),
+                 [&] { close_session_row(conn, id, now2, duration); });
+  log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
+}
+
+// Opens the session of `app` at `now` with its app_activated event, on its
+// own change; the tracker takes it over only once it is written.
+bool open_session(ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app, int64_t now) {
+  std::optional<int64_t> id;
+  if (!database::write_change(pool, kSessions, [&](database::Connection& conn) {
+        id = insert_app_row(conn, app, now, tracker.sub_app, tracker.sub_app_context);
+        write_app_event(conn, AppEventKind::Activated, event_fields(tracker, app), now);
+      }))
+    return false;
+  tracker.current_app = app;
+  tracker.session_start = now;
+  tracker.current_session_id = id;
+  return true;
+}
+
+// Closes the open session at `now` with its app_deactivated event, inside
+// the caller's change.
+void close_open_session(database::Connection& conn, const ActivityTracker& tracker, int64_t now) {
+  if (!tracker.current_app || !tracker.session_start || !tracker.current_session_id) return;
+  close_app_row(conn, *tracker.current_session_id, *tracker.session_start, now);
+  write_app_event(conn, AppEventKind::Deactivated, event_fields(tracker, *tracker.current_app), now);
 }
 
 }  // namespace
@@ -81,7 +140,8 @@ std::optional<std::string> app_session_context(const CurrentApp& app, const std:
   return support::to_json_text(j);
 }
 
-void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform) {
+void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
+                            bool open_front_session) {
   if (tracker.is_tracking) return;
   tracker.is_tracking = true;
   log::info(kTracker, "Activity tracker starting...");
@@ -90,46 +150,44 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
     return;
   }
   for (auto& app : get_running_apps(*platform)) tracker.running_apps[app.bundle_id] = app;
-  if (auto front = event_loops::get_frontmost_app(*platform, event_loops::observer_caches().viewport)) {
-    CurrentApp app{front->appName, front->bundleId, 0, front->windowTitle, std::nullopt};
-    const int64_t now = support::clock().now_ms();
-    tracker.current_app = app;
-    tracker.session_start = now;
-    tracker.current_session_id = start_app_session(tracker, pool, app, now);
-    record_app_event(tracker, pool, AppEventKind::Activated, app, now);
+  if (open_front_session) {
+    if (auto front = event_loops::get_frontmost_app(*platform, event_loops::observer_caches().viewport))
+      open_session(tracker, pool, CurrentApp{front->appName, front->bundleId, 0, front->windowTitle, std::nullopt},
+                   support::clock().now_ms());
   }
   log::info(kTracker, "Activity tracker started");
 }
 
-void switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app) {
+bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app) {
   const int64_t now = support::clock().now_ms();
-  if (tracker.current_app && tracker.session_start && tracker.current_session_id) {
-    end_app_session(pool, *tracker.current_session_id, *tracker.session_start, now);
-    record_app_event(tracker, pool, AppEventKind::Deactivated, *tracker.current_app, now);
-  }
+  std::optional<int64_t> id;
+  const auto written = database::write_change(pool, kSessions, [&](database::Connection& conn) {
+    close_open_session(conn, tracker, now);
+    if (tracker.current_sub_session_id) end_sub_session(conn, *tracker.current_sub_session_id);
+    // The new session starts without a sub-application: its project or tab
+    // follows once the caller has handled it.
+    id = insert_app_row(conn, app, now, std::nullopt, std::nullopt);
+    write_app_event(conn, AppEventKind::Activated, EventFields{app.name, app.bundle_id, {}, {}, {}}, now);
+  });
+  if (!written) return false;
   reset_break_timer(tracker.break_reminder);
-  if (tracker.current_sub_session_id) end_sub_session(pool, *tracker.current_sub_session_id);
   tracker.sub_app.reset();
   tracker.sub_app_context.reset();
   tracker.current_sub_session_id.reset();
-  // Cleared first, so that a failed insert can never let a later close
-  // touch the row closed above.
-  tracker.current_session_id.reset();
-  tracker.current_session_id = start_app_session(tracker, pool, app, now);
-  record_app_event(tracker, pool, AppEventKind::Activated, app, now);
+  tracker.current_session_id = id;
   const std::string name = app.name;
   tracker.current_app = std::move(app);
   tracker.session_start = now;
   log::info(kTracker, "[BREAK] Calling break_reminder.start() for app: {}", name);
   start_break_timer(tracker.break_reminder);
+  return true;
 }
 
-void end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
+bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
   const int64_t now = support::clock().now_ms();
-  if (tracker.current_app && tracker.session_start && tracker.current_session_id) {
-    end_app_session(pool, *tracker.current_session_id, *tracker.session_start, now);
-    record_app_event(tracker, pool, AppEventKind::Deactivated, *tracker.current_app, now);
-  }
+  if (!database::write_change(pool, kSessions,
+                              [&](database::Connection& conn) { close_open_session(conn, tracker, now); }))
+    return false;
   reset_break_timer(tracker.break_reminder);
   tracker.current_app.reset();
   tracker.current_session_id.reset();
@@ -137,28 +195,29 @@ void end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
   tracker.sub_app.reset();
   tracker.sub_app_context.reset();
   tracker.current_sub_session_id.reset();
+  return true;
 }
 
-std::optional<int64_t> start_app_session(const ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app,
-                                         int64_t start) {
-  auto conn = pool.get_connection();
-  const auto context = app_session_context(app, tracker.sub_app_context);
-  try {
-    auto& st = conn->cached(
-        "INSERT INTO app_sessions (bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
-        "sub_app_context) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
-    st.bind(1, app.bundle_id);
-    st.bind(2, app.name);
-    st.bind(3, start);
-    st.bind(4, support::local_date_string(support::clock().now_ms()));
-    database::bind_opt(st, 5, tracker.sub_app);
-    database::bind_opt(st, 6, context);
-    st.exec();
-    return conn->last_insert_id();
-  } catch (const std::exception& e) {
-    log::error(kSessions, "Failed to start app session: {}", e.what());
-    return std::nullopt;
-  }
+bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
+  if (!tracker.is_tracking) return true;
+  const int64_t now = support::clock().now_ms();
+  if (!database::write_change(pool, kSessions,
+                              [&](database::Connection& conn) { close_open_session(conn, tracker, now); }))
+    return false;
+  tracker.is_tracking = false;
+  tracker.current_app.reset();
+  tracker.current_session_id.reset();
+  tracker.session_start.reset();
+  log::info(kTracker, "Activity tracker stopped");
+  return true;
+}
+
+void forget_open_rows(ActivityTracker& tracker) {
+  tracker.current_session_id.reset();
+  tracker.current_sub_session_id.reset();
+  tracker.sub_app.reset();
+  tracker.sub_app_context.reset();
+  tracker.idle_start.reset();
 }
 
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {
@@ -167,6 +226,14 @@ void close_session_row(database::Connection& conn, int64_t id, int64_t end, int6
   st.bind(2, duration_ms);
   st.bind(3, id);
   st.exec();
+}
+
+void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, std::string_view target,
+                       std::string_view kind) {
+  const int64_t now = support::clock().now_ms();
+  database::step(target, fmt::format("Failed to end {} session: ", kind),
+                 [&] { close_session_row(conn, id, now, now - start); });
+  log::debug(target, "Ended {} session {} (duration: {}ms)", kind, id, now - start);
 }
 
 int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
@@ -186,29 +253,6 @@ int64_t insert_sub_app_session(database::Connection& conn, std::string_view sess
   return conn.last_insert_id();
 }
 
-void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end) {
-  auto conn = pool.get_connection();
-  try {
-    close_session_row(*conn, id, end, end - start);
-  } catch (const std::exception& e) {
-    log::error(kSessions, "Failed to end app session: {}", e.what());
-  }
-}
-
-void record_app_event(const ActivityTracker& tracker, database::Pool& pool, AppEventKind kind, const CurrentApp& app,
-                      int64_t timestamp, const std::optional<std::string>& metadata) {
-  auto conn = pool.get_connection();
-  try {
-    auto& st = conn->cached(kEventInsert);
-    bind_event(st, kind == AppEventKind::Activated ? "app_activated" : "app_deactivated",
-               {app.name, app.bundle_id, tracker.sub_app, tracker.sub_app_context, tracker.current_sub_session_id},
-               timestamp, metadata, support::local_date_string(support::clock().now_ms()));
-    st.exec();
-  } catch (const std::exception& e) {
-    log::error(kRecording, "Failed to record event: {}", e.what());
-  }
-}
-
 void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) {
   if (keystrokes == 0 && clicks == 0) return;
   {
@@ -225,7 +269,7 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   const EventFields fields{tracker->current_app->name, tracker->current_app->bundle_id, tracker->sub_app,
                            tracker->sub_app_context, tracker->current_sub_session_id};
 
-  auto conn = state.get_connection();
+  auto conn = state.capture_pool->get_connection();
   try {
     conn->execute("BEGIN DEFERRED");
   } catch (const std::exception& e) {

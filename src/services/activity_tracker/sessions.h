@@ -5,9 +5,10 @@
 // record_input_counts runs under the caller's write lock of the tracker and
 // has written its rows when it returns.
 //
-// Rows are dated with the local date at the moment of the write. Database
-// failures are logged and swallowed; a missing pooled connection escapes as
-// DbError and abandons the caller's step.
+// A change of sessions (close one, open the next, their events) is one
+// transaction: when any of it fails, nothing is written, the tracker stays
+// as it was, the failure is logged and the operation answers false.
+// Rows are dated with the local date at the moment of the write.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,36 +31,47 @@ namespace tamrix::services::activity_tracker {
 enum class AppEventKind { Activated, Deactivated };
 
 // Starts tracking once (later calls do nothing): remembers the running
-// applications and opens the first session for the one in front. A null
+// applications and, with `open_front_session`, opens the first session for
+// the one in front. Capture's own start leaves that to its first focus
+// event, so the front application is handled as just focused. A null
 // platform shows nothing running and nothing in front.
-void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform);
+void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
+                            bool open_front_session = true);
 
 // Closes the open session (and the sub-application row it names), then
 // opens one for `app`; the break timer restarts with it.
-void switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app);
+bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app);
 
 // Closes the open session without a successor (the program or an ignored
 // application came to the front); the sub-application row is left to the caller.
-void end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
+bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
 
-std::optional<int64_t> start_app_session(const ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app,
-                                         int64_t start);
-void end_app_session(database::Pool& pool, int64_t id, int64_t start, int64_t end);
+// tracker_stop's part: closes the open session and stops tracking; the
+// sub-application fields stay.
+bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool);
+
+// Forgets the open rows (after the tracked data was cleared) without
+// writing; the application in front stays, the next switch opens a row.
+void forget_open_rows(ActivityTracker& tracker);
 
 // Sets a session row's end and length. Database errors escape.
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms);
+
+// Inside a change: closes the open `kind` ("browser", "project") row `id`
+// that started at `start`, at now, logging under `target`.
+void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, std::string_view target,
+                       std::string_view kind);
 
 // Opens a sub-application row ("browser_tab" or "project"), zero long until
 // it is closed, dated `date`; answers its id. Database errors escape.
 int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
                                const std::string& bundle_id, int64_t start, const std::string& date,
                                const std::optional<std::string>& sub_app, const Json& context);
-void record_app_event(const ActivityTracker& tracker, database::Pool& pool, AppEventKind kind, const CurrentApp& app,
-                      int64_t timestamp, const std::optional<std::string>& metadata = std::nullopt);
 
 // Writes the presses since the last recording (per kind, 0 for none) as at
 // most two rows in one transaction, for the application in front; the
-// settings may turn either kind off. Takes the locks it needs itself.
+// settings may turn either kind off. Takes the locks it needs itself and
+// capture's own connection.
 void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks);
 
 // Forgets running applications that have quit since the start.

@@ -1,6 +1,6 @@
 #include "services/browser_tracker/tracker.h"
 
-#include "database/rows.h"
+#include "database/change.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/domain.h"
 #include "support/clock.h"
@@ -19,10 +19,41 @@ void remember_browser(BrowserTracker& tracker, const std::string& bundle_id, con
   tracker.app_name = app_name;
 }
 
-void start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start) {
-  end_browser_session(tracker, pool);
-  start_browser_session(tracker, pool, tab, start);
+// Inside a change: closes the open tab's row at now.
+void close_open_tab(database::Connection& conn, const BrowserTracker& tracker) {
+  if (tracker.session_id && tracker.session_start)
+    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, kLifecycle, "browser");
+}
+
+void forget_tab(BrowserTracker& tracker) {
+  tracker.session_id.reset();
+  tracker.session_start.reset();
+  tracker.current_tab.reset();
+}
+
+// Ends the open tab and starts `tab`'s session at `start`, as one change.
+bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start) {
+  const std::string date = support::local_date_string(support::clock().now_ms());
+  const std::string app_name = tracker.app_name.value_or(tab.browser);
+  const std::string bundle_id = tracker.bundle_id.value_or("");
+  Json context = Json::object();
+  context["title"] = tab.title;
+  context["url"] = tab.url;
+  int64_t id = 0;
+  if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
+        close_open_tab(conn, tracker);
+        id = database::step(kLifecycle, "Failed to start browser session: ", [&] {
+          return activity_tracker::insert_sub_app_session(conn, "browser_tab", app_name, bundle_id, start, date,
+                                                          tab.domain, context);
+        });
+      }))
+    return false;
+  log::debug(kLifecycle, "Started browser session: {} - {} (session_id: Some({}))", app_name,
+             tab.domain.value_or("unknown"), id);
+  tracker.session_id = id;
+  tracker.session_start = start;
   tracker.current_tab = std::move(tab);
+  return true;
 }
 
 }  // namespace
@@ -37,7 +68,7 @@ std::string browser_display_name(std::string_view bundle_id) {
   return "Unknown Browser";
 }
 
-void handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
+bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
                           const std::string& app_name, const std::string& url,
                           const std::optional<std::string>& title) {
   const int64_t now = support::clock().now_ms();
@@ -47,63 +78,33 @@ void handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const s
   if (tracker.current_tab && tracker.current_tab->domain == domain) {
     tracker.current_tab->url = url;
     tracker.current_tab->title = page_title;
-    return;
+    return true;
   }
-  start_new(tracker, pool, BrowserTab{browser_display_name(bundle_id), page_title, url, domain}, now);
+  if (!start_new(tracker, pool, BrowserTab{browser_display_name(bundle_id), page_title, url, domain}, now))
+    return false;
   log::info(kLifecycle, "Domain changed: {} - started new session", support::debug_optional(domain));
+  return true;
 }
 
-std::optional<int64_t> handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool,
-                                              const std::string& bundle_id, const std::string& app_name,
-                                              const std::string& title) {
+bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
+                            const std::string& app_name, const std::string& title) {
   const int64_t now = support::clock().now_ms();
   remember_browser(tracker, bundle_id, app_name);
   if (tracker.current_tab && tracker.current_tab->domain == title) {
     tracker.current_tab->title = title;
-    return tracker.session_id;
+    return true;
   }
-  start_new(tracker, pool, BrowserTab{browser_display_name(bundle_id), title, "", title}, now);
+  if (!start_new(tracker, pool, BrowserTab{browser_display_name(bundle_id), title, "", title}, now)) return false;
   log::info(kLifecycle, "Browser tab (no URL): '{}' - started new session", title);
-  return tracker.session_id;
+  return true;
 }
 
-void start_browser_session(BrowserTracker& tracker, database::Pool& pool, const BrowserTab& tab, int64_t start) {
-  const std::string date = support::local_date_string(support::clock().now_ms());
-  const std::string app_name = tracker.app_name.value_or(tab.browser);
-  const std::string bundle_id = tracker.bundle_id.value_or("");
-  Json context = Json::object();
-  context["title"] = tab.title;
-  context["url"] = tab.url;
-
-  tracker.session_start = start;
-  tracker.session_id.reset();
-  auto conn = pool.get_connection();
-  try {
-    tracker.session_id = activity_tracker::insert_sub_app_session(*conn, "browser_tab", app_name, bundle_id, start, date,
-                                                                  tab.domain, context);
-  } catch (const std::exception& e) {
-    log::error(kLifecycle, "Failed to start browser session: {}", e.what());
-  }
-  log::debug(kLifecycle, "Started browser session: {} - {} (session_id: {})", app_name, tab.domain.value_or("unknown"),
-             support::debug_optional(tracker.session_id));
-}
-
-void end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
-  if (tracker.session_id && tracker.session_start) {
-    const int64_t now = support::clock().now_ms();
-    const int64_t duration = now - *tracker.session_start;
-    const int64_t id = *tracker.session_id;
-    auto conn = pool.get_connection();
-    try {
-      activity_tracker::close_session_row(*conn, id, now, duration);
-    } catch (const std::exception& e) {
-      log::error(kLifecycle, "Failed to end browser session: {}", e.what());
-    }
-    log::debug(kLifecycle, "Ended browser session {} (duration: {}ms)", id, duration);
-  }
-  tracker.session_id.reset();
-  tracker.session_start.reset();
-  tracker.current_tab.reset();
+bool end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
+  if (tracker.session_id && tracker.session_start &&
+      !database::write_change(pool, kLifecycle, [&](database::Connection& conn) { close_open_tab(conn, tracker); }))
+    return false;
+  forget_tab(tracker);
+  return true;
 }
 
 void clear_browser_tracker(BrowserTracker& tracker) { tracker = BrowserTracker{}; }

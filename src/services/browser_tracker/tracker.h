@@ -4,8 +4,9 @@
 // readable address is keyed by its page title. Held in AppState behind its
 // own lock; callers hold the write lock, database work included.
 //
-// Database failures are logged and swallowed; a missing pooled connection
-// escapes as DbError and abandons the caller's event.
+// Ending one tab's session and starting the next is one transaction: when
+// it fails, nothing is written, the failure is logged, the tracker keeps its
+// open tab and the handler answers false.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,19 +37,19 @@ std::string browser_display_name(std::string_view bundle_id);
 
 // Keeps the session for the same domain (updating the tab in memory) or
 // starts one for the new domain. The caller reads session_id afterwards.
-void handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
+bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
                           const std::string& app_name, const std::string& url,
                           const std::optional<std::string>& title);
 
-// The same for a tab without address, keyed by `title`; answers session_id.
-std::optional<int64_t> handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool,
+// The same for a tab without address, keyed by `title`.
+bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool,
                                               const std::string& bundle_id, const std::string& app_name,
                                               const std::string& title);
 
-void start_browser_session(BrowserTracker& tracker, database::Pool& pool, const BrowserTab& tab, int64_t start);
 // Closes the open row and forgets the tab; bundle_id and app_name stay.
-void end_browser_session(BrowserTracker& tracker, database::Pool& pool);
-// Forgets everything without writing (the row was closed with the app session).
+bool end_browser_session(BrowserTracker& tracker, database::Pool& pool);
+// Forgets everything without writing (the row was closed with the app
+// session, or the tracked data was cleared).
 void clear_browser_tracker(BrowserTracker& tracker);
 
 }  // namespace tamrix::services::browser_tracker

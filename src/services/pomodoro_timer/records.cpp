@@ -10,24 +10,28 @@ namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::helpers";
 
-void close_interval(database::Pool& pool, const char* sql, const char* verb, int64_t interval_id, int64_t actual_ms,
-                    int64_t end_time) {
-  auto conn = pool.get_connection();
-  try {
-    auto stmt = conn->prepare(sql);
-    stmt.bind(1, actual_ms);
-    stmt.bind(2, end_time);
-    stmt.bind(3, interval_id);
-    stmt.exec();
-  } catch (const SQLite::Exception& e) {
-    log::error(kTarget, "Failed to {} interval {}: {}", verb, interval_id, e.what());
-    return;
-  }
-  if (std::string_view(verb) == "complete")
-    log::info(kTarget, "Completed interval {} with {}ms", interval_id, actual_ms);
-  else
-    log::info(kTarget, "Skipped interval {} after {}ms", interval_id, actual_ms);
+constexpr const char* kCompleteInterval =
+    "UPDATE pomodoro_intervals SET\n"
+    "                status = 'completed',\n"
+    "                actual_ms = ?1,\n"
+    "                end_time = ?2\n"
+    "            WHERE id = ?3";
+constexpr const char* kSkipInterval =
+    "UPDATE pomodoro_intervals SET\n"
+    "                status = 'skipped',\n"
+    "                actual_ms = ?1,\n"
+    "                end_time = ?2\n"
+    "            WHERE id = ?3";
+
+void close_interval_row(database::Connection& conn, const char* sql, int64_t interval_id, int64_t actual_ms,
+                        int64_t end_time) {
+  auto stmt = conn.prepare(sql);
+  stmt.bind(1, actual_ms);
+  stmt.bind(2, end_time);
+  stmt.bind(3, interval_id);
+  stmt.exec();
 }
+
 
 }  // namespace
 
@@ -40,22 +44,31 @@ std::string_view interval_type_text(IntervalType type) {
   return "focus";
 }
 
+int64_t insert_interval(database::Connection& conn, int64_t session_id, IntervalType type, uint32_t sequence_number,
+                        int64_t planned_ms, int64_t start_time) {
+  auto stmt = conn.prepare(
+      "INSERT INTO pomodoro_intervals (\n"
+      "                pomodoro_session_id, type, sequence_number, planned_ms,\n"
+      "                actual_ms, start_time, status\n"
+      "            ) VALUES (?1, ?2, ?3, ?4, 0, ?5, 'running')");
+  stmt.bind(1, session_id);
+  stmt.bind(2, std::string(interval_type_text(type)));
+  stmt.bind(3, static_cast<int64_t>(sequence_number));
+  stmt.bind(4, planned_ms);
+  stmt.bind(5, start_time);
+  stmt.exec();
+  return conn.last_insert_id();
+}
+
+void complete_interval(database::Connection& conn, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
+  close_interval_row(conn, kCompleteInterval, interval_id, actual_ms, end_time);
+}
+
 std::optional<int64_t> create_interval(database::Pool& pool, int64_t session_id, IntervalType type,
                                        uint32_t sequence_number, int64_t planned_ms, int64_t start_time) {
   auto conn = pool.get_connection();
   try {
-    auto stmt = conn->prepare(
-        "INSERT INTO pomodoro_intervals (\n"
-        "                pomodoro_session_id, type, sequence_number, planned_ms,\n"
-        "                actual_ms, start_time, status\n"
-        "            ) VALUES (?1, ?2, ?3, ?4, 0, ?5, 'running')");
-    stmt.bind(1, session_id);
-    stmt.bind(2, std::string(interval_type_text(type)));
-    stmt.bind(3, static_cast<int64_t>(sequence_number));
-    stmt.bind(4, planned_ms);
-    stmt.bind(5, start_time);
-    stmt.exec();
-    const int64_t id = conn->last_insert_id();
+    const int64_t id = insert_interval(*conn, session_id, type, sequence_number, planned_ms, start_time);
     log::info(kTarget, "Created {} interval #{} for session {}", interval_type_text(type), sequence_number,
               session_id);
     return id;
@@ -65,24 +78,15 @@ std::optional<int64_t> create_interval(database::Pool& pool, int64_t session_id,
   }
 }
 
-void complete_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
-  close_interval(pool,
-                 "UPDATE pomodoro_intervals SET\n"
-                 "                status = 'completed',\n"
-                 "                actual_ms = ?1,\n"
-                 "                end_time = ?2\n"
-                 "            WHERE id = ?3",
-                 "complete", interval_id, actual_ms, end_time);
-}
-
 void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
-  close_interval(pool,
-                 "UPDATE pomodoro_intervals SET\n"
-                 "                status = 'skipped',\n"
-                 "                actual_ms = ?1,\n"
-                 "                end_time = ?2\n"
-                 "            WHERE id = ?3",
-                 "skip", interval_id, actual_ms, end_time);
+  auto conn = pool.get_connection();
+  try {
+    close_interval_row(*conn, kSkipInterval, interval_id, actual_ms, end_time);
+  } catch (const SQLite::Exception& e) {
+    log::error(kTarget, "Failed to skip interval {}: {}", interval_id, e.what());
+    return;
+  }
+  log::info(kTarget, "Skipped interval {} after {}ms", interval_id, actual_ms);
 }
 
 void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked) {

@@ -18,11 +18,16 @@ enum class IntervalType { Focus, ShortBreak, LongBreak };
 // "focus", "short_break", "long_break".
 std::string_view interval_type_text(IntervalType type);
 
+// The tick's interval writes, inside its change; database errors escape.
+int64_t insert_interval(database::Connection& conn, int64_t session_id, IntervalType type, uint32_t sequence_number,
+                        int64_t planned_ms, int64_t start_time);
+// Closes an interval that ran out ("completed").
+void complete_interval(database::Connection& conn, int64_t interval_id, int64_t actual_ms, int64_t end_time);
+
 // Opens a "running" interval; answers its row id, or nothing on failure.
 std::optional<int64_t> create_interval(database::Pool& pool, int64_t session_id, IntervalType type,
                                        uint32_t sequence_number, int64_t planned_ms, int64_t start_time);
-// Closes an interval that ran out ("completed") or was cut short ("skipped").
-void complete_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time);
+// Closes an interval that was cut short ("skipped").
 void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time);
 // One link per pair; linking again keeps the first row and its flag.
 void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked);

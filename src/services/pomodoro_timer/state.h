@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -99,3 +100,59 @@ struct PomodoroStartInput {
 std::optional<PomodoroStartInput> start_input_from_json(const Json& json, std::string& error);
 
 }  // namespace tamrix::services::pomodoro_timer
+
+namespace tamrix::support {
+
+template <>
+struct Record<services::pomodoro_timer::PomodoroAllowedTarget> {
+  using T = services::pomodoro_timer::PomodoroAllowedTarget;
+  static constexpr std::string_view name = "PomodoroAllowedTarget";
+  static constexpr auto fields = std::tuple{field("type", &T::type), field("value", &T::value),
+                                            field("displayName", &T::displayName),
+                                            field("subTargets", &T::subTargets, Absent::Omit)};
+};
+
+template <>
+struct Record<services::pomodoro_timer::PomodoroConfig> {
+  using T = services::pomodoro_timer::PomodoroConfig;
+  static constexpr std::string_view name = "PomodoroConfig";
+  static constexpr auto fields = std::tuple{field("durationSeconds", &T::durationSeconds),
+                                            field("breakSeconds", &T::breakSeconds),
+                                            field("longBreakSeconds", &T::longBreakSeconds),
+                                            field("sessionsBeforeLongBreak", &T::sessionsBeforeLongBreak),
+                                            field("allowedTargets", &T::allowedTargets),
+                                            field("blockOverlayEnabled", &T::blockOverlayEnabled)};
+};
+
+template <>
+struct Record<services::pomodoro_timer::PomodoroState> {
+  using T = services::pomodoro_timer::PomodoroState;
+  static constexpr std::string_view name = "PomodoroState";
+  static constexpr auto fields = std::tuple{field("status", &T::status),
+                                            field("config", &T::config),
+                                            field("startTime", &T::startTime, Absent::Omit),
+                                            field("pausedAt", &T::pausedAt, Absent::Omit),
+                                            field("elapsedSeconds", &T::elapsedSeconds),
+                                            field("remainingSeconds", &T::remainingSeconds),
+                                            field("completedSessions", &T::completedSessions),
+                                            field("currentSessionNumber", &T::currentSessionNumber),
+                                            field("isLongBreak", &T::isLongBreak),
+                                            field("blockedAppName", &T::blockedAppName, Absent::Omit),
+                                            field("blockedSubApp", &T::blockedSubApp, Absent::Omit),
+                                            field("totalFocusSecondsSpent", &T::totalFocusSecondsSpent),
+                                            field("totalBreakSecondsSpent", &T::totalBreakSecondsSpent),
+                                            field("manuallyStopped", &T::manuallyStopped)};
+};
+
+template <>
+struct Record<services::pomodoro_timer::PomodoroStartInput> {
+  using T = services::pomodoro_timer::PomodoroStartInput;
+  static constexpr std::string_view name = "PomodoroStartInput";
+  static constexpr auto fields = std::tuple{field("durationSeconds", &T::durationSeconds),
+                                            field("breakSeconds", &T::breakSeconds),
+                                            field("longBreakSeconds", &T::longBreakSeconds),
+                                            field("sessionsBeforeLongBreak", &T::sessionsBeforeLongBreak),
+                                            field("allowedTargets", &T::allowedTargets)};
+};
+
+}  // namespace tamrix::support

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app_setup/windows.h"
+#include "database/change.h"
 #include "lib/app_state.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::services::pomodoro_timer::tick";
 constexpr std::string_view kLoopTarget = "tamrix_lib::event_loops::browser_polling_thread";
+constexpr std::string_view kHelpers = "tamrix_lib::commands::pomodoro::helpers";
 
 uint64_t length_of(int32_t seconds) { return static_cast<uint64_t>(static_cast<int64_t>(seconds)); }
 
@@ -34,43 +36,75 @@ void count_down(PomodoroState& s) {
     s.isLongBreak = s.currentSessionNumber >= static_cast<uint32_t>(c.sessionsBeforeLongBreak);
     s.remainingSeconds = length_of(s.isLongBreak ? c.longBreakSeconds : c.breakSeconds);
     s.elapsedSeconds = 0;
-    log::info(kTarget, "Work session {} complete ({}s focus), starting {}s {} break", s.currentSessionNumber,
-              s.totalFocusSecondsSpent, s.remainingSeconds, s.isLongBreak ? "long" : "short");
   } else if (!s.isLongBreak) {
     s.totalBreakSecondsSpent += length_of(c.breakSeconds);
     s.status = std::string(status::kRunning);
     s.currentSessionNumber += 1;
     s.remainingSeconds = length_of(c.durationSeconds);
     s.elapsedSeconds = 0;
-    log::info(kTarget, "Break complete, starting work session {}, total break time: {}s", s.currentSessionNumber,
-              s.totalBreakSecondsSpent);
   } else {
     s.totalBreakSecondsSpent += length_of(c.longBreakSeconds);
     s.status = std::string(status::kCompleted);
     s.elapsedSeconds = 0;
+  }
+}
+
+void log_phase_end(const std::string& old_status, const PomodoroState& s) {
+  if (old_status == status::kRunning) {
+    log::info(kTarget, "Work session {} complete ({}s focus), starting {}s {} break", s.currentSessionNumber,
+              s.totalFocusSecondsSpent, s.remainingSeconds, s.isLongBreak ? "long" : "short");
+  } else if (s.status == status::kRunning) {
+    log::info(kTarget, "Break complete, starting work session {}, total break time: {}s", s.currentSessionNumber,
+              s.totalBreakSecondsSpent);
+  } else {
     log::info(kTarget, "Pomodoro complete! {} work sessions finished, total break time: {}s", s.completedSessions,
               s.totalBreakSecondsSpent);
   }
 }
 
-// Step 5: the interval of the phase that ended closes with its configured
-// length, and the next phase's interval opens.
-void write_intervals(AppState& app, PomodoroTimer& t, int64_t old_length, int64_t now) {
-  if (t.currentIntervalId) complete_interval(*app.pool, *t.currentIntervalId, old_length * 1000, now);
-  const auto& s = t.state;
-  if (s.status == status::kCompleted) {
-    t.currentIntervalId.reset();
-  } else if (s.status == status::kRunning) {
-    t.focusIntervalSeq += 1;
-    t.currentIntervalId = create_interval(*app.pool, *t.sessionId, IntervalType::Focus, t.focusIntervalSeq,
-                                          static_cast<int64_t>(s.config.durationSeconds) * 1000, now);
+// Step 5 as one change: the interval of the phase that ended closes with
+// its configured length and the next phase's interval opens. The timer
+// takes the new ids only once both are written. When the database refuses
+// the rows (their session row is gone), the phase moves on without them;
+// any other failure answers false and changes nothing.
+bool write_intervals(AppState& app, PomodoroTimer& t, const PomodoroState& s, int64_t old_length, int64_t now) {
+  struct Next {
+    IntervalType type;
+    uint32_t sequence;
+    int64_t planned_ms;
+  };
+  std::optional<Next> next;
+  if (s.status == status::kRunning) {
+    next = Next{IntervalType::Focus, t.focusIntervalSeq + 1, static_cast<int64_t>(s.config.durationSeconds) * 1000};
   } else if (s.status == status::kBreak) {
-    t.breakIntervalSeq += 1;
     const int32_t length = s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds;
-    t.currentIntervalId =
-        create_interval(*app.pool, *t.sessionId, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
-                        t.breakIntervalSeq, static_cast<int64_t>(length) * 1000, now);
+    next = Next{s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak, t.breakIntervalSeq + 1,
+                static_cast<int64_t>(length) * 1000};
   }
+  const auto ended = t.currentIntervalId;
+  std::optional<int64_t> opened;
+  const auto written = database::write_change(*app.capture_pool, kHelpers, [&](database::Connection& conn) {
+        if (ended)
+          database::step(kHelpers, fmt::format("Failed to complete interval {}: ", *ended),
+                         [&] { complete_interval(conn, *ended, old_length * 1000, now); });
+        if (next)
+          opened = database::step(kHelpers, "Failed to create interval: ", [&] {
+            return insert_interval(conn, *t.sessionId, next->type, next->sequence, next->planned_ms, now);
+          });
+      });
+  if (!written) {
+    if (!written.refused) return false;
+    t.currentIntervalId.reset();
+    return true;
+  }
+  if (ended) log::info(kHelpers, "Completed interval {} with {}ms", *ended, old_length * 1000);
+  if (next) {
+    log::info(kHelpers, "Created {} interval #{} for session {}", interval_type_text(next->type), next->sequence,
+              *t.sessionId);
+    (next->type == IntervalType::Focus ? t.focusIntervalSeq : t.breakIntervalSeq) = next->sequence;
+  }
+  t.currentIntervalId = opened;
+  return true;
 }
 
 void close_overlay(shell::Shell& shell) {
@@ -99,10 +133,15 @@ void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
     const std::string old_status = t->state.status;
     const int64_t old_length = phase_length(t->state);
     counting = old_status == status::kRunning || old_status == status::kBreak;
-    count_down(t->state);
+    PomodoroState next = t->state;
+    count_down(next);
+    changed = next.status != old_status;
+    // A phase change whose rows cannot be written does not happen: the timer
+    // stays as it was and the next run tries again.
+    if (changed && t->sessionId && !write_intervals(app, *t, next, old_length, now)) return;
+    t->state = std::move(next);
+    if (changed) log_phase_end(old_status, t->state);
     snapshot = t->state;
-    changed = t->state.status != old_status;
-    if (changed && t->sessionId) write_intervals(app, *t, old_length, now);
   }
 
   if (counting || changed) emit_status_changed(shell, snapshot);

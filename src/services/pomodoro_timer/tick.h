@@ -33,8 +33,9 @@ std::string countdown_text(uint64_t seconds);
 std::optional<std::string> tray_title(const std::string& status, uint64_t remaining_seconds, bool is_long_break);
 
 // The platform answers which application is in front when a break ends; a
-// null one has none. A missing pooled connection for an interval write
-// escapes as DbError and ends the pass.
+// null one has none. A phase change is one step with its interval rows (on
+// capture's own connection): when they cannot be written the timer stays as
+// it was, the failure is logged and the next run tries again.
 void tick(AppState& state, shell::Shell& shell, platform::Platform* platform);
 
 }  // namespace tamrix::services::pomodoro_timer

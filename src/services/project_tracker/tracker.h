@@ -2,38 +2,50 @@
 // One "project" session per project worked on in an IDE: kept while the
 // project name in the title stays, replaced (after discovery) when it
 // changes. Held in AppState behind its own lock; only the focus observer
-// thread uses it, under the write lock, git runs included.
+// thread uses it, under the write lock. Discovery runs git, so the caller
+// runs it before taking the lock.
 //
-// Database failures are logged and swallowed; a missing pooled connection
-// escapes as DbError and abandons the caller's event.
+// Closing one project's row and opening the next is one transaction: when
+// it fails, nothing is written, the failure is logged, the tracker keeps its
+// open project and the operation answers false.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "database/pool.h"
+#include "tracking/project_discovery.h"
 
 namespace tamrix::services::project_tracker {
 
 struct ProjectTracker {
-  std::optional<int64_t> session_id;  // open "project" row; absent when none or its insert failed
+  std::optional<int64_t> session_id;  // open "project" row; absent when none
   std::optional<int64_t> session_start;
   std::optional<std::string> bundle_id;
   std::optional<std::string> app_name;
   std::optional<std::string> project_name;
 };
 
-// Answers the open project row after the call.
-std::optional<int64_t> handle_project_change(ProjectTracker& tracker, database::Pool& pool,
-                                             const std::string& bundle_id, const std::string& app_name,
-                                             const std::string& project_name, const std::string& window_title);
+// Whether `project_name` would start a new session, so that discovery is due.
+bool starts_new_session(const ProjectTracker& tracker, const std::string& project_name);
 
-// Closes the IDE's unclosed project rows, then inserts the new one with its
-// discovered folder, repository and branch.
-std::optional<int64_t> record_project_session(database::Pool& pool, const std::string& app_name,
-                                              const std::string& bundle_id, const std::string& project_name,
-                                              const std::string& window_title);
+struct ProjectFocus {
+  std::string bundle_id, app_name, project_name, window_title;
+};
 
-// Forgets everything without writing (the row was closed with the app session).
+// Keeps the open session for the same project. Otherwise closes it, closes
+// this IDE's project rows of this run left open (rows after
+// `last_row_of_earlier_runs`; earlier runs' rows keep their last end) and
+// opens the new row with what discovery found. The caller reads session_id
+// afterwards.
+bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
+                           const tracking::ProjectInfo& discovered, int64_t last_row_of_earlier_runs);
+
+// Closes the open project row at now and forgets everything, so that a
+// return to the IDE starts a new session even for the same project.
+bool end_project_session(ProjectTracker& tracker, database::Pool& pool);
+
+// Forgets everything without writing (the row was closed with the app
+// session, or the tracked data was cleared).
 void clear_project_tracker(ProjectTracker& tracker);
 
 }  // namespace tamrix::services::project_tracker

@@ -133,8 +133,9 @@ struct PendingReply {
   void answer(const lib::Reply& r) { answer(text_of(r)); }
 };
 
-// Sends a reply from any thread; later sends are dropped. The text is made on
-// the answering thread, so a large reply keeps the main thread free.
+// Sends a reply from any thread, in order with the events; later sends are
+// dropped. The text is made on the answering thread, so a large reply keeps
+// the main thread free.
 std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_ptr<PendingReply> pending) {
   auto slot = std::make_shared<std::atomic<PendingReply*>>(pending.release());
   return [&impl, slot](lib::Reply reply) {
@@ -144,8 +145,8 @@ std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_p
       std::unique_ptr<PendingReply> p(owned);
       p->answer(text);
     };
-    if (impl.on_main_thread()) answer();
-    else GtkShell::Impl::post(std::move(answer), G_PRIORITY_HIGH);
+    // Behind the events the command sent before it, even on the main thread.
+    impl.to_pages(std::move(answer));
   };
 }
 

@@ -1,7 +1,10 @@
 // The shell's life: assembly, the application and its event loop, the task
 // pool, main-thread hand-offs, events to the pages and the exit.
+#include <glib-unix.h>
 #include <libnotify/notify.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <keybinder.h>
 
@@ -27,6 +30,37 @@ void run_task(gpointer data, gpointer) {
   (*work)();
 }
 
+struct SignalWatch {
+  GtkShell::Impl* impl;
+  int number;
+  const char* name;
+};
+
+int g_end_requests = 0;  // main thread only
+
+// On the main loop, not in the signal handler: the core closes its open
+// sessions first. A second signal does not wait for that.
+gboolean on_end_signal(gpointer data) {
+  const auto& watch = *static_cast<SignalWatch*>(data);
+  auto& impl = *watch.impl;
+  if (++g_end_requests > 1) {
+    log::warn(kTarget, "{} again - exiting at once", watch.name);
+    std::fflush(nullptr);
+    std::_Exit(128 + watch.number);
+  }
+  log::info(kTarget, "{} received - ending in order", watch.name);
+  if (!impl.run_event || !impl.run_event(impl.self, RunEvent{RunEvent::Kind::EndRequested, std::nullopt}))
+    impl.request_exit(0);
+  return G_SOURCE_CONTINUE;
+}
+
+void watch_end_signals(GtkShell::Impl& impl) {
+  static const std::pair<int, const char*> kSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [number, name] : kSignals)
+    g_unix_signal_add_full(G_PRIORITY_HIGH, number, on_end_signal, new SignalWatch{&impl, number, name},
+                           [](gpointer data) { delete static_cast<SignalWatch*>(data); });
+}
+
 void on_activate(GApplication*, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   if (!impl->ready) {
@@ -43,6 +77,30 @@ std::string missing_window(std::string_view label) { return "window not found: "
 
 void GtkShell::Impl::post(std::function<void()> work, int priority) {
   g_idle_add_full(priority, run_once, new std::function<void()>(std::move(work)), drop_work);
+}
+
+void GtkShell::Impl::to_pages(std::function<void()> work) {
+  std::lock_guard lock(page_mutex);
+  page_queue.push_back(std::move(work));
+  if (page_drain_posted) return;
+  page_drain_posted = true;
+  post(
+      [this] {
+        for (;;) {
+          std::function<void()> next;
+          {
+            std::lock_guard lock(page_mutex);
+            if (page_queue.empty()) {
+              page_drain_posted = false;
+              return;
+            }
+            next = std::move(page_queue.front());
+            page_queue.pop_front();
+          }
+          next();
+        }
+      },
+      G_PRIORITY_HIGH);
 }
 
 GtkShell::GtkShell() : impl_(std::make_unique<Impl>(*this)) {}
@@ -138,6 +196,7 @@ int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
     log::info(kTarget, "Tamrix is already running; asking it to show its window");
     return g_application_run(G_APPLICATION(impl.app), 0, nullptr);
   }
+  watch_end_signals(impl);
   // The tray keeps the program alive with no window on screen.
   g_application_hold(G_APPLICATION(impl.app));
   g_application_run(G_APPLICATION(impl.app), 0, nullptr);
@@ -178,7 +237,7 @@ void GtkShell::spawn_task(std::function<void()> work) {
 }
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
-  Impl::post([impl = impl_.get(), name = std::string(event), text = support::to_json_text(payload)] {
+  impl_->to_pages([impl = impl_.get(), name = std::string(event), text = support::to_json_text(payload)] {
     for (auto& [label, view] : impl->views) impl->deliver(*view, name, text);
   });
 }

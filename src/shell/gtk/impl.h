@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <future>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,6 +79,14 @@ struct GtkShell::Impl {
 
   // Queues `work` on the main loop; never runs it inline.
   static void post(std::function<void()> work, int priority = G_PRIORITY_DEFAULT);
+
+  // Events and command replies bound for the pages, from any thread, leave
+  // in the order they were handed over: a command's progress events reach
+  // the page before its reply. Never runs `work` inline.
+  void to_pages(std::function<void()> work);
+  std::mutex page_mutex;
+  std::deque<std::function<void()>> page_queue;
+  bool page_drain_posted = false;
 
   // Runs `work` on the main thread and answers its result: at once on the
   // main thread, otherwise by waiting for the main loop.

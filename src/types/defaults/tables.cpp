@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -15,70 +14,21 @@
 namespace tamrix::types::defaults {
 namespace {
 
-// Reads one row, as an object with the given keys or as an array of the
-// values in key order, into `out` (one text per key).
-template <size_t N>
-bool read_row(const Json& row, const std::array<const char*, N>& keys, std::string_view type_name,
-              std::array<std::string, N>& out, std::string& error) {
-  auto take = [&](const Json& v, size_t i) {
-    if (!v.is_string()) {
-      error = fmt::format("invalid type: {}, expected a string", support::describe_value(v));
-      return false;
-    }
-    out[i] = v.get<std::string>();
-    return true;
-  };
-  if (row.is_array()) {
-    if (row.size() != N) {
-      error = fmt::format("invalid length {}, expected struct {} with {} elements", row.size(), type_name, N);
-      return false;
-    }
-    for (size_t i = 0; i < N; ++i)
-      if (!take(row[i], i)) return false;
-    return true;
-  }
-  if (!row.is_object()) {
-    error = fmt::format("invalid type: {}, expected struct {}", support::describe_value(row), type_name);
-    return false;
-  }
-  for (size_t i = 0; i < N; ++i) {
-    auto it = row.find(keys[i]);
-    if (it == row.end()) {
-      error = fmt::format("missing field `{}`", keys[i]);
-      return false;
-    }
-    if (!take(*it, i)) return false;
-  }
-  return true;
-}
-
-template <typename Row, size_t N, typename Make>
-std::optional<std::vector<Row>> rows_from_json(const Json& value, const std::array<const char*, N>& keys,
-                                               std::string_view type_name, Make make, std::string& error) {
+template <typename Row>
+std::optional<std::vector<Row>> rows_from_json(const Json& value, std::string& error) {
   if (!value.is_array()) {
-    error = fmt::format("invalid type: {}, expected a sequence", support::describe_value(value));
+    error = support::type_error_text(value, "a sequence");
     return std::nullopt;
   }
-  std::vector<Row> rows;
-  rows.reserve(value.size());
-  std::array<std::string, N> fields;
+  std::vector<Row> rows(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    if (!read_row(value[i], keys, type_name, fields, error)) {
-      error = fmt::format("row {}: {}", i, error);
+    if (auto err = support::read_json(value[i], rows[i])) {
+      error = fmt::format("row {}: {}", i, *err);
       return std::nullopt;
     }
-    rows.push_back(make(fields));
   }
   return rows;
 }
-
-constexpr std::array<const char*, 4> kAppKeys = {"bundleId", "name", "category", "productivity"};
-constexpr std::array<const char*, 3> kDomainKeys = {"domain", "category", "productivity"};
-
-AppMapping make_app(std::array<std::string, 4>& f) {
-  return {std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3])};
-}
-DomainMapping make_domain(std::array<std::string, 3>& f) { return {std::move(f[0]), std::move(f[1]), std::move(f[2])}; }
 
 std::optional<Json> parse_text(std::string_view text, std::string& error) {
   // The strict reader would repair bad bytes; a table file must not need it.
@@ -161,11 +111,11 @@ std::optional<std::filesystem::path> defaults_dir() {
 }
 
 std::optional<std::vector<AppMapping>> app_rows_from_json(const Json& value, std::string& error) {
-  return rows_from_json<AppMapping>(value, kAppKeys, "AppMapping", make_app, error);
+  return rows_from_json<AppMapping>(value, error);
 }
 
 std::optional<std::vector<DomainMapping>> domain_rows_from_json(const Json& value, std::string& error) {
-  return rows_from_json<DomainMapping>(value, kDomainKeys, "DomainMapping", make_domain, error);
+  return rows_from_json<DomainMapping>(value, error);
 }
 
 std::optional<std::vector<AppMapping>> parse_app_rows(std::string_view text, std::string& error) {
@@ -180,20 +130,8 @@ std::optional<std::vector<DomainMapping>> parse_domain_rows(std::string_view tex
   return domain_rows_from_json(*value, error);
 }
 
-Json app_rows_to_json(const std::vector<AppMapping>& rows) {
-  Json out = Json::array();
-  for (const auto& r : rows)
-    out.push_back(Json{{"bundleId", r.bundle_id}, {"name", r.name}, {"category", r.category},
-                       {"productivity", r.productivity}});
-  return out;
-}
-
-Json domain_rows_to_json(const std::vector<DomainMapping>& rows) {
-  Json out = Json::array();
-  for (const auto& r : rows)
-    out.push_back(Json{{"domain", r.domain}, {"category", r.category}, {"productivity", r.productivity}});
-  return out;
-}
+Json app_rows_to_json(const std::vector<AppMapping>& rows) { return support::to_json(rows); }
+Json domain_rows_to_json(const std::vector<DomainMapping>& rows) { return support::to_json(rows); }
 
 AppTable build_app_table(const std::optional<std::filesystem::path>& dir) {
   return build_table<AppTable>(dir, "apps.json", builtin_apps_json(), parse_app_rows,

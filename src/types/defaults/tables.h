@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/record.h"
 #include "types/defaults/category.h"
 
 namespace tamrix::types::defaults {
@@ -76,3 +77,25 @@ std::optional<std::pair<ProductivityType, std::string>> lookup_domain_default(st
 void reset_default_tables_for_tests();
 
 }  // namespace tamrix::types::defaults
+
+namespace tamrix::support {
+
+template <>
+struct Record<types::defaults::AppMapping> {
+  using T = types::defaults::AppMapping;
+  static constexpr std::string_view name = "AppMapping";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields = std::tuple{field("bundleId", &T::bundle_id), field("name", &T::name),
+                                            field("category", &T::category), field("productivity", &T::productivity)};
+};
+
+template <>
+struct Record<types::defaults::DomainMapping> {
+  using T = types::defaults::DomainMapping;
+  static constexpr std::string_view name = "DomainMapping";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields = std::tuple{field("domain", &T::domain), field("category", &T::category),
+                                            field("productivity", &T::productivity)};
+};
+
+}  // namespace tamrix::support

@@ -79,6 +79,20 @@ describe('the program driven through its main web view', () => {
     assert.equal((await probeRun('icon-sizes', mainWindow)).trim(), '32x32 128x128 256x256');
   });
 
+  test("an export's progress events reach the page before its reply", async () => {
+    // The events and the reply leave the task thread in that order and must
+    // arrive in it: the export screen shows 100 % before the text.
+    const seen = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const seen = [];
+      const shell = window.__tamrixShell;
+      shell.listen('export:progress', (e) => seen.push(e.payload.currentDay)).then((unlisten) =>
+        shell.invoke('export_for_llm', { startDate: '2024-03-01', endDate: '2024-03-05', format: 'json' }).then(
+          () => { seen.push('reply'); unlisten(); done(seen); },
+          (error) => done(['error', String(error)])));`);
+    assert.deepEqual(seen, [1, 2, 3, 4, 5, 5, 'reply']);
+  });
+
   test('the bridge object is frozen and the page cannot replace it', async () => {
     const result = await driver.executeScript(`
       const before = window.__tamrixShell;

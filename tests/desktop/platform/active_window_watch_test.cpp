@@ -85,6 +85,44 @@ TEST_F(ActiveWindowWatchTest, TheWindowInFrontAtStartIsNotedSilently) {
   EXPECT_TRUE(collect(*watch, 1, 400ms).empty());
 }
 
+// _NET_ACTIVE_WINDOW None (every window closed or minimised, the bare
+// desktop) used to leave the last application credited. A None as short as
+// window managers make it between two windows is no change at all.
+TEST_F(ActiveWindowWatchTest, NothingInFrontCountsOnlyOnceItHasLasted) {
+  const Window editor = x->create_window({"probe-editor", "ProbeEditor", 40001, "notes.txt"});
+  const Window code = x->create_window({"code", "Code", 40002, "main.cpp"});
+  auto watch = open_watch();
+  // The one change that comes within `timeout`, by kind.
+  const auto next_kind = [&](std::chrono::milliseconds timeout = 3s) -> std::optional<FrontChange::Kind> {
+    const auto changes = collect(*watch, 1, timeout);
+    if (changes.empty()) return std::nullopt;
+    EXPECT_EQ(changes.size(), 1u);
+    return changes[0].kind;
+  };
+  x->set_active(editor);
+  ASSERT_EQ(next_kind(), FrontChange::Kind::AppActivated);
+
+  // Through None back to the same window, then to another one.
+  x->set_active(None);
+  EXPECT_EQ(next_kind(300ms), std::nullopt);
+  x->set_active(editor);
+  EXPECT_EQ(next_kind(300ms), std::nullopt);
+  x->set_active(None);
+  x->set_active(code);
+  EXPECT_EQ(next_kind(), FrontChange::Kind::AppActivated);
+  EXPECT_EQ(watch->front()->window, code);
+
+  // None that lasts: reported once, after the grace; the return is an activation.
+  const auto none_at = std::chrono::steady_clock::now();
+  x->set_active(None);
+  EXPECT_EQ(next_kind(), FrontChange::Kind::NothingInFront);
+  EXPECT_GE(std::chrono::steady_clock::now() - none_at, kNoneGrace);
+  EXPECT_FALSE(watch->front());
+  EXPECT_EQ(next_kind(1500ms), std::nullopt);
+  x->set_active(code);
+  EXPECT_EQ(next_kind(), FrontChange::Kind::AppActivated);
+}
+
 TEST_F(ActiveWindowWatchTest, AnotherWindowOfTheSameApplicationIsAWindowSwitch) {
   const Window first = x->create_window({"code", "Code", 40002, "a.cpp"});
   const Window second = x->create_window({"code", "Code", 40002, "b.cpp"});

@@ -33,10 +33,15 @@ class CaptureRoadTest : public ::testing::Test {
     x->clear_root();
     app.emplace();
     app->state->settings.write()->idleTimeoutMs = 1500;
+    // As in the program: the platform exists from the start, capture starts later.
     platform.emplace(nullptr, TAMRIX_ADDRESS_READER);
+  }
+
+  // What the auto-start thread does.
+  void start_capture() {
     {
       auto tracker = app->state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform);
+      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform, false);
     }
     threads = event_loops::launch_capture_threads(
         {app->shell, *platform, app->state.get(), *slot, caches, [](std::chrono::milliseconds d) {
@@ -67,6 +72,7 @@ class CaptureRoadTest : public ::testing::Test {
 };
 
 TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
+  start_capture();
   const Window code = x->create_window({"code", "Code", 40002, "main.cpp - alpha - Visual Studio Code"});
   const Window editor = x->create_window({"probe-editor", "ProbeEditor", 40001, "notes.txt"});
   x->set_client_lists({code, editor});
@@ -109,6 +115,51 @@ TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
   x->press_keys(1);
   EXPECT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM session_idle_periods") == 1; }, 10s));
   EXPECT_GE(count("SELECT MIN(duration_ms) FROM session_idle_periods"), 1500);
+}
+
+// Activated after the program started but before capture did: the
+// application in front used to get a session from the tracker's start and
+// a second one (3 ms later) from the activation, and no project session
+// until its title changed.
+TEST_F(CaptureRoadTest, TheApplicationInFrontAtStartGetsOneSessionWithItsProject) {
+  const Window code = x->create_window({"code", "Code", 40002, "main.cpp - alpha - Visual Studio Code"});
+  x->set_client_lists({code});
+  x->set_active(code);
+  start_capture();
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM app_sessions WHERE session_type = 'project' AND sub_app = 'alpha'") == 1; },
+      10s));
+  std::this_thread::sleep_for(1s);  // a late second activation would show by now
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_sessions WHERE session_type = 'app'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE type = 'app_activated'"), 1);
+}
+
+// Nothing in front closes the session; a None as short as a window
+// manager's hand-over between two windows does not split it.
+TEST_F(CaptureRoadTest, NothingInFrontEndsTheSessionButAMomentaryNoneDoesNot) {
+  // (Not the probe editor: an identity holding "tamrix" counts as the program's own.)
+  const Window editor = x->create_window({"zzapp", "Zzapp", 40004, "notes.txt"});
+  x->set_client_lists({editor});
+  start_capture();
+  x->set_active(editor);
+  ASSERT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM app_sessions") == 1; }, 10s));
+  x->set_active(None);
+  std::this_thread::sleep_for(300ms);
+  x->set_active(editor);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_sessions"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE type = 'app_deactivated'"), 0);
+
+  x->set_active(None);
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return count("SELECT COUNT(*) FROM activity_events WHERE type = 'app_deactivated'") == 1; }, 10s));
+  const int64_t closed_at = count("SELECT end_time FROM app_sessions");
+  x->press_keys(4);  // typed into nothing: credited to nobody
+  std::this_thread::sleep_for(2s);  // twenty polling passes
+  EXPECT_EQ(count("SELECT end_time FROM app_sessions"), closed_at);
+  x->set_active(editor);
+  ASSERT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM app_sessions") == 2; }, 10s));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE type = 'keystroke'"), 0);
 }
 
 }  // namespace

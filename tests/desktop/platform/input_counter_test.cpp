@@ -4,6 +4,9 @@
 #include "platform/linux/input_counter.h"
 
 
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
 #include <thread>
 
 #include "x_client.h"
@@ -39,6 +42,38 @@ TEST_F(InputCounterTest, CountsKeyPressesAndButtonPressesExactly) {
   EXPECT_EQ(counter.keystrokes(), 7u);
   EXPECT_EQ(counter.clicks(), 6u);
   EXPECT_EQ(counter.scrolls(), 8u);
+}
+
+// Modifier keys counted (five Ctrl+S gave 10) and a held key counted once
+// (the server repeats it, raw events do not show that).
+TEST_F(InputCounterTest, ModifiersDoNotCountAndAHeldKeyCountsItsRepeats) {
+  ASSERT_TRUE(XkbSetAutoRepeatRate(x->display(), XkbUseCoreKbd, 300, 50));
+  x->sync();
+  ASSERT_EQ(counter.start(), std::nullopt);
+  x->key(XK_Shift_L, true);
+  x->key(XK_Shift_L, false);
+  x->key(XK_Control_L, true);
+  for (int i = 0; i < 5; ++i) {
+    x->key(XK_s, true);
+    x->key(XK_s, false);
+  }
+  x->key(XK_Control_L, false);
+  EXPECT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= 5; }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(counter.keystrokes(), 5u);
+
+  // Held 1.3 s at a 300 ms delay and one repeat every 50 ms: 1 + 21.
+  const auto down = std::chrono::steady_clock::now();
+  x->key(XK_a, true);
+  std::this_thread::sleep_for(1300ms);
+  x->key(XK_a, false);
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - down);
+  const uint64_t expected = 5 + 1 + 1 + (held.count() - 300) / 50;
+  EXPECT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= expected - 2; }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NEAR(static_cast<double>(counter.keystrokes()), static_cast<double>(expected), 2.0);
+  XkbSetAutoRepeatRate(x->display(), XkbUseCoreKbd, 660, 40);  // the server's usual pace
+  x->sync();
 }
 
 TEST_F(InputCounterTest, TotalsCarryOnAcrossStopAndStart) {

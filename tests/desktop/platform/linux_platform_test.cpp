@@ -153,6 +153,19 @@ TEST_F(LinuxPlatformTest, FocusedWindowOfAProcessGivesTitleAndFrame) {
   EXPECT_FALSE(layout->parts);  // the page area then falls back to the toolbar height
 }
 
+// Titles were cut at 64 KiB, which changed how they parse: the project name
+// and the browser suffix sit at the end.
+TEST_F(LinuxPlatformTest, LongTitlesAreReadWhole) {
+  const std::string title = std::string(200'000, 'x') + " \u2014 alpha \u2014 Visual Studio Code";
+  const Window code = x->create_window({"code", "Code", 40002, title});
+  x->set_client_lists({code});
+  x->set_active(code);
+  LinuxPlatform p;
+  EXPECT_EQ(p.focused_window_title(40002), title);
+  x->set_text_property(code, "_NET_WM_NAME", "STRING", title);  // the type some tools use
+  EXPECT_EQ(p.focused_window_title(40002), title);
+}
+
 // app_focus: the request goes to the window manager as an EWMH message.
 TEST_F(LinuxPlatformTest, ActivationIsRequestedFromTheWindowManager) {
   const Window code = x->create_window({"code", "Code", 40002, "main.cpp"});

@@ -147,6 +147,11 @@ void XClient::press_keys(int count) {
   XSync(d_, False);
 }
 
+void XClient::key(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, keysym), down ? True : False, CurrentTime);
+  XSync(d_, False);
+}
+
 void XClient::click(unsigned int button, int count) {
   for (int i = 0; i < count; ++i) {
     XTestFakeButtonEvent(d_, button, True, CurrentTime);

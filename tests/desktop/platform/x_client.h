@@ -52,6 +52,7 @@ class XClient {
 
   // XTest input; every call is flushed to the server.
   void press_keys(int count);
+  void key(unsigned long keysym, bool down);
   void click(unsigned int button, int count = 1);
   void sync();
 

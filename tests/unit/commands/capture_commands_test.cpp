@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "commands/tracker/capture_commands.h"
 #include "lib/app_state.h"
 #include "services/browser_tracker/tracker.h"
 #include "support/clock.h"
+#include "support/log.h"
 #include "support/capture_rows.h"
 #include "support/test_state.h"
 
@@ -55,6 +59,25 @@ TEST(TrackerCommands, StopEndsTheBrowserTabEvenWhenNotTracking) {
   for (const auto& tab : tabs) EXPECT_EQ(tab.duration_ms, 1000);
   EXPECT_TRUE(testkit::event_rows(*app.state).empty());  // no application was in front
   support::set_clock(std::make_shared<support::SystemClock>());
+}
+
+// The background thread kept a raw pointer to the state and locked it every
+// second after the state was gone.
+TEST(TrackerCommands, BackgroundThreadEndsWithStopAndWithItsState) {
+  log::Capture logs("info");
+  {
+    testkit::TestApp app;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(app.call("tracker_start").value(), true);
+      EXPECT_EQ(app.call("tracker_stop").value(), true);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));  // no stop waits out a sleep
+    EXPECT_EQ(app.call("tracker_start").value(), true);
+  }  // the state goes while its thread runs
+  const auto lines = logs.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO tamrix_lib::commands::tracker: Background polling thread started"), 4);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "INFO tamrix_lib::commands::tracker: Background polling thread stopped"), 4);
 }
 
 TEST(InputCommands, DriveOnlyTheCountingFlag) {

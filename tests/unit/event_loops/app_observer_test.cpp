@@ -70,12 +70,39 @@ class Observer : public ::testing::Test {
   AppObserver observer{platform, caches, slot};
 };
 
-TEST_F(Observer, SeedingCachesAndWatchesTheFrontApplicationWithoutAnEvent) {
+// Capture's start treats the application in front as just focused. A
+// desktop that noted that activation only after the start used to announce
+// it once more, and the first session lasted 3 ms.
+TEST_F(Observer, SeedSendsTheFrontApplicationAndDropsItsLateAnnouncement) {
   platform.set_front(platform::Application{"Code", "com.microsoft.VSCode", 42, {}});
+  platform.set_title(42, "main.rs \u2014 api \u2014 Visual Studio Code");
   observer.seed();
   ASSERT_TRUE(cache.get());
   EXPECT_EQ(cache.get()->bundleId, "com.microsoft.VSCode");
   EXPECT_EQ(platform.watches(), (std::vector<std::pair<int64_t, bool>>{{42, false}}));
+  auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::AppSwitch);
+  EXPECT_EQ(events[0].windowTitle, "main.rs \u2014 api \u2014 Visual Studio Code");
+
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 42, {}}, {}});
+  EXPECT_TRUE(sent().empty());
+  // Only that first announcement: a later activation of it is a real one.
+  observer.handle({Kind::AppActivated, {"Terminal", "com.apple.Terminal", 7, {}}, {}});
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 42, {}}, {}});
+  EXPECT_EQ(sent().size(), 2u);
+}
+
+TEST_F(Observer, NothingInFrontEmptiesTheCache) {
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 1, {}}, {}});
+  sent();
+  observer.handle({Kind::NothingInFront, {}, {}});
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::NothingInFront);
+  EXPECT_FALSE(cache.get());
+  // Window changes have no application to belong to.
+  observer.handle({Kind::TitleChanged, {}, std::string("x")});
   EXPECT_TRUE(sent().empty());
 }
 

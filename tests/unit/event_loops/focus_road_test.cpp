@@ -2,7 +2,11 @@
 // in a temporary database, the pushes to the page and the overlay calls.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "app_setup/windows.h"
 #include "lib/app_state.h"
@@ -10,6 +14,7 @@
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
 #include "support/git_home.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::event_loops {
 namespace {
@@ -245,6 +250,74 @@ TEST(FocusRoad, IdeProjectSwitchDiscoversTheRepository) {
   EXPECT_EQ(tracker->sub_app, "web");
   EXPECT_EQ(tracker->sub_app_context, R"({"fileName":"index.ts"})");
   EXPECT_EQ(tracker->current_sub_session_id, projects[1].id);
+}
+
+// The switch closes the tab or project row of the application left; the
+// next one used to carry on on that closed row when it named the same
+// domain or project, and the limit step extended it.
+TEST(FocusRoad, EverySwitchStartsTheTabOrProjectAfresh) {
+  struct Case {
+    const char* what;
+    FocusEvent first, second;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"the same browser again", app_switch("com.google.Chrome", "Chrome", "A - Google Chrome", "https://docs.rs/a"),
+       app_switch("com.google.Chrome", "Chrome", "B - Google Chrome", "https://docs.rs/b"), "browser_tab"},
+      {"another browser on the same domain",
+       app_switch("com.google.Chrome", "Chrome", "A - Google Chrome", "https://docs.rs/a"),
+       app_switch("org.mozilla.firefox", "Firefox", "A - Mozilla Firefox", "https://docs.rs/a"), "browser_tab"},
+      {"another IDE on the same project", app_switch("com.microsoft.VSCode", "Code", "a.rs \u2014 api \u2014 Code"),
+       app_switch("com.jetbrains.CLion", "CLion", "b.rs \u2014 api \u2014 CLion"), "project"},
+  };
+  for (const auto& c : cases) {
+    CaptureHarness h;
+    h.start_tracker();
+    h.send(c.first);
+    h.settle();
+    h.advance(2'000);
+    h.send(c.second);
+    h.settle();
+    h.run_passes(9);  // the tenth pass (the first ran at the start) brings the open rows up to date
+    const auto rows = session_rows(h.state(), c.type);
+    ASSERT_EQ(rows.size(), 2u) << c.what;
+    EXPECT_EQ(rows[0].duration_ms, 2'000) << c.what;
+    EXPECT_EQ(rows[1].duration_ms, 9'000) << c.what;
+    EXPECT_EQ(h.state().activity_tracker.read()->current_sub_session_id, rows[1].id) << c.what;
+  }
+}
+
+// A git that hangs (a stale network mount, a held lock) used to freeze
+// capture: no time limit, and the project tracker's lock held meanwhile.
+TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
+  testkit::GitHome home;
+  testkit::write_text(home.folder("Projects/api") / "package.json", "{}");
+  testkit::TempDir bin;
+  testkit::write_text(bin / "git", "#!/bin/sh\necho $$ >> \"" + (bin / "pids").string() + "\"\nexec sleep 60\n");
+  std::filesystem::permissions(bin / "git", std::filesystem::perms::owner_all);
+  const std::string path = bin.path().string() + ":" + std::getenv("PATH");
+  testkit::ScopedEnv env("PATH", path.c_str());
+
+  CaptureHarness h;
+  h.start_tracker();
+  const auto started = std::chrono::steady_clock::now();
+  h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
+  // While git hangs the tracker's lock is free.
+  while (!std::filesystem::exists(bin / "pids")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
+  EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+  h.settle();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+  const auto projects = session_rows(h.state(), "project");
+  ASSERT_EQ(projects.size(), 1u);
+  const auto context = Json::parse(*projects[0].sub_app_context);
+  EXPECT_EQ(context["projectPath"], (home.path() / "Projects/api").string());  // found by its marker
+  EXPECT_EQ(context["gitRepo"], nullptr);
+  // One run timed out, so git was not asked again; it is gone.
+  const std::string pids = testkit::read_text(bin / "pids");
+  EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1);
+  EXPECT_NE(kill(std::stoi(pids), 0), 0);
 }
 
 TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {

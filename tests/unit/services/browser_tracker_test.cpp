@@ -57,8 +57,10 @@ TEST_F(BrowserTabs, EveryOtherHostIsAnotherSessionAndClosesThePrevious) {
 
 TEST_F(BrowserTabs, TabWithoutAddressIsKeyedByItsTitle) {
   auto& pool = *app.state->pool;
-  const auto first = handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox");
-  EXPECT_EQ(handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox"), first);
+  ASSERT_TRUE(handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox"));
+  const auto first = tracker.session_id;
+  ASSERT_TRUE(handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox"));
+  EXPECT_EQ(tracker.session_id, first);
   // The same page once its address can be read: the domain differs from the title.
   handle_domain_change(tracker, pool, "org.mozilla.firefox", "Firefox", "https://mail.example/", "Inbox");
   const auto rows = session_rows(*app.state, "browser_tab");

@@ -18,9 +18,12 @@ class ProjectSessions : public ::testing::Test {
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 
   std::optional<int64_t> work_on(const std::string& project, const std::string& bundle = "com.microsoft.VSCode") {
-    auto id = handle_project_change(tracker, *app.state->pool, bundle, "Code", project, "x — " + project);
+    tracking::ProjectInfo info;
+    if (starts_new_session(tracker, project)) info = tracking::discover_project(project);
+    EXPECT_TRUE(handle_project_change(tracker, *app.state->pool, {bundle, "Code", project, "x — " + project}, info,
+                                      app.state->last_row_of_earlier_runs));
     clock->advance(2000);
-    return id;
+    return tracker.session_id;
   }
 
   testkit::GitHome home;

@@ -15,6 +15,49 @@ TEST(Dates, ParseIsStrict) {
   EXPECT_EQ(format_date(d("2024-02-29")), "2024-02-29");
 }
 
+TEST(Dates, MonthTextsGiveTheirFirstDayOrTheReasonTheyAreNone) {
+  struct Case {
+    const char* month;
+    const char* first_day;  // nullptr: refused
+    const char* reason;
+  } cases[] = {
+      {"2024-03", "2024-03-01", ""},
+      {"2024-3", "2024-03-01", ""},  // one digit reads too
+      {"0999-12", "0999-12-01", ""},
+      {"2024-13", nullptr, "input is out of range"},
+      {"2024-00", nullptr, "input is out of range"},
+      {"", nullptr, "premature end of input"},
+      {"2024", nullptr, "premature end of input"},
+      {"2024-03-15", nullptr, "trailing input"},  // a full date
+      {"2024-03-", nullptr, "input contains invalid characters"},
+      {"March", nullptr, "input contains invalid characters"},
+      {" 2024-03", nullptr, "input contains invalid characters"},
+      {"+2024-03", nullptr, "input contains invalid characters"},
+      {"20245-03", nullptr, "input contains invalid characters"},  // four year digits at most
+      {"2024-013", nullptr, "input contains invalid characters"},
+  };
+  for (const auto& c : cases) {
+    const auto got = parse_month_start(c.month);
+    if (c.first_day) {
+      ASSERT_TRUE(got.first_day) << c.month << ": " << got.error;
+      EXPECT_EQ(format_date(*got.first_day), c.first_day) << c.month;
+    } else {
+      EXPECT_FALSE(got.first_day) << c.month;
+      EXPECT_EQ(got.error, c.reason) << c.month;
+    }
+  }
+  EXPECT_EQ(format_date(month_end(d("2024-02-01"))), "2024-02-29");
+  EXPECT_EQ(format_date(month_end(d("2025-02-01"))), "2025-02-28");
+  EXPECT_EQ(format_date(month_end(d("2024-12-01"))), "2024-12-31");
+}
+
+TEST(Dates, MonthDayLabelsAreEnglishWithTwoDigitDays) {
+  // Not strftime: a German process locale would write "Mär 05".
+  EXPECT_EQ(format_month_day(d("2025-03-05")), "Mar 05");
+  EXPECT_EQ(format_month_day(d("2025-09-29")), "Sep 29");
+  EXPECT_EQ(format_month_day(d("2024-12-31")), "Dec 31");
+}
+
 TEST(Dates, WeekdaysAndMondayWeeks) {
   EXPECT_EQ(weekday(d("2024-01-01")), 1);  // a Monday
   EXPECT_EQ(weekday(d("2024-01-07")), 7);

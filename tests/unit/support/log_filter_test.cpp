@@ -59,4 +59,17 @@ TEST(LogCapture, RecordsTargetLevelAndSanitisedMessage) {
   EXPECT_EQ(lines[1], "WARN tamrix_lib::x: bad \xEF\xBF\xBD byte");
 }
 
+// A title holding a line break or an escape sequence forged log lines and
+// recoloured the terminal.
+TEST(LogLines, ControlCharactersFromOtherProgramsAreEscaped) {
+  tamrix::log::Capture logs("info");
+  tamrix::log::info("tamrix_lib::test", "Title: {}", "a\n2024-01-01T00:00:00Z ERROR forged\r\x1b[31mred\tend\x7f\u009b.");
+  tamrix::log::info("tamrix_lib::test", "Kept: caf\u00e9 \u2014 \\n");
+  EXPECT_EQ(logs.lines(), (std::vector<std::string>{
+                              "INFO tamrix_lib::test: Title: a\\n2024-01-01T00:00:00Z ERROR forged\\r\\u{1b}[31mred"
+                              "\\tend\\u{7f}\\u{9b}.",
+                              "INFO tamrix_lib::test: Kept: caf\u00e9 \u2014 \\n",
+                          }));
+}
+
 }  // namespace

@@ -10,22 +10,20 @@
 namespace tamrix::commands::goals::calculations {
 namespace {
 
-void add_app_rows(database::Connection& conn, const std::vector<std::string>& bundle_ids, const std::string& start,
-                  const std::string& end, const GoalTargetMaps& maps, const RowTest& test, UsageMap& usage) {
-  if (bundle_ids.empty()) return;
-  std::string placeholders;
-  for (size_t i = 0; i < bundle_ids.size(); ++i) placeholders += i ? ",?" : "?";
+void add_app_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
+                  const RowTest& test, const CreditSink& credit) {
+  if (ctx.bundle_ids.empty()) return;
   const std::string sql =
       "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms\n"
       "                 FROM app_sessions\n"
       "                 WHERE bundle_id IN (" +
-      placeholders + ") AND date BETWEEN ? AND ? AND duration_ms > 0";
+      database::placeholders(ctx.bundle_ids.size()) + ") AND date BETWEEN ? AND ?" + (positive_duration_only ? " AND duration_ms > 0" : "");
   try {
     auto stmt = conn.prepare(sql);
     int index = 1;
-    for (const auto& b : bundle_ids) stmt.bind(index++, b);
-    stmt.bind(index++, start);
-    stmt.bind(index, end);
+    for (const auto& b : ctx.bundle_ids) stmt.bind(index++, b);
+    stmt.bind(index++, ctx.start_date);
+    stmt.bind(index, ctx.end_date);
     while (stmt.executeStep()) {
       UsageRow row;
       try {
@@ -36,44 +34,60 @@ void add_app_rows(database::Connection& conn, const std::vector<std::string>& bu
         continue;
       }
       if (!session_type_counts(row.bundle_id, row.session_type)) continue;
-      credit_app_row(maps, row, test, usage);
+      credit_app_row(ctx.maps, row, test, credit);
     }
   } catch (const SQLite::Exception&) {
   }
 }
 
-void add_category_rows(database::Connection& conn, const std::vector<std::string>& categories, const std::string& start,
-                       const std::string& end, const GoalTargetMaps& maps, const RowTest& test, UsageMap& usage) {
-  if (categories.empty()) return;
+void add_category_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
+                       const RowTest& test, const CreditSink& credit) {
+  if (ctx.categories.empty()) return;
   try {
-    for (auto& s : queries::select_category_sessions(conn, {categories, start, end, true})) {
+    for (auto& s : queries::select_category_sessions(
+             conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only})) {
       if (!s.end_time || !s.duration_ms) continue;
       const UsageRow row{std::move(s.bundle_id), std::move(s.sub_app), std::move(s.date), std::move(s.session_type),
                          s.start_time,           *s.end_time,          *s.duration_ms};
-      credit_category_row(maps, s.category, row, test, usage);
+      credit_category_row(ctx.maps, s.category, row, test, credit);
     }
   } catch (const SQLite::Exception&) {
   }
+}
+
+UsageMap total_usage(database::Connection& conn, const DateRangeUsageContext& ctx, const RowTest& test) {
+  UsageMap usage;
+  credit_target_rows(conn, ctx, true, test, [&](int64_t id, const UsageRow&, int64_t ms) { usage[id] += ms; });
+  return usage;
 }
 
 }  // namespace
 
+void credit_target_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
+                        const RowTest& test, const CreditSink& credit) {
+  add_app_rows(conn, ctx, positive_duration_only, test, credit);
+  add_category_rows(conn, ctx, positive_duration_only, test, credit);
+}
+
 UsageMap batch_calculate_goal_usage(const BatchUsageContext& ctx, database::Connection& conn) {
-  UsageMap usage;
-  const RowTest test = [&](int64_t id, std::string_view date) {
-    return is_row_in_goal_period(ctx.maps, id, date, ctx.reference);
-  };
-  add_app_rows(conn, ctx.bundle_ids, ctx.start_date, ctx.end_date, ctx.maps, test, usage);
-  add_category_rows(conn, ctx.categories, ctx.start_date, ctx.end_date, ctx.maps, test, usage);
-  return usage;
+  return total_usage(conn, ctx.range, [&](int64_t id, std::string_view date) {
+    return is_row_in_goal_period(ctx.range.maps, id, date, ctx.reference);
+  });
 }
 
 UsageMap batch_calculate_goal_usage_for_dates(database::Connection& conn, const DateRangeUsageContext& ctx) {
-  UsageMap usage;
-  const RowTest test = [&](int64_t id, std::string_view date) { return is_row_on_goal_day(ctx.maps, id, date); };
-  add_app_rows(conn, ctx.bundle_ids, ctx.start_date, ctx.end_date, ctx.maps, test, usage);
-  add_category_rows(conn, ctx.categories, ctx.start_date, ctx.end_date, ctx.maps, test, usage);
-  return usage;
+  return total_usage(conn, ctx,
+                     [&](int64_t id, std::string_view date) { return is_row_on_goal_day(ctx.maps, id, date); });
+}
+
+DateRangeUsageContext date_range_context(GoalTargetMaps maps, std::string start_date, std::string end_date) {
+  DateRangeUsageContext ctx;
+  ctx.bundle_ids = target_bundle_ids(maps);
+  ctx.categories = target_categories(maps);
+  ctx.maps = std::move(maps);
+  ctx.start_date = std::move(start_date);
+  ctx.end_date = std::move(end_date);
+  return ctx;
 }
 
 UsageMap calculate_goals_progress(database::Pool& pool, const std::vector<Goal>& goals, support::CivilDate reference) {
@@ -82,13 +96,10 @@ UsageMap calculate_goals_progress(database::Pool& pool, const std::vector<Goal>&
   const std::string start = support::format_date(monday), end = support::format_date(support::add_days(monday, 6));
   std::vector<int64_t> ids;
   for (const auto& g : goals) ids.push_back(g.id);
-  BatchUsageContext ctx;
-  ctx.maps = build_goal_target_maps(goals, queries::load_rest_days_for_goals(pool, ids, start, end));
-  ctx.bundle_ids = target_bundle_ids(ctx.maps);
-  ctx.categories = target_categories(ctx.maps);
-  ctx.start_date = start;
-  ctx.end_date = end;
-  ctx.reference = reference;
+  BatchUsageContext ctx{
+      date_range_context(build_goal_target_maps(goals, queries::load_rest_days_for_goals(pool, ids, start, end)),
+                         start, end),
+      reference};
   auto conn = pool.get_connection();
   return batch_calculate_goal_usage(ctx, *conn);
 }

@@ -24,27 +24,33 @@
 
 namespace tamrix::commands::goals::calculations {
 
-struct BatchUsageContext {
-  std::vector<std::string> bundle_ids;
+// The targets of a list of goals over an inclusive range of date texts.
+struct DateRangeUsageContext {
+  std::vector<std::string> bundle_ids;  // distinct, of the app targets
   std::string start_date;
   std::string end_date;
   GoalTargetMaps maps;
-  support::CivilDate reference;
-  std::vector<std::string> categories;
+  std::vector<std::string> categories;  // distinct, of the category targets
 };
 
-struct DateRangeUsageContext {
-  std::vector<std::string> bundle_ids;
-  std::string start_date;
-  std::string end_date;
-  GoalTargetMaps maps;
-  std::vector<std::string> categories;
+struct BatchUsageContext {
+  DateRangeUsageContext range;  // the week around the reference date
+  support::CivilDate reference;
 };
+
+DateRangeUsageContext date_range_context(GoalTargetMaps maps, std::string start_date, std::string end_date);
 
 UsageMap calculate_goals_progress(database::Pool& pool, const std::vector<Goal>& goals, support::CivilDate reference);
 
 // Both use the connection they are handed; a failing statement adds nothing.
 UsageMap batch_calculate_goal_usage(const BatchUsageContext& ctx, database::Connection& conn);
 UsageMap batch_calculate_goal_usage_for_dates(database::Connection& conn, const DateRangeUsageContext& ctx);
+
+// The rows both read: every session row of the range that counts for its
+// kind of application, credited to the goals whose target it meets and whose
+// `test` it passes (at most two statements). With positive_duration_only
+// false, rows of 0 ms are credited too (with 0).
+void credit_target_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
+                        const RowTest& test, const CreditSink& credit);
 
 }  // namespace tamrix::commands::goals::calculations

@@ -25,19 +25,31 @@ int64_t windowed(int64_t ws, int64_t we, int64_t start, int64_t end, int64_t dur
   return time_window_share(ws, we, tod.start, tod.end, duration).value_or(0);
 }
 
-int64_t app_usage(database::Connection& conn, const Goal& goal, const std::string& first, const std::string& last) {
+}  // namespace
+
+std::string_view app_session_filter(const Goal& goal) {
   const bool tabs_and_projects =
       ::tamrix::tracking::is_browser_app(goal.target_value) || ::tamrix::tracking::is_ide_app(goal.target_value);
-  const char* filter = goal.sub_target ? kSubTargetFilter : tabs_and_projects ? kTabsAndProjectsFilter : kAppRowsFilter;
-  const bool window = goal.has_time_window();
-  const std::string select = window ? "SELECT start_time, end_time, duration_ms FROM app_sessions "
-                                    : "SELECT COALESCE(SUM(duration_ms), 0) FROM app_sessions ";
-  auto& stmt = conn.cached(select + filter);
+  return goal.sub_target ? kSubTargetFilter : tabs_and_projects ? kTabsAndProjectsFilter : kAppRowsFilter;
+}
+
+void bind_app_session_filter(SQLite::Statement& stmt, const Goal& goal, const std::string& first,
+                             const std::string& last) {
   int index = 1;
   stmt.bind(index++, goal.target_value);
   if (goal.sub_target) stmt.bind(index++, *goal.sub_target);
   stmt.bind(index++, first);
   stmt.bind(index, last);
+}
+
+namespace {
+
+int64_t app_usage(database::Connection& conn, const Goal& goal, const std::string& first, const std::string& last) {
+  const bool window = goal.has_time_window();
+  const std::string select = window ? "SELECT start_time, end_time, duration_ms FROM app_sessions "
+                                    : "SELECT COALESCE(SUM(duration_ms), 0) FROM app_sessions ";
+  auto& stmt = conn.cached(select + std::string(app_session_filter(goal)));
+  bind_app_session_filter(stmt, goal, first, last);
   if (!window) {
     if (!stmt.executeStep()) return 0;
     const int64_t total = database::read_i64(stmt, 0);
@@ -79,13 +91,18 @@ int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::
                              const std::string& last_date) {
   auto conn = pool.get_connection();
   try {
-    if (goal.target_type == "app") return app_usage(*conn, goal, first_date, last_date);
-    return category_usage(*conn, goal, first_date, last_date);
+    return goal_usage_on(*conn, goal, first_date, last_date);
   } catch (const SQLite::Exception&) {
     return 0;
   } catch (const database::RowError&) {
     return 0;
   }
+}
+
+int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
+                      const std::string& last_date) {
+  if (goal.target_type == "app") return app_usage(conn, goal, first_date, last_date);
+  return category_usage(conn, goal, first_date, last_date);
 }
 
 int32_t extension_minutes_on(database::Connection& conn, int64_t goal_id, const std::string& period_start) {

@@ -15,14 +15,27 @@
 // active weekdays play no part.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "commands/goals/goal.h"
 #include "database/pool.h"
 
 namespace tamrix::commands::goals::calculations {
 
+// The WHERE clause of an app goal's sessions (duration_ms > 0, the kind of
+// rows its target counts, the date range) and its bindings: the bundle id,
+// the sub-target when there is one, then the first and last date.
+std::string_view app_session_filter(const Goal& goal);
+void bind_app_session_filter(SQLite::Statement& stmt, const Goal& goal, const std::string& first,
+                             const std::string& last);
+
 int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
                              const std::string& last_date);
+
+// The same on a connection the caller holds (the export's); throws
+// SQLite::Exception or RowError where calculate_goal_usage answers 0.
+int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
+                      const std::string& last_date);
 
 int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::string& period_start);
 

@@ -36,12 +36,12 @@ std::vector<CategorySession> select_category_sessions(database::Connection& conn
   if (filter.categories.empty()) return {};
   const std::unordered_set<std::string> wanted(filter.categories.begin(), filter.categories.end());
 
-  auto& stmt = conn.cached(filter.positive_duration_only
-                               ? "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms "
-                                 "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0 "
-                                 "ORDER BY start_time"
-                               : "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms "
-                                 "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 ORDER BY start_time");
+  auto& stmt = conn.cached(
+      filter.positive_duration_only
+          ? "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
+            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0 ORDER BY start_time"
+          : "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
+            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 ORDER BY start_time");
   stmt.bind(1, filter.first_date);
   stmt.bind(2, filter.last_date);
   std::vector<CategorySession> rows;
@@ -56,6 +56,7 @@ std::vector<CategorySession> select_category_sessions(database::Connection& conn
       r.start_time = read_i64(stmt, 5);
       r.end_time = read_opt_i64(stmt, 6);
       r.duration_ms = read_opt_i64(stmt, 7);
+      r.app_name = read_text(stmt, 8);
       if (!calculations::session_type_counts(r.bundle_id, r.session_type)) continue;
       rows.push_back(std::move(r));
     } catch (const database::RowError&) {

@@ -46,6 +46,7 @@ struct CategorySession {
   int64_t start_time = 0;
   std::optional<int64_t> end_time;     // NULL while never written
   std::optional<int64_t> duration_ms;  // always set when positive_duration_only
+  std::string app_name;
 };
 
 struct CategorySessionFilter {

@@ -33,10 +33,8 @@ std::optional<Goal> load_goal(database::Pool& pool, int64_t id) {
 
 RestDayMap load_rest_days_for_goals(database::Pool& pool, const std::vector<int64_t>& goal_ids,
                                     const std::string& first_date, const std::string& last_date) {
-  std::string placeholders;
-  for (size_t i = 0; i < goal_ids.size(); ++i) placeholders += i ? ",?" : "?";
-  const std::string sql = "SELECT goal_id, date FROM goal_rest_days\n             WHERE goal_id IN (" + placeholders +
-                          ") AND date BETWEEN ? AND ?";
+  const std::string sql = "SELECT goal_id, date FROM goal_rest_days\n             WHERE goal_id IN (" +
+                          database::placeholders(goal_ids.size()) + ") AND date BETWEEN ? AND ?";
   RestDayMap out;
   auto conn = pool.get_connection();
   try {

@@ -28,17 +28,17 @@ std::vector<Goal> load_enabled_limits(database::Pool& pool) {
   }
 }
 
-bool matches(const Goal& g, const std::string& bundle_id, const std::optional<std::string>& sub_app,
-             const std::string& category) {
+double seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
+}  // namespace
+
+bool goal_matches_app(const Goal& g, const std::string& bundle_id, const std::optional<std::string>& sub_app,
+                      const std::string& category) {
   if (g.target_type == "category") return g.target_value == category;
   if (g.target_type == "app")
     return g.target_value == bundle_id && (!g.sub_target || (sub_app && *sub_app == *g.sub_target));
   return false;
 }
-
-double seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
-
-}  // namespace
 
 std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app) {
@@ -54,7 +54,7 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::
             bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
 
   for (const auto& g : goals) {
-    const bool match = matches(g, bundle_id, sub_app, category);
+    const bool match = goal_matches_app(g, bundle_id, sub_app, category);
     log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
               g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
     if (!match) {
@@ -97,14 +97,7 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::
       log::warn(kTarget, "  [Goal {}:{}] !!! LIMIT EXCEEDED !!! Blocking app. current_ms={} >= effective_limit_ms={}",
                 g.id, g.name, usage, effective);
       log::warn(kTarget, "=== BLOCKING CHECK END === BLOCKING app={}, goal={}", bundle_id, g.name);
-      GoalProgress progress;
-      progress.goal = g;
-      progress.current_ms = usage;
-      progress.percentage = percentage;
-      progress.is_exceeded = true;
-      progress.is_achieved = false;
-      progress.remaining_ms = 0;
-      return LimitBlock{g, std::move(progress), app_name, bundle_id, sub_app};
+      return limit_block_for(g, usage, app_name, bundle_id, sub_app);
     }
     log::info(kTarget, "  [Goal {}:{}] Under limit - remaining: {}ms ({:.1f}s)", g.id, g.name, effective - usage,
               seconds(effective - usage));

@@ -22,6 +22,12 @@
 
 namespace tamrix::commands::goals::validators {
 
+// The target test: category goals by the resolved `category`, exactly;
+// app goals by bundle id and, when the goal has a sub-target, an equal
+// sub-application. Any other target type matches nothing.
+bool goal_matches_app(const Goal& goal, const std::string& bundle_id, const std::optional<std::string>& sub_app,
+                      const std::string& category);
+
 std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app);
 

@@ -11,9 +11,6 @@ using commands::goals::validators::check_limit_blocking;
 
 namespace {
 
-constexpr const char* kTerminal = "com.apple.Terminal";
-constexpr const char* kChrome = "com.google.Chrome";
-
 std::optional<std::string> blocking_goal(GoalFixture& f, const std::string& bundle,
                                          std::optional<std::string> sub_app = std::nullopt) {
   auto block = check_limit_blocking(f.pool(), bundle, "App", sub_app);

@@ -238,7 +238,9 @@ TEST(GoalCommandTable, EveryGoalAndRestDayCommandRunsAsATask) {
        {"goals_get_all", "goals_get", "goals_create", "goals_update", "goals_delete", "goals_get_progress",
         "goals_get_progress_for_dates", "goals_get_all_progress", "goals_get_all_progress_for_dates",
         "goals_get_current_limit_block", "goals_extend_limit", "goals_get_extensions", "habits_get_rest_days",
-        "habits_add_rest_day", "habits_remove_rest_day", "habits_update_active_days"}) {
+        "habits_add_rest_day", "habits_remove_rest_day", "habits_update_active_days", "goals_check_limits",
+        "goals_check_app_blocking", "goals_get_history", "goals_get_all_with_week_progress", "goals_get_sessions",
+        "habits_get_all", "habits_get_calendar"}) {
     const auto* command = lib::command_table().find(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->mode, lib::RunMode::Task) << name;

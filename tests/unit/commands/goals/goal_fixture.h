@@ -31,6 +31,10 @@ inline int64_t local_ms(int y, int mo, int d, int h, int mi, int s = 0) {
   return static_cast<int64_t>(std::mktime(&tm)) * 1000;
 }
 
+constexpr const char* kChrome = "com.google.Chrome";     // a browser
+constexpr const char* kCode = "com.microsoft.VSCode";    // an IDE, "Development" by the defaults
+constexpr const char* kTerminal = "com.apple.Terminal";  // plain, "Development" by the defaults
+
 constexpr int64_t kMinute = 60'000;
 constexpr int64_t kHour = 60 * kMinute;
 

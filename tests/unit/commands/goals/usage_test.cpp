@@ -9,9 +9,6 @@ using namespace tamrix::testkit::goals;
 
 namespace {
 
-constexpr const char* kChrome = "com.google.Chrome";         // a browser
-constexpr const char* kCode = "com.microsoft.VSCode";        // an IDE
-constexpr const char* kTerminal = "com.apple.Terminal";      // plain, "Development" by the defaults
 constexpr const char* kSlack = "com.tinyspeck.slackmacgap";  // plain, "Communication" by the defaults
 
 // Monday 2025-03-03 to Sunday 2025-03-09; "now" is Wednesday 14:00.

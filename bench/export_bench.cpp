@@ -1,0 +1,110 @@
+// The export on the heavy generated year, through the command's handler:
+//   30 days as JSON and as the full Markdown report (target < 1 s each),
+//   365 days as JSON (target < 10 s) with the run's resident-memory peak.
+// Beside each, the bare SQL that reads the same rows (the date's sessions
+// and their events, one day at a time) on the same file, and the ratio of
+// the medians. Each run also checks that one progress event went out per
+// day (and one closing event).
+//   bench_export_bench [--scale N]
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "commands/export/build_export_data.h"
+#include "compare.h"
+#include "heavy_year.h"
+#include "lib/app_state.h"
+#include "quiet_shell.h"
+#include "support/dates.h"
+
+namespace {
+
+using namespace tamrix;
+
+// Resident-memory high-water mark of the process, in MiB; reset_peak starts
+// a new one (Linux: clear_refs 5).
+double peak_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The rows the export reads, stepped through without building anything.
+void bare_sql(AppState& state, const std::vector<std::string>& dates) {
+  int64_t sink = 0;
+  for (const auto& date : dates) {
+    auto conn = state.get_connection();
+    auto& sessions = conn->cached(
+        "SELECT id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app, "
+        "sub_app_context FROM app_sessions WHERE date = ?1 ORDER BY start_time ASC");
+    sessions.bind(1, date);
+    while (sessions.executeStep()) sink += sessions.getColumn(0).getInt64();
+    auto& events = conn->cached(
+        "SELECT e.session_id, e.type, e.timestamp, e.metadata, CASE WHEN metadata IS NOT NULL AND "
+        "json_valid(metadata) AND json_extract(metadata, '$.count') IS NOT NULL THEN json_extract(metadata, "
+        "'$.count') ELSE 1 END FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1 "
+        "ORDER BY e.session_id, e.timestamp ASC");
+    events.bind(1, date);
+    while (events.executeStep()) sink += events.getColumn(2).getInt64();
+  }
+  if (sink == 42) fmt::print("");
+}
+
+struct Case {
+  std::string name;
+  int days;
+  std::string format;
+  int runs;
+  double target_ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::HeavyYearOptions options;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--scale") options.scale = std::atoi(argv[++i]);
+  const std::filesystem::path file = bench::heavy_year_db(options);
+  auto state = AppState::create(file.parent_path());
+  bench::QuietShell shell;
+  const auto* command = lib::command_table().find("export_for_llm");
+
+  const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000},
+                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000},
+                        {"export_for_llm 365 days json", 365, "json", 3, 10000}};
+  std::vector<bench::Comparison> rows;
+  for (const auto& c : cases) {
+    const auto last = *support::parse_date(options.last_date);
+    const std::string start = support::format_date(support::add_days(last, -(c.days - 1)));
+    const auto dates = commands::export_data::generate_date_range(start, options.last_date);
+    size_t bytes = 0;
+    bool one_event_per_day = true;
+    reset_peak();
+    const auto timed = bench::time_runs(c.runs, [&] {
+      const size_t before = shell.emitted("export:progress");
+      lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
+      const auto reply = lib::invoke_handler(
+          *command,
+          lib::Args("export_for_llm", Json{{"startDate", start}, {"endDate", options.last_date}, {"format", c.format}}),
+          ctx);
+      if (!reply.is_ok()) {
+        fmt::print("{}: {}\n", c.name, reply.error());
+        std::exit(1);
+      }
+      bytes = reply.value().get_ref<const std::string&>().size();
+      // One before each day and the closing one.
+      one_event_per_day = one_event_per_day && shell.emitted("export:progress") - before == dates.size() + 1;
+    });
+    const double peak = peak_mib();
+    const auto bare = bench::time_runs(c.runs, [&] { bare_sql(*state, dates); });
+    rows.push_back({c.name, timed, bare, c.target_ms, 10});
+    fmt::print("{}: {:.1f} MiB of text, resident peak {:.0f} MiB, progress events one per day: {}\n", c.name,
+               static_cast<double>(bytes) / (1024 * 1024), peak, one_event_per_day ? "yes" : "NO");
+  }
+  return bench::print_comparisons(rows) ? 0 : 1;
+}

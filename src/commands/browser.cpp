@@ -1,0 +1,177 @@
+#include "commands/browser.h"
+
+#include "commands/helpers/session_context.h"
+#include "commands/helpers/session_rows.h"
+#include "commands/helpers/summary_entries.h"
+#include "commands/registry.h"
+#include "database/rows.h"
+#include "lib/app_state.h"
+#include "support/clock.h"
+#include "types/defaults/category.h"
+#include "types/defaults/resolution.h"
+#include "types/defaults/tables.h"
+
+namespace tamrix::commands {
+namespace {
+
+namespace defaults = types::defaults;
+using helpers::DomainSummary;
+using helpers::SqlParam;
+
+const std::string kTabsFrom = "SELECT " + std::string(helpers::SESSION_COLUMNS) + " FROM app_sessions WHERE ";
+
+// Capture's updates of the current tab wait while a report reads.
+Json tab_list(lib::CommandContext& ctx, const std::string& sql, const std::vector<SqlParam>& params) {
+  auto lock = ctx.state->browser_tracker.read();
+  return helpers::sessions_to_json(helpers::query_session_list(*ctx.state->pool, sql, params));
+}
+
+Json tabs_of_date(lib::CommandContext& ctx, const std::string& date, const lib::Args& args) {
+  static const std::string by_bundle =
+      kTabsFrom + "date = ?1 AND session_type = 'browser_tab' AND bundle_id = ?2 ORDER BY start_time DESC LIMIT ?3";
+  static const std::string any = kTabsFrom + "date = ?1 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?2";
+  const auto bundle_id = args.optional<std::string>("bundleId");
+  const int64_t limit = args.optional<int32_t>("limit").value_or(1000);
+  if (bundle_id) return tab_list(ctx, by_bundle, {date, *bundle_id, limit});
+  return tab_list(ctx, any, {date, limit});
+}
+
+lib::Reply browser_get_tabs_for_date(const lib::Args& args, lib::CommandContext& ctx) {
+  return lib::Reply::ok(tabs_of_date(ctx, args.required<std::string>("date"), args));
+}
+
+// Also browser_get_recent_tabs, which answers the same.
+lib::Reply browser_get_today_tabs(const lib::Args& args, lib::CommandContext& ctx) {
+  return lib::Reply::ok(tabs_of_date(ctx, today_date_string(), args));
+}
+
+lib::Reply browser_get_tabs_for_domain(const lib::Args& args, lib::CommandContext& ctx) {
+  static const std::string on_date =
+      kTabsFrom + "sub_app = ?1 AND date = ?2 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?3";
+  static const std::string any_date =
+      kTabsFrom + "sub_app = ?1 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?2";
+  const auto domain = args.required<std::string>("domain");
+  const auto date = args.optional<std::string>("date");
+  const int64_t limit = args.optional<int32_t>("limit").value_or(100);
+  if (date) return lib::Reply::ok(tab_list(ctx, on_date, {domain, *date, limit}));
+  return lib::Reply::ok(tab_list(ctx, any_date, {domain, limit}));
+}
+
+// The query keeps its LIKE meaning ("%" and "_" match as wildcards) but is
+// only ever a bound value.
+lib::Reply browser_search_tabs(const lib::Args& args, lib::CommandContext& ctx) {
+  static const std::string sql = kTabsFrom +
+                                 "session_type = 'browser_tab' AND (sub_app LIKE ?1 OR sub_app_context LIKE ?1) "
+                                 "ORDER BY start_time DESC LIMIT ?2";
+  const auto query = args.required<std::string>("query");
+  const int64_t limit = args.optional<int32_t>("limit").value_or(100);
+  return lib::Reply::ok(tab_list(ctx, sql, {"%" + query + "%", limit}));
+}
+
+lib::Reply browser_get_summary(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto date = args.optional<std::string>("date").value_or(today_date_string());
+  std::vector<BrowserSummary> out;
+  auto conn = ctx.state->get_connection();
+  try {
+    auto& stmt = conn->cached(browser_summary_sql());
+    stmt.bind(1, date);
+    while (stmt.executeStep()) {
+      try {
+        out.push_back({database::read_text(stmt, 0), database::read_text(stmt, 1), database::read_i64(stmt, 2),
+                       database::read_i32(stmt, 3), database::read_i32(stmt, 4)});
+      } catch (const database::RowError&) {
+      }
+    }
+  } catch (const std::exception&) {
+    // What was read is answered.
+  }
+  return lib::Reply::ok(support::to_json(out));
+}
+
+std::optional<DomainSummary> map_domain_row(SQLite::Statement& row) {
+  try {
+    DomainSummary d;
+    d.domain = database::read_text(row, 0);
+    const auto bundle_id = database::read_text(row, 6);
+    d.category = database::read_opt_text(row, 3);
+    d.productivity_type = database::read_opt_text(row, 4);
+    d.representative_url = helpers::SessionContext(helpers::text_or_absent(row, 5)).text("url");
+    if (!d.category) d.category = defaults::default_category_for(bundle_id, d.domain);
+    if (!d.productivity_type) {
+      if (auto listed = defaults::lookup_domain_default(d.domain))
+        d.productivity_type = std::string(defaults::productivity_name(listed->first));
+      else
+        d.productivity_type = std::string(defaults::productivity_name(
+            defaults::category_default_productivity(defaults::category_from_name(*d.category))));
+    }
+    d.total_duration_ms = database::read_i64(row, 1);
+    d.visit_count = database::read_i32(row, 2);
+    return d;
+  } catch (const database::RowError&) {
+    return std::nullopt;
+  }
+}
+
+lib::Reply browser_get_top_domains(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto date = args.optional<std::string>("date").value_or(today_date_string());
+  const auto limit = args.optional<int32_t>("limit").value_or(20);
+  std::vector<DomainSummary> out;
+  auto lock = ctx.state->browser_tracker.read();
+  auto conn = ctx.state->get_connection();
+  try {
+    auto& stmt = conn->cached(top_domains_sql());
+    stmt.bind(1, date);
+    stmt.bind(2, limit);
+    while (stmt.executeStep())
+      if (auto d = map_domain_row(stmt)) out.push_back(std::move(*d));
+  } catch (const std::exception&) {
+    // What was read is answered.
+  }
+  return lib::Reply::ok(support::to_json(out));
+}
+
+lib::Reply browser_get_current_tab(const lib::Args&, lib::CommandContext& ctx) {
+  const auto tab = ctx.state->browser_tracker.read()->current_tab;
+  if (!tab) return lib::Reply::ok(nullptr);
+  return lib::Reply::ok(support::to_json(CurrentTab{tab->browser, tab->title, tab->url, tab->domain}));
+}
+
+}  // namespace
+
+std::string today_date_string() { return support::clock().today(); }
+
+const std::string& browser_summary_sql() {
+  static const std::string sql =
+      "SELECT app_name, bundle_id, SUM(duration_ms) AS total_duration_ms, COUNT(*) AS tab_count, "
+      "COUNT(DISTINCT sub_app) AS unique_domains FROM app_sessions "
+      "WHERE date = ?1 AND session_type = 'browser_tab' GROUP BY app_name, bundle_id "
+      "ORDER BY total_duration_ms DESC";
+  return sql;
+}
+
+const std::string& top_domains_sql() {
+  static const std::string sql =
+      "SELECT s.sub_app, SUM(s.duration_ms) AS total_duration_ms, COUNT(*) AS visit_count, ac.category, "
+      "ac.productivity_type, lc.sub_app_context AS latest_context, s.bundle_id "
+      "FROM app_sessions s "
+      "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
+      "LEFT JOIN (SELECT DISTINCT sub_app, FIRST_VALUE(sub_app_context) OVER "
+      "(PARTITION BY sub_app ORDER BY start_time DESC) AS sub_app_context "
+      "FROM app_sessions WHERE date = ?1 AND session_type = 'browser_tab') lc ON s.sub_app = lc.sub_app "
+      "WHERE s.date = ?1 AND s.session_type = 'browser_tab' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+      "GROUP BY s.sub_app ORDER BY total_duration_ms DESC LIMIT ?2";
+  return sql;
+}
+
+void register_browser_commands(lib::CommandTable& table) {
+  table.add("browser_get_summary", lib::RunMode::Task, browser_get_summary);
+  table.add("browser_get_top_domains", lib::RunMode::Task, browser_get_top_domains);
+  table.add("browser_get_tabs_for_domain", lib::RunMode::Task, browser_get_tabs_for_domain);
+  table.add("browser_search_tabs", lib::RunMode::Task, browser_search_tabs);
+  table.add("browser_get_tabs_for_date", lib::RunMode::Task, browser_get_tabs_for_date);
+  table.add("browser_get_today_tabs", lib::RunMode::Task, browser_get_today_tabs);
+  table.add("browser_get_recent_tabs", lib::RunMode::Task, browser_get_today_tabs);
+  table.add("browser_get_current_tab", lib::RunMode::Task, browser_get_current_tab);
+}
+
+}  // namespace tamrix::commands

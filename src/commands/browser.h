@@ -1,0 +1,61 @@
+#pragma once
+// The browser reports: browser_get_summary, browser_get_top_domains, the tab
+// lists (browser_get_tabs_for_domain, browser_search_tabs,
+// browser_get_tabs_for_date, browser_get_today_tabs, browser_get_recent_tabs)
+// and browser_get_current_tab. They read the "browser_tab" rows capture
+// writes, one per visit of a web domain; every text from outside reaches the
+// statements only as a bound parameter.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "support/record.h"
+
+namespace tamrix::commands {
+
+// Today's local date, "%Y-%m-%d", at the moment of the call.
+std::string today_date_string();
+
+// The statements of browser_get_summary (?1 the date) and
+// browser_get_top_domains (?1 the date, ?2 the limit).
+const std::string& browser_summary_sql();
+const std::string& top_domains_sql();
+
+struct BrowserSummary {
+  std::string browser;  // the browser's app_name
+  std::string bundle_id;
+  int64_t total_duration_ms = 0;
+  int32_t tab_count = 0;
+  int32_t unique_domains = 0;  // distinct non-NULL domains
+};
+
+struct CurrentTab {
+  std::string browser_name;
+  std::string title;
+  std::string url;
+  std::optional<std::string> domain;
+};
+
+}  // namespace tamrix::commands
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::BrowserSummary> {
+  using T = commands::BrowserSummary;
+  static constexpr std::string_view name = "BrowserSummary";
+  static constexpr auto fields =
+      std::tuple{field("browser", &T::browser), field("bundleId", &T::bundle_id),
+                 field("totalDurationMs", &T::total_duration_ms), field("tabCount", &T::tab_count),
+                 field("uniqueDomains", &T::unique_domains)};
+};
+
+template <>
+struct Record<commands::CurrentTab> {
+  using T = commands::CurrentTab;
+  static constexpr std::string_view name = "CurrentTab";
+  static constexpr auto fields = std::tuple{field("browserName", &T::browser_name), field("title", &T::title),
+                                            field("url", &T::url), field("domain", &T::domain)};
+};
+
+}  // namespace tamrix::support

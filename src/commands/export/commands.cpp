@@ -1,0 +1,146 @@
+// export_for_llm, export_to_markdown, export_get_date_range,
+// export_get_available_dates and export_save_file (save_file.cpp).
+#include "commands/export/commands.h"
+
+#include <map>
+
+#include "commands/export/build_export_data.h"
+#include "commands/export/fetch_goals_for_date_range.h"
+#include "commands/export/json_document.h"
+#include "commands/export/markdown.h"
+#include "commands/registry.h"
+#include "database/rows.h"
+#include "lib/app_state.h"
+#include "support/dates.h"
+
+namespace tamrix::commands::export_data {
+namespace {
+
+void append(std::vector<ExportGoalStatus>& to, const std::vector<ExportGoalStatus>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+// Each date's daily goals, then the weekly goals of its Monday-to-Sunday
+// week (the whole week, also days outside the range). A week is measured once
+// and repeated under each of its dates.
+std::vector<ExportDayGoals> day_goals_of(database::Connection& conn, const std::vector<std::string>& dates) {
+  std::map<std::string, ExportGoals> weeks;
+  std::vector<ExportDayGoals> out;
+  out.reserve(dates.size());
+  for (const auto& date : dates) {
+    const auto daily = fetch_goals_for_date_range(conn, date, date, "daily");
+    const auto monday = support::week_start(*support::parse_date(date));
+    const std::string first = support::format_date(monday);
+    auto week = weeks.find(first);
+    if (week == weeks.end())
+      week = weeks
+                 .emplace(first, fetch_goals_for_date_range(
+                                     conn, first, support::format_date(support::add_days(monday, 6)), "weekly"))
+                 .first;
+    ExportDayGoals day{date, daily.goals, daily.limits};
+    append(day.goals, week->second.goals);
+    append(day.limits, week->second.limits);
+    out.push_back(std::move(day));
+  }
+  return out;
+}
+
+std::string full_markdown(const AppState& state, const ExportData& data) {
+  const auto dates = generate_date_range(data.meta.date_range.start, data.meta.date_range.end);
+  std::vector<ExportDayGoals> day_goals;
+  std::vector<ExportDayPomodoro> day_pomodoro;
+  ExportGoals range_goals;
+  ExportPomodoroStats stats;
+  // The range figures are bounded by the dates as written afresh: an argument
+  // such as "2024-3-9" reads as a date but would not bound the stored
+  // "%Y-%m-%d" dates in a text comparison.
+  const std::string& first = dates.front();
+  const std::string& last = dates.back();
+  {
+    auto conn = state.get_connection();
+    day_goals = day_goals_of(*conn, dates);
+  }
+  {
+    auto conn = state.get_connection();
+    day_pomodoro.reserve(dates.size());
+    for (const auto& date : dates) day_pomodoro.push_back({date, fetch_pomodoro_rows_for_date(*conn, date)});
+  }
+  {
+    auto conn = state.get_connection();
+    range_goals = fetch_goals_for_date_range(*conn, first, last, std::nullopt);
+  }
+  {
+    auto conn = state.get_connection();
+    stats = fetch_pomodoro_stats_for_range(*conn, first, last);
+  }
+  return render_markdown_report(data, day_goals, day_pomodoro, range_goals, stats);
+}
+
+lib::Reply export_for_llm(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto start = args.required<std::string>("startDate");
+  const auto end = args.required<std::string>("endDate");
+  const auto format = args.required<std::string>("format");
+  auto built = build_export_data(*ctx.state, start, end, ctx.shell);
+  if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
+  const auto& data = std::get<ExportData>(built);
+  const int32_t total = data.summary.total_days;
+  if (ctx.shell) emit_export_progress(*ctx.shell, export_progress(total, total, end));
+  if (format == "markdown") return lib::Reply::ok(full_markdown(*ctx.state, data));
+  return lib::Reply::ok(render_json_document(data));
+}
+
+lib::Reply export_to_markdown(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto start = args.required<std::string>("startDate");
+  const auto end = args.required<std::string>("endDate");
+  auto built = build_export_data(*ctx.state, start, end, nullptr);
+  if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
+  return lib::Reply::ok(render_markdown_report(std::get<ExportData>(built), {}, {}, {}, {}));
+}
+
+std::optional<std::string> single_date(database::Connection& conn, const std::string& sql) {
+  try {
+    auto& stmt = conn.cached(sql);
+    std::optional<std::string> value;
+    if (stmt.executeStep() && stmt.getColumn(0).isText()) value = database::read_text(stmt, 0);
+    stmt.reset();
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+lib::Reply export_get_date_range(const lib::Args&, lib::CommandContext& ctx) {
+  auto conn = ctx.state->get_connection();
+  ExportDateSpan span{single_date(*conn, "SELECT MIN(date) FROM app_sessions"),
+                      single_date(*conn, "SELECT MAX(date) FROM app_sessions")};
+  return lib::Reply::ok(support::to_json(span));
+}
+
+lib::Reply export_get_available_dates(const lib::Args&, lib::CommandContext& ctx) {
+  auto conn = ctx.state->get_connection();
+  std::vector<std::string> dates;
+  try {
+    auto& stmt = conn->cached("SELECT DISTINCT date FROM app_sessions ORDER BY date DESC");
+    while (stmt.executeStep())
+      if (stmt.getColumn(0).isText()) dates.push_back(database::read_text(stmt, 0));
+  } catch (const std::exception&) {
+    dates.clear();
+  }
+  return lib::Reply::ok(support::to_json(dates));
+}
+
+}  // namespace
+}  // namespace tamrix::commands::export_data
+
+namespace tamrix::commands {
+
+void register_export_commands(lib::CommandTable& table) {
+  using namespace export_data;
+  table.add("export_for_llm", lib::RunMode::Task, export_for_llm);
+  table.add("export_to_markdown", lib::RunMode::Task, export_to_markdown);
+  table.add("export_get_date_range", lib::RunMode::Task, export_get_date_range);
+  table.add("export_get_available_dates", lib::RunMode::Task, export_get_available_dates);
+  table.add("export_save_file", lib::RunMode::Task, export_save_file);
+}
+
+}  // namespace tamrix::commands

@@ -1,0 +1,33 @@
+#pragma once
+// The Markdown activity report of a built export: a header (range, time
+// zone, export time, totals, top applications, range goals, limits and
+// pomodoro totals) and one section per day (totals, goals, limits, pomodoro
+// sessions and the merged session list with idle markers). A pure function
+// of its inputs and the local clock and zone; it cannot fail. Names, titles
+// and domains go in as they are, unescaped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands/export/fetch_goals_for_date_range.h"
+#include "commands/export/model.h"
+
+namespace tamrix::commands::export_data {
+
+// An idle gap is marked before the entry it ends at, within this much.
+inline constexpr int64_t IDLE_MARKER_TOLERANCE_MS = 1000;
+
+// Empty lists and all-zero totals leave out the goal, limit and pomodoro
+// sections altogether.
+std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
+                                   const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
+                                   const ExportPomodoroStats& pomodoro_stats);
+
+// 59 → "59s", 60 → "1m", 3659 → "1h", 3660 → "1h1m", 90000 → "25h", -5 → "-5s".
+std::string format_duration(int64_t seconds);
+// Local "%H:%M" of the instant.
+std::string format_time_hhmm(int64_t instant_ms);
+// "UTC+0", "UTC+2", "UTC+5:30", "UTC-0:30" from an offset in seconds.
+std::string utc_offset_text(int64_t offset_seconds);
+
+}  // namespace tamrix::commands::export_data

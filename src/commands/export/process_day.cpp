@@ -1,0 +1,228 @@
+#include "commands/export/process_day.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "commands/export/helpers.h"
+#include "commands/helpers/session_rows.h"
+#include "database/rows.h"
+#include "tracking/classification.h"
+#include "types/defaults/category.h"
+#include "types/defaults/tables.h"
+
+namespace tamrix::commands::export_data {
+namespace {
+
+using helpers::AppSession;
+
+struct Classification {
+  std::string category;
+  std::string productivity;
+  bool inferred = true;
+};
+
+struct InputCounts {
+  int64_t keystrokes = 0;
+  int64_t clicks = 0;
+};
+
+// The day's events come by a join on the session rows of the date, not by a
+// list of session ids: a heavy day can hold more sessions than one statement
+// takes parameters.
+std::string events_sql() {
+  return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + std::string(helpers::EVENT_COUNT_SQL) +
+         " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1"
+         " ORDER BY e.session_id, e.timestamp ASC";
+}
+
+void read_events(database::Connection& conn, const std::string& date,
+                 std::unordered_map<int64_t, std::vector<EventExport>>& events,
+                 std::unordered_map<int64_t, InputCounts>& counts) {
+  try {
+    static const std::string sql = events_sql();
+    auto& stmt = conn.cached(sql);
+    stmt.bind(1, date);
+    while (stmt.executeStep()) {
+      try {
+        const int64_t session_id = database::read_i64(stmt, 0);
+        EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3)};
+        // A count that is not a whole number drops the event altogether.
+        const int64_t count = database::read_i64(stmt, 4);
+        if (event.type == "keystroke")
+          counts[session_id].keystrokes += count;
+        else if (event.type == "mouse_click")
+          counts[session_id].clicks += count;
+        events[session_id].push_back(std::move(event));
+      } catch (const database::RowError&) {
+      }
+    }
+  } catch (const std::exception&) {
+    // A failed step keeps the events read so far.
+  }
+}
+
+// The user's row answers only when it carries a productivity class.
+std::optional<Classification> user_row(database::Connection& conn, const std::string& sql, const std::string& bundle_id,
+                                       const std::string* sub_app) {
+  try {
+    auto& stmt = conn.cached(sql);
+    stmt.bind(1, bundle_id);
+    if (sub_app) stmt.bind(2, *sub_app);
+    std::optional<Classification> found;
+    if (stmt.executeStep()) {
+      auto productivity = database::read_opt_text(stmt, 1);
+      if (productivity) found = Classification{database::read_text(stmt, 0), std::move(*productivity), false};
+    }
+    stmt.reset();
+    return found;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+Classification classify(database::Connection& conn, const AppSession& s) {
+  namespace defaults = types::defaults;
+  if (s.sub_app)
+    if (auto found = user_row(conn,
+                              "SELECT category, productivity_type FROM app_categories "
+                              "WHERE bundle_id = ?1 AND sub_app = ?2",
+                              s.bundle_id, &*s.sub_app))
+      return *found;
+  if (auto found = user_row(conn,
+                            "SELECT category, productivity_type FROM app_categories "
+                            "WHERE bundle_id = ?1 AND sub_app IS NULL",
+                            s.bundle_id, nullptr))
+    return *found;
+  if (s.session_type == "browser_tab" && s.sub_app)
+    if (auto row = defaults::lookup_domain_default(*s.sub_app))
+      return {row->second, std::string(defaults::productivity_name(row->first)), true};
+  if (auto row = defaults::lookup_app_default(s.bundle_id))
+    return {std::string(defaults::category_name(row->first)), row->second, true};
+  const auto guessed = defaults::guess_category(s.bundle_id);
+  return {std::string(defaults::category_name(guessed)),
+          std::string(defaults::productivity_name(defaults::category_default_productivity(guessed))), true};
+}
+
+// Rows of one application and sub-application resolve alike within a day.
+struct ClassificationKey {
+  std::string bundle_id;
+  std::optional<std::string> sub_app;
+  bool browser_tab = false;
+  auto operator<=>(const ClassificationKey&) const = default;
+};
+
+std::optional<Json> parse_context(const std::optional<std::string>& context) {
+  if (!context) return std::nullopt;
+  Json value = Json::parse(*context, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> string_member(const Json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+void add_seconds(ProductivityBreakdown& p, const std::string& productivity, int64_t seconds) {
+  if (productivity == "productive")
+    p.productive_seconds += seconds;
+  else if (productivity == "neutral")
+    p.neutral_seconds += seconds;
+  else if (productivity == "distracting")
+    p.distracting_seconds += seconds;
+  else
+    p.unlabeled_seconds += seconds;
+}
+
+std::vector<AppSession> read_day_sessions(database::Connection& conn, const std::string& date) {
+  try {
+    static const std::string sql = "SELECT " + std::string(helpers::SESSION_COLUMNS) +
+                                   " FROM app_sessions WHERE date = ?1 ORDER BY start_time ASC";
+    auto& stmt = conn.cached(sql);
+    stmt.bind(1, date);
+    return helpers::read_sessions(stmt);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+DayExport process_day(database::Connection& conn, const std::string& date) {
+  DayExport day;
+  day.date = date;
+  auto rows = read_day_sessions(conn, date);
+  if (rows.empty()) return day;
+
+  std::unordered_map<int64_t, std::vector<EventExport>> events;
+  std::unordered_map<int64_t, InputCounts> counts;
+  read_events(conn, date, events, counts);
+
+  std::map<ClassificationKey, Classification> classified;
+  std::unordered_map<std::string, int64_t> seconds_by_app;
+  std::optional<int64_t> previous_end;
+  day.sessions.reserve(rows.size());
+
+  for (auto& row : rows) {
+    const int64_t start = row.start_time;
+    const int64_t end = row.end_time.value_or(start);
+    const int64_t seconds = row.duration_ms.value_or(end - start) / 1000;
+
+    // Measured from the row just before in start order, not the latest end.
+    if (previous_end && start - *previous_end > IDLE_GAP_THRESHOLD_MS)
+      day.idle_gaps.push_back({*previous_end, start, (start - *previous_end) / 1000});
+    previous_end = end;
+
+    ClassificationKey key{row.bundle_id, row.sub_app, row.session_type == "browser_tab"};
+    auto found = classified.find(key);
+    if (found == classified.end()) found = classified.emplace(std::move(key), classify(conn, row)).first;
+    const Classification& c = found->second;
+
+    SessionExport session;
+    session.app = row.app_name;
+    session.bundle_id = row.bundle_id;
+    session.category = c.category;
+    session.start_time = start;
+    session.end_time = end;
+    session.duration_seconds = seconds;
+    session.productivity = c.productivity;
+    session.productivity_inferred = c.inferred;
+    if (auto it = counts.find(row.id); it != counts.end()) {
+      session.keystrokes = it->second.keystrokes;
+      session.clicks = it->second.clicks;
+    }
+    if (auto it = events.find(row.id); it != events.end()) {
+      session.events = std::move(it->second);
+      events.erase(it);
+    }
+
+    if (row.session_type == "browser_tab" && row.is_browser) {
+      if (auto context = parse_context(row.sub_app_context)) {
+        session.tabs = std::vector<TabExport>{{row.sub_app.value_or(""), string_member(*context, "title").value_or(""),
+                                               string_member(*context, "url").value_or(""), seconds}};
+      }
+    }
+    if (row.session_type == "project" && row.is_ide) {
+      ProjectExport project{row.sub_app.value_or(""), std::nullopt};
+      if (auto context = parse_context(row.sub_app_context)) {
+        GitInfo git{string_member(*context, "gitRepo"), string_member(*context, "gitBranch")};
+        if (git.repo || git.branch) project.git = std::move(git);
+      }
+      session.project = std::move(project);
+    }
+
+    add_seconds(day.summary.productivity, session.productivity, seconds);
+    day.summary.active_time_seconds += seconds;
+    day.summary.keystrokes += session.keystrokes;
+    day.summary.clicks += session.clicks;
+    seconds_by_app[session.app] += seconds;
+    day.sessions.push_back(std::move(session));
+  }
+
+  day.summary.top_apps = rank_top_apps(seconds_by_app);
+  return day;
+}
+
+}  // namespace tamrix::commands::export_data

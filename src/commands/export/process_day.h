@@ -1,0 +1,27 @@
+#pragma once
+// One local date of tracked data as a DayExport: the date's app_sessions
+// rows in start order with their activity events, each with its category and
+// productivity class, browser tab or IDE project, the idle gaps between
+// consecutive rows and the date's sums. Only reads; never fails: what cannot
+// be read is left out, and a date without rows gives zeros and empty lists.
+//
+// Category and class, the first source that answers:
+//   1. the user's row for (bundle, sub_app), when the session has a sub_app,
+//   2. the user's row for (bundle, NULL),
+//      (a user row counts only when its productivity_type is set),
+//   3. the domain table, for a "browser_tab" row with a sub_app,
+//   4. the application table, 5. the keyword guess.
+// Only 1 and 2 give productivityInferred false.
+//
+// Every row counts in the sums, whatever its type: a browser's "app" row
+// and its "browser_tab" rows cover the same minutes and both add up.
+#include <string>
+
+#include "commands/export/model.h"
+#include "database/connection.h"
+
+namespace tamrix::commands::export_data {
+
+DayExport process_day(database::Connection& conn, const std::string& date);
+
+}  // namespace tamrix::commands::export_data

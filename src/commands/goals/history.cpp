@@ -1,0 +1,76 @@
+// goals_get_history, goals_get_all_with_week_progress.
+#include "commands/goals/queries/history.h"
+
+#include "commands/goals/calculations/batch_usage.h"
+#include "commands/goals/commands.h"
+#include "commands/goals/queries/goal_loaders.h"
+#include "commands/goals/queries/week_statuses.h"
+#include "lib/app_state.h"
+#include "support/clock.h"
+
+namespace tamrix::commands::goals {
+namespace {
+
+lib::Reply goals_get_history(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto id = args.required<int64_t>("id");
+  const auto month = args.required<std::string>("month");
+  auto& pool = *ctx.state->pool;
+  auto goal = queries::load_goal(pool, id);
+  if (!goal) return lib::Reply::ok(nullptr);
+  const auto today = support::local_date_of(support::clock().now_ms());
+  const auto parsed = support::parse_month_start(month);
+  if (!parsed.first_day) return lib::Reply::fail("Invalid month format: " + std::string(parsed.error));
+  const auto first = *parsed.first_day, last = support::month_end(first);
+  const auto usage =
+      queries::daily_usage_for_goal(pool, *goal, support::format_date(first), support::format_date(last));
+  queries::GoalHistory history{std::move(*goal), {}, {}};
+  history.entries = queries::history_entries(history.goal, first, last, today, usage);
+  history.summary = queries::summarize_history(history.entries);
+  return lib::Reply::ok(support::to_json(history));
+}
+
+lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto goal_type = args.optional<std::string>("goalType");
+  const auto enabled_filter = args.optional<bool>("enabled");
+  auto& pool = *ctx.state->pool;
+  const auto today = support::local_date_of(support::clock().now_ms());
+  std::vector<Goal> kept, enabled;
+  for (auto& g : queries::load_all_goals(pool)) {
+    if (goal_type && g.type != *goal_type) continue;
+    if (enabled_filter && g.enabled != *enabled_filter) continue;
+    if (g.enabled) enabled.push_back(g);
+    kept.push_back(std::move(g));
+  }
+  Json out = Json::array();
+  if (kept.empty()) return lib::Reply::ok(std::move(out));
+
+  const auto usage = calculations::calculate_goals_progress(pool, enabled, today);
+  const auto monday = support::week_start(today);
+  const std::string week_first = support::format_date(monday);
+  const std::string week_last = support::format_date(support::add_days(monday, 6));
+  for (auto& g : kept) {
+    queries::GoalWithWeekProgress item;
+    if (!g.enabled) {
+      item.progress = progress_for(g, 0);
+      item.goal = std::move(g);
+      queries::fill_idle_week_strip(item);
+    } else {
+      const auto it = usage.find(g.id);
+      item.progress = progress_for(g, it == usage.end() ? 0 : it->second);
+      const auto days = queries::daily_usage_for_goal(pool, g, week_first, week_last);
+      item.goal = std::move(g);
+      queries::fill_week_strip(item, monday, today, days);
+    }
+    out.push_back(support::to_json(item));
+  }
+  return lib::Reply::ok(std::move(out));
+}
+
+}  // namespace
+
+void register_history_commands(lib::CommandTable& table) {
+  table.add("goals_get_history", lib::RunMode::Task, goals_get_history);
+  table.add("goals_get_all_with_week_progress", lib::RunMode::Task, goals_get_all_with_week_progress);
+}
+
+}  // namespace tamrix::commands::goals

@@ -1,0 +1,115 @@
+#pragma once
+// The month view of one goal: an entry per day of the month (daily goals) or
+// per Monday-to-Sunday week that touches it (weekly goals), and a summary.
+//
+// Status of a period with usage U against the goal's limitMs L:
+//                   not begun   current            finished
+//   limit goal      no-data     U > L: exceeded    U > L: exceeded, U = 0: no-data,
+//                               else in-progress   else met
+//   any other goal  no-data     U ≥ L: met         U ≥ L: met, U = 0: no-data,
+//                               else in-progress   else exceeded
+// ("exceeded" is a minimum goal's failing status.)
+//
+// A week's usage adds only the days of the month the caller measured, while
+// its date and label name the whole week: October 2025 opens with the week
+// "Sep 29 - Oct 05" holding October 1 to 5.
+//
+// Summary: successRate = met ÷ (met + exceeded) × 100 and averageUsageMs =
+// the usage of every entry that is not no-data ÷ (met + exceeded), both 0
+// without met or exceeded entries; the streaks walk the entries latest first
+// (streak_counter.h) with met counting, exceeded breaking, and in-progress,
+// no-data, rest and inactive passed over. Example, oldest first: met,
+// no-data, met, exceeded, met → current 1, best 2.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/goals/goal.h"
+#include "commands/goals/queries/daily_usage.h"
+#include "support/dates.h"
+#include "support/record.h"
+
+namespace tamrix::commands::goals::queries {
+
+enum class GoalPeriodStatus { Met, Exceeded, InProgress, NoData, Rest, Inactive };
+
+std::string_view status_text(GoalPeriodStatus status);
+
+// Where a period lies against today.
+enum class PeriodTime { NotBegun, Current, Finished };
+
+GoalPeriodStatus period_status(std::string_view goal_type, PeriodTime when, int64_t usage_ms, int64_t limit_ms);
+
+struct GoalHistoryEntry {
+  std::string date;  // the day, or the week's Monday
+  std::string period_label;
+  int64_t usage_ms = 0;
+  int64_t limit_ms = 0;
+  double percentage = 0.0;
+  GoalPeriodStatus status = GoalPeriodStatus::NoData;
+};
+
+struct GoalHistorySummary {
+  int32_t total_periods = 0;
+  int32_t met_count = 0;
+  int32_t exceeded_count = 0;
+  int32_t no_data_count = 0;
+  double success_rate = 0.0;
+  int32_t current_streak = 0;
+  int32_t best_streak = 0;
+  int64_t average_usage_ms = 0;
+};
+
+struct GoalHistory {
+  Goal goal;
+  std::vector<GoalHistoryEntry> entries;
+  GoalHistorySummary summary;
+};
+
+// The entries of the month first … last; `usage` holds the month's days.
+std::vector<GoalHistoryEntry> history_entries(const Goal& goal, support::CivilDate first, support::CivilDate last,
+                                              support::CivilDate today, const queries::DailyUsage& usage);
+
+GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries);
+
+}  // namespace tamrix::commands::goals::queries
+
+namespace tamrix::support {
+
+template <>
+struct Codec<commands::goals::queries::GoalPeriodStatus> {
+  static Json write(commands::goals::queries::GoalPeriodStatus s) {
+    return std::string(commands::goals::queries::status_text(s));
+  }
+};
+
+template <>
+struct Record<commands::goals::queries::GoalHistoryEntry> {
+  using T = commands::goals::queries::GoalHistoryEntry;
+  static constexpr std::string_view name = "GoalHistoryEntry";
+  static constexpr auto fields =
+      std::tuple{field("date", &T::date),        field("periodLabel", &T::period_label), field("usageMs", &T::usage_ms),
+                 field("limitMs", &T::limit_ms), field("percentage", &T::percentage),    field("status", &T::status)};
+};
+
+template <>
+struct Record<commands::goals::queries::GoalHistorySummary> {
+  using T = commands::goals::queries::GoalHistorySummary;
+  static constexpr std::string_view name = "GoalHistorySummary";
+  static constexpr auto fields =
+      std::tuple{field("totalPeriods", &T::total_periods),   field("metCount", &T::met_count),
+                 field("exceededCount", &T::exceeded_count), field("noDataCount", &T::no_data_count),
+                 field("successRate", &T::success_rate),     field("currentStreak", &T::current_streak),
+                 field("bestStreak", &T::best_streak),       field("averageUsageMs", &T::average_usage_ms)};
+};
+
+template <>
+struct Record<commands::goals::queries::GoalHistory> {
+  using T = commands::goals::queries::GoalHistory;
+  static constexpr std::string_view name = "GoalHistory";
+  static constexpr auto fields =
+      std::tuple{field("goal", &T::goal), field("entries", &T::entries), field("summary", &T::summary)};
+};
+
+}  // namespace tamrix::support

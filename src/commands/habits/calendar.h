@@ -1,0 +1,106 @@
+#pragma once
+// A habit's month: one entry per day (daily habits) or per Monday-to-Sunday
+// week touching the month (weekly habits), with counts and streaks. Usage
+// and rest dates are read for the 366 days up to today whatever the month,
+// so older days find neither.
+//
+// Daily view, the first rule that applies to day d:
+//   rest date            → rest (future when after today; rest counts it)
+//   after today          → future
+//   weekday not active   → inactive
+//   usage ≥ target → met; today → in-progress; else missed, or no-data at 0
+//   (met and the missed kinds count as active days, in-progress too).
+//   The streaks are the habit's over the last year (streaks.h).
+// Weekly view: a week's usage is the sum of its seven days; rest dates and
+//   weekdays play no part; Monday after today → future; usage ≥ target →
+//   met; the current week → in-progress; else missed or no-data. Streaks
+//   walk the weeks latest first, passing over in-progress and future weeks.
+//   Labels read "Jan 06 - Jan 12".
+// successRate = met ÷ (met + missed) × 100, 0 without either.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "commands/goals/goal.h"
+#include "commands/habits/streaks.h"
+#include "database/pool.h"
+#include "support/dates.h"
+
+namespace tamrix::commands::habits {
+
+struct HabitCalendarDay {
+  std::string date;  // the day, or the week's Monday
+  HabitDayStatus status = HabitDayStatus::NoData;
+  int64_t usage_ms = 0;
+  int64_t target_ms = 0;
+  double percentage = 0.0;
+  std::optional<std::string> period_label;  // weekly view only
+};
+
+struct HabitCalendarStats {
+  uint32_t total_active_days = 0;
+  uint32_t met_count = 0;
+  uint32_t missed_count = 0;
+  uint32_t rest_count = 0;
+  double success_rate = 0.0;
+  uint32_t current_streak = 0;
+  uint32_t best_streak = 0;
+};
+
+struct HabitCalendar {
+  goals::Goal goal;
+  std::string month;  // as the caller wrote it
+  std::vector<HabitCalendarDay> days;
+  HabitCalendarStats stats;
+};
+
+// The month's days and stats from usage and rest dates already read.
+void fill_habit_calendar(HabitCalendar& calendar, support::CivilDate first, support::CivilDate last,
+                         support::CivilDate today, const goals::queries::DailyUsage& usage,
+                         const RestDates& rest_dates);
+
+// The calendar, nothing when the goal cannot be read, or the error text of a
+// month that does not parse ("Invalid month format: …").
+std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(database::Pool& pool, int64_t goal_id,
+                                                                              const std::string& month);
+
+}  // namespace tamrix::commands::habits
+
+namespace tamrix::support {
+
+template <>
+struct Record<commands::habits::HabitCalendarDay> {
+  using T = commands::habits::HabitCalendarDay;
+  static constexpr std::string_view name = "HabitCalendarDay";
+  static constexpr auto fields = std::tuple{field("date", &T::date),
+                                            field("status", &T::status),
+                                            field("usageMs", &T::usage_ms),
+                                            field("targetMs", &T::target_ms),
+                                            field("percentage", &T::percentage),
+                                            field("periodLabel", &T::period_label, Absent::Omit)};
+};
+
+template <>
+struct Record<commands::habits::HabitCalendarStats> {
+  using T = commands::habits::HabitCalendarStats;
+  static constexpr std::string_view name = "HabitCalendarStats";
+  static constexpr auto fields = std::tuple{field("totalActiveDays", &T::total_active_days),
+                                            field("metCount", &T::met_count),
+                                            field("missedCount", &T::missed_count),
+                                            field("restCount", &T::rest_count),
+                                            field("successRate", &T::success_rate),
+                                            field("currentStreak", &T::current_streak),
+                                            field("bestStreak", &T::best_streak)};
+};
+
+template <>
+struct Record<commands::habits::HabitCalendar> {
+  using T = commands::habits::HabitCalendar;
+  static constexpr std::string_view name = "HabitCalendar";
+  static constexpr auto fields = std::tuple{field("goal", &T::goal), field("month", &T::month), field("days", &T::days),
+                                            field("stats", &T::stats)};
+};
+
+}  // namespace tamrix::support

@@ -1,0 +1,102 @@
+// habits_get_all.
+#include "commands/habits/get_all.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include "commands/goals/queries/goal_loaders.h"
+#include "commands/habits/commands.h"
+#include "commands/habits/usage.h"
+#include "lib/app_state.h"
+#include "support/clock.h"
+
+namespace tamrix::commands::habits {
+namespace {
+
+std::vector<goals::Goal> load_habits(database::Pool& pool) {
+  static const std::string sql =
+      "SELECT " + std::string(goals::GOAL_COLUMNS) + " FROM goals WHERE type = 'minimum' ORDER BY created_at DESC";
+  auto conn = pool.get_connection();
+  try {
+    return goals::collect_goal_rows(conn->cached(sql));
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
+int64_t period_usage(const goals::Goal& goal, const goals::queries::DailyUsage& usage, const std::string& today,
+                     const std::string& week_first, const std::string& week_last) {
+  if (goal.period != "weekly") return goals::queries::usage_on(usage, today);
+  int64_t total = 0;
+  for (const auto& [date, ms] : usage)
+    if (date >= week_first && date <= week_last) total += ms;
+  return total;
+}
+
+lib::Reply habits_get_all(const lib::Args&, lib::CommandContext& ctx) {
+  Json out = Json::array();
+  for (const auto& habit : list_habits(*ctx.state->pool, support::local_date_of(support::clock().now_ms())))
+    out.push_back(support::to_json(habit));
+  return lib::Reply::ok(std::move(out));
+}
+
+}  // namespace
+
+std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilDate today) {
+  auto habits = load_habits(pool);
+  const std::string today_text = support::format_date(today);
+  const std::string from = support::format_date(support::add_days(today, -365));
+  const auto week_start = support::week_start(today);
+  const std::string week_first = support::format_date(week_start);
+  const std::string week_last = support::format_date(support::add_days(week_start, 6));
+
+  std::vector<goals::Goal> enabled;
+  std::vector<int64_t> enabled_ids;
+  for (const auto& g : habits)
+    if (g.enabled) {
+      enabled.push_back(g);
+      enabled_ids.push_back(g.id);
+    }
+  goals::RestDayMap rest_days;
+  HabitUsage usage;
+  if (!enabled.empty()) {
+    rest_days = goals::queries::load_rest_days_for_goals(pool, enabled_ids, from, today_text);
+    const auto ctx =
+        goals::calculations::date_range_context(goals::build_goal_target_maps(enabled, {}), from, today_text);
+    auto conn = pool.get_connection();
+    usage = batch_habit_usage(ctx, *conn);
+  }
+
+  static const goals::queries::DailyUsage kNoUsage;
+  static const RestDates kNoRest;
+  std::vector<HabitWithProgress> out;
+  out.reserve(habits.size());
+  for (auto& g : habits) {
+    HabitWithProgress h;
+    if (!g.enabled) {
+      h.progress = goals::progress_for(g, 0);
+      h.week_statuses.assign(7, HabitDayStatus::Inactive);
+      h.week_percentages.assign(7, 0.0);
+    } else {
+      const auto u = usage.find(g.id);
+      const auto& days = u == usage.end() ? kNoUsage : u->second;
+      const auto r = rest_days.find(g.id);
+      const auto& rest = r == rest_days.end() ? kNoRest : r->second;
+      h.progress = goals::progress_for(g, period_usage(g, days, today_text, week_first, week_last));
+      const auto streaks = calculate_streaks(days, g.limit_ms, g.active_days, rest, today);
+      h.current_streak = streaks.current;
+      h.best_streak = streaks.best;
+      auto strip = calculate_week_statuses(days, g.limit_ms, g.active_days, rest, week_start, today);
+      h.week_statuses = std::move(strip.statuses);
+      h.week_percentages = std::move(strip.percentages);
+    }
+    h.goal = std::move(g);
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+void register_habit_list_commands(lib::CommandTable& table) {
+  table.add("habits_get_all", lib::RunMode::Task, habits_get_all);
+}
+
+}  // namespace tamrix::commands::habits

@@ -1,0 +1,64 @@
+// tracker_get_daily_summary, tracker_get_today_summary, tracker_get_history,
+// tracker_get_range_summary: every one is a single builder call for its whole
+// range; the range folds its days into one record.
+#include "commands/tracker/range_merge.h"
+#include "commands/tracker/report_commands.h"
+#include "commands/tracker/summary_builder.h"
+#include "support/clock.h"
+#include "support/dates.h"
+
+namespace tamrix::commands::tracker {
+namespace {
+
+Json one_day(AppState& state, const std::string& date) {
+  const auto days = get_daily_summaries(state, date, date);
+  return days.empty() ? Json(nullptr) : support::to_json(days.front());
+}
+
+lib::Reply tracker_get_daily_summary(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto date = args.required<std::string>("date");
+  return lib::Reply::ok(one_day(*ctx.state, date));
+}
+
+lib::Reply tracker_get_today_summary(const lib::Args&, lib::CommandContext& ctx) {
+  return lib::Reply::ok(one_day(*ctx.state, support::clock().today()));
+}
+
+// The first date of `days` days ending today. A start before the first
+// writable date reads from then on; one after the last has no data.
+std::optional<std::string> history_start(const support::CivilDate& today, int32_t days) {
+  using namespace std::chrono;
+  const support::CivilDate first{year{0}, January, day{1}};
+  const support::CivilDate last{year{9999}, December, day{31}};
+  const int64_t back = static_cast<int64_t>(days) - 1;
+  if (back > support::days_between(first, today)) return support::format_date(first);
+  if (-back > support::days_between(today, last)) return std::nullopt;
+  return support::format_date(support::add_days(today, -back));
+}
+
+lib::Reply tracker_get_history(const lib::Args& args, lib::CommandContext& ctx) {
+  const int32_t days = args.optional<int32_t>("days").value_or(7);
+  const auto today = support::local_date_of(support::clock().now_ms());
+  const auto start = history_start(today, days);
+  if (!start) return lib::Reply::ok(Json::array());
+  return lib::Reply::ok(support::to_json(get_daily_summaries(*ctx.state, *start, support::format_date(today))));
+}
+
+lib::Reply tracker_get_range_summary(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto start = args.required<std::string>("startDate");
+  const auto end = args.required<std::string>("endDate");
+  const auto days = get_daily_summaries(*ctx.state, start, end);
+  if (days.empty()) return lib::Reply::ok(nullptr);
+  return lib::Reply::ok(support::to_json(merge_daily_summaries(days, start)));
+}
+
+}  // namespace
+
+void register_summary_commands(lib::CommandTable& table) {
+  table.add("tracker_get_daily_summary", lib::RunMode::Task, tracker_get_daily_summary);
+  table.add("tracker_get_today_summary", lib::RunMode::Task, tracker_get_today_summary);
+  table.add("tracker_get_history", lib::RunMode::Task, tracker_get_history);
+  table.add("tracker_get_range_summary", lib::RunMode::Task, tracker_get_range_summary);
+}
+
+}  // namespace tamrix::commands::tracker

@@ -1,0 +1,404 @@
+#include "commands/tracker/summary_builder.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "commands/tracker/report_commands.h"
+#include "database/migrations.h"
+#include "database/rows.h"
+#include "lib/app_state.h"
+#include "tracking/classification.h"
+#include "types/defaults/category.h"
+#include "types/defaults/resolution.h"
+#include "types/defaults/tables.h"
+
+namespace tamrix::commands::tracker {
+namespace {
+
+using database::read_i32;
+using database::read_i64;
+using database::read_opt_i64;
+using database::read_opt_text;
+using database::read_text;
+using helpers::AppSummary;
+using helpers::DailySummary;
+using helpers::DomainSummary;
+using helpers::ProjectSummary;
+namespace defaults = types::defaults;
+
+const std::string& session_sql() {
+  static const std::string sql =
+      "SELECT s.id, s.bundle_id, s.app_name, s.start_time, s.end_time, s.duration_ms, s.sub_app, s.date, "
+      "ac.category as sub_app_category, s.session_type "
+      "FROM app_sessions s "
+      "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id "
+      "AND (s.sub_app = ac.sub_app OR (s.sub_app IS NULL AND ac.sub_app IS NULL)) "
+      "WHERE s.date BETWEEN ?1 AND ?2 "
+      "AND " + own_data_exclusion("s.bundle_id") + " "
+      "AND s.bundle_id NOT IN (" + database::SYSTEM_PROCESS_SQL_LIST() + ") "
+      "AND (s.session_type IN ('browser_tab', 'project') "
+      "OR ((s.session_type IS NULL OR s.session_type = 'app') AND NOT EXISTS ("
+      "SELECT 1 FROM app_sessions s2 WHERE s2.bundle_id = s.bundle_id AND s2.date = s.date "
+      "AND s2.session_type IN ('browser_tab', 'project')))) "
+      "ORDER BY s.date DESC, s.start_time DESC";
+  return sql;
+}
+
+constexpr const char* kCountSql =
+    "SELECT date, bundle_id, type, SUM(CASE WHEN metadata IS NOT NULL AND json_valid(metadata) "
+    "AND json_extract(metadata, '$.count') IS NOT NULL THEN json_extract(metadata, '$.count') ELSE 1 END) as cnt "
+    "FROM activity_events "
+    "WHERE date BETWEEN ?1 AND ?2 AND type IN ('keystroke', 'mouse_click', 'mouse_scroll') "
+    "GROUP BY date, bundle_id, type";
+
+constexpr const char* kDomainSql =
+    "SELECT s.date, s.bundle_id, s.sub_app, SUM(s.duration_ms) as total_duration_ms, COUNT(*) as visit_count, "
+    "ac.category, ac.productivity_type, lc.sub_app_context as latest_context "
+    "FROM app_sessions s "
+    "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
+    "LEFT JOIN (SELECT DISTINCT date, sub_app, FIRST_VALUE(sub_app_context) OVER "
+    "(PARTITION BY date, sub_app ORDER BY start_time DESC) as sub_app_context "
+    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'browser_tab') lc "
+    "ON s.date = lc.date AND s.sub_app = lc.sub_app "
+    "WHERE s.date BETWEEN ?1 AND ?2 AND s.session_type = 'browser_tab' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+    "GROUP BY s.date, s.bundle_id, s.sub_app "
+    "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
+
+constexpr const char* kProjectSql =
+    "SELECT s.date, s.bundle_id, s.app_name, s.sub_app, SUM(s.duration_ms) as total_duration_ms, "
+    "COUNT(*) as session_count, ac.category, ac.productivity_type, lc.sub_app_context "
+    "FROM app_sessions s "
+    "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
+    "LEFT JOIN (SELECT DISTINCT date, bundle_id, sub_app, FIRST_VALUE(sub_app_context) OVER "
+    "(PARTITION BY date, bundle_id, sub_app ORDER BY start_time DESC) as sub_app_context "
+    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'project') lc "
+    "ON s.date = lc.date AND s.bundle_id = lc.bundle_id AND s.sub_app = lc.sub_app "
+    "WHERE s.date BETWEEN ?1 AND ?2 AND s.session_type = 'project' AND s.sub_app IS NOT NULL AND s.sub_app != '' "
+    "GROUP BY s.date, s.bundle_id, s.sub_app "
+    "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
+
+struct Counts {
+  int64_t keystrokes = 0, clicks = 0, scrolls = 0;
+};
+
+struct Override {
+  std::string category;
+  std::optional<std::string> productivity;
+};
+
+// One date's applications in the order first met (latest start first).
+struct Day {
+  std::string date;
+  std::vector<AppSummary> apps;
+  std::unordered_map<std::string, size_t> by_bundle;
+};
+
+std::string key(const std::string& date, const std::string& bundle_id) {
+  std::string k;
+  k.reserve(date.size() + 1 + bundle_id.size());
+  k.append(date).push_back('\n');
+  k.append(bundle_id);
+  return k;
+}
+
+// A text column, or none when NULL or of another type.
+std::optional<std::string> text_or_none(SQLite::Statement& row, int column) {
+  auto c = row.getColumn(column);
+  if (c.getType() != SQLITE_TEXT) return std::nullopt;
+  return read_text(row, column);
+}
+
+std::string default_class_text(const std::string& category) {
+  return std::string(defaults::productivity_name(
+      defaults::category_default_productivity(defaults::category_from_name(category))));
+}
+
+// The string members of a context object; none for anything else.
+std::optional<Json> context_object(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  Json parsed = Json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+std::optional<std::string> string_member(const std::optional<Json>& object, const char* name) {
+  if (!object) return std::nullopt;
+  auto it = object->find(name);
+  if (it == object->end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Runs a statement to its end, skipping rows that do not read; a failing
+// statement ends with the rows it gave.
+template <typename Stmt, typename OnRow>
+void each_row(Stmt& stmt, const std::string& start, const std::string& end, OnRow on_row) {
+  try {
+    stmt.bind(1, start);
+    stmt.bind(2, end);
+    while (stmt.executeStep()) {
+      try {
+        on_row(stmt);
+      } catch (const database::RowError&) {
+      } catch (const SQLite::Exception&) {
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  stmt.tryReset();
+}
+
+class Builder {
+ public:
+  Builder(database::Connection& conn, std::string start, std::string end)
+      : conn_(conn), start_(std::move(start)), end_(std::move(end)) {}
+
+  std::vector<DailySummary> build() {
+    read_sessions();
+    if (days_.empty()) return {};
+    read_counts();
+    read_domains();
+    read_projects();
+    read_overrides();
+    return assemble();
+  }
+
+ private:
+  // defaults::default_category_for, remembered for the call.
+  const std::string& default_category(const std::string& bundle_id, const std::optional<std::string>& sub_app) {
+    std::string k = bundle_id;
+    k.push_back(sub_app ? '\n' : '\0');
+    if (sub_app) k.append(*sub_app);
+    auto it = default_categories_.find(k);
+    if (it == default_categories_.end())
+      it = default_categories_.emplace(std::move(k), defaults::default_category_for(bundle_id, sub_app)).first;
+    return it->second;
+  }
+
+  void read_sessions() {
+    try {
+      auto stmt = conn_.prepare(session_sql());
+      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
+        std::string bundle_id = read_text(row, 1);
+        auto sub_app = read_opt_text(row, 6);
+        auto category = text_or_none(row, 8);
+        std::string app_name = read_text(row, 2);
+        const int64_t start = read_i64(row, 3);
+        const auto end = read_opt_i64(row, 4);
+        const auto duration = read_opt_i64(row, 5);
+        std::string date = read_text(row, 7);
+        if (!category && sub_app) category = default_category(bundle_id, sub_app);
+
+        if (days_.empty() || days_.back().date != date) {
+          auto found = day_index_.find(date);
+          if (found == day_index_.end()) {
+            found = day_index_.emplace(date, days_.size()).first;
+            days_.push_back(Day{date, {}, {}});
+          }
+          current_day_ = found->second;
+        } else {
+          current_day_ = days_.size() - 1;
+        }
+        Day& day = days_[current_day_];
+        auto [slot, added] = day.by_bundle.try_emplace(bundle_id, day.apps.size());
+        if (added) {
+          AppSummary app;
+          app.app_name = std::move(app_name);
+          app.bundle_id = bundle_id;
+          day.apps.push_back(std::move(app));
+          bundles_.insert(std::move(bundle_id));
+        }
+        helpers::SummarySession s;
+        s.start_time = start;
+        s.duration_ms = duration ? *duration : end ? *end - start : 0;
+        s.end_time = end ? *end : start;
+        s.total_duration_ms = s.duration_ms;
+        s.sub_app = std::move(sub_app);
+        s.sub_app_category = std::move(category);
+        day.apps[slot->second].sessions.push_back(std::move(s));
+      });
+    } catch (const std::exception&) {
+      days_.clear();
+    }
+  }
+
+  void read_counts() {
+    try {
+      auto& stmt = conn_.cached(kCountSql);
+      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
+        const std::string date = read_text(row, 0);
+        const std::string bundle_id = read_text(row, 1);
+        const std::string type = read_text(row, 2);
+        const int64_t n = read_i64(row, 3);
+        Counts& c = counts_[key(date, bundle_id)];
+        if (type == "keystroke") c.keystrokes += n;
+        else if (type == "mouse_click") c.clicks += n;
+        else if (type == "mouse_scroll") c.scrolls += n;
+      });
+    } catch (const std::exception&) {
+    }
+  }
+
+  void read_domains() {
+    try {
+      auto& stmt = conn_.cached(kDomainSql);
+      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
+        const std::string bundle_id = read_text(row, 1);
+        DomainSummary d;
+        d.domain = read_text(row, 2);
+        const auto override_category = text_or_none(row, 5);
+        const auto override_class = text_or_none(row, 6);
+        const auto context = read_opt_text(row, 7);
+        const std::string date = read_text(row, 0);
+        d.total_duration_ms = read_i64(row, 3);
+        d.visit_count = read_i32(row, 4);
+        d.representative_url = string_member(context_object(context), "url");
+        d.category = override_category ? *override_category : default_category(bundle_id, d.domain);
+        if (override_class) {
+          d.productivity_type = override_class;
+        } else if (auto row_default = defaults::lookup_domain_default(d.domain)) {
+          d.productivity_type = std::string(defaults::productivity_name(row_default->first));
+        } else {
+          d.productivity_type = default_class_text(*d.category);
+        }
+        domains_[key(date, bundle_id)].push_back(std::move(d));
+      });
+    } catch (const std::exception&) {
+    }
+  }
+
+  void read_projects() {
+    try {
+      auto& stmt = conn_.cached(kProjectSql);
+      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
+        const std::string date = read_text(row, 0);
+        ProjectSummary p;
+        p.bundle_id = read_text(row, 1);
+        p.ide_name = read_text(row, 2);
+        const auto override_category = text_or_none(row, 6);
+        const auto override_class = text_or_none(row, 7);
+        const auto context = context_object(read_opt_text(row, 8));
+        p.project_name = read_text(row, 3);
+        p.total_duration_ms = read_i64(row, 4);
+        p.session_count = read_i32(row, 5);
+        p.project_path = string_member(context, "projectPath");
+        p.git_repo = string_member(context, "gitRepo");
+        p.git_branch = string_member(context, "gitBranch");
+        p.category = override_category ? *override_category : default_category(p.bundle_id, std::nullopt);
+        p.productivity_type = override_class ? *override_class : default_class_text(*p.category);
+        projects_[key(date, p.bundle_id)].push_back(std::move(p));
+      });
+    } catch (const std::exception&) {
+    }
+  }
+
+  void read_overrides() {
+    std::string sql = "SELECT bundle_id, category, productivity_type FROM app_categories WHERE bundle_id IN (";
+    for (size_t i = 1; i <= bundles_.size(); ++i) {
+      if (i > 1) sql += ", ";
+      sql += "?" + std::to_string(i);
+    }
+    sql += ") AND sub_app IS NULL";
+    try {
+      auto stmt = conn_.prepare(sql);
+      int index = 1;
+      for (const auto& bundle_id : bundles_) stmt.bind(index++, bundle_id);
+      while (stmt.executeStep()) {
+        try {
+          std::string bundle_id = read_text(stmt, 0);
+          Override o{read_text(stmt, 1), read_opt_text(stmt, 2)};
+          overrides_[std::move(bundle_id)] = std::move(o);
+        } catch (const database::RowError&) {
+        }
+      }
+    } catch (const std::exception&) {
+    }
+  }
+
+  template <typename List>
+  List take(std::unordered_map<std::string, List>& lists, const std::string& k) {
+    auto it = lists.find(k);
+    return it == lists.end() ? List{} : std::move(it->second);
+  }
+
+  std::vector<DailySummary> assemble() {
+    std::vector<DailySummary> out;
+    out.reserve(days_.size());
+    for (auto& day : days_) {
+      DailySummary summary;
+      summary.date = day.date;
+      for (auto& app : day.apps) {
+        const std::string k = key(day.date, app.bundle_id);
+        if (auto c = counts_.find(k); c != counts_.end()) {
+          app.keystroke_count = c->second.keystrokes;
+          app.click_count = c->second.clicks;
+          app.scroll_count = c->second.scrolls;
+        }
+        for (const auto& s : app.sessions) app.active_duration_ms += s.duration_ms;
+        app.total_duration_ms = app.active_duration_ms;
+        if (auto o = overrides_.find(app.bundle_id); o != overrides_.end()) {
+          app.category = o->second.category;
+          app.productivity_type = o->second.productivity ? *o->second.productivity : default_class_text(*app.category);
+        } else {
+          app.category = default_category(app.bundle_id, std::nullopt);
+          app.productivity_type = default_class_text(*app.category);
+        }
+        app.domains = take(domains_, k);
+        app.projects = take(projects_, k);
+        app.is_browser = tracking::is_browser_app(app.bundle_id);
+        app.is_ide = tracking::is_ide_app(app.bundle_id);
+
+        summary.total_keystrokes += app.keystroke_count;
+        summary.total_clicks += app.click_count;
+        summary.total_scrolls += app.scroll_count;
+        // A browser's or IDE's day counts its domains or projects only.
+        int64_t counted = app.active_duration_ms;
+        if (!app.domains.empty()) {
+          counted = 0;
+          for (const auto& d : app.domains) counted += d.total_duration_ms;
+        } else if (!app.projects.empty()) {
+          counted = 0;
+          for (const auto& p : app.projects) counted += p.total_duration_ms;
+        }
+        summary.total_active_duration_ms += counted;
+      }
+      summary.apps = std::move(day.apps);
+      std::stable_sort(summary.apps.begin(), summary.apps.end(), [](const AppSummary& a, const AppSummary& b) {
+        return a.active_duration_ms > b.active_duration_ms;
+      });
+      out.push_back(std::move(summary));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DailySummary& a, const DailySummary& b) { return a.date > b.date; });
+    return out;
+  }
+
+  database::Connection& conn_;
+  const std::string start_, end_;
+  std::vector<Day> days_;
+  std::unordered_map<std::string, size_t> day_index_;
+  size_t current_day_ = 0;
+  std::unordered_set<std::string> bundles_;
+  std::unordered_map<std::string, Counts> counts_;
+  std::unordered_map<std::string, std::vector<DomainSummary>> domains_;
+  std::unordered_map<std::string, std::vector<ProjectSummary>> projects_;
+  std::unordered_map<std::string, Override> overrides_;
+  std::unordered_map<std::string, std::string> default_categories_;
+};
+
+}  // namespace
+
+std::vector<DailySummary> build_daily_summaries(database::Connection& conn, const std::string& start_date,
+                                                const std::string& end_date) {
+  return Builder(conn, start_date, end_date).build();
+}
+
+std::vector<DailySummary> get_daily_summaries(AppState& state, const std::string& start_date,
+                                              const std::string& end_date) {
+  auto conn = state.get_connection();
+  return build_daily_summaries(*conn, start_date, end_date);
+}
+
+}  // namespace tamrix::commands::tracker

@@ -1,0 +1,94 @@
+// tracker_get_timeline and tracker_get_context_switch_stats: the sessions of a
+// range in start order with their input counts, and how often the user
+// switched between them. Both read each application through the session-kind
+// condition, so a browser's minutes appear once, as its tabs.
+#include "commands/helpers/session_kind.h"
+#include "commands/helpers/session_rows.h"
+#include "commands/registry.h"
+#include "commands/tracker/date_range.h"
+#include "commands/tracker/switch_metrics.h"
+#include "commands/tracker/timeline.h"
+#include "database/rows.h"
+#include "lib/app_state.h"
+
+namespace tamrix::commands {
+
+namespace tracker {
+
+// Each session's input is summed from its own events (found through the
+// session index; the unary + keeps the planner off the index on type, which
+// would read every event of the history), and a malformed metadata text adds
+// nothing rather than failing the statement.
+const std::string& timeline_sql() {
+  static const std::string sql = [] {
+    const auto sum = [](const char* type) {
+      return std::string("COALESCE((SELECT SUM(CASE WHEN json_valid(e.metadata) THEN "
+                         "CAST(json_extract(e.metadata, '$.count') AS INTEGER) END) "
+                         "FROM activity_events e WHERE e.session_id = s.id AND +e.type = '") +
+             type + "'), 0)";
+    };
+    return "SELECT s.id, s.app_name, s.bundle_id, s.session_type, s.start_time, s.end_time, s.duration_ms, "
+           "s.date, s.sub_app, s.sub_app_context, " +
+           sum("keystroke") + " AS keystroke_count, " + sum("mouse_click") +
+           " AS click_count FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
+           helpers::session_kind_condition("s") + " ORDER BY s.start_time ASC";
+  }();
+  return sql;
+}
+
+}  // namespace tracker
+
+namespace {
+
+using helpers::AppSession;
+
+std::vector<AppSession> read_timeline(SQLite::Statement& stmt) {
+  std::vector<AppSession> out;
+  try {
+    while (stmt.executeStep()) {
+      auto session = helpers::map_session_row(stmt);
+      if (!session) continue;
+      try {
+        session->keystroke_count = database::read_i64(stmt, 10);
+        session->click_count = database::read_i64(stmt, 11);
+      } catch (const database::RowError&) {
+        continue;
+      }
+      out.push_back(std::move(*session));
+    }
+  } catch (const std::exception&) {
+    // A failed step answers the rows read so far.
+  }
+  return out;
+}
+
+lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto range = tracker::date_range_args(args);
+  auto conn = ctx.state->get_connection();
+  std::vector<AppSession> sessions;
+  try {
+    auto& stmt = conn->cached(tracker::timeline_sql());
+    stmt.bind(1, range.start);
+    stmt.bind(2, range.end);
+    sessions = read_timeline(stmt);
+  } catch (const std::exception&) {
+    // Answers the empty list.
+  }
+  return lib::Reply::ok(helpers::sessions_to_json(sessions));
+}
+
+lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandContext& ctx) {
+  const auto range = tracker::date_range_args(args);
+  auto conn = ctx.state->get_connection();
+  const auto metrics = tracker::collect_switch_metrics(*conn, range.start, range.end);
+  return lib::Reply::ok(support::to_json(tracker::context_switch_stats(metrics)));
+}
+
+}  // namespace
+
+void register_timeline_commands(lib::CommandTable& table) {
+  table.add("tracker_get_timeline", lib::RunMode::Task, tracker_get_timeline);
+  table.add("tracker_get_context_switch_stats", lib::RunMode::Task, tracker_get_context_switch_stats);
+}
+
+}  // namespace tamrix::commands

@@ -1,0 +1,28 @@
+#pragma once
+// Ending what is open for the application in front: its key and click
+// counts are recorded, its browser-tab and project sessions closed and
+// forgotten (a return starts new ones), then its application session is
+// closed with its app_deactivated event. Capture does this when an ignored
+// application (the program itself included) or nothing comes to the front,
+// and once more, in order, when the program is asked to end.
+#include <memory>
+
+#include "event_loops/input_flush.h"
+
+namespace tamrix {
+struct AppState;
+}
+
+namespace tamrix::event_loops {
+
+void end_open_sessions(AppState& state, InputBaselines& baselines);
+
+// The orderly end at exit (SIGTERM at logout, SIGINT, SIGHUP): capture
+// takes no further change (the state's shutdown flag), then
+// end_open_sessions at the current time.
+void end_capture(AppState& state, InputBaselines& baselines);
+
+// The input baselines of this process's capture threads.
+std::shared_ptr<InputBaselines> capture_baselines();
+
+}  // namespace tamrix::event_loops

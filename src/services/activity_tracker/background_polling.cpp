@@ -1,0 +1,40 @@
+#include "services/activity_tracker/background_polling.h"
+
+#include <chrono>
+
+#include "support/log.h"
+
+namespace tamrix::services::activity_tracker {
+namespace {
+constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
+}  // namespace
+
+void BackgroundPolling::start(support::Guarded<ActivityTracker>& tracker) {
+  std::lock_guard lock(mutex_);
+  if (running_) return;
+  running_ = true;
+  thread_ = std::thread([this, &tracker] {
+    log::info(kTarget, "Background polling thread started");
+    std::unique_lock lock(mutex_);
+    while (running_) {
+      lock.unlock();
+      tracker.write();
+      lock.lock();
+      wake_.wait_for(lock, std::chrono::seconds(1), [&] { return !running_; });
+    }
+    log::info(kTarget, "Background polling thread stopped");
+  });
+}
+
+void BackgroundPolling::stop() {
+  std::thread thread;
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    thread = std::move(thread_);
+  }
+  wake_.notify_all();
+  if (thread.joinable()) thread.join();
+}
+
+}  // namespace tamrix::services::activity_tracker

@@ -1,0 +1,318 @@
+#pragma once
+// Records declared once, as a table of their fields, from which both the JSON
+// writer (keys in declared order) and the strict reader follow.
+//
+//   struct Span { int64_t start = 0; std::optional<int64_t> end; };
+//   template <> struct support::Record<Span> {
+//     static constexpr std::string_view name = "Span";
+//     static constexpr auto fields = std::tuple{
+//         field("start", &Span::start),
+//         field("end", &Span::end, Absent::Omit)};
+//   };
+//   to_json(Span{5, {}})          -> {"start":5}
+//   read_json<Span>({"end":1}, s) -> "missing field `start`"
+//
+// Absent::Omit on a list member leaves the key out while the list is empty.
+//
+// Reading: a missing key is an error unless the member is optional or an
+// omitted list (then empty) or declared `defaulted` (then it keeps its
+// initial value); null reads
+// as an empty optional; keys the record does not name are ignored. Every
+// failure is one reason text in the dispatcher's own words.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "support/json.h"
+
+namespace tamrix::support {
+
+// "invalid type: string \"x\", expected i64"
+std::string type_error_text(const Json& v, std::string_view expected);
+// An integer that does not fit is an invalid value, anything else a wrong type.
+std::string integer_error_text(const Json& v, std::string_view expected);
+std::string missing_field_text(std::string_view key);
+
+// Thrown by read_json_or_throw with the reason text.
+struct RecordError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// How an empty optional member is written (Omit: also an empty list).
+enum class Absent { Null, Omit };
+
+template <class T, class M>
+struct Field {
+  std::string_view key;
+  M T::*member;
+  Absent absent = Absent::Null;
+  bool defaulted = false;  // a missing key keeps the member's initial value
+};
+
+template <class T, class M>
+constexpr Field<T, M> field(std::string_view key, M T::*member, Absent absent = Absent::Null) {
+  return {key, member, absent, false};
+}
+
+template <class T, class M>
+constexpr Field<T, M> defaulted(std::string_view key, M T::*member, Absent absent = Absent::Null) {
+  return {key, member, absent, true};
+}
+
+// Specialise with `name` (the reader's "struct <name>") and `fields`; with
+// `reads_sequence = true` the reader also takes the values as a list in key
+// order.
+template <class T>
+struct Record;
+
+template <class T, class = void>
+struct is_record : std::false_type {};
+template <class T>
+struct is_record<T, std::void_t<decltype(Record<T>::fields)>> : std::true_type {};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct is_list : std::false_type {};
+template <class T>
+struct is_list<std::vector<T>> : std::true_type {};
+
+// How one kind of member is written and read. `read` answers an error text
+// or nothing.
+template <class M, class = void>
+struct Codec;
+
+template <>
+struct Codec<bool> {
+  static Json write(bool v) { return v; }
+  static std::optional<std::string> read(const Json& j, bool& out) {
+    if (!j.is_boolean()) return type_error_text(j, "a boolean");
+    out = j.get<bool>();
+    return std::nullopt;
+  }
+};
+
+template <class I>
+struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static constexpr std::string_view expected() {
+    if constexpr (std::is_same_v<I, int32_t>) return "i32";
+    else if constexpr (std::is_same_v<I, int64_t>) return "i64";
+    else if constexpr (std::is_same_v<I, uint32_t>) return "u32";
+    else if constexpr (std::is_same_v<I, uint64_t>) return "u64";
+    else static_assert(sizeof(I) == 0, "use a fixed-width integer member");
+  }
+  static Json write(I v) { return v; }
+  static std::optional<std::string> read(const Json& j, I& out) {
+    std::optional<I> x;
+    if constexpr (std::is_same_v<I, int32_t>) x = as_i32(j);
+    else if constexpr (std::is_same_v<I, int64_t>) x = as_i64(j);
+    else if constexpr (std::is_same_v<I, uint32_t>) x = as_u32(j);
+    else x = as_u64(j);
+    if (!x) return integer_error_text(j, expected());
+    out = *x;
+    return std::nullopt;
+  }
+};
+
+template <>
+struct Codec<double> {
+  // Not-a-number and infinities have no JSON form: written as null.
+  static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+  static std::optional<std::string> read(const Json& j, double& out) {
+    if (!j.is_number()) return type_error_text(j, "f64");
+    out = j.get<double>();
+    return std::nullopt;
+  }
+};
+
+// A 32-bit float is written as its own shortest text (33.333336, not the
+// digits of the wider double it widens to).
+template <>
+struct Codec<float> {
+  static Json write(float v);
+  static std::optional<std::string> read(const Json& j, float& out) {
+    if (!j.is_number()) return type_error_text(j, "f32");
+    out = j.get<float>();
+    return std::nullopt;
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static Json write(const std::string& v) { return v; }
+  static std::optional<std::string> read(const Json& j, std::string& out) {
+    if (!j.is_string()) return type_error_text(j, "a string");
+    out = j.get<std::string>();
+    return std::nullopt;
+  }
+};
+
+template <>
+struct Codec<Json> {
+  static Json write(const Json& v) { return v; }
+  static std::optional<std::string> read(const Json& j, Json& out) {
+    out = j;
+    return std::nullopt;
+  }
+};
+
+template <class M>
+struct Codec<std::optional<M>> {
+  static Json write(const std::optional<M>& v) { return v ? Codec<M>::write(*v) : Json(nullptr); }
+  static std::optional<std::string> read(const Json& j, std::optional<M>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return std::nullopt;
+    }
+    M value{};
+    if (auto err = Codec<M>::read(j, value)) return err;
+    out = std::move(value);
+    return std::nullopt;
+  }
+};
+
+template <class M>
+struct Codec<std::vector<M>> {
+  static Json write(const std::vector<M>& v) {
+    Json list = Json::array();
+    for (const auto& item : v) list.push_back(Codec<M>::write(item));
+    return list;
+  }
+  static std::optional<std::string> read(const Json& j, std::vector<M>& out) {
+    if (!j.is_array()) return type_error_text(j, "a sequence");
+    std::vector<M> items;
+    items.reserve(j.size());
+    for (const auto& item : j) {
+      M value{};
+      if (auto err = Codec<M>::read(item, value)) return err;
+      items.push_back(std::move(value));
+    }
+    out = std::move(items);
+    return std::nullopt;
+  }
+};
+
+// Written in key order; read from any object.
+template <class M>
+struct Codec<std::map<std::string, M>> {
+  static Json write(const std::map<std::string, M>& v) {
+    Json object = Json::object();
+    for (const auto& [k, item] : v) object[k] = Codec<M>::write(item);
+    return object;
+  }
+  static std::optional<std::string> read(const Json& j, std::map<std::string, M>& out) {
+    if (!j.is_object()) return type_error_text(j, "a map");
+    std::map<std::string, M> items;
+    for (const auto& [k, item] : j.items()) {
+      M value{};
+      if (auto err = Codec<M>::read(item, value)) return err;
+      items.emplace(k, std::move(value));
+    }
+    out = std::move(items);
+    return std::nullopt;
+  }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<is_record<T>::value>> {
+  static Json write(const T& value) {
+    Json object = Json::object();
+    std::apply([&](const auto&... f) { (write_field(object, value, f), ...); }, Record<T>::fields);
+    return object;
+  }
+
+  static std::optional<std::string> read(const Json& j, T& out) {
+    if constexpr (reads_sequence()) {
+      if (j.is_array()) return read_sequence(j, out);
+    }
+    if (!j.is_object()) return type_error_text(j, fmt::format("struct {}", Record<T>::name));
+    T value{};
+    std::optional<std::string> error;
+    std::apply([&](const auto&... f) { ((error = error ? error : read_field(j, value, f)), ...); },
+               Record<T>::fields);
+    if (error) return error;
+    out = std::move(value);
+    return std::nullopt;
+  }
+
+ private:
+  // A record may also be read from the list of its values in key order.
+  static constexpr bool reads_sequence() {
+    if constexpr (requires { Record<T>::reads_sequence; }) return Record<T>::reads_sequence;
+    return false;
+  }
+
+  static std::optional<std::string> read_sequence(const Json& j, T& out) {
+    constexpr size_t n = std::tuple_size_v<std::decay_t<decltype(Record<T>::fields)>>;
+    if (j.size() != n)
+      return fmt::format("invalid length {}, expected struct {} with {} elements", j.size(), Record<T>::name, n);
+    Json object = Json::object();
+    size_t i = 0;
+    std::apply([&](const auto&... f) { ((object[std::string(f.key)] = j[i++]), ...); }, Record<T>::fields);
+    return read(object, out);
+  }
+
+  template <class M>
+  static void write_field(Json& object, const T& value, const Field<T, M>& f) {
+    const M& member = value.*(f.member);
+    if constexpr (is_optional<M>::value) {
+      if (!member && f.absent == Absent::Omit) return;
+    }
+    if constexpr (is_list<M>::value) {
+      if (member.empty() && f.absent == Absent::Omit) return;
+    }
+    object[std::string(f.key)] = Codec<M>::write(member);
+  }
+
+  template <class M>
+  static std::optional<std::string> read_field(const Json& j, T& value, const Field<T, M>& f) {
+    auto it = j.find(std::string(f.key));
+    if (it == j.end()) {
+      if constexpr (is_optional<M>::value) return std::nullopt;
+      if constexpr (is_list<M>::value) {
+        if (f.absent == Absent::Omit) return std::nullopt;
+      }
+      if (f.defaulted) return std::nullopt;
+      return missing_field_text(f.key);
+    }
+    return Codec<M>::read(*it, value.*(f.member));
+  }
+};
+
+// The record's keys in declared order.
+template <class T>
+std::vector<std::string_view> record_keys() {
+  return std::apply([](const auto&... f) { return std::vector<std::string_view>{f.key...}; }, Record<T>::fields);
+}
+
+template <class T>
+Json to_json(const T& value) {
+  return Codec<T>::write(value);
+}
+
+// Fills `out` and answers nothing, or answers the reason and leaves `out`.
+template <class T>
+std::optional<std::string> read_json(const Json& j, T& out) {
+  return Codec<T>::read(j, out);
+}
+
+template <class T>
+T read_json_or_throw(const Json& j) {
+  T out{};
+  if (auto err = Codec<T>::read(j, out)) throw RecordError(*err);
+  return out;
+}
+
+}  // namespace tamrix::support

@@ -1,0 +1,186 @@
+// The export commands end to end on one fixture range of three days, with
+// both renderings compared byte for byte against golden files
+// (TAMRIX_UPDATE_GOLDEN=1 rewrites them), and the range errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "commands/export/build_export_data.h"
+#include "commands/export/json_document.h"
+#include "unit/commands/export/export_fixture.h"
+
+using namespace tamrix;
+using namespace tamrix::testkit::export_kit;
+namespace ex = tamrix::commands::export_data;
+
+namespace {
+
+const std::filesystem::path kGolden = std::filesystem::path(TAMRIX_SOURCE_DIR) / "tests/unit/commands/export/golden";
+
+int64_t at(int day, int h, int m, int s = 0) { return local_ms(2024, 3, day, h, m, s); }
+
+// Monday 2024-03-04 to Wednesday 2024-03-06 (Tuesday untracked): a browser
+// with its tabs, an IDE with a project in git, a plain application with the
+// user's category, idle gaps, an open row, odd event counts, a minimum goal,
+// a weekly category limit and pomodoro sessions.
+void seed_three_days(ExportFixture& f) {
+  const std::string chrome = "com.google.Chrome";
+  const std::string code = "com.microsoft.VSCode";
+
+  const auto browser = f.session("Google Chrome", chrome, "app", {}, {}, at(4, 9, 0), at(4, 9, 30));
+  f.event(browser, "app_activated", at(4, 9, 0));
+  f.event(browser, "keystroke", at(4, 9, 5), R"({"count":12})");
+  f.event(browser, "mouse_click", at(4, 9, 6), R"({"count":3})");
+  const auto pulls = f.session("Google Chrome", chrome, "browser_tab", "github.com",
+                               R"({"title":"Pull requests · tamrix","url":"https://github.com/tamrix/tamrix/pulls"})",
+                               at(4, 9, 0, 1), at(4, 9, 10));
+  f.event(pulls, "keystroke", at(4, 9, 2), R"({"count":5})");
+  f.session("Google Chrome", chrome, "browser_tab", "youtube.com",
+            R"({"title":"Lo-fi \"beats\" \\ live\tstream","url":"https://www.youtube.com/watch?v=1"})", at(4, 9, 10),
+            at(4, 9, 20));
+  f.session("Google Chrome", chrome, "browser_tab", "github.com",
+            R"({"title":"Issues · tamrix","url":"https://github.com/tamrix/tamrix/issues"})", at(4, 9, 20),
+            at(4, 9, 30));
+
+  const std::string project =
+      R"({"ideName":"Visual Studio Code","windowTitle":"main.cpp — tamrix — Visual Studio Code",)"
+      R"("projectPath":"/home/dev/tamrix","gitRepo":"https://github.com/tamrix/tamrix.git","gitBranch":"main"})";
+  f.session("Visual Studio Code", code, "app", {}, {}, at(4, 10, 0), at(4, 11, 0));
+  const auto first =
+      f.session("Visual Studio Code", code, "project", "tamrix", project, at(4, 10, 0, 1), at(4, 10, 30));
+  f.event(first, "app_activated", at(4, 10, 0, 1),
+          R"({"windowTitle":"main.cpp (Working Tree) — tamrix — Visual Studio Code"})");
+  f.event(first, "keystroke", at(4, 10, 10), R"({"count":40})");
+  const auto second = f.session("Visual Studio Code", code, "project", "tamrix", project, at(4, 10, 30), at(4, 11, 0));
+  f.event(second, "app_activated", at(4, 10, 30), R"({"fileName":"export.cpp"})");
+  f.event(second, "keystroke", at(4, 10, 40), R"({"count":25})");
+  f.event(second, "keystroke", at(4, 10, 41), "not json");  // one press
+  // A user row without a class is passed over: the defaults decide.
+  f.category_row(code, "tamrix", "Productivity", std::nullopt);
+
+  const auto chat = f.session("Slack", "com.tinyspeck.slackmacgap", "app", {}, {}, at(4, 11, 10), at(4, 11, 20));
+  f.event(chat, "mouse_click", at(4, 11, 12), R"({"count":2})");
+  f.category_row("com.tinyspeck.slackmacgap", std::nullopt, "Communication", "distracting");
+  f.pomodoro(at(4, 13, 0), at(4, 13, 10), "cancelled", 600'000, 0, 0);
+
+  const auto shell = f.session("Terminal", "com.apple.Terminal", "app", {}, {}, at(6, 14, 0), at(6, 14, 45));
+  f.event(shell, "keystroke", at(6, 14, 5), R"({"count":2.5})");  // not a whole count: dropped
+  f.event(shell, "keystroke", at(6, 14, 6), R"({"count":7})");
+  // Still open, never written: no end, no duration, a context that is not JSON.
+  f.session("Google Chrome", chrome, "browser_tab", "news.example", "{broken", at(6, 15, 0), std::nullopt,
+            std::nullopt);
+  f.pomodoro(at(6, 10, 0), at(6, 10, 50), "completed", 2'700'000, 300'000, 2);
+  f.pomodoro(at(6, 16, 0), std::nullopt, "running", 600'000, 0, 0);
+
+  f.goal("minimum", "app", code, 45 * kMinute);
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "weekly");
+  f.clock->set_now(local_ms(2024, 3, 7, 10, 0) + 250);
+}
+
+void expect_golden(const std::string& name, const std::string& actual) {
+  const auto path = kGolden / name;
+  if (const char* update = std::getenv("TAMRIX_UPDATE_GOLDEN"); update && std::string_view(update) == "1") {
+    std::filesystem::create_directories(kGolden);
+    testkit::write_text(path, actual);
+  }
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(testkit::read_text(path), actual) << "golden " << name << " differs";
+}
+
+std::vector<std::string> progress_texts(const testkit::FakeShell& shell) {
+  std::vector<std::string> out;
+  for (const auto& e : shell.emitted())
+    if (e.event == "export:progress") out.push_back(support::to_json_text(e.payload));
+  return out;
+}
+
+}  // namespace
+
+TEST(Export, ThreeDaysRenderAsTheGoldenMarkdownAndJson) {
+  ExportFixture f;
+  seed_three_days(f);
+
+  auto markdown =
+      f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"}, {"format", "markdown"}});
+  ASSERT_TRUE(markdown.is_ok()) << markdown.error();
+  expect_golden("three_days.md", markdown.value().get<std::string>());
+  // Before each day, then once more at the end; one third of 100 in 32 bits.
+  EXPECT_EQ(
+      progress_texts(f.app->shell),
+      (std::vector<std::string>{R"({"currentDay":1,"totalDays":3,"currentDate":"2024-03-04","percentage":33.333336})",
+                                R"({"currentDay":2,"totalDays":3,"currentDate":"2024-03-05","percentage":66.66667})",
+                                R"({"currentDay":3,"totalDays":3,"currentDate":"2024-03-06","percentage":100.0})",
+                                R"({"currentDay":3,"totalDays":3,"currentDate":"2024-03-06","percentage":100.0})"}));
+
+  // Any other format than "markdown" is the JSON document.
+  auto json =
+      f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"}, {"format", "Markdown"}});
+  ASSERT_TRUE(json.is_ok()) << json.error();
+  expect_golden("three_days.json", json.value().get<std::string>());
+
+  // The day-by-day writer gives exactly the record layer's whole document.
+  auto built = ex::build_export_data(*f.app->state, "2024-03-04", "2024-03-06", nullptr);
+  const auto& data = std::get<ex::ExportData>(built);
+  EXPECT_EQ(ex::render_json_document(data), support::to_pretty_json_text(support::to_json(data)));
+}
+
+TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
+  ExportFixture f;
+  seed_three_days(f);
+  auto plain = f.call("export_to_markdown", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"}});
+  ASSERT_TRUE(plain.is_ok()) << plain.error();
+  const auto text = plain.value().get<std::string>();
+  for (const char* heading : {"### Goals", "### Screen Time Limits", "### Pomodoro"})
+    EXPECT_EQ(text.find(heading), std::string::npos) << heading;
+  EXPECT_NE(text.find("## 2024-03-06 (Wednesday)"), std::string::npos);
+  EXPECT_TRUE(progress_texts(f.app->shell).empty());
+}
+
+TEST(Export, RangesThatHoldNoDateAreRefusedWithoutProgress) {
+  struct Case {
+    const char* why;
+    const char* start;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"start after end", "2024-03-10", "2024-03-09"},
+      {"an impossible date", "2024-02-30", "2024-03-02"},
+      {"an empty range", "", ""},
+      {"not a date", "yesterday", "2024-03-02"},
+  };
+  ExportFixture f;
+  for (const auto& c : cases) {
+    for (const char* command : {"export_for_llm", "export_to_markdown"}) {
+      auto r = f.call(command, {{"startDate", c.start}, {"endDate", c.end}, {"format", "json"}});
+      EXPECT_FALSE(r.is_ok()) << c.why << " " << command;
+      EXPECT_EQ(r.error(), "No dates in range") << c.why << " " << command;
+    }
+  }
+  EXPECT_TRUE(progress_texts(f.app->shell).empty());
+  auto missing = f.call("export_for_llm", {{"startDate", "2024-03-01"}, {"endDate", "2024-03-02"}});
+  EXPECT_EQ(missing.error(), "command export_for_llm missing required key format");
+}
+
+TEST(Export, DateRangesStepThroughTheCalendarAndReadLenientDates) {
+  EXPECT_EQ(ex::generate_date_range("2024-02-28", "2024-03-01"),
+            (std::vector<std::string>{"2024-02-28", "2024-02-29", "2024-03-01"}));
+  EXPECT_EQ(ex::generate_date_range("2023-12-31", "2024-01-01"),
+            (std::vector<std::string>{"2023-12-31", "2024-01-01"}));
+  EXPECT_EQ(ex::generate_date_range("2024-3-9", "2024-3-10"), (std::vector<std::string>{"2024-03-09", "2024-03-10"}));
+  EXPECT_TRUE(ex::generate_date_range("2023-02-29", "2023-03-01").empty());
+  EXPECT_TRUE(ex::generate_date_range("2024-003-01", "2024-03-02").empty());
+  EXPECT_TRUE(ex::generate_date_range("2024-03-01 ", "2024-03-02").empty());
+
+  // The result repeats the arguments as given; the days are written afresh.
+  ExportFixture f;
+  auto r = f.call("export_for_llm", {{"startDate", "2024-3-9"}, {"endDate", "2024-3-9"}, {"format", "json"}});
+  ASSERT_TRUE(r.is_ok()) << r.error();
+  const auto doc = Json::parse(r.value().get<std::string>());
+  EXPECT_EQ(doc["meta"]["dateRange"], Json({{"start", "2024-3-9"}, {"end", "2024-3-9"}}));
+  EXPECT_EQ(doc["meta"]["exportedAt"], "2024-03-07T09:00:00+00:00");
+  EXPECT_EQ(doc["days"][0]["date"], "2024-03-09");
+  // The closing event names the end date as it was sent.
+  EXPECT_EQ(progress_texts(f.app->shell).back(),
+            R"({"currentDay":1,"totalDays":1,"currentDate":"2024-3-9","percentage":100.0})");
+}

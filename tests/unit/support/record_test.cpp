@@ -1,0 +1,111 @@
+#include "support/record.h"
+
+#include <gtest/gtest.h>
+
+namespace tamrix::support {
+namespace {
+
+struct Inner {
+  int32_t level = 0;
+};
+
+struct Sample {
+  int64_t id = 0;
+  std::string name;
+  std::optional<int64_t> end;       // written as null when absent
+  std::optional<std::string> note;  // left out when absent
+  std::vector<Inner> items;
+  float share = 0;
+  bool flag = true;  // a missing key keeps true
+};
+
+}  // namespace
+
+template <>
+struct Record<Inner> {
+  static constexpr std::string_view name = "Inner";
+  static constexpr auto fields = std::tuple{field("level", &Inner::level)};
+};
+
+template <>
+struct Record<Sample> {
+  static constexpr std::string_view name = "Sample";
+  static constexpr auto fields =
+      std::tuple{field("id", &Sample::id),      field("name", &Sample::name),
+                 field("end", &Sample::end),    field("note", &Sample::note, Absent::Omit),
+                 field("items", &Sample::items), field("share", &Sample::share),
+                 defaulted("flag", &Sample::flag)};
+};
+
+namespace {
+
+TEST(Record, WritesKeysInDeclaredOrderWithEachAbsentRule) {
+  Sample s;
+  s.id = 7;
+  s.name = "x";
+  s.items = {{3}};
+  s.share = 1.0f / 3.0f * 100.0f;
+  EXPECT_EQ(to_json_text(to_json(s)),
+            R"({"id":7,"name":"x","end":null,"items":[{"level":3}],"share":33.333336,"flag":true})");
+  s.note = "n";
+  s.end = 9;
+  s.share = 0;
+  EXPECT_EQ(to_json_text(to_json(s)),
+            R"({"id":7,"name":"x","end":9,"note":"n","items":[{"level":3}],"share":0.0,"flag":true})");
+}
+
+TEST(Record, FloatsKeepTheirShortestText) {
+  EXPECT_EQ(to_json_text(to_json(8.0f / 3.0f)), "2.6666667");
+  EXPECT_EQ(to_json_text(to_json(std::nanf(""))), "null");
+}
+
+TEST(Record, ReadsBackWhatItWrites) {
+  Sample s;
+  s.id = 1;
+  s.name = "a";
+  s.note = "b";
+  s.items = {{1}, {2}};
+  s.flag = false;
+  Sample back;
+  ASSERT_EQ(read_json(to_json(s), back), std::nullopt);
+  EXPECT_EQ(back.note, "b");
+  EXPECT_EQ(back.items.size(), 2u);
+  EXPECT_FALSE(back.flag);
+}
+
+TEST(Record, RefusesWithOneReasonAndLeavesTheTarget) {
+  struct Case {
+    const char* input;
+    const char* reason;
+  } cases[] = {
+      {R"({"name":"a","items":[],"share":1})", "missing field `id`"},
+      {R"({"id":"1","name":"a","items":[],"share":1})", R"(invalid type: string "1", expected i64)"},
+      {R"({"id":1.5,"name":"a","items":[],"share":1})", "invalid type: floating point `1.5`, expected i64"},
+      {R"({"id":1,"name":"a","items":[{"level":3000000000}],"share":1})",
+       "invalid value: integer `3000000000`, expected i32"},
+      {R"({"id":1,"name":"a","items":{},"share":1})", "invalid type: map, expected a sequence"},
+      {R"({"id":1,"name":"a","items":[5],"share":1})", "invalid type: integer `5`, expected struct Inner"},
+      {R"([1])", "invalid type: sequence, expected struct Sample"},
+      {R"({"id":1,"name":"a","items":[],"share":1,"flag":null})", "invalid type: null, expected a boolean"},
+  };
+  for (const auto& c : cases) {
+    Sample out;
+    out.id = 42;
+    auto parsed = parse_strict(c.input);
+    ASSERT_TRUE(parsed.value) << c.input;
+    EXPECT_EQ(read_json(*parsed.value, out).value_or(""), c.reason) << c.input;
+    EXPECT_EQ(out.id, 42) << c.input;
+  }
+}
+
+TEST(Record, AbsentAndNullOptionalsReadEmptyAndUnknownKeysAreIgnored) {
+  Sample out;
+  auto parsed = parse_strict(R"({"id":1,"name":"a","end":null,"items":[],"share":2,"extra":[1]})");
+  ASSERT_EQ(read_json(*parsed.value, out), std::nullopt);
+  EXPECT_FALSE(out.end);
+  EXPECT_FALSE(out.note);
+  EXPECT_TRUE(out.flag);
+}
+
+}  // namespace
+}  // namespace tamrix::support
