@@ -1,8 +1,9 @@
 // Benchmarks of the real shell (not tests; nothing here fails a build). Each
 // prints min/median/max and the ratio of the medians against its target:
 //   - start to page loaded: spawn the program, wait for its "Page loaded in
-//     window main" line; a heavy generated year of history (bench_heavy_year)
-//     against an empty database, starts of the two interleaved;
+//     window main" line; the heavy year of history (bench_heavy_year, from
+//     bench/support/heavy_year.h) against an empty database, starts of the
+//     two interleaved;
 //   - the page bridge, in bench_bridge_host (the program plus a bare WebKit
 //     echo handler and a reply of a chosen size): app_version against the bare
 //     echo, and a 200 KB structured reply against the bare round trip of the
