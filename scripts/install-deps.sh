@@ -14,8 +14,9 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libkeybinder-3.0-dev libnotify-dev
   libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core
-  xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl
+  xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
   nodejs npm chromium
+  fonts-noto-color-emoji sqlite3
 )
 
 missing=()

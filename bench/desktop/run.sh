@@ -10,4 +10,4 @@ fi
 export NO_AT_BRIDGE=1
 if [ "$(id -u)" -eq 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi
 unset DBUS_SESSION_BUS_ADDRESS
-exec dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 1600x1000x24" node bench/desktop/shell_bench.mjs "$@"
+exec dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 1600x1000x24" node "bench/desktop/${TAMRIX_BENCH_SCRIPT:-shell_bench.mjs}" "$@"

@@ -76,6 +76,34 @@ std::optional<std::string> read_opt_text(SQLite::Statement& s, int column) {
   return read_text(s, column);
 }
 
+std::string_view read_text_view(SQLite::Statement& s, int column) {
+  auto c = s.getColumn(column);
+  if (c.getType() != SQLITE_TEXT) wrong(s, column, "Text");
+  return std::string_view(c.getText(), static_cast<size_t>(c.getBytes()));
+}
+
+std::optional<std::string_view> read_opt_text_view(SQLite::Statement& s, int column) {
+  if (s.getColumn(column).isNull()) return std::nullopt;
+  return read_text_view(s, column);
+}
+
+void read_text_into(SQLite::Statement& s, int column, std::string& out) {
+  const auto raw = read_text_view(s, column);
+  if (support::is_valid_utf8(raw))
+    out.assign(raw);
+  else
+    out = support::sanitize_utf8(raw);
+}
+
+void read_opt_text_into(SQLite::Statement& s, int column, std::optional<std::string>& out) {
+  if (s.getColumn(column).isNull()) {
+    out.reset();
+    return;
+  }
+  if (!out) out.emplace();
+  read_text_into(s, column, *out);
+}
+
 std::string placeholders(size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) out += i ? ",?" : "?";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tamrix::database {
 
@@ -25,6 +26,15 @@ std::optional<int64_t> read_opt_i64(SQLite::Statement& s, int column);
 std::optional<int32_t> read_opt_i32(SQLite::Statement& s, int column);
 std::optional<double> read_opt_f64(SQLite::Statement& s, int column);
 std::optional<std::string> read_opt_text(SQLite::Statement& s, int column);
+
+// A TEXT column's bytes as stored (not repaired), valid until the statement
+// steps again: for look-ups on many rows without a copy each.
+std::string_view read_text_view(SQLite::Statement& s, int column);
+std::optional<std::string_view> read_opt_text_view(SQLite::Statement& s, int column);
+
+// read_text into a string kept between rows, reusing its storage.
+void read_text_into(SQLite::Statement& s, int column, std::string& out);
+void read_opt_text_into(SQLite::Statement& s, int column, std::optional<std::string>& out);
 
 // The placeholders of an IN list of n values: "?,?,?".
 std::string placeholders(size_t n);

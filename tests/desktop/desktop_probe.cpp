@@ -14,8 +14,18 @@
 //                                        as PNG; prints "colours N" (N capped
 //                                        at 64), then "pixel x y r g b" for
 //                                        each point (window coordinates)
+//   desktop_probe clipboard          the text on the clipboard
+//   desktop_probe apps               plays other programs and the window
+//                                    manager, one command a line on stdin:
+//                                      window <instance> <class> <pid> <title>
+//                                        maps a window posing as that
+//                                        program's; answers its id
+//                                      activate <xid>   makes it the active window
+//                                    the windows go when stdin closes
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtk/gtk.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
@@ -25,6 +35,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +355,72 @@ int screenshot(const char* file, const char* xid, const std::vector<std::pair<in
   return saved ? 0 : 1;
 }
 
+int clipboard() {
+  if (!gtk_init_check(nullptr, nullptr)) return 1;
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (!text) return 1;
+  std::fputs(text, stdout);
+  g_free(text);
+  return 0;
+}
+
+void set_windows(Display* d, Window w, const char* property, const std::vector<Window>& windows) {
+  std::vector<unsigned long> values(windows.begin(), windows.end());
+  XChangeProperty(d, w, XInternAtom(d, property, False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+}
+
+// The window manager's part as a scripted test desktop plays it: the client
+// lists name every window made here, the active window is what a test says.
+int apps() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 1;
+  const Window root = DefaultRootWindow(d);
+  std::vector<Window> made;
+  for (std::string line; std::getline(std::cin, line);) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "window") {
+      std::string instance, klass, title;
+      unsigned long pid = 0;
+      words >> instance >> klass >> pid;
+      std::getline(words >> std::ws, title);
+      const Window w = XCreateSimpleWindow(d, root, 40, 40, 800, 600, 0, 0, 0x404040);
+      XClassHint hint{instance.data(), klass.data()};
+      XSetClassHint(d, w, &hint);
+      XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&pid), 1);
+      XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                      static_cast<int>(title.size()));
+      XMapWindow(d, w);
+      made.push_back(w);
+      for (const char* list : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"}) set_windows(d, root, list, made);
+      XSync(d, False);
+      std::printf("0x%lx\n", w);
+    } else if (command == "activate") {
+      std::string xid;
+      words >> xid;
+      const Window w = std::strtoul(xid.c_str(), nullptr, 0);
+      // In front of the others, as a window manager raises what it activates.
+      made.erase(std::remove(made.begin(), made.end(), w), made.end());
+      made.push_back(w);
+      set_windows(d, root, "_NET_CLIENT_LIST_STACKING", made);
+      set_windows(d, root, "_NET_ACTIVE_WINDOW", {w});
+      XRaiseWindow(d, w);
+      XSync(d, False);
+      std::printf("ok\n");
+    } else {
+      std::printf("unknown command\n");
+    }
+    std::fflush(stdout);
+  }
+  for (Window w : made) XDestroyWindow(d, w);
+  XCloseDisplay(d);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,8 +435,10 @@ int main(int argc, char** argv) {
     for (int i = 4; i + 1 < argc; i += 2) points.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     return screenshot(argv[2], argc >= 4 ? argv[3] : nullptr, points);
   }
+  if (command == "clipboard" && argc == 2) return clipboard();
+  if (command == "apps" && argc == 2) return apps();
   std::fprintf(stderr,
                "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | icon-sizes <xid> | "
-               "screenshot <png> [xid [x y]...]\n");
+               "screenshot <png> [xid [x y]...] | clipboard | apps\n");
   return 2;
 }

@@ -2,8 +2,9 @@
 // the fake tray host and notification daemon of desktop_probe): a break
 // reminder reaches the notification daemon, the tray registers with the host,
 // overlays are real windows, window operations from a task thread are carried
-// out on the main thread, and the task pool keeps to its thread limit. One
-// application per process, so one test.
+// out on the main thread, the task pool keeps to its thread limit, and under
+// automation the file panels take the test's answers. One application per
+// process, so one test.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -40,6 +41,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   if (!bus_log || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the desktop test session (scripts/test-desktop.sh)";
   testkit::TempDir home;
   testkit::ScopedEnv home_env("HOME", home.path().c_str());
+  const auto chosen = home.path() / "export.md";
+  testkit::ScopedEnv automation("TAMRIX_AUTOMATION", "1");
+  testkit::ScopedEnv save_answer("TAMRIX_AUTOMATION_SAVE_PATH", chosen.c_str());
+  testkit::ScopedEnv open_answer("TAMRIX_AUTOMATION_OPEN_PATH", "");
   const auto log_start = read_log(bus_log).size();
 
   shell::gtk::GtkShell gtk;
@@ -51,7 +56,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   gtk.limit_tasks(3);
   shell::Outcome notified = "not sent";
   bool overlay_cycle = false;
+  std::optional<std::filesystem::path> saved, opened = "not answered";
   int polls = 0;
+  // Outlives the setup closure: each pass schedules the next through it.
+  std::function<void()> poll;
 
   gtk.on_setup([&](shell::Shell& s) -> shell::Outcome {
     EXPECT_FALSE(app_setup::setup_tray(s));
@@ -63,6 +71,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
                     s.is_window_visible("limit-overlay") == false && !s.close_window("limit-overlay") &&
                     !s.has_window("limit-overlay");
     EXPECT_EQ(s.hide_window("limit-overlay"), "window not found: limit-overlay");
+
+    s.save_panel("tamrix-export-2025-03-01.md", {{"Markdown", {"md"}}}, [&](auto path) { saved = path; });
+    // An empty answer is a cancelled panel.
+    s.open_panel("Select Application", {}, {}, [&](auto path) { opened = path; });
 
     s.spawn_task([&s, &seen_from_task] {
       // Off the main thread: waits for the main loop to answer.
@@ -80,7 +92,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
       });
     }
     // Wait for the tray host and the notification daemon to have heard us.
-    std::function<void()> poll = [&s, &poll, &polls, &finished, bus_log, log_start] {
+    poll = [&s, &poll, &polls, &finished, bus_log, log_start] {
       const auto tail = read_log(bus_log).substr(log_start);
       const bool heard = tail.find("tray-registered") != std::string::npos &&
                          tail.find("Time for a break") != std::string::npos && finished == kTasks;
@@ -99,6 +111,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_TRUE(seen_from_task);
   EXPECT_EQ(finished, kTasks);
   EXPECT_EQ(most_at_once, 3) << "the pool ran more tasks at once than its limit, or never reached it";
+  EXPECT_EQ(saved, chosen);
+  EXPECT_EQ(opened, std::nullopt);
   const auto tail = read_log(bus_log).substr(log_start);
   EXPECT_NE(tail.find("\"type\":\"tray-registered\""), std::string::npos) << tail;
   EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\","

@@ -1,7 +1,20 @@
 import { HashRouter, Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/layout/AppLayout';
 import { AppProvider } from './context/AppContext';
+import { AppDetailPage } from './screens/app-detail/AppDetailPage';
+import { DashboardPage } from './screens/dashboard/DashboardPage';
+import { ExportPage } from './screens/export/ExportPage';
+import { HistoryPage } from './screens/history/HistoryPage';
+import { OnboardingPage } from './screens/onboarding/OnboardingPage';
+import { LimitOverlay } from './screens/overlays/LimitOverlay';
+import { PomodoroOverlay } from './screens/overlays/PomodoroOverlay';
 import { ScreenPending } from './screens/pending/ScreenPending';
+import { PomodoroHistoryPage } from './screens/pomodoro/PomodoroHistoryPage';
+import { PomodoroPage } from './screens/pomodoro/PomodoroPage';
+import { SettingsPage } from './screens/settings/SettingsPage';
+import { TimelinePage } from './screens/timeline/TimelinePage';
+import { UpdateWindow } from './screens/updates/UpdateWindow';
+import { UpdatesPage } from './screens/updates/UpdatesPage';
 
 /** Hash routes: every window loads the same page and its address picks the screen. */
 export function AppRoutes() {
@@ -9,24 +22,24 @@ export function AppRoutes() {
     <HashRouter>
       <AppProvider>
         <Routes>
-          <Route path="/onboarding" element={<ScreenPending name="OnboardingPage" />} />
-          <Route path="/pomodoro-overlay" element={<ScreenPending name="PomodoroOverlay" bare />} />
-          <Route path="/limit-overlay" element={<ScreenPending name="LimitOverlay" bare />} />
-          <Route path="/update-window" element={<ScreenPending name="UpdateWindow" />} />
+          <Route path="/onboarding" element={<OnboardingPage />} />
+          <Route path="/pomodoro-overlay" element={<PomodoroOverlay />} />
+          <Route path="/limit-overlay" element={<LimitOverlay />} />
+          <Route path="/update-window" element={<UpdateWindow />} />
           <Route element={<AppLayout />}>
-            <Route path="/" element={<ScreenPending name="DashboardPage" />} />
-            <Route path="/app/:appName" element={<ScreenPending name="AppDetailPage" />} />
-            <Route path="/settings" element={<ScreenPending name="SettingsPage" />} />
+            <Route path="/" element={<DashboardPage />} />
+            <Route path="/app/:appName" element={<AppDetailPage />} />
+            <Route path="/settings" element={<SettingsPage />} />
             <Route path="/screen-time" element={<ScreenPending name="ScreenTimePage" />} />
             <Route path="/screen-time/:goalId" element={<ScreenPending name="LimitDetailPage" />} />
             <Route path="/goals" element={<ScreenPending name="GoalsPage" />} />
             <Route path="/goals/:goalId" element={<ScreenPending name="GoalDetailPage" />} />
-            <Route path="/history" element={<ScreenPending name="HistoryPage" />} />
-            <Route path="/timeline" element={<ScreenPending name="TimelinePage" />} />
-            <Route path="/export" element={<ScreenPending name="ExportPage" />} />
-            <Route path="/pomodoro" element={<ScreenPending name="PomodoroPage" />} />
-            <Route path="/pomodoro/history" element={<ScreenPending name="PomodoroHistoryPage" />} />
-            <Route path="/updates" element={<ScreenPending name="UpdatesPage" />} />
+            <Route path="/history" element={<HistoryPage />} />
+            <Route path="/timeline" element={<TimelinePage />} />
+            <Route path="/export" element={<ExportPage />} />
+            <Route path="/pomodoro" element={<PomodoroPage />} />
+            <Route path="/pomodoro/history" element={<PomodoroHistoryPage />} />
+            <Route path="/updates" element={<UpdatesPage />} />
           </Route>
           <Route path="*" element={<Navigate to="/" replace />} />
         </Routes>

@@ -41,6 +41,8 @@ std::variant<ExportData, std::string> build_export_data(const AppState& state, c
   auto& summary = data.summary;
   summary.total_days = static_cast<int32_t>(dates.size());
   std::unordered_map<std::string, int64_t> seconds_by_app;
+  // Categories resolve once per export, not once per day.
+  Classifications classified;
   data.days.reserve(dates.size());
 
   for (size_t i = 0; i < dates.size(); ++i) {
@@ -51,7 +53,7 @@ std::variant<ExportData, std::string> build_export_data(const AppState& state, c
       // One connection per date, given back at once: a long range never
       // keeps one of the pool's few connections.
       auto conn = state.get_connection();
-      day = process_day(*conn, dates[i]);
+      day = process_day(*conn, dates[i], classified);
     }
     summary.total_active_seconds += day.summary.active_time_seconds;
     summary.total_keystrokes += day.summary.keystrokes;

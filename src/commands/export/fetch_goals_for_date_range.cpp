@@ -1,6 +1,7 @@
 #include "commands/export/fetch_goals_for_date_range.h"
 
 #include "commands/goals/calculations/goal_usage.h"
+#include "commands/goals/queries/category_sessions.h"
 #include "database/rows.h"
 
 namespace tamrix::commands::export_data {
@@ -45,20 +46,28 @@ std::vector<ExportGoalRow> read_enabled_goals(database::Connection& conn) {
   return rows;
 }
 
-// The goals core measures: the export's figures are the minutes the goal
-// screens count.
-int64_t goal_usage(database::Connection& conn, const ExportGoalRow& row, const std::string& first,
-                   const std::string& last) {
+goals::Goal as_goal(const ExportGoalRow& row) {
   goals::Goal goal;
   goal.target_type = row.target_type;
   goal.target_value = row.target_value;
   goal.sub_target = row.sub_target;
   goal.time_window_start = row.time_window_start;
   goal.time_window_end = row.time_window_end;
+  return goal;
+}
+
+// The category goals' rows of the span, by one selection for all of them.
+std::vector<goals::queries::CategorySession> category_rows(database::Connection& conn,
+                                                           const std::vector<ExportGoalRow>& rows,
+                                                           const std::string& first, const std::string& last) {
+  std::vector<std::string> categories;
+  for (const auto& row : rows)
+    if (row.target_type != "app") categories.push_back(row.target_value);
+  if (categories.empty()) return {};
   try {
-    return goals::calculations::goal_usage_on(conn, goal, first, last);
+    return goals::queries::select_category_sessions(conn, {categories, first, last, true});
   } catch (const std::exception&) {
-    return 0;
+    return {};
   }
 }
 
@@ -66,16 +75,30 @@ int64_t goal_usage(database::Connection& conn, const ExportGoalRow& row, const s
 
 ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::string& first_date,
                                        const std::string& last_date, const std::optional<std::string>& period_filter) {
+  auto rows = read_enabled_goals(conn);
+  if (period_filter) std::erase_if(rows, [&](const ExportGoalRow& row) { return row.period != *period_filter; });
+  // The goals core measures, so the export counts the minutes the goal
+  // screens count.
+  const auto by_category = category_rows(conn, rows, first_date, last_date);
   ExportGoals out;
-  for (const auto& goal : read_enabled_goals(conn)) {
-    if (period_filter && goal.period != *period_filter) continue;
-    const int64_t used = goal_usage(conn, goal, first_date, last_date);
-    ExportGoalStatus status{goal.name, goal.type, goal.period, used, goal.limit_ms, used - goal.limit_ms, false};
-    if (goal.type == "limit") {
-      status.met = used <= goal.limit_ms;
+  for (const auto& row : rows) {
+    const auto goal = as_goal(row);
+    int64_t used = 0;
+    if (row.target_type != "app") {
+      used = goals::calculations::category_rows_usage(goal, by_category);
+    } else {
+      try {
+        used = goals::calculations::goal_usage_on(conn, goal, first_date, last_date);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+    }
+    ExportGoalStatus status{row.name, row.type, row.period, used, row.limit_ms, used - row.limit_ms, false};
+    if (row.type == "limit") {
+      status.met = used <= row.limit_ms;
       out.limits.push_back(std::move(status));
     } else {
-      status.met = used >= goal.limit_ms;
+      status.met = used >= row.limit_ms;
       out.goals.push_back(std::move(status));
     }
   }

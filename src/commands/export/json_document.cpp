@@ -3,17 +3,12 @@
 namespace tamrix::commands::export_data {
 namespace {
 
-// A value's pretty text placed `depth` levels in: every line after its first
-// moves right. String values hold no raw line feed, so each one starts a line.
-void append_nested(std::string& out, const Json& value, size_t depth) {
-  const std::string text = support::to_pretty_json_text(value, 2);
-  const std::string indent(depth * 2, ' ');
-  size_t from = 0;
-  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
-    out.append(text, from, at + 1 - from);
-    out += indent;
-  }
-  out.append(text, from, std::string::npos);
+// A value's pretty text written straight onto `out` as it stands `depth`
+// levels in, with the same text support::to_pretty_json_text gives.
+void append_nested(std::string& out, const Json& value, unsigned depth) {
+  nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
+                                            Json::error_handler_t::replace);
+  writer.dump(value, true, false, 2, depth * 2);
 }
 
 }  // namespace
@@ -29,6 +24,10 @@ std::string render_json_document(const ExportData& data) {
   } else {
     out += "[\n";
     for (size_t i = 0; i < data.days.size(); ++i) {
+      // Room for the whole document, projected from the first day and given
+      // generously: unused capacity is never touched, while each regrowth of
+      // a large text copies it into fresh memory.
+      if (i == 1) out.reserve(out.size() * data.days.size() * 2 + 4096);
       out += "    ";
       append_nested(out, support::to_json(data.days[i]), 2);
       out += i + 1 < data.days.size() ? ",\n" : "\n";

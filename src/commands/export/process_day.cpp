@@ -15,12 +15,6 @@ namespace {
 
 using helpers::AppSession;
 
-struct Classification {
-  std::string category;
-  std::string productivity;
-  bool inferred = true;
-};
-
 struct InputCounts {
   int64_t keystrokes = 0;
   int64_t clicks = 0;
@@ -103,14 +97,6 @@ Classification classify(database::Connection& conn, const AppSession& s) {
           std::string(defaults::productivity_name(defaults::category_default_productivity(guessed))), true};
 }
 
-// Rows of one application and sub-application resolve alike within a day.
-struct ClassificationKey {
-  std::string bundle_id;
-  std::optional<std::string> sub_app;
-  bool browser_tab = false;
-  auto operator<=>(const ClassificationKey&) const = default;
-};
-
 std::optional<Json> parse_context(const std::optional<std::string>& context) {
   if (!context) return std::nullopt;
   Json value = Json::parse(*context, nullptr, false);
@@ -151,6 +137,11 @@ std::vector<AppSession> read_day_sessions(database::Connection& conn, const std:
 }  // namespace
 
 DayExport process_day(database::Connection& conn, const std::string& date) {
+  Classifications known;
+  return process_day(conn, date, known);
+}
+
+DayExport process_day(database::Connection& conn, const std::string& date, Classifications& classified) {
   DayExport day;
   day.date = date;
   auto rows = read_day_sessions(conn, date);
@@ -160,7 +151,6 @@ DayExport process_day(database::Connection& conn, const std::string& date) {
   std::unordered_map<int64_t, InputCounts> counts;
   read_events(conn, date, events, counts);
 
-  std::map<ClassificationKey, Classification> classified;
   std::unordered_map<std::string, int64_t> seconds_by_app;
   std::optional<int64_t> previous_end;
   day.sessions.reserve(rows.size());
@@ -181,8 +171,8 @@ DayExport process_day(database::Connection& conn, const std::string& date) {
     const Classification& c = found->second;
 
     SessionExport session;
-    session.app = row.app_name;
-    session.bundle_id = row.bundle_id;
+    session.app = std::move(row.app_name);
+    session.bundle_id = std::move(row.bundle_id);
     session.category = c.category;
     session.start_time = start;
     session.end_time = end;

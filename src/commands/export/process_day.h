@@ -15,6 +15,8 @@
 //
 // Every row counts in the sums, whatever its type: a browser's "app" row
 // and its "browser_tab" rows cover the same minutes and both add up.
+#include <map>
+#include <optional>
 #include <string>
 
 #include "commands/export/model.h"
@@ -22,6 +24,24 @@
 
 namespace tamrix::commands::export_data {
 
+struct Classification {
+  std::string category;
+  std::string productivity;
+  bool inferred = true;
+};
+
+// Rows of one application and sub-application (and row kind, as the domain
+// table serves browser-tab rows only) resolve alike.
+struct ClassificationKey {
+  std::string bundle_id;
+  std::optional<std::string> sub_app;
+  bool browser_tab = false;
+  auto operator<=>(const ClassificationKey&) const = default;
+};
+using Classifications = std::map<ClassificationKey, Classification>;
+
 DayExport process_day(database::Connection& conn, const std::string& date);
+// The same, resolving each key once for all the days that share `known`.
+DayExport process_day(database::Connection& conn, const std::string& date, Classifications& known);
 
 }  // namespace tamrix::commands::export_data

@@ -5,10 +5,14 @@
 
 namespace tamrix::commands::goals {
 
-size_t AppTargetKeyHash::operator()(const AppTargetKey& k) const {
-  const size_t h = std::hash<std::string>{}(k.bundle_id);
+AppTargetView view_of(const AppTargetKey& key) {
+  return {key.bundle_id, key.sub_target ? std::optional<std::string_view>(*key.sub_target) : std::nullopt};
+}
+
+size_t AppTargetKeyHash::operator()(const AppTargetView& k) const {
+  const size_t h = std::hash<std::string_view>{}(k.bundle_id);
   if (!k.sub_target) return h;
-  return h ^ (std::hash<std::string>{}(*k.sub_target) * 31 + 0x9e3779b97f4a7c15ULL);
+  return h ^ (std::hash<std::string_view>{}(*k.sub_target) * 31 + 0x9e3779b97f4a7c15ULL);
 }
 
 GoalTargetMaps build_goal_target_maps(const std::vector<Goal>& goals, RestDayMap rest_days) {
@@ -87,10 +91,12 @@ void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids
 }
 
 void credit_app_row(const GoalTargetMaps& maps, const UsageRow& row, const RowTest& test, const CreditSink& credit) {
-  if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, row.sub_app}); it != maps.app_targets.end())
+  if (auto it = maps.app_targets.find(
+          AppTargetView{row.bundle_id, row.sub_app ? std::optional<std::string_view>(*row.sub_app) : std::nullopt});
+      it != maps.app_targets.end())
     credit_row(maps, it->second, row, test, credit);
   if (!row.sub_app) return;
-  if (auto it = maps.app_targets.find(AppTargetKey{row.bundle_id, std::nullopt}); it != maps.app_targets.end())
+  if (auto it = maps.app_targets.find(AppTargetView{row.bundle_id, std::nullopt}); it != maps.app_targets.end())
     credit_row(maps, it->second, row, test, credit);
 }
 

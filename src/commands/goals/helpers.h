@@ -42,9 +42,33 @@ struct AppTargetKey {
   bool operator==(const AppTargetKey&) const = default;
 };
 
-struct AppTargetKeyHash {
-  size_t operator()(const AppTargetKey& k) const;
+// The same key over text held elsewhere (a row being read), so look-ups
+// need no copy.
+struct AppTargetView {
+  std::string_view bundle_id;
+  std::optional<std::string_view> sub_target;
+  bool operator==(const AppTargetView&) const = default;
 };
+
+AppTargetView view_of(const AppTargetKey& key);
+inline AppTargetView view_of(const AppTargetView& view) { return view; }
+
+struct AppTargetKeyHash {
+  using is_transparent = void;
+  size_t operator()(const AppTargetView& k) const;
+  size_t operator()(const AppTargetKey& k) const { return (*this)(view_of(k)); }
+};
+
+struct AppTargetKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view_of(a) == view_of(b);
+  }
+};
+
+template <class V>
+using AppTargetMap = std::unordered_map<AppTargetKey, V, AppTargetKeyHash, AppTargetKeyEqual>;
 
 // goal id → dates ("%Y-%m-%d" as stored) the user excused.
 using RestDayMap = std::unordered_map<int64_t, std::unordered_set<std::string>>;
@@ -54,8 +78,8 @@ using UsageMap = std::unordered_map<int64_t, int64_t>;
 struct GoalTargetMaps {
   std::unordered_map<int64_t, GoalTargetInfo> goal_info;
   RestDayMap rest_days;
-  std::unordered_map<AppTargetKey, std::vector<int64_t>, AppTargetKeyHash> app_targets;  // targetType "app"
-  std::unordered_map<std::string, std::vector<int64_t>> category_targets;                // every other target type
+  AppTargetMap<std::vector<int64_t>> app_targets;                          // targetType "app"
+  std::unordered_map<std::string, std::vector<int64_t>> category_targets;  // every other target type
 };
 
 // Goal ids keep the order of `goals`; a repeated id replaces the earlier info.

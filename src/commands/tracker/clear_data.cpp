@@ -29,73 +29,40 @@ constexpr std::array<std::string_view, 9> kClearedTables = {
     "goal_notifications",   "goal_extensions",       "goal_rest_days",
 };
 
-bool session_row_exists(database::Pool& pool, int64_t id) {
-  auto conn = pool.get_connection();
-  try {
-    auto& stmt = conn->cached("SELECT 1 FROM app_sessions WHERE id = ?1");
-    stmt.bind(1, id);
-    const bool found = stmt.executeStep();
-    stmt.tryReset();
-    return found;
-  } catch (const std::exception&) {
-    return true;  // unknown: leave the tracker as it is
-  }
-}
-
 // Under the tracker's write lock, after the clear: the application in front
-// gets a fresh row from now; the sub-application row is the other trackers'.
-void reopen_app_session(services::activity_tracker::ActivityTracker& tracker, database::Pool& pool, int64_t now) {
-  tracker.current_sub_session_id.reset();
-  if (!tracker.current_app || !tracker.current_session_id) return;
-  // Capture opens an application row before its sub-application is known.
-  auto sub_app = std::move(tracker.sub_app);
-  auto sub_app_context = std::move(tracker.sub_app_context);
-  tracker.sub_app.reset();
-  tracker.sub_app_context.reset();
-  tracker.current_session_id.reset();
-  tracker.current_session_id = services::activity_tracker::start_app_session(tracker, pool, *tracker.current_app, now);
-  tracker.sub_app = std::move(sub_app);
-  tracker.sub_app_context = std::move(sub_app_context);
-  tracker.session_start = now;
-  if (tracker.idle_start && *tracker.idle_start < now) tracker.idle_start = now;
+// gets a fresh row from now.
+void reopen_app_session(services::activity_tracker::ActivityTracker& tracker, database::Pool& pool) {
+  auto app = tracker.current_app;
+  services::activity_tracker::forget_open_rows(tracker);
+  if (app) services::activity_tracker::switch_app_session(tracker, pool, *app);
 }
 
-void reopen_browser_tab(AppState& state, int64_t now) {
+// The open tab gets a fresh row from now, linked to the application's.
+void reopen_browser_tab(AppState& state) {
   auto tabs = state.browser_tracker.write();
-  if (!tabs->session_id || session_row_exists(*state.pool, *tabs->session_id)) return;
-  if (!tabs->current_tab) {
-    tabs->session_id.reset();
-    return;
+  const bool was_open = tabs->session_id.has_value();
+  auto tab = tabs->current_tab;
+  auto bundle_id = tabs->bundle_id;
+  auto app_name = tabs->app_name;
+  services::browser_tracker::clear_browser_tracker(*tabs);
+  if (!was_open || !tab || !bundle_id || !app_name) return;
+  if (!tab->url.empty()) {
+    services::browser_tracker::handle_domain_change(*tabs, *state.pool, *bundle_id, *app_name, tab->url,
+                                                    tab->title.empty() ? std::nullopt
+                                                                       : std::optional<std::string>(tab->title));
+  } else {
+    services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, *bundle_id, *app_name, tab->title);
   }
-  services::browser_tracker::start_browser_session(*tabs, *state.pool, *tabs->current_tab, now);
   // The one permitted nesting: the browser tracker, then the tracker.
   auto tracker = state.activity_tracker.write();
-  if (tracker->current_app && tracker->current_app->bundle_id == tabs->bundle_id && !tracker->current_sub_session_id)
+  if (tracker->current_app && tracker->current_app->bundle_id == *bundle_id && !tracker->current_sub_session_id)
     tracker->current_sub_session_id = tabs->session_id;
 }
 
-void reopen_project(AppState& state) {
-  std::optional<std::string> window_title;
-  {
-    auto tracker = state.activity_tracker.read();
-    if (tracker->current_app) window_title = tracker->current_app->window_title;
-  }
-  std::optional<std::string> project;
-  std::optional<int64_t> session;
-  {
-    auto projects = state.project_tracker.write();
-    if (!projects->session_id || session_row_exists(*state.pool, *projects->session_id)) return;
-    projects->session_id.reset();
-    if (!projects->project_name || !projects->bundle_id || !projects->app_name) return;
-    projects->session_start = support::clock().now_ms();
-    projects->session_id = services::project_tracker::record_project_session(
-        *state.pool, *projects->app_name, *projects->bundle_id, *projects->project_name, window_title.value_or(""));
-    project = projects->project_name;
-    session = projects->session_id;
-  }
-  auto tracker = state.activity_tracker.write();
-  if (session && tracker->sub_app == project && !tracker->current_sub_session_id)
-    tracker->current_sub_session_id = session;
+// The project row is among the deleted ones: the next project change opens
+// a new one.
+void forget_project(AppState& state) {
+  services::project_tracker::clear_project_tracker(*state.project_tracker.write());
 }
 
 lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
@@ -115,10 +82,10 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
         return lib::Reply::fail(std::string("Failed to clear data: ") + e.what());
       }
     }
-    reopen_app_session(*tracker, *state.pool, support::clock().now_ms());
+    reopen_app_session(*tracker, *state.pool);
   }
-  reopen_browser_tab(state, support::clock().now_ms());
-  reopen_project(state);
+  reopen_browser_tab(state);
+  forget_project(state);
   return lib::Reply::ok(true);
 }
 

@@ -6,6 +6,7 @@
 #include <keybinder.h>
 #include <libnotify/notify.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -114,6 +115,18 @@ void on_panel_response(GtkNativeDialog*, gint response, gpointer data) {
   }
   g_object_unref(request->chooser);
   request->done(chosen);
+}
+
+// Under automation a test answers the panels itself: TAMRIX_AUTOMATION_SAVE_PATH
+// and TAMRIX_AUTOMATION_OPEN_PATH hold the file to choose, empty for a
+// cancelled panel. Unset, the real panel opens.
+bool answered_by_test(const GtkShell::Impl& impl, const char* variable, Shell::PathCallback& done) {
+  const char* answer = impl.automation ? std::getenv(variable) : nullptr;
+  if (!answer) return false;
+  std::optional<std::filesystem::path> chosen;
+  if (*answer) chosen = std::filesystem::path(answer);
+  done(chosen);
+  return true;
 }
 
 void run_panel(GtkFileChooserNative* chooser, Shell::PathCallback done) {
@@ -258,6 +271,7 @@ std::optional<bool> GtkShell::launch_at_login_enabled() {
 void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) {
   Impl::post([impl = impl_.get(), name = std::string(default_name), filters = std::move(filters),
               done = std::move(done)]() mutable {
+    if (answered_by_test(*impl, "TAMRIX_AUTOMATION_SAVE_PATH", done)) return;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Save", main_window(*impl),
                                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -271,6 +285,7 @@ void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::p
                           std::vector<FileFilter> filters, PathCallback done) {
   Impl::post([impl = impl_.get(), title = std::string(title), folders = std::move(start_folders),
               filters = std::move(filters), done = std::move(done)]() mutable {
+    if (answered_by_test(*impl, "TAMRIX_AUTOMATION_OPEN_PATH", done)) return;
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), main_window(*impl),
                                                                 GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     for (const auto& folder : folders) {

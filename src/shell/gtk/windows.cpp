@@ -2,6 +2,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "shell/gtk/impl.h"
 
@@ -10,11 +11,23 @@ namespace {
 
 bool is_overlay(const View& view) { return view.label.find("overlay") != std::string::npos; }
 
+// Whether the program keeps the window that is asked to close (the main
+// window goes to the tray instead).
+bool keeps_window(View& view) {
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view.window), "tamrix-shell"));
+  return impl->window_event &&
+         impl->window_event(impl->self, view.label, WindowEvent{WindowEvent::Kind::CloseRequested});
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  return keeps_window(*static_cast<View*>(data)) ? TRUE : FALSE;
+}
+
+// window.close() in the page asks what the title bar's close button asks; a
+// window without plug-in grants (update-window) closes itself this way.
+void on_page_close(WebKitWebView*, gpointer data) {
   auto* view = static_cast<View*>(data);
-  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
-  if (!impl->window_event) return FALSE;
-  return impl->window_event(impl->self, view->label, WindowEvent{WindowEvent::Kind::CloseRequested}) ? TRUE : FALSE;
+  if (!keeps_window(*view)) gtk_widget_destroy(GTK_WIDGET(view->window));
 }
 
 void on_active(GObject* window, GParamSpec*, gpointer data) {
@@ -47,6 +60,32 @@ void make_transparent(View& view) {
   webkit_web_view_set_background_color(view.web, &clear);
 }
 
+// Geometry of the monitor that shows the view (the primary one if unknown).
+std::optional<GdkRectangle> monitor_area(View* view) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkMonitor* monitor = nullptr;
+  if (view) {
+    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(view->window)))
+      monitor = gdk_display_get_monitor_at_window(display, w);
+  }
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return area;
+}
+
+// A desktop without a window manager ignores maximize and full-screen
+// requests; sized to its monitor first, the window covers it either way.
+void cover_monitor(View& view) {
+  const auto area = monitor_area(&view);
+  if (!area) return;
+  gtk_window_move(view.window, area->x, area->y);
+  gtk_window_resize(view.window, area->width, area->height);
+}
+
 // With timestamp 0 a window manager that prevents focus stealing may map the
 // window behind the one in front; the server's current time counts as a
 // user action, as the shortcut and the tray are.
@@ -71,7 +110,8 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  const bool controlled = automation && spec.label == context.main_window.label;
+  // Every view, so that a driver can switch to the overlays and the update window too.
+  const bool controlled = automation;
   view.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                           view.content, "settings", settings, "is-controlled-by-automation",
                                           controlled ? TRUE : FALSE, nullptr));
@@ -100,6 +140,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
   else if (!spec.maximized && !spec.fullscreen)
     gtk_window_move(view.window, static_cast<gint>(spec.geometry.x), static_cast<gint>(spec.geometry.y));
   if (spec.transparent) make_transparent(view);
+  if (spec.maximized || spec.fullscreen) cover_monitor(view);
   if (spec.maximized) gtk_window_maximize(view.window);
   if (spec.fullscreen) gtk_window_fullscreen(view.window);
   if (spec.skip_taskbar) {
@@ -114,6 +155,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
   g_signal_connect(view.window, "notify::is-active", G_CALLBACK(on_active), &view);
   g_signal_connect(view.window, "destroy", G_CALLBACK(on_destroy), &view);
   g_signal_connect(view.web, "button-press-event", G_CALLBACK(on_press), &view);
+  g_signal_connect(view.web, "close", G_CALLBACK(on_page_close), &view);
   gtk_application_add_window(app, view.window);
 
   views.emplace(view.label, std::move(owned));
@@ -197,6 +239,7 @@ Outcome GtkShell::unminimize_window(std::string_view label) {
 Outcome GtkShell::maximize_window(std::string_view label) {
   return with_view(*impl_, label, [](View& v) {
     gtk_window_unfullscreen(v.window);
+    cover_monitor(v);
     gtk_window_maximize(v.window);
   });
 }
@@ -237,19 +280,9 @@ Outcome GtkShell::set_activation_policy(ActivationPolicy policy) {
 
 std::optional<Rect> GtkShell::monitor_of(std::string_view label) {
   return impl_->sync([&]() -> std::optional<Rect> {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return std::nullopt;
-    GdkMonitor* monitor = nullptr;
-    if (View* view = impl_->find(label)) {
-      if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(view->window)))
-        monitor = gdk_display_get_monitor_at_window(display, w);
-    }
-    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
-    if (!monitor) return std::nullopt;
-    GdkRectangle area;
-    gdk_monitor_get_geometry(monitor, &area);
-    return Rect{double(area.x), double(area.y), double(area.width), double(area.height)};
+    const auto area = monitor_area(impl_->find(label));
+    if (!area) return std::nullopt;
+    return Rect{double(area->x), double(area->y), double(area->width), double(area->height)};
   });
 }
 

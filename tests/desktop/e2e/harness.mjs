@@ -3,7 +3,7 @@
 // pokes the desktop around it (tray menu, keys, window close) with the probe.
 // Screen tests extend it: open a session, call commands, read the page.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -219,4 +219,170 @@ export async function screenshot(name, xid, points = []) {
 export function writeFile(path, text) {
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, text);
+}
+
+/** The program's data folder under a test HOME. */
+export function dataDir(home) {
+  return join(home, '.local/share/com.tamrix.app');
+}
+
+/**
+ * Runs a seed file of e2e/seeds on the program's database (which the running
+ * program has created), with each {{name}} replaced by its value.
+ */
+export async function seed(home, name, values = {}) {
+  const db = join(dataDir(home), 'activity.db');
+  await waitFor('the database', () => existsSync(db));
+  let sql = readFileSync(join(here, 'seeds', name), 'utf8');
+  for (const [key, value] of Object.entries(values)) sql = sql.replaceAll(`{{${key}}}`, String(value));
+  const unknown = /\{\{(\w+)\}\}/.exec(sql);
+  if (unknown) throw new Error(`seed ${name} needs a value for ${unknown[1]}`);
+  // The program holds the file open in WAL mode; the shell waits out its locks.
+  const child = spawn('sqlite3', ['-bail', '-cmd', '.timeout 5000', db], { stdio: ['pipe', 'ignore', 'pipe'] });
+  let err = '';
+  child.stderr.on('data', (d) => (err += d));
+  child.stdin.end(sql);
+  const code = await new Promise((r) => child.on('exit', r));
+  if (code !== 0) throw new Error(`seed ${name} failed: ${err}`);
+}
+
+/** Local date "yyyy-MM-dd" of an instant. */
+export function localDate(ms = Date.now()) {
+  const d = new Date(ms);
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+/**
+ * Windows posing as other programs' on the test desktop, and the window
+ * manager's active window (the probe's "apps" mode).
+ */
+export function fakeApps() {
+  const child = spawn(probe, ['apps'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const answers = [];
+  const waiting = [];
+  let buffer = '';
+  child.stdout.on('data', (d) => {
+    buffer += d;
+    for (let nl = buffer.indexOf('\n'); nl >= 0; nl = buffer.indexOf('\n')) {
+      const line = buffer.slice(0, nl);
+      buffer = buffer.slice(nl + 1);
+      if (waiting.length) waiting.shift()(line);
+      else answers.push(line);
+    }
+  });
+  const ask = (line) =>
+    new Promise((resolveLine) => {
+      waiting.push(resolveLine);
+      child.stdin.write(`${line}\n`);
+    });
+  return {
+    /** Maps a window of program `klass` with process id `pid`; answers its id. */
+    window: (instance, klass, pid, title) => ask(`window ${instance} ${klass} ${pid} ${title}`),
+    activate: (xid) => ask(`activate ${xid}`),
+    close: () =>
+      new Promise((done) => {
+        child.on('exit', done);
+        child.stdin.end();
+      }),
+  };
+}
+
+/** Runs `work` with the driver in the program's window showing `route`, then returns to where it was. */
+export async function inWindow(driver, route, work) {
+  const home = await driver.getWindowHandle().catch(() => null);
+  const handle = await waitFor(`a window showing ${route}`, async () => {
+    for (const h of await driver.getAllWindowHandles()) {
+      await driver.switchTo().window(h);
+      if ((await driver.getCurrentUrl()).endsWith(`#${route}`)) return h;
+    }
+    return null;
+  });
+  try {
+    await driver.switchTo().window(handle);
+    return await work();
+  } finally {
+    const handles = await driver.getAllWindowHandles();
+    const back = home && handles.includes(home) ? home : handles[0];
+    if (back) await driver.switchTo().window(back);
+  }
+}
+
+/** The visible text of the page in the driver's current window. */
+export async function pageText(driver) {
+  return driver.executeScript('return document.body.innerText.replace(/\\s+/g, " ")');
+}
+
+/**
+ * Clicks the first button (or other `selector` match) whose text is `label`
+ * in any case; a click that something else still covers is tried again.
+ *
+ * `hidesWindow`: the click hides or closes the window it lands in. A
+ * driver's click waits for the window to take the pointer events, which a
+ * window gone from the screen never does and the driver hangs; such a click
+ * is the page's own (a script's), which the buttons answer alike.
+ */
+export async function clickText(driver, label, { selector = 'button', hidesWindow = false } = {}) {
+  await waitFor(`"${label}" clicked`, async () => {
+    const element = await driver.executeScript(
+      `const wanted = arguments[0].toLowerCase();
+       return [...document.querySelectorAll(arguments[1])]
+         .find((e) => e.innerText.trim().toLowerCase() === wanted && !e.disabled) || null`,
+      label,
+      selector,
+    );
+    if (!element) return false;
+    if (hidesWindow) {
+      await driver.executeScript('setTimeout(() => arguments[0].click(), 0)', element);
+      return true;
+    }
+    try {
+      await element.click();
+      return true;
+    } catch (error) {
+      if (/ElementClickIntercepted|ElementNotInteractable|StaleElementReference/.test(error.name)) return false;
+      throw error;
+    }
+  });
+}
+
+/** Waits until the page of the driver's current window shows `text` (in any case: headings may be drawn in capitals). */
+export async function waitForText(driver, text, timeoutMs = 20000) {
+  const wanted = text.toLowerCase();
+  return waitFor(`"${text}" on the page`, async () => (await pageText(driver)).toLowerCase().includes(wanted), timeoutMs);
+}
+
+/** The pomodoro overlay's window titles: the phase that made it names it. */
+export const POMODORO_OVERLAY_TITLES = ['Focus Mode', 'Break Time', 'Congratulations!'];
+
+/** The id of the program's visible window with one of `titles`, or null. */
+export async function visibleWindow(...titles) {
+  for (const title of titles) {
+    const [xid] = await windowsTitled(title);
+    if (xid) return xid;
+  }
+  return null;
+}
+
+/** Screenshot of the program's visible window titled `title`, once its page has painted. */
+export async function screenshotWindow(name, ...titles) {
+  const xid = await waitFor(`a window "${titles.join('" or "')}"`, () => visibleWindow(...titles));
+  // The web view paints a while after the document changes (seconds, on a busy machine).
+  await sleep(2500);
+  return waitFor(`${name} painted`, async () => {
+    const shot = await screenshot(name, xid);
+    return shot.colours > 8 ? shot : null;
+  });
+}
+
+/** Calls a command through the page's bridge and answers its value; a refusal fails the test. */
+export async function invokeOk(driver, command, args = {}) {
+  const answer = await invoke(driver, command, args);
+  if ('error' in answer) throw new Error(`${command}: ${answer.error}`);
+  return answer.ok;
+}
+
+/** Moves the page in the driver's current window to a hash route. */
+export async function navigate(driver, hash) {
+  await driver.executeScript('window.location.hash = arguments[0]', hash);
 }

@@ -103,6 +103,9 @@ describe('the program driven through its main web view', () => {
   });
 
   test('the embedded page is on screen', async () => {
+    // A fresh home has not been through onboarding, so the dashboard hands over to it; a screen
+    // inside the layout shows the sidebar.
+    await driver.executeScript(`window.location.hash = '#/settings'`);
     // The sidebar laid out and two frames drawn since: the layout, not the
     // loading screen (whose logo alone has many colours), is on screen.
     const border = await waitFor('the sidebar laid out, the loading screen gone', async () =>

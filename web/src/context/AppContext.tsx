@@ -12,6 +12,7 @@ import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
 import { FieldSequence } from '../lib/latest-wins';
 import { subscribeShellEvent } from '../lib/shell';
+import { toggled } from '../lib/utils';
 import type {
   ActivityEvent,
   AppSettings,
@@ -50,7 +51,8 @@ export interface AppContextValue {
   expandedApps: Set<string>;
   loadTodaySummary: () => Promise<void>;
   loadDateSummary: (date: string) => Promise<void>;
-  loadAppEvents: (bundleId: string, date: string) => Promise<void>;
+  /** Without a date the core answers today's events. */
+  loadAppEvents: (bundleId: string, date?: string) => Promise<void>;
   loadHistoryData: () => Promise<void>;
   loadGoalsProgress: () => Promise<void>;
   setSelectedDate: (date: string) => void;
@@ -84,13 +86,6 @@ const NAVIGATION_EVENTS: Array<[string, string]> = [
 function todayRange(): DateRange {
   const today = getTodayString();
   return { startDate: today, endDate: today, label: 'Today' };
-}
-
-function toggled(set: Set<string>, key: string): Set<string> {
-  const next = new Set(set);
-  if (next.has(key)) next.delete(key);
-  else next.add(key);
-  return next;
 }
 
 export function AppProvider({ children }: { children: ReactNode }) {
@@ -214,7 +209,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
   );
 
   const loadAppEvents = useCallback(
-    (bundleId: string, date: string) =>
+    (bundleId: string, date?: string) =>
       runFieldLoad(
         'appEvents',
         () => window.tamrix.tracker.getAppEvents(bundleId, { bundleId, date }),

@@ -52,3 +52,8 @@ export const CATEGORY_COLORS: Record<CategoryName, CategoryColor> = {
   Business: { bg: 'bg-blue-600/20', bar: 'bg-blue-600', text: 'text-blue-700', hex: '#2563eb' },
   Other: { bg: 'bg-slate-500/20', bar: 'bg-slate-400', text: 'text-slate-600', hex: '#94a3b8' },
 };
+
+/** A category's colours; a name outside the table takes Other's. */
+export function categoryColors(category: string): CategoryColor {
+  return CATEGORY_COLORS[category as CategoryName] ?? CATEGORY_COLORS.Other;
+}

@@ -2,57 +2,27 @@
  * The built page in Debian's Chromium, served under the content-security
  * policy the shell sends, with a stand-in shell answering from fixtures.
  */
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { join } from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { COMMAND_CASES, EVENT_CASES } from '../api-table';
-import { servePage } from './server';
-import { FIXTURES, installStandInShell, type StandInWindow } from './stand-in-shell';
+import { launchBrowser, results, type Browser } from './chromium';
+import type { StandInWindow } from './stand-in-shell';
 
-const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-// Where the page's build put it (vite.config.ts).
-const renderer = process.env.TAMRIX_PAGE_OUT || join(web, '..', 'build', 'renderer');
-const results = join(web, 'test-results');
-
-let server: Awaited<ReturnType<typeof servePage>>;
+let browser: Browser;
 let context: BrowserContext;
-let profile: string;
 let page: Page;
 const requests: string[] = [];
 const consoleErrors: string[] = [];
 
 beforeAll(async () => {
-  mkdirSync(results, { recursive: true });
-  server = await servePage(renderer);
-  profile = mkdtempSync(join(tmpdir(), 'tamrix-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    // Real scroll bars, so their measured size is the stylesheet's.
-    ignoreDefaultArgs: ['--hide-scrollbars'],
-    viewport: { width: 1200, height: 800 },
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-  await context.addInitScript(installStandInShell, FIXTURES);
+  browser = await launchBrowser();
+  context = browser.context;
   context.on('request', (request) => requests.push(request.url()));
 });
 
 afterAll(async () => {
-  await context?.close();
-  await server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  await browser?.close();
 });
 
 beforeEach(async () => {
@@ -65,7 +35,7 @@ beforeEach(async () => {
 });
 
 async function open(hash: string) {
-  const response = await page.goto(`${server.origin}/index.html${hash}`);
+  const response = await page.goto(`${browser.origin}/index.html${hash}`);
   expect(response?.status()).toBe(200);
   await page.waitForSelector('#loading-screen', { state: 'detached' });
   await page.evaluate(() => document.fonts.ready);
@@ -98,7 +68,7 @@ describe('the built page in Chromium', () => {
     // The bundled Inter is in use; no font (or anything else) came from outside.
     const inter = await page.evaluate(() => [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'Inter' && f.status === 'loaded').length);
     expect(inter).toBeGreaterThan(0);
-    expect(requests.filter((url) => !url.startsWith(server.origin) && !url.startsWith('data:'))).toEqual([]);
+    expect(requests.filter((url) => !url.startsWith(browser.origin) && !url.startsWith('data:'))).toEqual([]);
     await expect(page.evaluate(() => (window as unknown as StandInWindow).__cspViolations)).resolves.toEqual([]);
     expect(consoleErrors).toEqual([]);
   });
@@ -158,7 +128,7 @@ describe('the built page in Chromium', () => {
   });
 
   it('shows an overlay route without the layout and never paints the loading screen', async () => {
-    const response = await page.goto(`${server.origin}/index.html#/limit-overlay`);
+    const response = await page.goto(`${browser.origin}/index.html#/limit-overlay`);
     expect(response?.status()).toBe(200);
     const first = await page.evaluate(() => ({
       overlay: document.documentElement.classList.contains('overlay-page'),
@@ -232,7 +202,8 @@ describe('the built page in Chromium', () => {
       return {
         tokens: { background: token('--background'), primary: token('--primary'), border: token('--border') },
         points: {
-          background: [aside.right + 300, 500],
+          // The drag strip above the content: plain background whatever the screen draws.
+          background: [aside.right + 300, 16],
           border: [aside.right - 0.5, 500],
           activeTint: [active.right - 6, active.top + 4],
         },

@@ -1,13 +1,17 @@
 /**
  * A stand-in for the shell's injected `window.__tamrixShell`, installed as an
  * init script (so it must not use anything from outside its own body).
- * Commands answer from the fixtures; events are emitted with `__emit`.
+ * Commands answer from `__answers` (a page's own, set by a test) and then
+ * from the fixtures; an answer `{ __reject: text }` rejects with that text,
+ * `{ __after: ms, value }` answers `value` that much later.
+ * Events are emitted with `__emit`.
  */
 export interface StandInWindow {
   __shellCalls: Array<{ command: string; keys: string[]; args: Record<string, unknown> }>;
   __emit: (event: string, payload?: unknown) => void;
   __listening: () => string[];
   __cspViolations: string[];
+  __answers: Record<string, unknown>;
 }
 
 export function installStandInShell(fixtures: Record<string, unknown>): void {
@@ -15,8 +19,10 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const calls: StandInWindow['__shellCalls'] = [];
   const listeners = new Map<number, { event: string; handler: (record: { event: string; payload: unknown }) => void }>();
   let nextId = 1;
+  const sequenceTurns = new Map<string, number>();
 
   w.__shellCalls = calls;
+  w.__answers = w.__answers ?? {};
   w.__cspViolations = [];
   document.addEventListener('securitypolicyviolation', (e) => {
     w.__cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
@@ -29,8 +35,27 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
   const shell = Object.freeze({
     invoke(command: string, args: Record<string, unknown> = {}) {
       calls.push({ command, keys: Object.keys(args), args: JSON.parse(JSON.stringify(args)) });
-      const answer = Object.prototype.hasOwnProperty.call(fixtures, command) ? fixtures[command] : null;
-      return new Promise((resolve) => setTimeout(() => resolve(answer), 0));
+      const own = (source: Record<string, unknown>) => Object.prototype.hasOwnProperty.call(source, command);
+      let answer = own(w.__answers) ? w.__answers[command] : own(fixtures) ? fixtures[command] : null;
+      // Answer forms beyond a plain value: one per call in turn (the last repeats),
+      // one per value of an argument, a value after a delay, or a rejection with a text.
+      const form = answer as { __sequence?: unknown[]; __byArg?: string; answers?: Record<string, unknown> } | null;
+      if (form && Array.isArray(form.__sequence)) {
+        const turn = (sequenceTurns.get(command) ?? 0) + 1;
+        sequenceTurns.set(command, turn);
+        answer = form.__sequence[Math.min(turn, form.__sequence.length) - 1];
+      }
+      const chosen = answer as typeof form;
+      if (chosen && typeof chosen.__byArg === 'string') {
+        const key = String(args[chosen.__byArg]);
+        answer = chosen.answers && Object.prototype.hasOwnProperty.call(chosen.answers, key) ? chosen.answers[key] : null;
+      }
+      const special = answer && typeof answer === 'object' ? (answer as { __reject?: string; __after?: number; value?: unknown }) : {};
+      const delay = typeof special.__after === 'number' ? special.__after : 0;
+      const value = delay > 0 ? special.value : answer;
+      return new Promise((resolve, reject) =>
+        setTimeout(() => (typeof special.__reject === 'string' ? reject(special.__reject) : resolve(value)), delay),
+      );
     },
     listen(event: string, handler: (record: { event: string; payload: unknown }) => void) {
       const id = nextId++;
@@ -59,4 +84,5 @@ export const FIXTURES: Record<string, unknown> = {
   permission_check: true,
   goals_get_all_progress: [],
   app_version: '1.0.1',
+  autostart_is_enabled: false,
 };

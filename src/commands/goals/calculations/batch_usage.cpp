@@ -40,17 +40,26 @@ void add_app_rows(database::Connection& conn, const DateRangeUsageContext& ctx, 
   }
 }
 
+// With category targets every row of the range is read anyway: the
+// application targets' rows come from the same pass.
 void add_category_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
                        const RowTest& test, const CreditSink& credit) {
-  if (ctx.categories.empty()) return;
+  UsageRow row;
   try {
-    for (auto& s : queries::select_category_sessions(
-             conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only})) {
-      if (!s.end_time || !s.duration_ms) continue;
-      const UsageRow row{std::move(s.bundle_id), std::move(s.sub_app), std::move(s.date), std::move(s.session_type),
-                         s.start_time,           *s.end_time,          *s.duration_ms};
-      credit_category_row(ctx.maps, s.category, row, test, credit);
-    }
+    queries::visit_category_sessions(
+        conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only, ctx.bundle_ids},
+        [&](const queries::CategorySession& s) {
+          if (!s.end_time || !s.duration_ms) return;
+          row.bundle_id.assign(s.bundle_id);
+          row.sub_app = s.sub_app;
+          row.date.assign(s.date);
+          row.session_type = s.session_type;
+          row.start_time = s.start_time;
+          row.end_time = *s.end_time;
+          row.duration_ms = *s.duration_ms;
+          credit_app_row(ctx.maps, row, test, credit);
+          if (s.in_category) credit_category_row(ctx.maps, s.category, row, test, credit);
+        });
   } catch (const SQLite::Exception&) {
   }
 }
@@ -65,8 +74,10 @@ UsageMap total_usage(database::Connection& conn, const DateRangeUsageContext& ct
 
 void credit_target_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
                         const RowTest& test, const CreditSink& credit) {
-  add_app_rows(conn, ctx, positive_duration_only, test, credit);
-  add_category_rows(conn, ctx, positive_duration_only, test, credit);
+  if (ctx.categories.empty())
+    add_app_rows(conn, ctx, positive_duration_only, test, credit);
+  else
+    add_category_rows(conn, ctx, positive_duration_only, test, credit);
 }
 
 UsageMap batch_calculate_goal_usage(const BatchUsageContext& ctx, database::Connection& conn) {

@@ -72,9 +72,15 @@ int64_t app_usage(database::Connection& conn, const Goal& goal, const std::strin
 
 int64_t category_usage(database::Connection& conn, const Goal& goal, const std::string& first,
                        const std::string& last) {
-  const auto rows = queries::select_category_sessions(conn, {{goal.target_value}, first, last, true});
+  return category_rows_usage(goal, queries::select_category_sessions(conn, {{goal.target_value}, first, last, true}));
+}
+
+}  // namespace
+
+int64_t category_rows_usage(const Goal& goal, const std::vector<queries::CategorySession>& rows) {
   int64_t total = 0;
   for (const auto& r : rows) {
+    if (r.category != goal.target_value) continue;
     const int64_t duration = r.duration_ms.value_or(0);
     if (!goal.has_time_window()) {
       total += duration;
@@ -84,8 +90,6 @@ int64_t category_usage(database::Connection& conn, const Goal& goal, const std::
   }
   return total;
 }
-
-}  // namespace
 
 int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::string& first_date,
                              const std::string& last_date) {

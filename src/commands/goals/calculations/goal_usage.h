@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/goals/goal.h"
+#include "commands/goals/queries/category_sessions.h"
 #include "database/pool.h"
 
 namespace tamrix::commands::goals::calculations {
@@ -36,6 +38,11 @@ int64_t calculate_goal_usage(database::Pool& pool, const Goal& goal, const std::
 // SQLite::Exception or RowError where calculate_goal_usage answers 0.
 int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::string& first_date,
                       const std::string& last_date);
+
+// A category goal's usage from rows of the category selection: the rows of
+// its own category, each whole or by its share of the goal's time window. One
+// selection over several categories serves many goals of one span.
+int64_t category_rows_usage(const Goal& goal, const std::vector<queries::CategorySession>& rows);
 
 int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::string& period_start);
 

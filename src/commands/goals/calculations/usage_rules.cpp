@@ -4,9 +4,13 @@
 
 namespace tamrix::commands::goals::calculations {
 
-bool session_kind_counts(bool browser_or_ide, const std::optional<std::string>& type) {
+bool session_kind_counts(bool browser_or_ide, std::optional<std::string_view> type) {
   if (browser_or_ide) return type && (*type == "browser_tab" || *type == "project");
   return !type || *type == "app";
+}
+
+bool session_kind_counts(bool browser_or_ide, const std::optional<std::string>& type) {
+  return session_kind_counts(browser_or_ide, type ? std::optional<std::string_view>(*type) : std::nullopt);
 }
 
 bool session_type_counts(std::string_view bundle_id, const std::optional<std::string>& session_type) {

@@ -1,11 +1,15 @@
 #include "commands/goals/queries/category_sessions.h"
 
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "commands/goals/calculations/usage_rules.h"
 #include "commands/goals/helpers.h"
 #include "database/rows.h"
+#include "support/utf8.h"
+#include "tracking/classification.h"
 #include "types/defaults/resolution.h"
 
 namespace tamrix::commands::goals::queries {
@@ -18,8 +22,8 @@ using database::read_text;
 
 // The user's overrides. Lowest id first, so a duplicated application-level
 // row (NULL sub_app is not unique in SQLite) resolves the same every time.
-std::unordered_map<AppTargetKey, std::string, AppTargetKeyHash> load_overrides(database::Connection& conn) {
-  std::unordered_map<AppTargetKey, std::string, AppTargetKeyHash> out;
+AppTargetMap<std::string> load_overrides(database::Connection& conn) {
+  AppTargetMap<std::string> out;
   auto& stmt = conn.cached("SELECT bundle_id, sub_app, category FROM app_categories ORDER BY id");
   while (stmt.executeStep()) {
     try {
@@ -30,60 +34,84 @@ std::unordered_map<AppTargetKey, std::string, AppTargetKeyHash> load_overrides(d
   return out;
 }
 
+// What a pair's rows give: its category when it is one of the wanted ones,
+// and whether its bundle is one asked for as such.
+struct PairCategory {
+  std::optional<std::string> category;
+  bool browser_or_ide = false;
+  bool bundle_wanted = false;
+};
+
 }  // namespace
 
-std::vector<CategorySession> select_category_sessions(database::Connection& conn, const CategorySessionFilter& filter) {
-  if (filter.categories.empty()) return {};
+void visit_category_sessions(database::Connection& conn, const CategorySessionFilter& filter,
+                             const std::function<void(const CategorySession&)>& visit) {
+  if (filter.categories.empty() && filter.bundles.empty()) return;
   const std::unordered_set<std::string> wanted(filter.categories.begin(), filter.categories.end());
+  const std::unordered_set<std::string> bundles(filter.bundles.begin(), filter.bundles.end());
+  const auto overrides = load_overrides(conn);
+  auto resolve = [&](const AppTargetView& pair) {
+    AppTargetKey key{
+        support::sanitize_utf8(pair.bundle_id),
+        pair.sub_target ? std::optional<std::string>(support::sanitize_utf8(*pair.sub_target)) : std::nullopt};
+    auto found = key.sub_target ? overrides.find(key) : overrides.end();
+    if (found == overrides.end()) found = overrides.find(AppTargetKey{key.bundle_id, std::nullopt});
+    std::string category = found != overrides.end()
+                               ? found->second
+                               : ::tamrix::types::defaults::default_category_for(key.bundle_id, key.sub_target);
+    PairCategory out;
+    out.browser_or_ide =
+        ::tamrix::tracking::is_browser_app(key.bundle_id) || ::tamrix::tracking::is_ide_app(key.bundle_id);
+    if (wanted.count(category)) out.category = std::move(category);
+    out.bundle_wanted = bundles.count(key.bundle_id) > 0;
+    return out;
+  };
 
   auto& stmt = conn.cached(
       filter.positive_duration_only
           ? "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
-            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0 ORDER BY start_time"
+            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0"
           : "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
-            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 ORDER BY start_time");
+            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2");
   stmt.bind(1, filter.first_date);
   stmt.bind(2, filter.last_date);
-  std::vector<CategorySession> rows;
+  AppTargetMap<PairCategory> pairs;
+  // One record for every row: its strings keep their storage from row to row.
+  CategorySession r;
   while (stmt.executeStep()) {
     try {
-      CategorySession r;
+      const AppTargetView pair{database::read_text_view(stmt, 1), database::read_opt_text_view(stmt, 2)};
+      auto it = pairs.find(pair);
+      if (it == pairs.end())
+        it = pairs
+                 .emplace(AppTargetKey{std::string(pair.bundle_id),
+                                       pair.sub_target ? std::optional<std::string>(*pair.sub_target) : std::nullopt},
+                          resolve(pair))
+                 .first;
+      const PairCategory& info = it->second;
+      if (!info.category && !info.bundle_wanted) continue;
+      if (!calculations::session_kind_counts(info.browser_or_ide, database::read_opt_text_view(stmt, 4))) continue;
       r.id = read_i64(stmt, 0);
-      r.bundle_id = read_text(stmt, 1);
-      r.sub_app = read_opt_text(stmt, 2);
-      r.date = read_text(stmt, 3);
-      r.session_type = read_opt_text(stmt, 4);
+      r.in_category = info.category.has_value();
+      if (info.category) r.category.assign(*info.category);
+      database::read_text_into(stmt, 1, r.bundle_id);
+      database::read_opt_text_into(stmt, 2, r.sub_app);
+      database::read_text_into(stmt, 3, r.date);
+      database::read_opt_text_into(stmt, 4, r.session_type);
       r.start_time = read_i64(stmt, 5);
       r.end_time = read_opt_i64(stmt, 6);
       r.duration_ms = read_opt_i64(stmt, 7);
-      r.app_name = read_text(stmt, 8);
-      if (!calculations::session_type_counts(r.bundle_id, r.session_type)) continue;
-      rows.push_back(std::move(r));
+      database::read_text_into(stmt, 8, r.app_name);
     } catch (const database::RowError&) {
+      continue;
     }
+    visit(r);
   }
-  if (rows.empty()) return rows;
+}
 
-  const auto overrides = load_overrides(conn);
-  std::unordered_map<AppTargetKey, std::string, AppTargetKeyHash> resolved;
-  auto resolve = [&](const CategorySession& r) -> const std::string& {
-    AppTargetKey key{r.bundle_id, r.sub_app};
-    if (auto it = resolved.find(key); it != resolved.end()) return it->second;
-    auto found = r.sub_app ? overrides.find(key) : overrides.end();
-    if (found == overrides.end()) found = overrides.find(AppTargetKey{r.bundle_id, std::nullopt});
-    std::string category = found != overrides.end()
-                               ? found->second
-                               : ::tamrix::types::defaults::default_category_for(r.bundle_id, r.sub_app);
-    return resolved.emplace(std::move(key), std::move(category)).first->second;
-  };
-
+std::vector<CategorySession> select_category_sessions(database::Connection& conn, const CategorySessionFilter& filter) {
   std::vector<CategorySession> out;
-  for (auto& r : rows) {
-    const std::string& category = resolve(r);
-    if (!wanted.count(category)) continue;
-    r.category = category;
-    out.push_back(std::move(r));
-  }
+  visit_category_sessions(conn, filter, [&](const CategorySession& s) { out.push_back(s); });
   return out;
 }
 

@@ -28,6 +28,7 @@
 // once. The order and the sources are the same, so the answers are too.
 // Each distinct (bundle_id, sub_app) of the range is resolved once.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ namespace tamrix::commands::goals::queries {
 
 struct CategorySession {
   int64_t id = 0;
-  std::string category;  // the resolved category (one of the requested ones)
+  std::string category;  // the resolved category, when it is a requested one
+  bool in_category = false;
   std::string bundle_id;
   std::optional<std::string> sub_app;
   std::string date;
@@ -55,10 +57,19 @@ struct CategorySessionFilter {
   std::string last_date;
   // Measurements read only sessions with duration_ms > 0; listings want all.
   bool positive_duration_only = true;
+  // Rows of these bundles come too, whatever their category (empty when it
+  // is none of the requested ones): one pass serves application targets and
+  // categories together.
+  std::vector<std::string> bundles = {};
 };
 
-// Rows in start-time order. Throws SQLite::Exception when a statement cannot
+// Hands each row to `visit`, in no particular order; the record is reused for
+// the next row. Throws SQLite::Exception when a statement cannot
 // be prepared or run; rows whose columns cannot be read are skipped.
+void visit_category_sessions(database::Connection& conn, const CategorySessionFilter& filter,
+                             const std::function<void(const CategorySession&)>& visit);
+
+// The same rows as a list.
 std::vector<CategorySession> select_category_sessions(database::Connection& conn, const CategorySessionFilter& filter);
 
 }  // namespace tamrix::commands::goals::queries

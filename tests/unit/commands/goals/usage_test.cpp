@@ -1,6 +1,8 @@
 // Usage of goals over one seeded week, by every path that measures it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/goals/queries/category_sessions.h"
 #include "goal_fixture.h"
 
@@ -120,8 +122,9 @@ TEST(GoalUsage, DisabledGoalsShowZeroInTheListButTheirRealUsageAlone) {
 TEST(CategorySelection, ResolvesLikeCategoryResolutionAndCountsEachRowOnce) {
   SeededWeek f;
   auto conn = f.pool().get_connection();
-  const auto rows = commands::goals::queries::select_category_sessions(
+  auto rows = commands::goals::queries::select_category_sessions(
       *conn, {{"Social", "Development"}, "2025-03-05", "2025-03-05", true});
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
   std::vector<std::string> seen;
   for (const auto& r : rows) seen.push_back(r.category + " " + r.bundle_id + " " + r.sub_app.value_or("-"));
   EXPECT_EQ(seen, (std::vector<std::string>{

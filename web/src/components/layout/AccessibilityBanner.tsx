@@ -1,17 +1,12 @@
 import { TriangleAlert } from 'lucide-react';
 import { useAppContext } from '../../context/AppContext';
+import { requestAccessibility } from '../../hooks/useAccessibilityPermission';
 import { Button } from '../ui/button';
 
 /** Shown only once a check has answered that the permission is missing. */
 export function AccessibilityBanner() {
   const { hasAccessibility } = useAppContext();
   if (hasAccessibility !== false) return null;
-
-  const enable = () => {
-    window.tamrix.permissions.request('accessibility').catch((error) => {
-      console.error('Failed to request accessibility permission:', error);
-    });
-  };
 
   return (
     <div className="px-6 pt-2">
@@ -22,10 +17,10 @@ export function AccessibilityBanner() {
         <div className="min-w-0 flex-1">
           <p className="text-sm font-semibold">Accessibility Permission Required</p>
           <p className="text-sm text-muted-foreground">
-            Tamrix needs Accessibility access to track your activity. Click Enable to open System Settings.
+            Tamrix needs Accessibility access to track your activity. X11 grants it without asking once Tamrix reaches your X display: click Enable to check again.
           </p>
         </div>
-        <Button size="sm" onClick={enable}>
+        <Button size="sm" onClick={requestAccessibility}>
           Enable
         </Button>
       </div>

@@ -1,13 +1,16 @@
-// The session reports on a heavy year: each command through its handler
-// (reply text included) and, beside it, the bare SQL that computes the same
-// answer on the same file, with min/median/max and the ratio of the medians.
-//   bench_session_reports <application-data folder holding activity.db> [--plans]
+// The session reports on the heavy year: timeline, context switches,
+// productivity score, browser and project reports, each through its handler
+// (reply text included) beside the bare SQL that gives the same answer on the
+// same file.
+//   bench_session_reports_bench [--scale N] [--runs N] [--plans]
 // --plans also prints each statement's query plan.
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <variant>
@@ -19,6 +22,8 @@
 #include "commands/tracker/productivity_inputs.h"
 #include "commands/tracker/switch_metrics.h"
 #include "commands/tracker/timeline.h"
+#include "compare.h"
+#include "heavy_year.h"
 #include "lib/app_state.h"
 #include "lib/dispatcher.h"
 #include "support/dates.h"
@@ -27,22 +32,6 @@ namespace {
 
 using namespace tamrix;
 using Param = commands::helpers::SqlParam;
-
-struct Spread {
-  double min = 0, median = 0, max = 0;  // ms
-};
-
-Spread time_runs(int runs, const std::function<void()>& body) {
-  body();  // warm the page cache and the statement caches
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2], ms.back()};
-}
 
 // Steps a statement to its end reading every column, as a bare client would.
 void run_bare(database::Connection& conn, const std::string& sql, const std::vector<Param>& params) {
@@ -69,45 +58,34 @@ void print_plan(database::Connection& conn, const std::string& label, const std:
   while (stmt.executeStep()) std::printf("  %s\n", stmt.getColumn(3).getText());
 }
 
-struct Case {
-  std::string name;
-  std::function<void()> command;
-  std::function<void()> bare;
-  double target_ms = 0;  // 0: no absolute target
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_session_reports <application-data folder> [--plans]\n");
-    return 2;
+  bench::HeavyYearOptions options;
+  int runs = 15;
+  bool plans = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) options.scale = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--plans") == 0) plans = true;
   }
-  const bool plans = argc > 2 && std::string(argv[2]) == "--plans";
-  auto state = AppState::create(argv[1]);
+  // Opening the state brings the schema up to date, which may write: a copy.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tamrix-reports-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 1;
+  const std::filesystem::path folder = pattern;
+  bench::heavy_year_copy(options, folder);
+  auto state = AppState::create(folder);
 
-  // The last whole day of the history, its day before and the 30 days up to it.
-  std::string day;
-  {
-    auto conn = state->get_connection();
-    auto stmt = conn->prepare("SELECT MAX(date) FROM app_sessions");
-    if (!stmt.executeStep() || stmt.getColumn(0).isNull()) {
-      std::fprintf(stderr, "no sessions in %s\n", argv[1]);
-      return 1;
-    }
-    day = support::format_date(support::add_days(*support::parse_date(stmt.getColumn(0).getString()), -1));
-  }
+  // The year's last day, the day before it and the 30 days up to it.
+  const std::string day = options.last_date;
   const auto first = *support::parse_date(day);
   const std::string before = support::format_date(support::add_days(first, -1));
   std::vector<std::string> month;
   for (int i = 29; i >= 0; --i) month.push_back(support::format_date(support::add_days(first, -i)));
 
-  lib::CommandContext ctx;
-  ctx.state = state.get();
   auto command = [&](const std::string& name, Json args) {
-    return [&ctx, name, args] {
-      const auto* cmd = lib::command_table().find(name);
-      const auto reply = lib::invoke_handler(*cmd, lib::Args(name, args), ctx);
+    return [&state, name, args] {
+      const auto reply = bench::call_command(*state, name, args);
       if (!reply.is_ok()) std::fprintf(stderr, "%s failed: %s\n", name.c_str(), reply.error().c_str());
       support::to_json_text(reply.value());
     };
@@ -150,28 +128,31 @@ int main(int argc, char** argv) {
       "(SELECT id FROM app_sessions WHERE date = ?1 AND session_type = 'browser_tab') ORDER BY session_id, start_time";
 
   const Json range = {{"startDate", day}, {"endDate", day}};
-  std::vector<Case> cases = {
-      {"tracker_get_timeline (a day)", command("tracker_get_timeline", range),
-       bare({{t::timeline_sql(), {day, day}}}), 20},
-      {"tracker_get_context_switch_stats (a day)", command("tracker_get_context_switch_stats", range),
+  struct Case {
+    std::string name;
+    std::function<void()> command, bare;
+    double target_ms = 0;
+  };
+  const std::vector<Case> cases = {
+      {"timeline, a day", command("tracker_get_timeline", range), bare({{t::timeline_sql(), {day, day}}}), 20},
+      {"context switches, a day", command("tracker_get_context_switch_stats", range),
        bare({{t::switch_sessions_sql(), {day, day, min_switch}}})},
-      {"tracker_get_productivity_score (a day and the day before)", command("tracker_get_productivity_score", range),
-       bare(score_bare), 30},
-      {"browser_get_summary (30 days, one call a day)",
+      {"score, a day and the day before", command("tracker_get_productivity_score", range), bare(score_bare), 30},
+      {"browser summary, 30 days",
        [&] {
          for (const auto& d : month) command("browser_get_summary", {{"date", d}})();
        },
        bare(month_summaries), 100},
-      {"browser_get_top_domains (30 days, one call a day)",
+      {"browser top domains, 30 days",
        [&] {
          for (const auto& d : month) command("browser_get_top_domains", {{"date", d}})();
        },
-       bare(month_top), 100},
-      {"browser_get_tabs_for_date (a day)", command("browser_get_tabs_for_date", {{"date", day}}),
+       bare(month_top)},
+      {"browser tabs of a day", command("browser_get_tabs_for_date", {{"date", day}}),
        bare({{tabs_of_date, {day, int64_t{1000}}}, {idle_of_sessions, {day}}})},
-      {"project_get_top (a day)", command("project_get_top", {{"date", day}}),
+      {"projects of a day", command("project_get_top", {{"date", day}}),
        bare({{commands::project_summaries_sql(false), {day, int64_t{20}}}})},
-      {"project_get_sessions (a project, every date)", command("project_get_sessions", {{"projectName", "tamrix"}}),
+      {"a project's sessions, every date", command("project_get_sessions", {{"projectName", "tamrix"}}),
        bare({{project_sessions, {std::string("tamrix"), int64_t{100}}}})},
   };
 
@@ -187,14 +168,13 @@ int main(int argc, char** argv) {
     print_plan(*conn, "project summaries", commands::project_summaries_sql(false), {day, int64_t{20}});
   }
 
-  std::printf("day %s on %s\n", day.c_str(), argv[1]);
-  std::printf("%-58s %27s %27s %6s\n", "", "command min/median/max ms", "bare SQL min/median/max ms", "ratio");
-  for (const auto& c : cases) {
-    const Spread cmd = time_runs(15, c.command);
-    const Spread sql = time_runs(15, c.bare);
-    std::printf("%-58s %8.2f %8.2f %8.2f  %8.2f %8.2f %8.2f %6.2f%s\n", c.name.c_str(), cmd.min, cmd.median, cmd.max,
-                sql.min, sql.median, sql.max, cmd.median / sql.median,
-                c.target_ms > 0 && cmd.median >= c.target_ms ? "  (over target)" : "");
-  }
-  return 0;
+  std::printf("heavy year at scale %d, day %s\n", options.scale, day.c_str());
+  std::vector<bench::Comparison> rows;
+  for (const auto& c : cases)
+    rows.push_back({c.name, bench::time_runs(runs, c.command), bench::time_runs(runs, c.bare), c.target_ms});
+  const bool met = bench::print_comparisons(rows);
+  state.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return met ? 0 : 1;
 }

@@ -1,0 +1,136 @@
+// Benchmarks of the daily screens in the real program over the heavy
+// generated year (not tests; nothing here fails a build):
+//   - dashboard of one day: in a freshly loaded page, from choosing the
+//     newest day of the history (which sets that day and opens "#/") until
+//     its application rows and chart are on screen (two animation frames
+//     after they are in the document), and apart the page's own share, from
+//     the last of its loads answering to drawn; target < 300 ms;
+//   - timeline of a heavy day: the list scrolled by the page for 3 s, one
+//     step per animation frame; the frame intervals, and how many took
+//     longer than 1.5 frames (dropped); target none.
+// The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the shared
+// heavy year ending today (bench_heavy_year_db, TAMRIX_BENCH_SCALE, default 1).
+// Run as TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { invoke, makeHome, repo, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+
+const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
+const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
+
+function fillDataFolder(folder) {
+  const scale = process.env.TAMRIX_BENCH_SCALE || '1';
+  const file =
+    process.env.TAMRIX_HEAVY_YEAR_DB ||
+    execFileSync(join(build, 'bench', 'bench_heavy_year_db'), [scale], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] }).trim();
+  // The program writes to its database: a copy keeps the cached year as it was.
+  copyFileSync(file, join(folder, 'activity.db'));
+  console.log(`heavy year: ${file} (scale ${scale})`);
+}
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const median = s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+  return `min ${s[0].toFixed(1)} / median ${median.toFixed(1)} / max ${s[s.length - 1].toFixed(1)} ms`;
+};
+
+const home = makeHome();
+const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-bench-data-'));
+home.env.XDG_DATA_HOME = dataHome;
+const folder = join(dataHome, 'com.tamrix.app');
+mkdirSync(folder, { recursive: true });
+fillDataFolder(folder);
+writeFileSync(
+  join(folder, 'settings.json'),
+  JSON.stringify({ trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0, onboardingCompleted: true }, null, 2),
+);
+
+const session = await startSession(home.env);
+const { driver } = session;
+try {
+  const history = await invoke(driver, 'tracker_get_history', { days: 14 });
+  if (history.error) throw new Error(`nothing measured: ${history.error}`);
+  const [summary] = history.ok;
+  if (!summary) throw new Error('nothing measured: the heavy year has no day among the last 14');
+  const sessions = summary.apps.reduce((n, a) => n + a.sessions.length, 0);
+  console.log(`${summary.date}: ${summary.apps.length} applications, ${sessions} sessions in its summary`);
+
+  // Each run: a fresh page on the history, so the dashboard starts without a
+  // summary; its loads are timed as they answer, so the page's own share (last
+  // answer to drawn) shows apart from the core's.
+  await driver.manage().setTimeouts({ script: 120000 });
+  const total = [];
+  const page = [];
+  for (let i = 0; i < RUNS; i++) {
+    await driver.executeScript("location.hash = '#/history'; location.reload();");
+    await waitFor('the fresh history', () =>
+      driver.executeScript("return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"history-day\"]').length > 0"),
+    );
+    const [all, own] = await driver.executeAsyncScript(`
+      const [expected, done] = arguments;
+      let answered = 0;
+      for (const [space, names] of [['tracker', ['getTodaySummary', 'getDailySummary', 'getRangeSummary', 'getProductivityScore', 'getContextSwitchStats']], ['goals', ['getAllProgress', 'getAllProgressForDates']]]) {
+        for (const name of names) {
+          const call = window.tamrix[space][name];
+          window.tamrix[space][name] = (...args) => call(...args).finally(() => { answered = performance.now(); });
+        }
+      }
+      const drawn = () =>
+        location.hash === '#/' &&
+        document.querySelectorAll('[data-testid="app-row"]').length === expected &&
+        document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
+      const t0 = performance.now();
+      const finish = () => {
+        const t = performance.now();
+        done([t - t0, t - answered]);
+      };
+      const wait = () => (drawn() ? requestAnimationFrame(() => requestAnimationFrame(finish)) : requestAnimationFrame(wait));
+      document.querySelector('[data-testid="history-day"]').click();
+      wait();`,
+      summary.apps.length,
+    );
+    total.push(all);
+    page.push(own);
+  }
+  console.log(`dashboard of ${summary.date}, choice to drawn (${RUNS} runs): ${stats(total)}`);
+  console.log(`  of which the page, last answer to drawn: ${stats(page)} (target < 300 ms for the whole)`);
+
+  // The timeline opens on today: step back to the day.
+  const daysBack = Math.round((new Date().setHours(0, 0, 0, 0) - new Date(`${summary.date}T00:00`).getTime()) / 86_400_000);
+  const timeline = (await invoke(driver, 'tracker_get_timeline', { startDate: summary.date, endDate: summary.date })).ok;
+  await driver.executeScript("location.hash = '#/timeline'");
+  await waitFor('the timeline screen', () => driver.executeScript('return !!document.querySelector(\'[data-screen="TimelinePage"] button[title="Previous"]\')'));
+  for (let i = 0; i < daysBack; i++) await driver.executeScript('document.querySelector(\'button[title="Previous"]\').click()');
+  await waitFor('the timeline of the day', () =>
+    driver.executeScript('return document.querySelectorAll(\'[data-testid="timeline-heading"]\').length > 0 && !!document.querySelector("[data-virtuoso-scroller]")'),
+  );
+  const frames = await driver.executeAsyncScript(`
+    const done = arguments[0];
+    const scroller = document.querySelector('[data-screen="TimelinePage"] [data-virtuoso-scroller]');
+    const intervals = [];
+    let last = performance.now();
+    const end = last + 3000;
+    const step = (now) => {
+      intervals.push(now - last);
+      last = now;
+      scroller.scrollTop += 60;
+      if (now < end) requestAnimationFrame(step);
+      else done({ intervals: intervals.slice(1), scrolled: scroller.scrollTop, height: scroller.scrollHeight });
+    };
+    requestAnimationFrame(step);`);
+  const frame = [...frames.intervals].sort((a, b) => a - b)[Math.floor(frames.intervals.length / 2)];
+  const dropped = frames.intervals.filter((t) => t > 1.5 * frame).length;
+  console.log(
+    `timeline of ${summary.date} (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
+      `${dropped} over 1.5 frames (target 0); scrolled ${frames.scrolled} of ${frames.height} px`,
+  );
+} catch (error) {
+  console.log(`daily screens bench: ${error.message}`);
+} finally {
+  await session.stop();
+  home.remove();
+  rmSync(dataHome, { recursive: true, force: true });
+}
+process.exit(0);

@@ -1,0 +1,269 @@
+import { Brain, Clock, Info, Minus, TrendingDown, TrendingUp } from 'lucide-react';
+import { useState } from 'react';
+import { Card } from '../../components/ui/card';
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
+import { formatDurationShort, formatScore } from '../../lib/format';
+import { LOAD_LEVELS, SCORE_LABELS } from '../../lib/scores';
+import type { ContextSwitchStats, ProductivityScore, ScoreBreakdown } from '../../lib/types';
+import { cn } from '../../lib/utils';
+import { classMs, classShares, PRODUCTIVITY_CLASSES, type ProductivityClass } from './dashboard-data';
+
+interface StatCardsProps {
+  totalToday: number;
+  productivityScore: ProductivityScore | null;
+  contextSwitchStats: ContextSwitchStats | null;
+  onDeepBlocksClick: () => void;
+  onProductivityClick: (c: ProductivityClass) => void;
+}
+
+const SEGMENT_CLASSES: Record<ProductivityClass, string> = {
+  productive: 'bg-success',
+  neutral: 'bg-primary/30',
+  distracting: 'bg-destructive',
+};
+
+const CLASS_WORDS: Record<ProductivityClass, string> = {
+  productive: 'Productive',
+  neutral: 'Neutral',
+  distracting: 'Distracting',
+};
+
+const scoreLabel = (label: string) => SCORE_LABELS[label as keyof typeof SCORE_LABELS] ?? SCORE_LABELS.mixed;
+
+/**
+ * The headline (total active time, with `children` beside it) and, below it,
+ * the score and context-switch cards when there is something to show.
+ */
+export function StatCards({
+  totalToday,
+  productivityScore,
+  contextSwitchStats,
+  onDeepBlocksClick,
+  onProductivityClick,
+  children,
+}: StatCardsProps & { children?: React.ReactNode }) {
+  const [breakdownOpen, setBreakdownOpen] = useState(false);
+  const score = productivityScore && productivityScore.totalMs > 0 ? productivityScore : null;
+  const switches = contextSwitchStats && contextSwitchStats.switchCount > 0 ? contextSwitchStats : null;
+
+  return (
+    <div className="flex flex-col gap-4" data-testid="stat-cards">
+      <div className="flex items-start justify-between gap-4">
+        <div className="flex flex-col">
+          <div className="text-4xl font-bold tracking-tight" data-testid="total-active">
+            {formatDurationShort(totalToday)}
+          </div>
+          <div className="mt-1 flex items-center gap-2 text-sm text-muted-foreground">
+            <span className="relative flex h-2 w-2" title="Actively tracking">
+              <span className="absolute inline-flex h-full w-full animate-ping rounded-full bg-success opacity-60" />
+              <span className="relative inline-flex h-2 w-2 rounded-full bg-success" />
+            </span>
+            Total Active Time
+          </div>
+        </div>
+        {children}
+      </div>
+
+      {(score || switches) && (
+        <div className="grid grid-cols-[minmax(0,3fr)_minmax(0,2fr)] gap-4">
+          {score && (
+            <Card className="flex items-center justify-between gap-5 p-5" data-testid="score-block">
+              <ScoreNumber score={score} onOpenBreakdown={() => setBreakdownOpen(true)} />
+              <ClassShares score={score} onProductivityClick={onProductivityClick} />
+              {score.breakdown && (
+                <BreakdownDialog open={breakdownOpen} onOpenChange={setBreakdownOpen} breakdown={score.breakdown} />
+              )}
+            </Card>
+          )}
+          {switches && (
+            <Card className={cn('flex flex-col justify-center gap-2 p-5', !score && 'col-start-2')} data-testid="switch-block">
+              <SwitchStats stats={switches} onDeepBlocksClick={onDeepBlocksClick} />
+            </Card>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function ScoreNumber({ score, onOpenBreakdown }: { score: ProductivityScore; onOpenBreakdown: () => void }) {
+  const label = scoreLabel(score.label);
+  const rounded = Math.round(score.score);
+  const change = score.changeFromPrevious;
+  const ChangeIcon = change === undefined ? null : change > 0 ? TrendingUp : change < 0 ? TrendingDown : Minus;
+  const changeColor = change === undefined ? '' : change > 0 ? 'text-success' : change < 0 ? 'text-destructive' : 'text-muted-foreground';
+
+  return (
+    <div className="flex flex-col items-start gap-1.5">
+      <div className="flex items-center gap-2">
+        {score.breakdown ? (
+          <button
+            type="button"
+            title="Click to view breakdown"
+            onClick={onOpenBreakdown}
+            className={cn('text-4xl font-bold leading-none hover:opacity-80', label.color)}
+            data-testid="score"
+          >
+            {rounded}
+          </button>
+        ) : (
+          <span className={cn('text-4xl font-bold leading-none', label.color)} data-testid="score">
+            {rounded}
+          </span>
+        )}
+        {ChangeIcon && (
+          <span className={cn('flex items-center gap-0.5 text-xs font-medium', changeColor)} title="vs yesterday" data-testid="score-change">
+            <ChangeIcon size={14} />
+            {Math.abs(change!)}
+          </span>
+        )}
+      </div>
+      <div className="flex flex-col items-start gap-1">
+        <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', label.bg, label.color)}>
+          {label.text} Productivity
+        </span>
+        {score.breakdown && (
+          <button
+            type="button"
+            onClick={onOpenBreakdown}
+            className="flex items-center gap-1 text-xs text-muted-foreground hover:text-foreground"
+          >
+            <Info size={12} />
+            View breakdown
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+function ClassShares({ score, onProductivityClick }: { score: ProductivityScore; onProductivityClick: (c: ProductivityClass) => void }) {
+  const shares = classShares(score);
+  return (
+    <div className="flex flex-col gap-2">
+      <div className="flex h-3 w-48 overflow-hidden rounded-full bg-secondary" data-testid="class-bar">
+        {PRODUCTIVITY_CLASSES.filter((c) => shares[c] > 0).map((c) => (
+          <button
+            key={c}
+            type="button"
+            title={`${CLASS_WORDS[c]}: ${formatDurationShort(classMs(score, c))} - Click to view`}
+            onClick={() => onProductivityClick(c)}
+            className={cn('h-full hover:opacity-80', SEGMENT_CLASSES[c])}
+            style={{ width: `${shares[c]}%` }}
+          />
+        ))}
+      </div>
+      <div className="flex w-48 justify-between">
+        {PRODUCTIVITY_CLASSES.map((c) => (
+          <button
+            key={c}
+            type="button"
+            title={`View ${c} apps`}
+            onClick={() => onProductivityClick(c)}
+            className="flex flex-col items-center rounded-md px-1.5 py-0.5 hover:bg-secondary"
+            data-testid={`share-${c}`}
+          >
+            <span className="text-sm font-semibold">{shares[c]}%</span>
+            <span className="text-[10px] text-muted-foreground">{CLASS_WORDS[c]}</span>
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+function SwitchStats({ stats, onDeepBlocksClick }: { stats: ContextSwitchStats; onDeepBlocksClick: () => void }) {
+  const level = LOAD_LEVELS[stats.loadLevel] ?? LOAD_LEVELS.low;
+  const LevelIcon = level.icon;
+  return (
+    <>
+      <div className="flex items-baseline gap-1.5">
+        <span className={cn('text-2xl font-bold', level.color)} data-testid="switch-count">
+          {stats.switchCount}
+        </span>
+        <span className="text-sm text-muted-foreground">switches</span>
+      </div>
+      <div className="flex flex-wrap items-center gap-2 text-xs">
+        <span className={cn('flex items-center gap-1 rounded-full px-2 py-0.5 font-medium', level.bg, level.color)} title={level.tooltip}>
+          <LevelIcon size={14} />
+          {level.text}
+        </span>
+        <span className="flex items-center gap-1 text-muted-foreground" title="Average session duration">
+          <Clock size={12} />
+          avg {formatDurationShort(stats.avgSessionMs)}
+        </span>
+        {stats.deepWorkBlocks > 0 && (
+          <button
+            type="button"
+            title="Click to see deep work sessions (>15 min)"
+            onClick={onDeepBlocksClick}
+            className="flex items-center gap-1 rounded-full bg-success/10 px-2 py-0.5 font-medium text-success hover:bg-success/20"
+          >
+            <Brain size={12} />
+            {stats.deepWorkBlocks} deep blocks
+          </button>
+        )}
+      </div>
+    </>
+  );
+}
+
+const FACTORS: Array<{ name: string; value: keyof ScoreBreakdown; bar: keyof ScoreBreakdown; caption: string }> = [
+  { name: 'Time Quality', value: 'timeContribution', bar: 'timeScore', caption: 'Based on productive vs. distracting time allocation' },
+  { name: 'Deep Work', value: 'deepWorkContribution', bar: 'deepWorkScore', caption: 'Focused sessions longer than 15 minutes' },
+  { name: 'Focus', value: 'focusContribution', bar: 'focusScore', caption: 'Lower context switches = better focus' },
+  { name: 'Engagement', value: 'inputContribution', bar: 'inputScore', caption: 'Keyboard and mouse activity on productive work' },
+];
+
+export function factorBarClass(score: number): string {
+  if (score >= 80) return 'bg-success';
+  if (score >= 60) return 'bg-primary';
+  if (score >= 40) return 'bg-warning';
+  if (score >= 20) return 'bg-orange-500';
+  return 'bg-destructive';
+}
+
+function BreakdownDialog({ open, onOpenChange, breakdown }: { open: boolean; onOpenChange: (open: boolean) => void; breakdown: ScoreBreakdown }) {
+  const label = scoreLabel(breakdown.label);
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="max-w-[480px]">
+        <DialogHeader>
+          <DialogTitle>Productivity Score Breakdown</DialogTitle>
+          <DialogDescription>Your score is calculated from 4 research-backed factors</DialogDescription>
+        </DialogHeader>
+        <div className="flex items-center justify-between rounded-lg bg-secondary/50 p-3">
+          <div className="flex items-center gap-2">
+            <span className="font-medium">Overall Score</span>
+            <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', label.bg, label.color)}>{label.text}</span>
+          </div>
+          <span className={cn('text-2xl font-bold', label.color)}>{formatScore(breakdown.finalScore)}</span>
+        </div>
+        <div className="flex flex-col gap-4">
+          {FACTORS.map((factor) => {
+            const barScore = Number(breakdown[factor.bar]);
+            return (
+              <div key={factor.name} className="flex flex-col gap-1">
+                <div className="flex items-center justify-between text-sm">
+                  <span className="font-medium">{factor.name}</span>
+                  <span className="font-semibold">{formatScore(Number(breakdown[factor.value]))}</span>
+                </div>
+                <div className="h-2 overflow-hidden rounded-full bg-secondary">
+                  <div
+                    className={cn('h-full rounded-full', factorBarClass(barScore))}
+                    style={{ width: `${Math.max(0, Math.min(100, barScore))}%` }}
+                  />
+                </div>
+                <p className="text-xs text-muted-foreground">{factor.caption}</p>
+              </div>
+            );
+          })}
+        </div>
+        <div className="rounded-lg border bg-secondary/30 p-3 text-xs text-muted-foreground">
+          <p className="font-medium text-foreground">How it's calculated:</p>
+          <p className="mt-1">Score = (Time × 0.5) + (Deep Work × 0.2) + (Focus × 0.2) + (Engagement × 0.1)</p>
+        </div>
+      </DialogContent>
+    </Dialog>
+  );
+}

@@ -1,0 +1,66 @@
+import { useEffect } from 'react';
+import { useNavigate } from 'react-router';
+import { useAppContext } from '../../context/AppContext';
+import { formatDayLabel, formatDuration } from '../../lib/format';
+import type { DailySummary } from '../../lib/types';
+import { ScreenHeader } from '../shared/ScreenHeader';
+
+export function HistoryPage() {
+  const navigate = useNavigate();
+  const { historyData, loadHistoryData, setDateRange } = useAppContext();
+
+  useEffect(() => {
+    void loadHistoryData();
+  }, [loadHistoryData]);
+
+  return (
+    <HistoryView
+      historyData={historyData ?? []}
+      onBack={() => navigate(-1)}
+      onSelectDate={(date) => {
+        // As a one-day pick in the date picker: no label.
+        setDateRange({ startDate: date, endDate: date });
+        navigate('/');
+      }}
+    />
+  );
+}
+
+interface HistoryViewProps {
+  historyData: DailySummary[];
+  onBack: () => void;
+  onSelectDate: (date: string) => void;
+}
+
+export function HistoryView({ historyData, onBack, onSelectDate }: HistoryViewProps) {
+  return (
+    <div className="flex flex-col" data-screen="HistoryPage">
+      <ScreenHeader title="History" onBack={onBack} />
+      <div className="flex flex-col gap-2 px-6 pb-6">
+        {historyData.length === 0 ? (
+          <p className="py-10 text-center text-sm text-muted-foreground">No history data yet</p>
+        ) : (
+          historyData.map((day) => (
+            <button
+              key={day.date}
+              type="button"
+              onClick={() => onSelectDate(day.date)}
+              className="flex flex-col gap-1 rounded-lg border bg-card px-4 py-3 text-left shadow-sm transition-colors hover:bg-secondary/50"
+              data-testid="history-day"
+            >
+              <div className="flex items-center justify-between">
+                <span className="font-medium">{formatDayLabel(day.date)}</span>
+                <span className="font-semibold tabular-nums">{formatDuration(day.totalActiveDurationMs)}</span>
+              </div>
+              <div className="flex gap-4 text-xs text-muted-foreground">
+                <span>{day.apps.length} apps</span>
+                <span>⌨ {day.totalKeystrokes.toLocaleString()}</span>
+                <span>🖱 {day.totalClicks.toLocaleString()}</span>
+              </div>
+            </button>
+          ))
+        )}
+      </div>
+    </div>
+  );
+}

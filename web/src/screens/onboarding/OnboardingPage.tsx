@@ -1,0 +1,138 @@
+import { Brain, ChartColumn, Check, Lock, LogIn, ShieldAlert, Target, type LucideIcon } from 'lucide-react';
+import { useNavigate } from 'react-router';
+import { MascotLogo } from '../../components/MascotLogo';
+import { Button } from '../../components/ui/button';
+import { Switch } from '../../components/ui/switch';
+import { useAppContext } from '../../context/AppContext';
+import { requestAccessibility, useAccessibilityCheck } from '../../hooks/useAccessibilityPermission';
+import { dragRegionProps } from '../../lib/shell';
+import { cn } from '../../lib/utils';
+import { useLaunchAtLogin } from '../settings/useLaunchAtLogin';
+
+const FEATURES: Array<{ icon: LucideIcon; title: string; text: string; badge?: string }> = [
+  { icon: Lock, title: 'Your Data Stays Private', text: 'Work offline. No accounts. You own your data.', badge: 'Always' },
+  { icon: ChartColumn, title: 'See Where Your Time Goes', text: 'Automatic tracking. No manual timers. No logging. Just data.' },
+  { icon: Brain, title: 'Understand Your Patterns', text: 'Deep work. Focus scores. Export to ChatGPT or Claude for insights.' },
+  { icon: Target, title: 'Stay on Track with Your Goals', text: 'Set goals. Track progress. Block distractions. Simple discipline.' },
+];
+
+export function OnboardingPage() {
+  const navigate = useNavigate();
+  const { updateSetting } = useAppContext();
+  const permission = useAccessibilityCheck();
+  const login = useLaunchAtLogin();
+  const granted = permission.granted === true;
+
+  const finish = async () => {
+    await updateSetting('onboardingCompleted', true);
+    navigate('/');
+  };
+
+  return (
+    <div data-screen="OnboardingPage" className="flex h-screen w-screen flex-col bg-background">
+      <div className="drag-region h-12 shrink-0" {...dragRegionProps} />
+      <div className="scrollbar-thin flex-1 overflow-y-auto px-5 pb-10">
+        <div className="mx-auto flex max-w-md flex-col gap-8">
+          <div className="flex flex-col items-center gap-3 text-center">
+            <MascotLogo size={48} animated={false} />
+            <h1 className="text-2xl font-bold tracking-tight">Own Your Time. Achieve Your Goals.</h1>
+            <p className="text-sm text-muted-foreground">See where your time goes. Stay on track. Reach what matters.</p>
+          </div>
+
+          <div className="flex flex-col gap-2">
+            {FEATURES.map(({ icon: Icon, title, text, badge }, i) => (
+              <div
+                key={title}
+                className={cn('flex items-start gap-3 rounded-lg border p-3', i === 0 ? 'border-primary/30 bg-primary/5' : 'border-transparent')}
+              >
+                <div
+                  className={cn(
+                    'flex h-9 w-9 shrink-0 items-center justify-center rounded-lg',
+                    i === 0 ? 'bg-primary/15 text-primary' : 'bg-secondary text-muted-foreground',
+                  )}
+                >
+                  <Icon size={18} />
+                </div>
+                <div className="flex flex-col gap-0.5">
+                  <span className="flex items-center gap-2 text-sm font-semibold">
+                    {title}
+                    {badge && (
+                      <span className="rounded bg-primary/15 px-1.5 py-0.5 text-[10px] font-semibold uppercase tracking-wide text-primary">
+                        {badge}
+                      </span>
+                    )}
+                  </span>
+                  <span className="text-sm text-muted-foreground">{text}</span>
+                </div>
+              </div>
+            ))}
+          </div>
+
+          <div className="flex flex-col gap-3">
+            <h2 className="text-xs font-semibold uppercase tracking-wider text-muted-foreground">Quick Setup</h2>
+            <div
+              data-testid="tracking-card"
+              className={cn('flex items-center gap-3 rounded-lg border p-4', granted && 'border-success/40 bg-success/5')}
+            >
+              <div
+                className={cn(
+                  'flex h-10 w-10 shrink-0 items-center justify-center rounded-full',
+                  granted ? 'bg-success/15 text-success' : 'bg-secondary text-muted-foreground',
+                )}
+              >
+                {granted ? <Check size={18} /> : <ShieldAlert size={18} />}
+              </div>
+              <div className="flex flex-1 flex-col gap-0.5">
+                <span className="flex items-center gap-2 text-sm font-semibold">
+                  Enable Tracking
+                  <span className={cn('text-xs font-medium', granted ? 'text-success' : 'text-warning')}>
+                    {granted ? 'Active' : 'Required'}
+                  </span>
+                </span>
+                <span className="text-sm text-muted-foreground">
+                  {granted ? 'Tracking your apps and activity' : 'Required to track where your time goes'}
+                </span>
+              </div>
+              {!granted && (
+                <Button size="sm" onClick={requestAccessibility}>
+                  Enable
+                </Button>
+              )}
+            </div>
+          </div>
+
+          <div className="flex flex-col gap-3">
+            <h2 className="text-xs font-semibold uppercase tracking-wider text-muted-foreground">Preferences</h2>
+            <div className="flex items-center gap-3 rounded-lg border p-4">
+              <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-secondary text-muted-foreground">
+                <LogIn size={18} />
+              </div>
+              <div className="flex flex-1 flex-col gap-0.5">
+                <span className="text-sm font-semibold">Open at Login</span>
+                <span className="text-sm text-muted-foreground">Start Tamrix automatically when you log in</span>
+              </div>
+              <Switch aria-label="Open at Login" checked={login.enabled} disabled={login.checking} onCheckedChange={login.toggle} />
+            </div>
+          </div>
+
+          <div className="flex flex-col gap-2">
+            <Button
+              size="lg"
+              variant={granted ? 'default' : 'secondary'}
+              className="w-full"
+              disabled={!permission.checked}
+              onClick={finish}
+            >
+              {granted ? 'Get Started' : 'Continue Without Full Tracking'}
+            </Button>
+            {!granted && (
+              <p className="text-center text-xs text-muted-foreground">
+                Tracking permission is required to see where your time goes.
+              </p>
+            )}
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,225 @@
+import { useEffect, useRef, useState } from 'react';
+import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
+import {
+  extensionsUsed,
+  formatLimitDuration,
+  formatTimeWindow,
+  MAX_EXTENSIONS,
+  periodWord,
+} from './format';
+import { LimitProgressRing } from './ProgressRing';
+import { Stat } from './Stat';
+
+export type ShownBlock = Omit<LimitBlockedPayload, 'timeWindowStart' | 'timeWindowEnd'>;
+
+interface TimeWindow {
+  start?: number;
+  end?: number;
+}
+
+function fromLimitBlock(block: LimitBlock): [ShownBlock, TimeWindow] {
+  const { goal, progress } = block;
+  return [
+    {
+      goalName: goal.name,
+      goalId: goal.id,
+      appName: block.appName,
+      bundleId: block.bundleId,
+      subApp: block.subApp ?? null,
+      targetType: goal.targetType,
+      targetDisplayName: goal.targetDisplayName,
+      subTargetDisplayName: goal.subTargetDisplayName ?? null,
+      limitMs: goal.limitMs,
+      currentMs: progress.currentMs,
+      percentage: progress.percentage,
+      period: goal.period,
+      allowExtensions: goal.allowExtensions,
+    },
+    { start: goal.timeWindowStart, end: goal.timeWindowEnd },
+  ];
+}
+
+export function LimitOverlay() {
+  const [block, setBlock] = useState<ShownBlock | null>(null);
+  const [timeWindow, setTimeWindow] = useState<TimeWindow>({});
+  const [extensionMinutes, setExtensionMinutes] = useState(0);
+  const [extending, setExtending] = useState(false);
+  // Bumped by every block event: an answer asked for before it is stale.
+  const generation = useRef(0);
+
+  useEffect(() => {
+    window.focus();
+    const goals = window.tamrix.goals;
+    let current = true;
+    const fresh = (asked: number) => current && asked === generation.current;
+
+    const loadExtensions = (goalId: number, failure: string) => {
+      const asked = generation.current;
+      goals.getExtensions(goalId).then(
+        (minutes) => {
+          if (fresh(asked)) setExtensionMinutes(minutes);
+        },
+        (error) => console.error(failure, error),
+      );
+    };
+
+    const asked = generation.current;
+    goals.getCurrentLimitBlock().then(
+      (answer) => {
+        if (!answer || !fresh(asked)) return;
+        const [shown, range] = fromLimitBlock(answer);
+        setBlock(shown);
+        setTimeWindow(range);
+        if (shown.allowExtensions) loadExtensions(shown.goalId, 'Failed to fetch limit block info:');
+      },
+      (error) => console.error('Failed to fetch limit block info:', error),
+    );
+
+    const off = goals.onLimitBlocked((payload) => {
+      generation.current += 1;
+      const { timeWindowStart, timeWindowEnd, ...shown } = payload;
+      setTimeWindow({ start: timeWindowStart ?? undefined, end: timeWindowEnd ?? undefined });
+      setBlock(shown);
+      setExtending(false);
+      if (shown.allowExtensions) loadExtensions(shown.goalId, 'Failed to fetch extensions:');
+    });
+    return () => {
+      current = false;
+      off();
+    };
+  }, []);
+
+  const extend = async () => {
+    if (!block || extending) return;
+    setExtending(true);
+    try {
+      setExtensionMinutes(await window.tamrix.goals.extendLimit(block.goalId));
+    } catch (error) {
+      console.error('Failed to extend limit:', error);
+      setExtending(false);
+      return;
+    }
+    // The flag stays set until the next block arrives.
+    window.tamrix.window.hideLimitOverlay().catch((error) => console.error('Failed to hide limit overlay:', error));
+  };
+
+  const openGoal = () => {
+    if (!block) return;
+    window.tamrix.window.showGoal(block.goalId).catch((error) => console.error('Failed to open goal:', error));
+  };
+
+  return (
+    <div
+      data-screen="LimitOverlay"
+      className="flex h-screen w-screen flex-col items-center justify-between overflow-y-auto bg-gradient-to-br from-red-950/90 via-neutral-900 to-black p-10 text-center text-white backdrop-blur-xl"
+    >
+      {!block ? (
+        <div className="flex flex-1 flex-col items-center justify-center gap-4">
+          <div className="h-10 w-10 animate-spin rounded-full border-4 border-white/20 border-t-red-500" />
+          <p className="text-sm text-white/60">Loading...</p>
+        </div>
+      ) : (
+        <BlockView
+          block={block}
+          timeWindow={timeWindow}
+          extensionMinutes={extensionMinutes}
+          extending={extending}
+          onExtend={extend}
+          onOpenGoal={openGoal}
+        />
+      )}
+    </div>
+  );
+}
+
+interface BlockViewProps {
+  block: ShownBlock;
+  timeWindow: TimeWindow;
+  extensionMinutes: number;
+  extending: boolean;
+  onExtend: () => void;
+  onOpenGoal: () => void;
+}
+
+function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, onOpenGoal }: BlockViewProps) {
+  const over = Math.max(0, block.currentMs - block.limitMs);
+  const used = extensionsUsed(extensionMinutes);
+  const word = periodWord(block.period);
+  const blockedApp = block.subApp ? `${block.appName} (${block.subApp})` : block.appName;
+
+  return (
+    <>
+      <div className="flex w-full flex-1 flex-col items-center justify-center gap-6">
+        <LimitProgressRing progress={block.percentage} size={200} strokeWidth={8} color="#ef4444">
+          <span className="text-4xl">{block.percentage >= 100 ? '!' : '⚠️'}</span>
+          <span data-testid="limit-percentage" className="text-lg font-semibold text-red-400">
+            {Math.round(block.percentage)}%
+          </span>
+        </LimitProgressRing>
+        <div className="flex flex-col gap-1">
+          <h1 className="text-4xl font-bold">Limit Reached</h1>
+          <p data-testid="limit-target" className="text-lg text-white/80">
+            {block.subTargetDisplayName ?? block.targetDisplayName}
+            {block.subTargetDisplayName && <span className="text-white/40"> in {block.targetDisplayName}</span>}
+          </p>
+          {block.targetType === 'category' && <p className="text-sm text-white/50">({blockedApp})</p>}
+        </div>
+        <div className="grid w-full max-w-md grid-cols-3 gap-4 rounded-2xl border border-white/10 bg-white/5 p-5">
+          <Stat label="Used" className="text-red-400">
+            {formatLimitDuration(block.currentMs)}
+          </Stat>
+          <Stat label="Limit">
+            {formatLimitDuration(block.limitMs)}
+            {extensionMinutes > 0 && (
+              <>
+                {' '}
+                <span className="text-sm text-amber-400">+{extensionMinutes}m</span>
+              </>
+            )}
+          </Stat>
+          <Stat label="Over" className="text-orange-400">
+            +{formatLimitDuration(over)}
+          </Stat>
+        </div>
+        <div className="flex flex-col gap-1 text-sm text-white/60">
+          <p>Screen Time: {block.goalName}</p>
+          {timeWindow.start !== undefined && timeWindow.end !== undefined && (
+            <p data-testid="limit-window" className="text-amber-400">
+              Limit enforced: {formatTimeWindow(timeWindow.start, timeWindow.end)}
+            </p>
+          )}
+          <p>Limit resets {word}</p>
+        </div>
+      </div>
+
+      <div className="flex flex-col items-center gap-4 pt-6">
+        {block.allowExtensions &&
+          (used < MAX_EXTENSIONS ? (
+            <div className="flex items-center gap-2">
+              <button
+                type="button"
+                data-testid="extend"
+                onClick={onExtend}
+                disabled={extending}
+                className="rounded-full border border-white/20 px-6 py-2.5 text-sm font-medium text-white/90 transition-colors hover:bg-white/10 disabled:opacity-50"
+              >
+                {extending ? 'Extending...' : '+5 more minutes'}
+              </button>
+              {used > 0 && (
+                <span className="text-xs text-amber-400">
+                  ({used}/{MAX_EXTENSIONS} used)
+                </span>
+              )}
+            </div>
+          ) : (
+            <p data-testid="no-extensions" className="text-sm text-white/50">
+              No more extensions available {word}
+            </p>
+          ))}
+        <button type="button" onClick={onOpenGoal} className="text-sm text-white/50 underline-offset-4 hover:text-white hover:underline">
+          Adjust goal settings
+        </button>
+      </div>
+    </>
+  );
+}
