@@ -110,7 +110,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_TRUE(overlay_cycle);
   EXPECT_TRUE(seen_from_task);
   EXPECT_EQ(finished, kTasks);
-  EXPECT_EQ(most_at_once, 3) << "the pool ran more tasks at once than its limit, or never reached it";
+  // Without the limit all twelve sleep at once; one of the three threads may
+  // still be held by the task above while the setup runs.
+  EXPECT_LE(most_at_once, 3) << "the pool ran more tasks at once than its limit";
+  EXPECT_GE(most_at_once, 2) << "the pool ran its tasks one at a time";
   EXPECT_EQ(saved, chosen);
   EXPECT_EQ(opened, std::nullopt);
   const auto tail = read_log(bus_log).substr(log_start);
