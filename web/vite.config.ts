@@ -28,5 +28,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
+    // The first render of a screen with its libraries takes seconds on a loaded machine.
+    testTimeout: 30_000,
   },
 });

@@ -32,9 +32,7 @@ constexpr std::array<std::string_view, 9> kClearedTables = {
 // Under the tracker's write lock, after the clear: the application in front
 // gets a fresh row from now.
 void reopen_app_session(services::activity_tracker::ActivityTracker& tracker, database::Pool& pool) {
-  auto app = tracker.current_app;
-  services::activity_tracker::forget_open_rows(tracker);
-  if (app) services::activity_tracker::switch_app_session(tracker, pool, *app);
+  services::activity_tracker::reopen_after_clear(tracker, pool);
 }
 
 // The open tab gets a fresh row from now, linked to the application's.

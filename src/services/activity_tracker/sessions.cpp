@@ -212,6 +212,20 @@ bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
   return true;
 }
 
+bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool) {
+  forget_open_rows(tracker);
+  if (!tracker.current_app) return true;
+  const int64_t now = support::clock().now_ms();
+  std::optional<int64_t> id;
+  if (!database::write_change(pool, kSessions, [&](database::Connection& conn) {
+        id = insert_app_row(conn, *tracker.current_app, now, std::nullopt, std::nullopt);
+      }))
+    return false;
+  tracker.current_session_id = id;
+  tracker.session_start = now;
+  return true;
+}
+
 void forget_open_rows(ActivityTracker& tracker) {
   tracker.current_session_id.reset();
   tracker.current_sub_session_id.reset();

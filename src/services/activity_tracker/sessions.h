@@ -54,6 +54,10 @@ bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool);
 // writing; the application in front stays, the next switch opens a row.
 void forget_open_rows(ActivityTracker& tracker);
 
+// After the tracked data was cleared: the application in front gets a new
+// row from now, without an activation event (it never left the front).
+bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool);
+
 // Sets a session row's end and length. Database errors escape.
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms);
 
