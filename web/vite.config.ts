@@ -5,13 +5,15 @@ import { defineConfig } from 'vitest/config';
 // Tests run in a fixed zone that has daylight-saving changes.
 process.env.TZ = 'Europe/Berlin';
 
-// The shell embeds ../dist/renderer and serves it at the root of its own origin.
+// The shell embeds the build output and serves it at the root of its own
+// origin. The output goes to the build tree, never into the sources: CMake
+// names its folder in TAMRIX_PAGE_OUT; on its own the build uses ../build.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   base: '/',
   server: { host: '127.0.0.1', port: 5173, strictPort: true },
   build: {
-    outDir: '../dist/renderer',
+    outDir: process.env.TAMRIX_PAGE_OUT || '../build/renderer',
     emptyOutDir: true,
     rolldownOptions: {
       output: {

@@ -120,6 +120,7 @@ class BenchHost final : public shell::Host {
       return dispatcher(s, std::move(call));
     });
   }
+  void limit_tasks(int threads) override { real_.limit_tasks(threads); }
   shell::Outcome build(const lib::AppContext& context) override { return real_.build(context); }
   int run(std::function<bool(shell::Shell&, const shell::RunEvent&)> on_run_event) override {
     return real_.run(std::move(on_run_event));

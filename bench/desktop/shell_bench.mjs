@@ -1,8 +1,9 @@
 // Benchmarks of the real shell (not tests; nothing here fails a build). Each
 // prints min/median/max and the ratio of the medians against its target:
 //   - start to page loaded: spawn the program, wait for its "Page loaded in
-//     window main" line; a heavy generated year of history (bench_heavy_year)
-//     against an empty database, starts of the two interleaved;
+//     window main" line; the shared heavy year of history ending today
+//     (bench_heavy_year_db, bench/support/heavy_year.h) against an empty
+//     database, starts of the two interleaved;
 //   - the page bridge, in bench_bridge_host (the program plus a bare WebKit
 //     echo handler and a reply of a chosen size): app_version against the bare
 //     echo, and a 200 KB structured reply against the bare round trip of the
@@ -10,6 +11,7 @@
 //     the same load.
 // Run with bench/desktop/run.sh, which provides the X display and session bus.
 import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, startSession } from '../../tests/desktop/e2e/harness.mjs';
 
@@ -51,8 +53,12 @@ async function startUp() {
   const empty = makeHome();
   const heavy = makeHome();
   try {
-    const out = execFileSync(join(build, 'bench/bench_heavy_year'), [join(heavy.home, '.local/share/com.tamrix.app')]);
-    console.log(out.toString().trim());
+    const year = execFileSync(join(build, 'bench/bench_heavy_year_db'), ['1'], { encoding: 'utf8' }).trim();
+    const folder = join(heavy.home, '.local/share/com.tamrix.app');
+    mkdirSync(folder, { recursive: true });
+    // The program writes to its database: a copy keeps the cached year as it was.
+    copyFileSync(year, join(folder, 'activity.db'));
+    console.log(`heavy year: ${year}`);
     // The first start of each creates what a first start creates.
     await startToPageLoaded(empty.env);
     await startToPageLoaded(heavy.env);

@@ -61,6 +61,8 @@ std::optional<std::string> autostart_entry_text(const std::filesystem::path& pro
          "Name=Tamrix\n"
          "Comment=Activity Tracker\n"
          "Exec=" + exec + "\n"
+         // The icon theme name that `cmake --install` gives the program's icon.
+         "Icon=com.tamrix.app\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kTarget = "tamrix_lib::commands::app";
 constexpr std::chrono::seconds kUpdateTimeout{10};
+// A changelog is a few kilobytes; a body past this is refused, not kept.
+constexpr size_t kChangelogCap = 1024 * 1024;
 
 lib::Reply app_version(const lib::Args&, lib::CommandContext&) {
   return lib::Reply::ok(lib::program_identity().version);
@@ -61,7 +63,7 @@ lib::Reply app_open_download_page(const lib::Args&, lib::CommandContext& ctx) {
 }
 
 lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
-  const auto fetched = lib::http_get(lib::maker_site() + "/tamrix/changelog.json", kUpdateTimeout);
+  const auto fetched = lib::http_get(lib::maker_site() + "/tamrix/changelog.json", kUpdateTimeout, kChangelogCap);
   if (fetched.client_failed) return lib::Reply::fail(fetched.error);
   return lib::Reply::ok(evaluate_update(lib::program_identity().version, fetched).to_json());
 }

@@ -116,6 +116,10 @@ UpdateCheckResult evaluate_update(std::string_view current_version, const lib::H
     result.error = "Server returned status: " + lib::status_text(response.status);
     return result;
   }
+  if (response.body_error) {
+    result.error = "Failed to parse changelog: " + *response.body_error;
+    return result;
+  }
   auto changelog = parse_changelog(response.body);
   if (!changelog.releases) {
     result.error = "Failed to parse changelog: " + changelog.error;

@@ -22,8 +22,13 @@ struct DbError : std::runtime_error {
 
 inline constexpr const char* kNoConnection = "Failed to get connection from pool";
 
+// The most connections open at once; also how many commands the shell runs at
+// once, so that a burst of calls queues in the task pool instead of as threads
+// waiting for a connection.
+inline constexpr int kMaxConnections = 4;
+
 struct PoolConfig {
-  int max_size = 4;
+  int max_size = kMaxConnections;
   int min_idle = 1;
   std::chrono::milliseconds connection_timeout{10'000};
   std::chrono::milliseconds idle_timeout{300'000};

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "lib/window_icons.h"
+
 #ifndef TAMRIX_UPDATE_SERVER
 #define TAMRIX_UPDATE_SERVER "https://tamrix.example"
 #endif
@@ -67,6 +69,7 @@ AppContext generated_context(const AssetTable& assets) {
   };
   c.assets = &assets;
   c.grants = page_grants();
+  c.window_icons = {icon_32_png(), icon_128_png(), icon_256_png()};
   return c;
 }
 

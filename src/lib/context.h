@@ -37,6 +37,7 @@ struct AppContext {
   std::string asset_scope;   // the one folder, inside the application-data folder, it serves from
   const AssetTable* assets = nullptr;
   std::vector<Grant> grants;
+  std::vector<std::string_view> window_icons;  // PNG images of the program's icon for every window, smallest first
 };
 
 // Name, version ("1.0.1") and bundle identifier of this build.

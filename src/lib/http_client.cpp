@@ -9,14 +9,26 @@
 namespace tamrix::lib {
 namespace {
 
+struct Body {
+  std::string text;
+  size_t max;
+  bool over = false;
+};
+
+// Answering less than it was given makes curl stop the transfer.
 size_t append_body(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
+  auto* body = static_cast<Body*>(out);
+  if (body->text.size() + size * count > body->max) {
+    body->over = true;
+    return 0;
+  }
+  body->text.append(data, size * count);
   return size * count;
 }
 
 }  // namespace
 
-HttpResult http_get(const std::string& url, std::chrono::milliseconds timeout) {
+HttpResult http_get(const std::string& url, std::chrono::milliseconds timeout, size_t max_body) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpResult result;
@@ -28,6 +40,7 @@ HttpResult http_get(const std::string& url, std::chrono::milliseconds timeout) {
   }
   char error[CURL_ERROR_SIZE] = {};
   HttpResponse response;
+  Body body{{}, max_body};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -39,10 +52,15 @@ HttpResult http_get(const std::string& url, std::chrono::milliseconds timeout) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix/" TAMRIX_VERSION);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  // A declared length over the cap fails before the body comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body));
   const CURLcode code = curl_easy_perform(curl);
-  if (code == CURLE_OK) {
+  const bool too_large = code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && body.over);
+  if (code == CURLE_OK || too_large) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(body.text);
+    if (too_large) response.body_error = "the response is larger than " + std::to_string(max_body) + " bytes";
     result.response = std::move(response);
   } else {
     result.error = std::strlen(error) ? error : curl_easy_strerror(code);

@@ -13,6 +13,7 @@
 #include "app_setup/events.h"
 #include "app_setup/setup.h"
 #include "app_setup/windows.h"
+#include "database/pool.h"
 #include "lib/app_state.h"
 #include "lib/context.h"
 #include "lib/dispatcher.h"
@@ -129,6 +130,8 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   host.on_command([](shell::Shell& shell, CommandCall call) {
     return dispatch(command_table(), std::move(call), shell, running.setup.state.get(), running.platform.get());
   });
+  // Every task command takes a pooled connection; more at once would only wait.
+  host.limit_tasks(database::kMaxConnections);
 
   const AppContext context = build_context_on_big_stack(page);
   if (auto failed = host.build(context)) fatal("error while building the application", *failed);

@@ -62,6 +62,9 @@ class Host {
   // The single handler of the page's own commands (names without "plugin:");
   // answers false for a name it does not know.
   virtual void on_command(std::function<bool(Shell&, lib::CommandCall)> dispatcher) = 0;
+  // At most `threads` tasks of the task pool run at once; later ones wait
+  // their turn. Set before build.
+  virtual void limit_tasks(int threads) = 0;
   // Builds the application from the context; the text on failure.
   virtual Outcome build(const lib::AppContext& context) = 0;
   // Runs the event loop until an exit goes through; answers the exit code.

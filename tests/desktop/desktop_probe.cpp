@@ -8,8 +8,12 @@
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
-//   desktop_probe screenshot <png> [xid]  the screen (or one window) as PNG;
-//                                        prints "colours N" (N capped at 64)
+//   desktop_probe icon-sizes <xid>   the sizes in the window's _NET_WM_ICON,
+//                                    as the taskbar reads them ("32x32 …")
+//   desktop_probe screenshot <png> [xid [x y]...]  the screen (or one window)
+//                                        as PNG; prints "colours N" (N capped
+//                                        at 64), then "pixel x y r g b" for
+//                                        each point (window coordinates)
 //   desktop_probe clipboard          the text on the clipboard
 //   desktop_probe apps               plays other programs and the window
 //                                    manager, one command a line on stdin:
@@ -286,9 +290,34 @@ int close_window(const char* xid) {
   return 0;
 }
 
+int icon_sizes(const char* xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, std::strtoul(xid, nullptr, 0), XInternAtom(display, "_NET_WM_ICON", False),
+                                     0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+  // Width, height, then width * height pixels, for each image in turn.
+  std::string sizes;
+  if (got == Success && data && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 1 < count;) {
+      const unsigned long w = values[i], h = values[i + 1];
+      sizes += (sizes.empty() ? "" : " ") + std::to_string(w) + "x" + std::to_string(h);
+      i += 2 + w * h;
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(display);
+  std::printf("%s\n", sizes.c_str());
+  return 0;
+}
+
 // Read from the root window: a GL-drawn web view keeps nothing in its own
 // window's pixels, so one window is the root's pixels under its frame.
-int screenshot(const char* file, const char* xid) {
+int screenshot(const char* file, const char* xid, const std::vector<std::pair<int, int>>& points) {
   gdk_init(nullptr, nullptr);
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return 1;
@@ -316,6 +345,11 @@ int screenshot(const char* file, const char* xid) {
     }
   }
   std::printf("colours %zu\n", seen.size());
+  for (const auto& [px, py] : points) {
+    if (px < 0 || py < 0 || px >= gdk_pixbuf_get_width(image) || py >= gdk_pixbuf_get_height(image)) continue;
+    const guchar* p = pixels + py * stride + px * channels;
+    std::printf("pixel %d %d %d %d %d\n", px, py, p[0], p[1], p[2]);
+  }
   const bool saved = gdk_pixbuf_save(image, file, "png", nullptr, nullptr);
   g_object_unref(image);
   return saved ? 0 : 1;
@@ -395,11 +429,16 @@ int main(int argc, char** argv) {
   if (command == "menu-labels" && argc == 2) return menu(nullptr);
   if (command == "menu-click" && argc == 3) return menu(argv[2]);
   if (command == "close" && argc == 3) return close_window(argv[2]);
-  if (command == "screenshot" && (argc == 3 || argc == 4)) return screenshot(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (command == "icon-sizes" && argc == 3) return icon_sizes(argv[2]);
+  if (command == "screenshot" && (argc == 3 || (argc >= 4 && argc % 2 == 0))) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 4; i + 1 < argc; i += 2) points.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
+    return screenshot(argv[2], argc >= 4 ? argv[3] : nullptr, points);
+  }
   if (command == "clipboard" && argc == 2) return clipboard();
   if (command == "apps" && argc == 2) return apps();
   std::fprintf(stderr,
-               "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | screenshot <png> "
-               "[xid] | clipboard | apps\n");
+               "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | icon-sizes <xid> | "
+               "screenshot <png> [xid [x y]...] | clipboard | apps\n");
   return 2;
 }

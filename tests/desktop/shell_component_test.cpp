@@ -1,13 +1,15 @@
 // The GTK shell itself on the test desktop (Xvfb, a private session bus with
 // the fake tray host and notification daemon of desktop_probe): a break
 // reminder reaches the notification daemon, the tray registers with the host,
-// overlays are real windows, window operations from a task thread are
-// carried out on the main thread, and under automation the file panels take
-// the test's answers. One application per process, so one test.
+// overlays are real windows, window operations from a task thread are carried
+// out on the main thread, the task pool keeps to its thread limit, and under
+// automation the file panels take the test's answers. One application per
+// process, so one test.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +24,8 @@ using namespace tamrix;
 using namespace std::chrono_literals;
 
 namespace {
+
+constexpr int kTasks = 12;
 
 std::string read_log(const char* path) {
   std::ifstream in(path);
@@ -48,6 +52,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
                  shell::Plugin::Dialog, shell::Plugin::Autostart})
     gtk.add_plugin(p, {});
   std::atomic<bool> seen_from_task{false};
+  std::atomic<int> running{0}, most_at_once{0}, finished{0};
+  gtk.limit_tasks(3);
   shell::Outcome notified = "not sent";
   bool overlay_cycle = false;
   std::optional<std::filesystem::path> saved, opened = "not answered";
@@ -74,11 +80,22 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
       // Off the main thread: waits for the main loop to answer.
       seen_from_task = s.has_window("main") && !s.show_window("main");
     });
+    for (int i = 0; i < kTasks; ++i) {
+      s.spawn_task([&] {
+        const int now = ++running;
+        int seen = most_at_once;
+        while (now > seen && !most_at_once.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(30ms);
+        --running;
+        ++finished;
+      });
+    }
     // Wait for the tray host and the notification daemon to have heard us.
-    poll = [&s, &poll, &polls, bus_log, log_start] {
+    poll = [&s, &poll, &polls, &finished, bus_log, log_start] {
       const auto tail = read_log(bus_log).substr(log_start);
       const bool heard = tail.find("tray-registered") != std::string::npos &&
-                         tail.find("Time for a break") != std::string::npos;
+                         tail.find("Time for a break") != std::string::npos && finished == kTasks;
       if (heard || ++polls > 100) s.exit(0);
       else s.run_on_main_after(100ms, poll);
     };
@@ -92,6 +109,11 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_FALSE(notified) << *notified;
   EXPECT_TRUE(overlay_cycle);
   EXPECT_TRUE(seen_from_task);
+  EXPECT_EQ(finished, kTasks);
+  // Without the limit all twelve sleep at once; one of the three threads may
+  // still be held by the task above while the setup runs.
+  EXPECT_LE(most_at_once, 3) << "the pool ran more tasks at once than its limit";
+  EXPECT_GE(most_at_once, 2) << "the pool ran its tasks one at a time";
   EXPECT_EQ(saved, chosen);
   EXPECT_EQ(opened, std::nullopt);
   const auto tail = read_log(bus_log).substr(log_start);

@@ -1,11 +1,12 @@
-// Builds the page unless ../dist/renderer is newer than every source of it.
+// Builds the page unless its output (TAMRIX_PAGE_OUT, by default
+// ../build/renderer, as vite.config.ts has it) is newer than every source of it.
 import { spawnSync } from 'node:child_process';
 import { readdirSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..');
-const output = join(web, '..', 'dist', 'renderer', 'index.html');
+const output = join(process.env.TAMRIX_PAGE_OUT || join(web, '..', 'build', 'renderer'), 'index.html');
 
 function newest(path) {
   const stat = statSync(path, { throwIfNoEntry: false });

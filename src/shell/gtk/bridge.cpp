@@ -22,6 +22,9 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tamrix;
   if (!channel) return;
   const post = channel.postMessage.bind(channel);
+  // Taken now, before any page script could replace them.
+  const parse = JSON.parse.bind(JSON);
+  const stringify = JSON.stringify.bind(JSON);
   const handlers = new Map();
   let nextId = 1;
   const text = (error) => (error instanceof Error ? error.message : error);
@@ -30,8 +33,8 @@ constexpr const char* kBridgeScript = R"JS((() => {
   // built in the shell's process.
   function invoke(command, args) {
     try {
-      const message = JSON.stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
-      return post(message).then((reply) => JSON.parse(reply), (error) => { throw text(error); });
+      const message = stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
+      return post(message).then((reply) => parse(reply), (error) => { throw text(error); });
     } catch (error) {
       return Promise.reject(text(error));
     }
@@ -49,10 +52,10 @@ constexpr const char* kBridgeScript = R"JS((() => {
       (error) => { handlers.delete(id); throw error; });
   }
   function deliver(event, ids, payload) {
-    for (const id of JSON.parse(ids)) {
+    for (const id of parse(ids)) {
       const handler = handlers.get(id);
       if (!handler) continue;
-      try { handler({ event, id, payload: JSON.parse(payload) }); } catch (error) { console.error(error); }
+      try { handler({ event, id, payload: parse(payload) }); } catch (error) { console.error(error); }
     }
   }
   function convertFileSrc(path) {

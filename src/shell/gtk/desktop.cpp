@@ -137,24 +137,34 @@ void run_panel(GtkFileChooserNative* chooser, Shell::PathCallback done) {
 
 }  // namespace
 
+GdkPixbuf* decode_png(std::string_view bytes, std::string& error) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  GError* failed = nullptr;
+  if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failed) ||
+      !gdk_pixbuf_loader_close(loader, &failed)) {
+    g_object_unref(loader);
+    error = take_error(failed, "not a PNG image");
+    return nullptr;
+  }
+  GdkPixbuf* image = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+  g_object_unref(loader);
+  return image;
+}
+
 Outcome GtkShell::install_tray(TraySpec spec) {
   return impl_->sync([&]() -> Outcome {
     auto& impl = *impl_;
     if (impl.indicator) return std::string("the tray icon is already installed");
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    GError* error = nullptr;
-    if (!gdk_pixbuf_loader_write(loader, spec.png.data(), spec.png.size(), &error) ||
-        !gdk_pixbuf_loader_close(loader, &error)) {
-      g_object_unref(loader);
-      return "tray image: " + take_error(error, "not a PNG image");
-    }
-    GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader);
+    std::string failed;
+    GdkPixbuf* image = decode_png({reinterpret_cast<const char*>(spec.png.data()), spec.png.size()}, failed);
+    if (!image) return "tray image: " + failed;
     // The indicator reads its icon from a file: a private folder of this session.
     const std::string dir = std::string(g_get_user_runtime_dir()) + "/" + impl.context.identity.bundle_id;
     g_mkdir_with_parents(dir.c_str(), 0700);
     const std::string file = dir + "/tamrix-tray.png";
+    GError* error = nullptr;
     const bool saved = gdk_pixbuf_save(image, file.c_str(), "png", &error, nullptr);
-    g_object_unref(loader);
+    g_object_unref(image);
     if (!saved) return "Failed to write the tray image: " + take_error(error, file.c_str());
 
     impl.tray = std::move(spec);
@@ -289,12 +299,15 @@ void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::p
   });
 }
 
-// Beside the program when installed with its resources, else the source tree
-// it was built from.
+// Beside the program, or in share/tamrix of the prefix `cmake --install` put
+// it in, else the source tree it was built from.
 std::optional<std::filesystem::path> GtkShell::resource_dir() {
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && std::filesystem::is_directory(program.parent_path() / "resources", ec)) return program.parent_path();
+  if (!ec) {
+    for (auto dir : {program.parent_path(), program.parent_path().parent_path() / "share" / "tamrix"})
+      if (std::filesystem::is_directory(dir / "resources", ec)) return dir;
+  }
   const std::filesystem::path source = TAMRIX_SOURCE_DIR;
   if (std::filesystem::is_directory(source / "resources", ec)) return source;
   return std::nullopt;

@@ -121,6 +121,8 @@ void GtkShell::on_command(std::function<bool(Shell&, lib::CommandCall)> dispatch
   impl_->command = std::move(dispatcher);
 }
 
+void GtkShell::limit_tasks(int threads) { impl_->task_threads = threads > 0 ? threads : -1; }
+
 Outcome GtkShell::build(const lib::AppContext& context) {
   auto& impl = *impl_;
   impl.context = context;
@@ -134,6 +136,15 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
   }
 
+  // Every window, and the task switcher, shows the program's own icon.
+  GList* icons = nullptr;
+  for (auto png : context.window_icons) {
+    std::string failed;
+    if (GdkPixbuf* image = decode_png(png, failed)) icons = g_list_append(icons, image);
+    else log::warn(kTarget, "Failed to load the window icon: {}", failed);
+  }
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
   impl.app = gtk_application_new(context.identity.bundle_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(impl.app, "activate", G_CALLBACK(on_activate), &impl);
   GError* error = nullptr;
@@ -155,7 +166,9 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     keybinder_set_use_cooked_accelerators(FALSE);
   }
 
-  impl.pool = g_thread_pool_new(run_task, nullptr, -1, FALSE, &error);
+  // A bounded pool keeps its threads waiting for work, so a call does not
+  // wait for a thread to start.
+  impl.pool = g_thread_pool_new(run_task, nullptr, impl.task_threads, impl.task_threads > 0, &error);
   if (!impl.pool) {
     std::string text = error ? error->message : "cannot create the task pool";
     g_clear_error(&error);

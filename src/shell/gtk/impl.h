@@ -63,6 +63,7 @@ struct GtkShell::Impl {
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
+  int task_threads = -1;  // -1: no limit
 
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;
@@ -131,5 +132,8 @@ struct GtkShell::Impl {
 
 // "window not found: <label>", the one text of an operation on a missing window.
 std::string missing_window(std::string_view label);
+
+// A PNG image decoded (a new reference), or nothing with the decoder's text.
+GdkPixbuf* decode_png(std::string_view bytes, std::string& error);
 
 }  // namespace tamrix::shell::gtk

@@ -207,11 +207,13 @@ export function busEvents() {
   return readFileSync(busLog, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
 }
 
-export async function screenshot(name, xid) {
+/** Saves the screen (or window `xid`) to the artifacts; `points` ([x, y] in window coordinates) are read back as [r, g, b]. */
+export async function screenshot(name, xid, points = []) {
   mkdirSync(artifacts, { recursive: true });
   const file = join(artifacts, name);
-  const out = await probeRun('screenshot', file, ...(xid ? [xid] : []));
-  return { file, colours: Number(/colours (\d+)/.exec(out)?.[1] ?? 0) };
+  const out = await probeRun('screenshot', file, ...(xid ? [xid, ...points.flat().map(String)] : []));
+  const pixels = [...out.matchAll(/^pixel \d+ \d+ (\d+) (\d+) (\d+)$/gm)].map((m) => m.slice(1).map(Number));
+  return { file, colours: Number(/colours (\d+)/.exec(out)?.[1] ?? 0), pixels };
 }
 
 export function writeFile(path, text) {

@@ -75,6 +75,10 @@ describe('the program driven through its main web view', () => {
     });
   });
 
+  test('the main window carries the program\'s own icon', async () => {
+    assert.equal((await probeRun('icon-sizes', mainWindow)).trim(), '32x32 128x128 256x256');
+  });
+
   test("an export's progress events reach the page before its reply", async () => {
     // The events and the reply leave the task thread in that order and must
     // arrive in it: the export screen shows 100 % before the text.
@@ -102,14 +106,21 @@ describe('the program driven through its main web view', () => {
     // A fresh home has not been through onboarding, so the dashboard hands over to it; a screen
     // inside the layout shows the sidebar.
     await driver.executeScript(`window.location.hash = '#/settings'`);
-    await waitFor('the layout with its sidebar, the loading screen gone', async () =>
-      driver.executeScript(`return document.body.innerText.includes('Screen Time')
-        && !document.getElementById('loading-screen')`));
-    // The web view paints a little after the document changes: an unpainted
-    // window is one flat colour, the layout has text, icons and borders.
-    const shot = await waitFor('the page painted', async () => {
-      const taken = await screenshot('main-window.png', mainWindow);
-      return taken.colours > 8 ? taken : null;
+    // The sidebar laid out and two frames drawn since: the layout, not the
+    // loading screen (whose logo alone has many colours), is on screen.
+    const border = await waitFor('the sidebar laid out, the loading screen gone', async () =>
+      driver.executeAsyncScript(`const done = arguments[0];
+        const aside = document.querySelector('aside');
+        const box = aside && aside.getBoundingClientRect();
+        if (!box || box.width < 1 || document.getElementById('loading-screen')) return done(null);
+        requestAnimationFrame(() => requestAnimationFrame(() =>
+          done({ x: Math.round(box.right) - 1, y: Math.round(box.top + box.height * 0.75) })));`));
+    // The web view paints a little after the frame: wait until the window
+    // shows the sidebar's right border, a line the loading screen does not have.
+    const shot = await waitFor('the layout painted', async () => {
+      const taken = await screenshot('main-window.png', mainWindow, [[border.x, border.y], [border.x + 4, border.y]]);
+      const [line, beside] = taken.pixels;
+      return line && beside && line.join() !== beside.join() ? taken : null;
     });
     assert.ok(shot.file);
   });

@@ -19,6 +19,7 @@ TEST(AutostartEntry, ExecQuotesPathsTheDesktopWouldSplit) {
     ASSERT_TRUE(text) << program;
     EXPECT_NE(text->find(std::string("\n") + exec + "\n"), std::string::npos) << *text;
     EXPECT_EQ(text->rfind("[Desktop Entry]\nType=Application\nName=Tamrix\n", 0), 0u);
+    EXPECT_NE(text->find("\nIcon=com.tamrix.app\n"), std::string::npos) << *text;
   }
   EXPECT_FALSE(autostart_entry_text("/opt/evil\n[Desktop Entry]/tamrix", {"--hidden"}));
 }

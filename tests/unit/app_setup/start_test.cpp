@@ -38,6 +38,7 @@ class RecordingHost : public shell::Host {
     window_event_ = std::move(h);
   }
   void on_command(std::function<bool(shell::Shell&, lib::CommandCall)>) override { steps_ += "commands "; }
+  void limit_tasks(int threads) override { steps_ += "tasks(" + std::to_string(threads) + ") "; }
   shell::Outcome build(const lib::AppContext& context) override {
     steps_ += "build(" + context.main_window.label + ") ";
     return std::nullopt;
@@ -105,7 +106,7 @@ TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoops
       "tamrix_lib: Tamrix setup complete.*"
       "tamrix_lib: Skipping window show - launched at login \\(hidden mode\\).*"
       "steps: shell notification global-shortcut os dialog autostart\\(--hidden\\) "
-      "setup window-event commands build\\(main\\) run\n"
+      "setup window-event commands tasks\\(4\\) build\\(main\\) run\n"
       "setup=1 close_prevented=1 bare_exit_refused=1 own_exit_allowed=1");
 }
 

@@ -18,10 +18,11 @@ using testkit::TestApp;
 namespace {
 
 // An HTTP server on 127.0.0.1 that answers every request with one canned
-// response, for the update check.
+// response, for the update check. Without a declared length the body runs
+// until the connection closes.
 class LoopbackServer {
  public:
-  LoopbackServer(std::string status_line, std::string body) {
+  LoopbackServer(std::string status_line, std::string body, bool declare_length = true) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -31,8 +32,9 @@ class LoopbackServer {
     getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
     listen(fd_, 4);
-    const std::string response = "HTTP/1.1 " + status_line + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const std::string length = declare_length ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "";
+    const std::string response = "HTTP/1.1 " + status_line + "\r\nContent-Type: application/json\r\n" + length +
+                                 "Connection: close\r\n\r\n" + body;
     thread_ = std::thread([this, response] {
       while (true) {
         const int client = accept(fd_, nullptr, nullptr);
@@ -43,7 +45,8 @@ class LoopbackServer {
         char buffer[4096];
         const ssize_t got = read(client, buffer, sizeof buffer);
         if (got > 0) request_ = std::string(buffer, static_cast<size_t>(got));
-        (void)!write(client, response.data(), response.size());
+        // A client that stops reading must not end the test with SIGPIPE.
+        (void)!send(client, response.data(), response.size(), MSG_NOSIGNAL);
         close(client);
       }
     });
@@ -161,4 +164,21 @@ TEST(UpdateCheck, AnUnreachableServerAndABrokenDocumentNameTheCause) {
   ScopedEnv env2("TAMRIX_UPDATE_SERVER", broken.address().c_str());
   const auto parse = app.call("app_check_update").value().at("error").get<std::string>();
   EXPECT_EQ(parse.rfind("Failed to parse changelog: ", 0), 0u) << parse;
+}
+
+TEST(UpdateCheck, ABodyPastTheCapIsRefusedInsteadOfKept) {
+  // Before, the whole body was kept whatever its size. A changelog is a few
+  // kilobytes; this one is 2 MiB, declared up front or only seen as it comes.
+  const std::string body = R"({"releases": [{"version": "9.0.0", "title": "Big", "description": ")" +
+                           std::string(2 * 1024 * 1024, 'a') + R"("}]})";
+  for (bool declared : {true, false}) {
+    LoopbackServer server("200 OK", body, declared);
+    ScopedEnv env("TAMRIX_UPDATE_SERVER", server.address().c_str());
+    TestApp app;
+    EXPECT_EQ(app.call("app_check_update").value(),
+              Json({{"hasUpdate", false},
+                    {"currentVersion", "1.0.1"},
+                    {"error", "Failed to parse changelog: the response is larger than 1048576 bytes"}}))
+        << (declared ? "with Content-Length" : "without Content-Length");
+  }
 }

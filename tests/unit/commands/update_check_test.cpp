@@ -7,7 +7,7 @@ using namespace tamrix::commands;
 
 namespace {
 
-lib::HttpResult ok(std::string body) { return {lib::HttpResponse{200, std::move(body)}, {}, false}; }
+lib::HttpResult ok(std::string body) { return {lib::HttpResponse{200, std::move(body), std::nullopt}, {}, false}; }
 
 std::string newest(const char* version, const char* extra = "") {
   return std::string(R"({"releases": [{"version": ")") + version + R"(", "title": "T")" + extra + "}]}";

@@ -11,7 +11,8 @@ import { servePage } from './server';
 import { FIXTURES, installStandInShell } from './stand-in-shell';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const renderer = join(web, '..', 'dist', 'renderer');
+// Where the page's build put it (vite.config.ts).
+export const renderer = process.env.TAMRIX_PAGE_OUT || join(web, '..', 'build', 'renderer');
 export const results = join(web, 'test-results');
 
 export interface Browser {

@@ -4,8 +4,6 @@
  * Each test opens its own browser context, so each can answer differently.
  */
 import { mkdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { servePage } from './server';
@@ -20,11 +18,8 @@ import {
   TAB_SESSIONS,
   YESTERDAY,
 } from './screen-fixtures';
+import { renderer, results } from './chromium';
 import { FIXTURES, installStandInShell, type StandInWindow } from './stand-in-shell';
-
-const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const renderer = join(web, '..', 'dist', 'renderer');
-const results = join(web, 'test-results');
 
 let server: Awaited<ReturnType<typeof servePage>>;
 let browser: Browser;

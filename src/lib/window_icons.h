@@ -1,0 +1,12 @@
+#pragma once
+// The program's icon, compiled in from resources/icons (generated at build
+// time): one drawing as PNG images of 32, 128 and 256 pixels square.
+#include <string_view>
+
+namespace tamrix::lib {
+
+std::string_view icon_32_png();
+std::string_view icon_128_png();
+std::string_view icon_256_png();
+
+}  // namespace tamrix::lib
