@@ -4,6 +4,7 @@
  * Loads that store the same field may overlap and answer in any order; each
  * field keeps the answer of the load started last (`FieldSequence`).
  */
+import { dequal } from 'dequal';
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { LoadingScreen } from '../components/LoadingScreen';
@@ -57,6 +58,8 @@ export interface AppContextValue {
   loadGoalsProgress: () => Promise<void>;
   setSelectedDate: (date: string) => void;
   setDateRange: (range: DateRange) => void;
+  /** `setDateRange`, answering once the range's records are stored (or failed to load). */
+  pickDateRange: (range: DateRange) => Promise<void>;
   toggleCategory: (category: string) => void;
   toggleApp: (key: string) => void;
   updateSetting: <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => Promise<void>;
@@ -126,9 +129,10 @@ export function AppProvider({ children }: { children: ReactNode }) {
       setRunningSummaryLoads((n) => n + 1);
       try {
         const [summary, score, switches, progress] = await Promise.all(start());
-        if (ticket.owns('todaySummary')) setTodaySummary(summary);
-        if (ticket.owns('productivityScore')) setProductivityScore(score);
-        if (ticket.owns('contextSwitchStats')) setContextSwitchStats(switches);
+        // A reload that answers the records already shown keeps them, so the screens are not drawn again.
+        if (ticket.owns('todaySummary')) setTodaySummary((shown) => (dequal(shown, summary) ? shown : summary));
+        if (ticket.owns('productivityScore')) setProductivityScore((shown) => (dequal(shown, score) ? shown : score));
+        if (ticket.owns('contextSwitchStats')) setContextSwitchStats((shown) => (dequal(shown, switches) ? shown : switches));
         if (withGoals && progress && ticket.owns('goalsProgress')) setGoalsProgress(progress);
       } catch (error) {
         console.error(failure, error);
@@ -224,21 +228,24 @@ export function AppProvider({ children }: { children: ReactNode }) {
     [runFieldLoad],
   );
 
-  const setDateRange = useCallback(
+  const pickDateRange = useCallback(
     (range: DateRange) => {
       setDateRangeState(range);
       dateRangeRef.current = range;
       setSelectedDate(range.endDate);
-      void loadDateRangeSummary(range);
-      void runFieldLoad(
-        'goalsProgress',
-        () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
-        setGoalsProgress,
-        'Failed to load goals progress for dates:',
-      );
+      return Promise.all([
+        loadDateRangeSummary(range),
+        runFieldLoad(
+          'goalsProgress',
+          () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
+          setGoalsProgress,
+          'Failed to load goals progress for dates:',
+        ),
+      ]).then(() => undefined);
     },
     [loadDateRangeSummary, runFieldLoad],
   );
+  const setDateRange = useCallback((range: DateRange) => void pickDateRange(range), [pickDateRange]);
 
   const toggleCategory = useCallback((category: string) => setHiddenCategories((set) => toggled(set, category)), []);
   const toggleApp = useCallback((key: string) => setExpandedApps((set) => toggled(set, key)), []);
@@ -374,6 +381,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       loadGoalsProgress,
       setSelectedDate,
       setDateRange,
+      pickDateRange,
       toggleCategory,
       toggleApp,
       updateSetting,
@@ -403,6 +411,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       loadHistoryData,
       loadGoalsProgress,
       setDateRange,
+      pickDateRange,
       toggleCategory,
       toggleApp,
       updateSetting,
