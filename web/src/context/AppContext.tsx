@@ -4,7 +4,6 @@
  * Loads that store the same field may overlap and answer in any order; each
  * field keeps the answer of the load started last (`FieldSequence`).
  */
-import { dequal } from 'dequal';
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { LoadingScreen } from '../components/LoadingScreen';
@@ -12,6 +11,7 @@ import { useAccessibilityPermission } from '../hooks/useAccessibilityPermission'
 import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
 import { FieldSequence } from '../lib/latest-wins';
+import { keepEqualParts } from '../lib/shared-records';
 import { subscribeShellEvent } from '../lib/shell';
 import { toggled } from '../lib/utils';
 import type {
@@ -129,10 +129,10 @@ export function AppProvider({ children }: { children: ReactNode }) {
       setRunningSummaryLoads((n) => n + 1);
       try {
         const [summary, score, switches, progress] = await Promise.all(start());
-        // A reload that answers the records already shown keeps them, so the screens are not drawn again.
-        if (ticket.owns('todaySummary')) setTodaySummary((shown) => (dequal(shown, summary) ? shown : summary));
-        if (ticket.owns('productivityScore')) setProductivityScore((shown) => (dequal(shown, score) ? shown : score));
-        if (ticket.owns('contextSwitchStats')) setContextSwitchStats((shown) => (dequal(shown, switches) ? shown : switches));
+        // A reload keeps the parts of the shown records that it answers unchanged, so they are not drawn again.
+        if (ticket.owns('todaySummary')) setTodaySummary((shown) => keepEqualParts(shown, summary));
+        if (ticket.owns('productivityScore')) setProductivityScore((shown) => keepEqualParts(shown, score));
+        if (ticket.owns('contextSwitchStats')) setContextSwitchStats((shown) => keepEqualParts(shown, switches));
         if (withGoals && progress && ticket.owns('goalsProgress')) setGoalsProgress(progress);
       } catch (error) {
         console.error(failure, error);

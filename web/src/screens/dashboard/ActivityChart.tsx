@@ -3,6 +3,7 @@ import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis, type Tooltip
 import type { NameType, ValueType } from 'recharts/types/component/DefaultTooltipContent';
 import { categoryColors } from '../../lib/categories';
 import { formatDuration } from '../../lib/format';
+import { useKeptParts } from '../../lib/shared-records';
 import { cn } from '../../lib/utils';
 import {
   categoryTotals,
@@ -79,11 +80,14 @@ function stackShape(series: readonly string[]) {
 
 export const ActivityChart = memo(function ActivityChart({ activityData, hiddenCategories, onToggleCategory, isHourlyView, startDate, endDate }: ActivityChartProps) {
   const totals = useMemo(() => categoryTotals(activityData), [activityData]);
-  const series = useMemo(() => chartSeries(totals), [totals]);
-  const entries = useMemo(
-    () => chartEntries(activityData, hiddenCategories, isHourlyView, startDate, endDate),
-    [activityData, hiddenCategories, isHourlyView, startDate, endDate],
+  // A reload that moved no bar hands Recharts the same data, which it does not lay out again.
+  const entries = useKeptParts(
+    useMemo(
+      () => chartEntries(activityData, hiddenCategories, isHourlyView, startDate, endDate),
+      [activityData, hiddenCategories, isHourlyView, startDate, endDate],
+    ),
   );
+  const series = useKeptParts(useMemo(() => chartSeries(totals), [totals]));
   const pills = totals.slice(0, 4).map(([category]) => category);
   const rangeTick = useCallback((_value: unknown, index: number) => entries[index]?.displayLabel ?? '', [entries]);
   const total = useCallback((entry: ChartEntry) => series.reduce((sum, category) => sum + valueOf(entry, category), 0), [series]);
