@@ -7,7 +7,7 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { invoke, launch, makeHome, screenshot, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
+import { invoke, launch, makeHome, photograph, startSession, waitFor, windowsTitled } from './harness.mjs';
 import { EXPECTED, HOSTILE_PROJECT, HOSTILE_TITLE, SETTINGS, seedDay } from './seeds/daily-day.mjs';
 
 // The seed is written in local time; the program runs in the same zone.
@@ -83,21 +83,6 @@ const clickText = (driver, selector, text) =>
     selector,
     text,
   );
-
-/**
- * A picture of the main window once the page's last change is on screen: two
- * animation frames in the page, then time for the web view to reach the X
- * window (an unpainted window is one flat colour).
- */
-async function photograph(driver, name, window) {
-  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
-  await sleep(1000);
-  const shot = await waitFor(`${name} painted`, async () => {
-    const taken = await screenshot(name, window);
-    return taken.colours > 16 ? taken : null;
-  });
-  return shot.file;
-}
 
 /** Runs the program on a seeded day; `null` session when the build lacks a report command. */
 async function programOnSeededDay(extraEnv = {}) {

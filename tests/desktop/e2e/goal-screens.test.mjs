@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { join } from 'node:path';
-import { clickText, dataDir, invokeOk, localDate, makeHome, navigate, screenshotWindow, startSession, waitFor, waitForText, writeFile } from './harness.mjs';
+import { clickText, dataDir, invokeOk, localDate, makeHome, navigate, parkPointer, screenshotWindow, startSession, waitFor, waitForText, writeFile } from './harness.mjs';
 import { SETTINGS } from './seeds/daily-day.mjs';
 import { seedGoalMonth } from './stand-ins.mjs';
 
@@ -196,7 +196,10 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
 for (const theme of ['light', 'dark']) {
   describe(`the goal screens in the ${theme} theme`, () => {
     const run = seededProgram(theme);
-    const shot = (name) => screenshotWindow(`goals-${name}-${theme}.png`, 'Tamrix');
+    const shot = async (name) => {
+      await parkPointer();
+      return screenshotWindow(`goals-${name}-${theme}.png`, 'Tamrix');
+    };
     const openDay = async (driver, status) => {
       await (await element(driver, `[data-testid="calendar"] [data-date="${TODAY}"]`)).click();
       await waitForText(driver, status);

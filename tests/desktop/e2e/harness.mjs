@@ -170,6 +170,11 @@ export async function windowsTitled(title, { visibleOnly = true } = {}) {
   }
 }
 
+/** Moves the pointer to the screen's corner, so no hover look shows in a picture. */
+export async function parkPointer() {
+  await run('xdotool', ['mousemove', '0', '0']);
+}
+
 export async function pressKeys(keys) {
   await run('xdotool', ['key', '--clearmodifiers', keys]);
 }
@@ -231,12 +236,17 @@ export function dataDir(home) {
  * program has created), with each {{name}} replaced by its value.
  */
 export async function seed(home, name, values = {}) {
-  const db = join(dataDir(home), 'activity.db');
-  await waitFor('the database', () => existsSync(db));
   let sql = readFileSync(join(here, 'seeds', name), 'utf8');
   for (const [key, value] of Object.entries(values)) sql = sql.replaceAll(`{{${key}}}`, String(value));
   const unknown = /\{\{(\w+)\}\}/.exec(sql);
   if (unknown) throw new Error(`seed ${name} needs a value for ${unknown[1]}`);
+  await seedSql(home, sql, name);
+}
+
+/** Runs `sql` on the running program's database. */
+export async function seedSql(home, sql, name = 'SQL') {
+  const db = join(dataDir(home), 'activity.db');
+  await waitFor('the database', () => existsSync(db));
   // The program holds the file open in WAL mode; the shell waits out its locks.
   const child = spawn('sqlite3', ['-bail', '-cmd', '.timeout 5000', db], { stdio: ['pipe', 'ignore', 'pipe'] });
   let err = '';
@@ -373,6 +383,21 @@ export async function screenshotWindow(name, ...titles) {
     const shot = await screenshot(name, xid);
     return shot.colours > 8 ? shot : null;
   });
+}
+
+/**
+ * A picture of window `xid` once the page's last change is on screen: two
+ * animation frames in the page, then time for the web view to reach the X
+ * window (an unpainted window is one flat colour). Answers the file.
+ */
+export async function photograph(driver, name, xid) {
+  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+  await sleep(1000);
+  const shot = await waitFor(`${name} painted`, async () => {
+    const taken = await screenshot(name, xid);
+    return taken.colours > 16 ? taken : null;
+  });
+  return shot.file;
 }
 
 /** Calls a command through the page's bridge and answers its value; a refusal fails the test. */
