@@ -95,12 +95,6 @@ std::string timestamp() {
                      tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
 }
 
-// Marks that turn the text after them around on a display that lays out
-// both directions (Unicode Bidi_Control).
-bool bidi_control(char32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 // Texts from other programs (titles, names, addresses) must not start a line
 // of their own, drive the terminal or turn the rest of the line around:
 // control characters and bidirectional marks are written as escapes. `text`
@@ -117,7 +111,7 @@ std::string escape_controls(std::string_view text) {
     }
     size_t next = i;
     const bool escaped = support::control_length(text, i) > 0 ||
-                         ((c == 0xD8 || c == 0xE2) && bidi_control(support::next_code_point(text, next)));
+                         ((c == 0xD8 || c == 0xE2) && support::is_bidi_control(support::next_code_point(text, next)));
     if (!escaped) {
       out += static_cast<char>(c);
       ++i;

@@ -101,6 +101,18 @@ void pomodoro_line(Writer& w, const ExportPomodoroRow& row) {
          duration_ms_text(row.actual_break_ms), icon, row.status);
 }
 
+bool holds_bidi_controls(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead != 0xD8 && lead != 0xE2) {
+      ++i;
+      continue;
+    }
+    if (support::is_bidi_control(support::next_code_point(text, i))) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> escaped(const std::vector<std::string>& texts) {
   std::vector<std::string> out;
   out.reserve(texts.size());
@@ -217,6 +229,9 @@ std::string markdown_text(std::string_view text) {
     if (mark) out += '\\';
     out += static_cast<char>(c);
   }
+  // An unclosed right-to-left override would turn the rest of the report's
+  // line around: a first-strong isolate ends whatever the text opened.
+  if (holds_bidi_controls(text)) out = "\u2068" + out + "\u2069";
   return out;
 }
 

@@ -26,9 +26,12 @@ std::string render_markdown_report(const ExportData& data, const std::vector<Exp
 
 // Text from other programs as Markdown that shows it as it is and keeps each
 // entry on its own line: control characters (line breaks among them) become
-// a space, inline marks are escaped, and so is a block mark at its start.
+// a space, inline marks are escaped, and so is a block mark at its start; a
+// text with bidirectional marks is set apart (U+2068 … U+2069) so that an
+// override it opens ends with it.
 //   "a\nb"  → "a b"       "<b>*x*</b>" → "\<b\>\*x\*\</b\>"
 //   "# x"   → "\# x"      "1. x" → "1\. x"       "a-b #c" → "a-b #c"
+//   "abc\u202Egnp.exe" → "\u2068abc\u202Egnp.exe\u2069"
 std::string markdown_text(std::string_view text);
 
 // 59 → "59s", 60 → "1m", 3659 → "1h", 3660 → "1h1m", 90000 → "25h", -5 → "-5s".

@@ -114,7 +114,10 @@ TEST(ExportMarkdown, OutsideTextIsEscapedWhereTheReportsSyntaxWouldBreak) {
       {"[link](javascript:x) ![i](x)", "\\[link\\](javascript:x) !\\[i\\](x)"},
       {"back\\slash\\*", "back\\\\slash\\\\\\*"},
       {"it's \"quoted\"", "it's \"quoted\""},
-      {"abc\u202Egnp.exe caf\u00e9", "abc\u202Egnp.exe caf\u00e9"},
+      {"caf\u00e9 \u05e9\u05dc\u05d5\u05dd", "caf\u00e9 \u05e9\u05dc\u05d5\u05dd"},
+      // An override left open turned the rest of the report's line around.
+      {"abc\u202Egnp.exe", "\u2068abc\u202Egnp.exe\u2069"},
+      {"\u2067x*", "\u2068\u2067x\\*\u2069"},
   };
   for (const auto& [text, markdown] : cases) EXPECT_EQ(ex::markdown_text(text), markdown) << text;
 }
