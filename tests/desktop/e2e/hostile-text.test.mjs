@@ -1,10 +1,28 @@
 // Names from hostile programs on every screen that shows them, drawn by the
 // real program from a seeded database: each screen shows them as text (no
 // element made from them, no script run, no script address made a link) and
-// draws within the usual wait although one name is a megabyte long.
+// draws within the usual wait although one name is a megabyte long. Then a
+// stand-in program with a hostile name and window title, captured from the
+// test desktop, and the limit overlay that names it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { clickText, localDate, seededDataHome, startSession, screenshotWindow, waitFor, waitForText } from './harness.mjs';
+import { join } from 'node:path';
+import {
+  clickText,
+  fakeApps,
+  inWindow,
+  invokeOk,
+  localDate,
+  makeHome,
+  seed,
+  seededDataHome,
+  startSession,
+  screenshotWindow,
+  waitFor,
+  waitForText,
+  windowsTitled,
+  writeFile,
+} from './harness.mjs';
 import { HOSTILE, HOSTILE_APPS, MEGABYTE_SHOWN_SOURCE, seedHostileDay } from './seeds/hostile-day.mjs';
 
 process.env.TZ = 'Europe/Berlin';
@@ -154,3 +172,54 @@ describe('hostile names on the screens', { concurrency: false }, () => {
     await expectShown(driver, 'the applications of a pomodoro', HOSTILE_APPS);
   });
 });
+
+describe('a hostile program captured from the desktop', { concurrency: false }, () => {
+  const id = 'probe-hostile';
+  // What the program's window says of itself: markup, quotes, an escape sequence and an override.
+  const title = `<script>window.__pwned=5</script>it's "quoted" \x1b[31mred \u202Eabc`;
+  let home;
+  let session;
+  let driver;
+  let apps;
+  let xid;
+
+  before(async () => {
+    home = makeHome();
+    writeFile(join(home.home, '.local/share/applications', `${id}.desktop`),
+      `[Desktop Entry]\nType=Application\nName=${HOSTILE.markup.shown}\nExec=true\nStartupWMClass=ProbeHostile\n`);
+    session = await startSession(home.env);
+    driver = session.driver;
+    const now = new Date();
+    await seed(home.home, 'hostile-use.sql', { midnight: new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime(), today: localDate() });
+    apps = fakeApps();
+    xid = await apps.window(id, 'ProbeHostile', 41009, title);
+  });
+
+  after(async () => {
+    await apps?.close();
+    await session?.stop();
+    home?.remove();
+  });
+
+  test('is stored as its window said and named as text by its limit overlay', async () => {
+    await invokeOk(driver, 'goals_create', {
+      input: { name: HOSTILE.script.shown, type: 'limit', targetType: 'app', targetValue: id, targetDisplayName: HOSTILE.markup.shown,
+        limitMs: 300000, period: 'daily' },
+    });
+    await apps.activate(xid);
+    const current = await waitFor('the program in front', async () => {
+      const app = await invokeOk(driver, 'tracker_get_current_app');
+      return app?.bundleId === id ? app : null;
+    });
+    assert.equal(current.name, HOSTILE.markup.shown);
+    assert.equal(current.windowTitle, title);
+    await waitFor('the limit overlay', async () => (await windowsTitled('Limit Reached')).length > 0);
+    await inWindow(driver, '/limit-overlay', async () => {
+      await waitForText(driver, 'Limit Reached');
+      await expectShown(driver, 'the limit overlay', ['markup', 'script']);
+    });
+    const rows = await invokeOk(driver, 'tracker_get_today_summary');
+    assert.ok(JSON.stringify(rows).includes(JSON.stringify(HOSTILE.markup.shown)), 'the captured name in the day\'s summary');
+  });
+});
+
