@@ -256,6 +256,33 @@ export async function seedSql(home, sql, name = 'SQL') {
   if (code !== 0) throw new Error(`seed ${name} failed: ${err}`);
 }
 
+/**
+ * A HOME whose own data folder holds the program's database with rows put in
+ * by `seedDatabase(path)` before the program under test starts: one hidden run
+ * writes the schema, then the rows go in, and `settings` becomes the settings
+ * file. The program runs in this process's TZ.
+ */
+export async function seededDataHome(seedDatabase, settings) {
+  const home = makeHome();
+  const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-e2e-data-'));
+  home.env.XDG_DATA_HOME = dataHome;
+  home.env.TZ = process.env.TZ;
+  const folder = join(dataHome, 'com.tamrix.app');
+  const first = launch(['--hidden'], home.env);
+  await waitFor('the schema written', () => first.output.text.includes('Tamrix setup complete') && existsSync(join(folder, 'activity.db')));
+  first.child.kill('SIGTERM');
+  await first.exited;
+  seedDatabase(join(folder, 'activity.db'));
+  writeFileSync(join(folder, 'settings.json'), JSON.stringify(settings, null, 2));
+  return {
+    env: home.env,
+    remove() {
+      home.remove();
+      rmSync(dataHome, { recursive: true, force: true });
+    },
+  };
+}
+
 /** Local date "yyyy-MM-dd" of an instant. */
 export function localDate(ms = Date.now()) {
   const d = new Date(ms);
