@@ -197,7 +197,7 @@ for (const theme of ['light', 'dark']) {
   describe(`the goal screens in the ${theme} theme`, () => {
     const run = seededProgram(theme);
     const shot = async (name) => {
-      await parkPointer();
+      await parkPointer(run.driver);
       return screenshotWindow(`goals-${name}-${theme}.png`, 'Tamrix');
     };
     const openDay = async (driver, status) => {

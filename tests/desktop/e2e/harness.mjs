@@ -170,9 +170,14 @@ export async function windowsTitled(title, { visibleOnly = true } = {}) {
   }
 }
 
-/** Moves the pointer to the screen's corner, so no hover look shows in a picture. */
-export async function parkPointer() {
+/**
+ * Moves the pointer to the corner, so no hover look shows in a picture: the
+ * desktop's, and the driver's own, which its clicks leave where they landed.
+ */
+export async function parkPointer(driver) {
   await run('xdotool', ['mousemove', '0', '0']);
+  await driver.actions().move({ x: 1, y: 1, origin: 'viewport' }).perform();
+  await driver.actions().move({ x: 0, y: 0, origin: 'viewport' }).perform();
 }
 
 export async function pressKeys(keys) {

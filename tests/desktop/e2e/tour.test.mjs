@@ -115,7 +115,7 @@ for (const theme of ['light', 'dark']) {
     test('every route of the main window', async () => {
       assert.equal(await driver.executeScript('return matchMedia("(prefers-color-scheme: dark)").matches'), theme === 'dark');
       await invokeOk(driver, 'window_show');
-      await parkPointer();
+      await parkPointer(driver);
       const [main] = await waitFor('the main window', () => windowsTitled('Tamrix'));
       for (const [name, route, screen, ready] of ROUTES(ids)) {
         await navigate(driver, route);
