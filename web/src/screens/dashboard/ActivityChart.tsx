@@ -2,7 +2,7 @@ import { memo, useCallback, useMemo } from 'react';
 import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis, type TooltipContentProps } from 'recharts';
 import type { NameType, ValueType } from 'recharts/types/component/DefaultTooltipContent';
 import { categoryColors } from '../../lib/categories';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import { useKeptParts } from '../../lib/shared-records';
 import { cn } from '../../lib/utils';
 import {
@@ -114,7 +114,7 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
                 data-testid="category-pill"
               >
                 <span className={cn('h-2 w-2 rounded-full', categoryColors(category).bar)} />
-                {category}
+                {shownText(category)}
               </button>
             );
           })}
@@ -152,7 +152,7 @@ function ChartTooltip({ active, payload, series }: TooltipContentProps<ValueType
       {lines.map((category) => (
         <div key={category} className="flex items-center gap-2">
           <span className="h-2 w-2 rounded-full" style={{ backgroundColor: categoryColors(category).hex }} />
-          <span>{category}</span>
+          <span>{shownText(category)}</span>
           <span className="ml-auto pl-3 font-medium">{formatDuration(valueOf(entry, category))}</span>
         </div>
       ))}
