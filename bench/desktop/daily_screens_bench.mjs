@@ -111,9 +111,12 @@ try {
   const total = [];
   const page = [];
   for (let i = 0; i < RUNS; i++) {
-    await driver.executeScript("location.hash = '#/history'; location.reload();");
+    // The old page may still show the history for a moment before it unloads: wait for the new one.
+    await driver.executeScript("window.benchStalePage = true; location.hash = '#/history'; location.reload();");
     await waitFor('the fresh history', () =>
-      driver.executeScript("return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"history-day\"]').length > 0"),
+      driver.executeScript(
+        "return !window.benchStalePage && !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"history-day\"]').length > 0",
+      ),
     );
     const [all, own] = await driver.executeAsyncScript(`
       const [expected, done] = arguments;
