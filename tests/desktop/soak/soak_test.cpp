@@ -182,6 +182,7 @@ struct RunFigures {
 RunFigures check_run(const std::vector<Row>& rows, int64_t spawned, int64_t ended, int64_t ended_by) {
   RunFigures f;
   const Row* previous_app = nullptr;
+  const Row* previous_part = nullptr;  // tab or project: one at a time too
   for (const auto& row : rows) {
     if (row.end < row.start || row.duration != row.end - row.start) {
       ++f.faults;
@@ -190,7 +191,11 @@ RunFigures check_run(const std::vector<Row>& rows, int64_t spawned, int64_t ende
     }
     // Before the spawn or after the end: the program was not running.
     f.invented_ms += std::max<int64_t>(0, spawned - row.start) + std::max<int64_t>(0, row.end - ended_by);
-    if (row.type != "app") continue;
+    if (row.type != "app") {
+      if (previous_part) f.invented_ms += std::max<int64_t>(0, previous_part->end - row.start);
+      previous_part = &row;
+      continue;
+    }
     if (!f.captured) {
       f.captured = true;
       f.capture_start_ms = row.start - spawned;
