@@ -16,10 +16,11 @@ constexpr std::string_view kSessions = "tamrix_lib::tracking::sessions";
 
 Json optional_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
-// Inside a change: closes the open project row at now.
-void close_open_project(database::Connection& conn, const ProjectTracker& tracker) {
+// Inside a change: closes the open project row at `end`.
+void close_open_project(database::Connection& conn, const ProjectTracker& tracker, int64_t end) {
   if (tracker.session_id && tracker.session_start)
-    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, kLifecycle, "project");
+    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, end, kLifecycle,
+                                        "project");
 }
 
 // Inside a change: the new project row.
@@ -59,7 +60,7 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
 
   int64_t id = 0;
   if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        close_open_project(conn, tracker);
+        close_open_project(conn, tracker, now);
         id = record_project_session(conn, focus, discovered, now);
       }))
     return false;
@@ -71,9 +72,10 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
 }
 
 bool end_project_session(ProjectTracker& tracker, database::Pool& pool) {
+  const int64_t now = support::clock().now_ms();
   if (tracker.session_id &&
       !database::write_change(pool, kLifecycle,
-                              [&](database::Connection& conn) { close_open_project(conn, tracker); }))
+                              [&](database::Connection& conn) { close_open_project(conn, tracker, now); }))
     return false;
   clear_project_tracker(tracker);
   return true;
