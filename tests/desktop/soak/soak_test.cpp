@@ -177,7 +177,15 @@ struct RunFigures {
   int faults = 0;  // rows that do not add up
   int split_activations = 0;
   std::string last_bundle;  // of its last application session
+  std::string invented;     // where time was invented, for the failure
 };
+
+// Adds `ms` of invented time, naming where.
+void invent(RunFigures& f, int64_t ms, const std::string& where) {
+  if (ms <= 0) return;
+  f.invented_ms += ms;
+  f.invented += fmt::format("{}{} ms {}", f.invented.empty() ? "" : "; ", ms, where);
+}
 
 RunFigures check_run(const std::vector<Row>& rows, int64_t spawned, int64_t ended, int64_t ended_by) {
   RunFigures f;
@@ -190,9 +198,11 @@ RunFigures check_run(const std::vector<Row>& rows, int64_t spawned, int64_t ende
                                    row.end, row.duration);
     }
     // Before the spawn or after the end: the program was not running.
-    f.invented_ms += std::max<int64_t>(0, spawned - row.start) + std::max<int64_t>(0, row.end - ended_by);
+    invent(f, spawned - row.start, fmt::format("before the start in row {}", row.id));
+    invent(f, row.end - ended_by, fmt::format("after the end in row {}", row.id));
     if (row.type != "app") {
-      if (previous_part) f.invented_ms += std::max<int64_t>(0, previous_part->end - row.start);
+      if (previous_part)
+        invent(f, previous_part->end - row.start, fmt::format("rows {} and {} overlap", previous_part->id, row.id));
       previous_part = &row;
       continue;
     }
@@ -203,7 +213,7 @@ RunFigures check_run(const std::vector<Row>& rows, int64_t spawned, int64_t ende
     }
     f.credited_ms += row.duration;
     if (previous_app) {
-      f.invented_ms += std::max<int64_t>(0, previous_app->end - row.start);  // two applications at once
+      invent(f, previous_app->end - row.start, fmt::format("rows {} and {} overlap", previous_app->id, row.id));
       // The soak never brings the application in front forward again.
       if (previous_app->bundle == row.bundle) ++f.split_activations;
     }
@@ -312,7 +322,7 @@ TEST(CrashSoak, KillsAndEndsCreditOnlyTheTimeTheProgramRan) {
                       << desktop.front_bundle();
       }
     }
-    EXPECT_EQ(f.invented_ms, 0) << "run " << run;
+    EXPECT_EQ(f.invented_ms, 0) << "run " << run << ": " << f.invented;
     invented_ms += f.invented_ms;
     captured_ms += f.captured_ms;
     credited_ms += f.credited_ms;
