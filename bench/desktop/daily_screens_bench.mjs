@@ -7,7 +7,10 @@
 //     the last of its loads answering to drawn; target < 300 ms;
 //   - timeline of a heavy day: the list scrolled by the page for 3 s, one
 //     step per animation frame; the frame intervals, and how many took
-//     longer than 1.5 frames (dropped); target none.
+//     longer than 1.5 frames (dropped); target none. A frame here is the
+//     floor of this display: the median interval of a bare list of plain
+//     lines scrolled the same way in the same window, the page hidden
+//     (under Xvfb WebKit paints in software, and that alone sets it).
 // The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the shared
 // heavy year ending today (bench_heavy_year_db, TAMRIX_BENCH_SCALE, default 1).
 // Run as TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
@@ -30,11 +33,55 @@ function fillDataFolder(folder) {
   console.log(`heavy year: ${file} (scale ${scale})`);
 }
 
-const stats = (xs) => {
+const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
-  const median = s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-  return `min ${s[0].toFixed(1)} / median ${median.toFixed(1)} / max ${s[s.length - 1].toFixed(1)} ms`;
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const stats = (xs) => `min ${Math.min(...xs).toFixed(1)} / median ${median(xs).toFixed(1)} / max ${Math.max(...xs).toFixed(1)} ms`;
+
+/**
+ * Scrolls the element that `target` (script text) names by 60 px per
+ * animation frame for 3 s; answers the frame intervals. `bareList()` in it
+ * makes the floor's list: the page hidden, 2000 lines of plain text in a
+ * scroller over the whole window, removed again afterwards.
+ */
+async function scrollFrames(driver, target) {
+  return driver.executeAsyncScript(`
+    const done = arguments[0];
+    const root = document.getElementById('root');
+    let cleanUp = () => {};
+    const bareList = () => {
+      const list = document.createElement('div');
+      list.style.cssText = 'position:fixed;inset:0;overflow-y:auto;background:#fff;font:14px sans-serif;z-index:100';
+      for (let i = 0; i < 2000; i++) {
+        const line = document.createElement('div');
+        line.style.cssText = 'padding:6px 24px';
+        line.textContent = 'Line ' + i + ' of a plain list, scrolled to find the floor of this display';
+        list.append(line);
+      }
+      root.style.display = 'none';
+      document.body.append(list);
+      cleanUp = () => {
+        list.remove();
+        root.style.display = '';
+      };
+      return list;
+    };
+    const scroller = ${target};
+    const intervals = [];
+    let last = performance.now();
+    const end = last + 3000;
+    const step = (now) => {
+      intervals.push(now - last);
+      last = now;
+      scroller.scrollTop += 60;
+      if (now < end) return requestAnimationFrame(step);
+      const result = { intervals: intervals.slice(1), scrolled: scroller.scrollTop, height: scroller.scrollHeight };
+      cleanUp();
+      done(result);
+    };
+    requestAnimationFrame(step);`);
+}
 
 const home = makeHome();
 const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-bench-data-'));
@@ -106,25 +153,18 @@ try {
   await waitFor('the timeline of the day', () =>
     driver.executeScript('return document.querySelectorAll(\'[data-testid="timeline-heading"]\').length > 0 && !!document.querySelector("[data-virtuoso-scroller]")'),
   );
-  const frames = await driver.executeAsyncScript(`
-    const done = arguments[0];
-    const scroller = document.querySelector('[data-screen="TimelinePage"] [data-virtuoso-scroller]');
-    const intervals = [];
-    let last = performance.now();
-    const end = last + 3000;
-    const step = (now) => {
-      intervals.push(now - last);
-      last = now;
-      scroller.scrollTop += 60;
-      if (now < end) requestAnimationFrame(step);
-      else done({ intervals: intervals.slice(1), scrolled: scroller.scrollTop, height: scroller.scrollHeight });
-    };
-    requestAnimationFrame(step);`);
-  const frame = [...frames.intervals].sort((a, b) => a - b)[Math.floor(frames.intervals.length / 2)];
-  const dropped = frames.intervals.filter((t) => t > 1.5 * frame).length;
+  const floor = await scrollFrames(driver, 'bareList()');
+  const floorFrame = median(floor.intervals);
+  console.log(
+    `bare list of plain lines, 3 s of scrolling: ${floor.intervals.length} frames, ${stats(floor.intervals)}, ` +
+      `${floor.intervals.filter((t) => t > 1.5 * floorFrame).length} over 1.5 of its own median`,
+  );
+  const frames = await scrollFrames(driver, 'document.querySelector(\'[data-screen="TimelinePage"] [data-virtuoso-scroller]\')');
+  const over = (frame) => frames.intervals.filter((t) => t > 1.5 * frame).length;
   console.log(
     `timeline of ${summary.date} (${timeline.length} sessions), 3 s of scrolling: ${frames.intervals.length} frames, ${stats(frames.intervals)}, ` +
-      `${dropped} over 1.5 frames (target 0); scrolled ${frames.scrolled} of ${frames.height} px`,
+      `${over(floorFrame)} over 1.5 floor frames of ${floorFrame.toFixed(1)} ms (target 0; ${over(median(frames.intervals))} over 1.5 of its own median); ` +
+      `scrolled ${frames.scrolled} of ${frames.height} px`,
   );
 } catch (error) {
   console.log(`daily screens bench: ${error.message}`);

@@ -19,10 +19,14 @@ import { TimelinePage } from './screens/timeline/TimelinePage';
 import { UpdateWindow } from './screens/updates/UpdateWindow';
 import { UpdatesPage } from './screens/updates/UpdatesPage';
 
-/** Hash routes: every window loads the same page and its address picks the screen. */
+/**
+ * Hash routes: every window loads the same page and its address picks the
+ * screen. A screen is drawn in one pass: rendered as a transition, it would be
+ * cut into slices with every answer and frame of the moment run in between.
+ */
 export function AppRoutes() {
   return (
-    <HashRouter>
+    <HashRouter useTransitions={false}>
       <AppProvider>
         <Routes>
           <Route path="/onboarding" element={<OnboardingPage />} />

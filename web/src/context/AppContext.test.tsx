@@ -183,6 +183,48 @@ describe('AppProvider: the load started last wins', () => {
     ]);
   });
 
+  it('a pick answers once its records are stored; a reload answering the same records keeps the stored ones', async () => {
+    const { fake, take } = setUpShell(['tracker_get_range_summary', 'goals_get_all_progress_for_dates', 'tracker_get_daily_summary'], {
+      tracker_get_productivity_score: score(80),
+    });
+    await mount();
+    let picked = false;
+    act(() => void ctx.pickDateRange({ startDate: '2025-01-06', endDate: '2025-01-06' }).then(() => (picked = true)));
+    await act(async () => {
+      take('tracker_get_range_summary').resolve(summary('2025-01-06'));
+      await flush();
+    });
+    expect(picked).toBe(false); // its goal progress is still out
+    await act(async () => {
+      take('goals_get_all_progress_for_dates').resolve(progress(6));
+      await flush();
+    });
+    expect(picked).toBe(true);
+    const shown = ctx.todaySummary;
+    const shownScore = ctx.productivityScore;
+    expect(shown?.date).toBe('2025-01-06');
+
+    fake.calls.length = 0;
+    act(() => void ctx.loadDateSummary('2025-01-06'));
+    await act(async () => {
+      take('tracker_get_daily_summary').resolve(summary('2025-01-06'));
+      take('goals_get_all_progress_for_dates').resolve(progress(6));
+      await flush();
+    });
+    expect(fake.calls.map((c) => c.command)).toContain('tracker_get_daily_summary');
+    expect(ctx.todaySummary).toBe(shown);
+    expect(ctx.productivityScore).toBe(shownScore);
+
+    // Different records replace them.
+    act(() => void ctx.loadDateSummary('2025-01-06'));
+    await act(async () => {
+      take('tracker_get_daily_summary').resolve({ ...summary('2025-01-06'), totalActiveDurationMs: 2 });
+      take('goals_get_all_progress_for_dates').resolve(progress(6));
+      await flush();
+    });
+    expect(ctx.todaySummary?.totalActiveDurationMs).toBe(2);
+  });
+
   it('stores none of today\'s answers when one of them fails', async () => {
     setUpShell([], {
       tracker_get_today_summary: summary('today'),

@@ -12,6 +12,7 @@ import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
 import { createGoal, updateGoal } from '../lib/goal-commands';
 import { FieldSequence } from '../lib/latest-wins';
+import { keepEqualParts } from '../lib/shared-records';
 import { subscribeShellEvent } from '../lib/shell';
 import { toggled } from '../lib/utils';
 import type {
@@ -58,6 +59,8 @@ export interface AppContextValue {
   loadGoalsProgress: () => Promise<void>;
   setSelectedDate: (date: string) => void;
   setDateRange: (range: DateRange) => void;
+  /** `setDateRange`, answering once the range's records are stored (or failed to load). */
+  pickDateRange: (range: DateRange) => Promise<void>;
   toggleCategory: (category: string) => void;
   toggleApp: (key: string) => void;
   updateSetting: <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => Promise<void>;
@@ -127,9 +130,10 @@ export function AppProvider({ children }: { children: ReactNode }) {
       setRunningSummaryLoads((n) => n + 1);
       try {
         const [summary, score, switches, progress] = await Promise.all(start());
-        if (ticket.owns('todaySummary')) setTodaySummary(summary);
-        if (ticket.owns('productivityScore')) setProductivityScore(score);
-        if (ticket.owns('contextSwitchStats')) setContextSwitchStats(switches);
+        // A reload keeps the parts of the shown records that it answers unchanged, so they are not drawn again.
+        if (ticket.owns('todaySummary')) setTodaySummary((shown) => keepEqualParts(shown, summary));
+        if (ticket.owns('productivityScore')) setProductivityScore((shown) => keepEqualParts(shown, score));
+        if (ticket.owns('contextSwitchStats')) setContextSwitchStats((shown) => keepEqualParts(shown, switches));
         if (withGoals && progress && ticket.owns('goalsProgress')) setGoalsProgress(progress);
       } catch (error) {
         console.error(failure, error);
@@ -225,21 +229,24 @@ export function AppProvider({ children }: { children: ReactNode }) {
     [runFieldLoad],
   );
 
-  const setDateRange = useCallback(
+  const pickDateRange = useCallback(
     (range: DateRange) => {
       setDateRangeState(range);
       dateRangeRef.current = range;
       setSelectedDate(range.endDate);
-      void loadDateRangeSummary(range);
-      void runFieldLoad(
-        'goalsProgress',
-        () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
-        setGoalsProgress,
-        'Failed to load goals progress for dates:',
-      );
+      return Promise.all([
+        loadDateRangeSummary(range),
+        runFieldLoad(
+          'goalsProgress',
+          () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
+          setGoalsProgress,
+          'Failed to load goals progress for dates:',
+        ),
+      ]).then(() => undefined);
     },
     [loadDateRangeSummary, runFieldLoad],
   );
+  const setDateRange = useCallback((range: DateRange) => void pickDateRange(range), [pickDateRange]);
 
   const toggleCategory = useCallback((category: string) => setHiddenCategories((set) => toggled(set, category)), []);
   const toggleApp = useCallback((key: string) => setExpandedApps((set) => toggled(set, key)), []);
@@ -377,6 +384,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       loadGoalsProgress,
       setSelectedDate,
       setDateRange,
+      pickDateRange,
       toggleCategory,
       toggleApp,
       updateSetting,
@@ -406,6 +414,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
       loadHistoryData,
       loadGoalsProgress,
       setDateRange,
+      pickDateRange,
       toggleCategory,
       toggleApp,
       updateSetting,

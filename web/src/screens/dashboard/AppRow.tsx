@@ -1,4 +1,5 @@
 import { ChevronRight } from 'lucide-react';
+import { memo } from 'react';
 import { formatDuration, shownText } from '../../lib/format';
 import type { AppSummary, DomainSummary, ProjectSummary } from '../../lib/types';
 import { cn } from '../../lib/utils';
@@ -20,7 +21,7 @@ interface AppRowProps {
 
 const subAppName = (entry: DomainSummary | ProjectSummary) => ('domain' in entry ? entry.domain : entry.projectName);
 
-export function AppRow({ app, isExpanded, onAppClick, onToggleApp, onSubAppClick }: AppRowProps) {
+export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onToggleApp, onSubAppClick }: AppRowProps) {
   const category = appCategory(app);
   const cls = appClass(app);
   const style = CLASS_STYLES[cls];
@@ -99,4 +100,4 @@ export function AppRow({ app, isExpanded, onAppClick, onToggleApp, onSubAppClick
       )}
     </div>
   );
-}
+});

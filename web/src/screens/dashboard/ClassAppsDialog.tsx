@@ -1,5 +1,5 @@
 import { ChevronRight } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, shownText } from '../../lib/format';
 import type { DailySummary } from '../../lib/types';
@@ -18,7 +18,7 @@ interface ClassAppsDialogProps {
   onAppClick: (appName: string) => void;
 }
 
-export function ClassAppsDialog({ open, onOpenChange, todaySummary, selectedType, onAppClick }: ClassAppsDialogProps) {
+export const ClassAppsDialog = memo(function ClassAppsDialog({ open, onOpenChange, todaySummary, selectedType, onAppClick }: ClassAppsDialogProps) {
   const [expanded, setExpanded] = useState<Set<string>>(() => new Set());
   const entries = useMemo(() => (selectedType ? classEntries(todaySummary, selectedType) : []), [todaySummary, selectedType]);
   if (!selectedType) return null;
@@ -109,4 +109,4 @@ export function ClassAppsDialog({ open, onOpenChange, todaySummary, selectedType
       </DialogContent>
     </Dialog>
   );
-}
+});

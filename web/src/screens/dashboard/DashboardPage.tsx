@@ -40,6 +40,13 @@ export function DashboardPage() {
   }, [onboarded]);
 
   const goals = useMemo(() => (goalsProgress ?? []).filter((p) => p.goal.type === 'minimum' && p.goal.enabled), [goalsProgress]);
+  // Stable, so that the rows, the chart and the panels skip the renders of loads that do not touch them.
+  const onAppClick = useCallback((appName: string) => navigate(appDetailPath(appName)), [navigate]);
+  const onSubAppClick = useCallback(
+    (appName: string, subApp: string, kind: SubAppKind) => navigate(appDetailPath(appName, { kind, name: subApp })),
+    [navigate],
+  );
+  const onStartFocus = useCallback(() => navigate('/pomodoro'), [navigate]);
 
   if (!onboarded) return null;
 
@@ -55,9 +62,9 @@ export function DashboardPage() {
       onDateRangeChange={setDateRange}
       onToggleCategory={toggleCategory}
       onToggleApp={toggleApp}
-      onAppClick={(appName) => navigate(appDetailPath(appName))}
-      onSubAppClick={(appName, subApp, kind) => navigate(appDetailPath(appName, { kind, name: subApp }))}
-      onStartFocus={() => navigate('/pomodoro')}
+      onAppClick={onAppClick}
+      onSubAppClick={onSubAppClick}
+      onStartFocus={onStartFocus}
     />
   );
 }
@@ -89,6 +96,18 @@ function useHoverCard<T>() {
     timer.current = null;
   }, []);
   useEffect(() => cancel, [cancel]);
+  const show = useCallback(
+    (item: T, event: MouseEvent<HTMLElement>) => {
+      cancel();
+      const rect = event.currentTarget.getBoundingClientRect();
+      setHovered({ item, position: { x: rect.left - 8, y: rect.top + rect.height / 2 } });
+    },
+    [cancel],
+  );
+  const leaveRow = useCallback(() => {
+    cancel();
+    timer.current = setTimeout(() => setHovered(null), 100);
+  }, [cancel]);
   return {
     item: hovered?.item ?? null,
     /** The card's own props while it is shown. */
@@ -100,15 +119,8 @@ function useHoverCard<T>() {
         setHovered(null);
       },
     },
-    show: (item: T, event: MouseEvent<HTMLElement>) => {
-      cancel();
-      const rect = event.currentTarget.getBoundingClientRect();
-      setHovered({ item, position: { x: rect.left - 8, y: rect.top + rect.height / 2 } });
-    },
-    leaveRow: () => {
-      cancel();
-      timer.current = setTimeout(() => setHovered(null), 100);
-    },
+    show,
+    leaveRow,
   };
 }
 
@@ -133,6 +145,13 @@ export function DashboardView(props: DashboardViewProps) {
   const projects = useMemo(() => findTopProjects(todaySummary), [todaySummary]);
   const domains = useMemo(() => findTopDomains(todaySummary), [todaySummary]);
   const rows = useMemo(() => sortedApps(todaySummary), [todaySummary]);
+  const showProjectCard = projectCard.show;
+  const onProjectHover = useCallback(
+    (project: ProjectSummary, event: MouseEvent<HTMLElement>) => {
+      if (hasProjectDetails(project)) showProjectCard(project, event);
+    },
+    [showProjectCard],
+  );
 
   return (
     <div className="flex flex-col gap-5 px-6 pb-6" data-screen="DashboardPage">
@@ -170,9 +189,7 @@ export function DashboardView(props: DashboardViewProps) {
             goals={goals}
             activeTab={activeTab}
             onTabChange={setActiveTab}
-            onProjectHover={(project, event) => {
-              if (hasProjectDetails(project)) projectCard.show(project, event);
-            }}
+            onProjectHover={onProjectHover}
             onProjectLeave={projectCard.leaveRow}
             onDomainHover={domainCard.show}
             onDomainLeave={domainCard.leaveRow}

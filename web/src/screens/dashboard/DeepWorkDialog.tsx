@@ -1,5 +1,5 @@
 import { Brain } from 'lucide-react';
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, formatTime, shownText } from '../../lib/format';
 import type { DailySummary } from '../../lib/types';
@@ -15,8 +15,9 @@ interface DeepWorkDialogProps {
   onSubAppClick: (appName: string, subApp: string, kind: SubAppKind) => void;
 }
 
-export function DeepWorkDialog({ open, onOpenChange, todaySummary, onAppClick, onSubAppClick }: DeepWorkDialogProps) {
-  const entries = useMemo(() => deepWorkEntries(todaySummary), [todaySummary]);
+export const DeepWorkDialog = memo(function DeepWorkDialog({ open, onOpenChange, todaySummary, onAppClick, onSubAppClick }: DeepWorkDialogProps) {
+  // Worked out when shown: a closed dialog need not walk every session of each new summary.
+  const entries = useMemo(() => (open ? deepWorkEntries(todaySummary) : []), [open, todaySummary]);
   const total = entries.reduce((sum, entry) => sum + entry.durationMs, 0);
 
   return (
@@ -75,4 +76,4 @@ export function DeepWorkDialog({ open, onOpenChange, todaySummary, onAppClick, o
       </DialogContent>
     </Dialog>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { Check, Folder, Globe, Info, Target } from 'lucide-react';
-import type { MouseEvent } from 'react';
+import { memo, type MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { formatDuration, formatDurationShort, shownText } from '../../lib/format';
 import type { DomainSummary, GoalProgress, ProjectSummary } from '../../lib/types';
@@ -23,7 +23,7 @@ interface TopUsagePanelProps {
 
 export const hasProjectDetails = (project: ProjectSummary) => !!(project.projectPath || project.gitRepo || project.gitBranch);
 
-export function TopUsagePanel(props: TopUsagePanelProps) {
+export const TopUsagePanel = memo(function TopUsagePanel(props: TopUsagePanelProps) {
   const { topProjects, topDomains, goals, onTabChange } = props;
   const activeTab = goals.length === 0 ? 'usage' : props.activeTab;
   const achieved = goals.filter((g) => g.isAchieved).length;
@@ -48,7 +48,7 @@ export function TopUsagePanel(props: TopUsagePanelProps) {
       </div>
     </div>
   );
-}
+});
 
 function TabButton({ active, onClick, children }: { active: boolean; onClick: () => void; children: React.ReactNode }) {
   return (

@@ -1,4 +1,4 @@
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router';
 import { useAppContext } from '../../context/AppContext';
 import { formatDayLabel, formatDuration } from '../../lib/format';
@@ -7,23 +7,27 @@ import { ScreenHeader } from '../shared/ScreenHeader';
 
 export function HistoryPage() {
   const navigate = useNavigate();
-  const { historyData, loadHistoryData, setDateRange } = useAppContext();
+  const { historyData, loadHistoryData, pickDateRange } = useAppContext();
+  // The pick that may still open the dashboard: the latest, while this screen is shown.
+  const pick = useRef(0);
 
   useEffect(() => {
     void loadHistoryData();
+    return () => {
+      pick.current = -1;
+    };
   }, [loadHistoryData]);
 
-  return (
-    <HistoryView
-      historyData={historyData ?? []}
-      onBack={() => navigate(-1)}
-      onSelectDate={(date) => {
-        // As a one-day pick in the date picker: no label.
-        setDateRange({ startDate: date, endDate: date });
-        navigate('/');
-      }}
-    />
-  );
+  const onSelectDate = (date: string) => {
+    const ticket = ++pick.current;
+    // As a one-day pick in the date picker: no label. The dashboard opens once
+    // the day's records are in, so that it is drawn once, with them.
+    void pickDateRange({ startDate: date, endDate: date }).then(() => {
+      if (pick.current === ticket) navigate('/');
+    });
+  };
+
+  return <HistoryView historyData={historyData ?? []} onBack={() => navigate(-1)} onSelectDate={onSelectDate} />;
 }
 
 interface HistoryViewProps {
