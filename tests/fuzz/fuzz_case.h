@@ -9,24 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "call_args.h"
+
 namespace tamrix::fuzz {
-
-// The case's choices, read in order; past the end every read is zero, so any
-// byte string is a case.
-class ByteSource {
- public:
-  ByteSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint64_t u64();
-  // 0 … n-1 (0 for n == 0).
-  size_t below(size_t n);
-  bool chance(unsigned percent) { return below(100) < percent; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
 
 struct CaseReport {
   std::string command;
