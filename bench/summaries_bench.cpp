@@ -118,7 +118,15 @@ int main(int argc, char** argv) {
     print_plan(bare, "counts", s.counts);
     print_plan(bare, "domains", s.domains);
     print_plan(bare, "projects", s.projects);
-    fmt::print("\n");
+    fmt::print("\n30-day range, medians per statement:");
+    const auto bind_month = [&](SQLite::Statement& stmt) {
+      stmt.bind(1, month_start);
+      stmt.bind(2, last);
+    };
+    for (const auto& [name, sql] : {std::pair{"sessions", &s.sessions}, {"counts", &s.counts},
+                                    {"domains", &s.domains}, {"projects", &s.projects}})
+      fmt::print(" {} {:.2f} ms", name, bench::time_runs(runs, [&] { bare_statement(bare, *sql, bind_month); }).median_ms);
+    fmt::print("\n\n");
   }
 
   std::vector<bench::Comparison> rows;

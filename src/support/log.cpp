@@ -96,28 +96,30 @@ std::string timestamp() {
 }
 
 // Texts from other programs (titles, names, addresses) must not start a line
-// of their own nor drive the terminal: control characters are written as
-// escapes. `text` is valid UTF-8.
+// of their own, drive the terminal or turn the rest of the line around:
+// control characters and bidirectional marks are written as escapes. `text`
+// is valid UTF-8.
 std::string escape_controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (c1) {
-      out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[++i]));
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      out += fmt::format("\\u{{{:x}}}", c);
-    } else {
-      out += static_cast<char>(c);
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      ++i;
+      continue;
     }
+    size_t next = i;
+    const bool escaped = support::control_length(text, i) > 0 ||
+                         ((c == 0xD8 || c == 0xE2) && support::is_bidi_control(support::next_code_point(text, next)));
+    if (!escaped) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    next = i;
+    out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(support::next_code_point(text, next)));
+    i = next;
   }
   return out;
 }

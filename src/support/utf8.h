@@ -17,6 +17,14 @@ std::string sanitize_utf8(std::string_view text);
 // The code point at byte `i` of valid UTF-8; moves `i` past it.
 char32_t next_code_point(std::string_view text, size_t& i);
 
+// Byte length of the control character (U+0000 to U+001F, U+007F to
+// U+009F) at byte `i` of valid UTF-8; 0 when another character stands there.
+size_t control_length(std::string_view text, size_t i);
+
+// Unicode Bidi_Control: the marks, embeddings, overrides and isolates that
+// steer the direction of the text around them.
+bool is_bidi_control(char32_t c);
+
 // Unicode White_Space (spaces, tabs, line breaks, no-break and ideographic
 // spaces, ...).
 bool is_white_space(char32_t c);

@@ -144,7 +144,8 @@ void notifications_call(GDBusConnection*, const char*, const char*, const char*,
     g_variant_unref(hints);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", s.next_notification++));
   } else if (std::strcmp(method, "GetCapabilities") == 0) {
-    const char* caps[] = {"body", nullptr};
+    // As desktop notification servers answer: bodies are read as markup.
+    const char* caps[] = {"body", "body-markup", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
   } else if (std::strcmp(method, "GetServerInformation") == 0) {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "tamrix-test", "tamrix", "1", "1.2"));

@@ -63,7 +63,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
 
   gtk.on_setup([&](shell::Shell& s) -> shell::Outcome {
     EXPECT_FALSE(app_setup::setup_tray(s));
-    notified = s.notify("Time for a break", "You have been working for a while.", "default");
+    // The body names a program, whose name may hold markup.
+    notified = s.notify("Time for a break", "You've been using <b>x</b> & <img src=y> for 5 minutes.", "default");
 
     EXPECT_TRUE(app_setup::create_limit_overlay(s));
     overlay_cycle = s.is_window_visible("limit-overlay") == true &&
@@ -118,8 +119,9 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_EQ(opened, std::nullopt);
   const auto tail = read_log(bus_log).substr(log_start);
   EXPECT_NE(tail.find("\"type\":\"tray-registered\""), std::string::npos) << tail;
-  EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You have been working for a while.\","
-                      "\"sound\":\"message-new-instant\""),
+  // A server that reads markup shows the name as it is, not bold and with no image.
+  EXPECT_NE(tail.find("\"summary\":\"Time for a break\",\"body\":\"You&apos;ve been using &lt;b&gt;x&lt;/b&gt; &amp; "
+                      "&lt;img src=y&gt; for 5 minutes.\",\"sound\":\"message-new-instant\""),
             std::string::npos)
       << tail;
 }

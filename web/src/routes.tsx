@@ -4,13 +4,16 @@ import { AppProvider } from './context/AppContext';
 import { AppDetailPage } from './screens/app-detail/AppDetailPage';
 import { DashboardPage } from './screens/dashboard/DashboardPage';
 import { ExportPage } from './screens/export/ExportPage';
+import { GoalDetailPage } from './screens/goals/GoalDetailPage';
+import { GoalsPage } from './screens/goals/GoalsPage';
 import { HistoryPage } from './screens/history/HistoryPage';
 import { OnboardingPage } from './screens/onboarding/OnboardingPage';
 import { LimitOverlay } from './screens/overlays/LimitOverlay';
 import { PomodoroOverlay } from './screens/overlays/PomodoroOverlay';
-import { ScreenPending } from './screens/pending/ScreenPending';
 import { PomodoroHistoryPage } from './screens/pomodoro/PomodoroHistoryPage';
 import { PomodoroPage } from './screens/pomodoro/PomodoroPage';
+import { LimitDetailPage } from './screens/screen-time/LimitDetailPage';
+import { ScreenTimePage } from './screens/screen-time/ScreenTimePage';
 import { SettingsPage } from './screens/settings/SettingsPage';
 import { TimelinePage } from './screens/timeline/TimelinePage';
 import { UpdateWindow } from './screens/updates/UpdateWindow';
@@ -30,10 +33,10 @@ export function AppRoutes() {
             <Route path="/" element={<DashboardPage />} />
             <Route path="/app/:appName" element={<AppDetailPage />} />
             <Route path="/settings" element={<SettingsPage />} />
-            <Route path="/screen-time" element={<ScreenPending name="ScreenTimePage" />} />
-            <Route path="/screen-time/:goalId" element={<ScreenPending name="LimitDetailPage" />} />
-            <Route path="/goals" element={<ScreenPending name="GoalsPage" />} />
-            <Route path="/goals/:goalId" element={<ScreenPending name="GoalDetailPage" />} />
+            <Route path="/screen-time" element={<ScreenTimePage />} />
+            <Route path="/screen-time/:goalId" element={<LimitDetailPage />} />
+            <Route path="/goals" element={<GoalsPage />} />
+            <Route path="/goals/:goalId" element={<GoalDetailPage />} />
             <Route path="/history" element={<HistoryPage />} />
             <Route path="/timeline" element={<TimelinePage />} />
             <Route path="/export" element={<ExportPage />} />

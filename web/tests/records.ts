@@ -1,5 +1,5 @@
 /** Report records for tests: every field at its empty value, the given ones on top. */
-import type { AppSession, AppSummary } from '../src/lib/types';
+import type { AppSession, AppSummary, Goal } from '../src/lib/types';
 
 export function appSummary(fields: Partial<AppSummary> & Pick<AppSummary, 'appName'>): AppSummary {
   return {
@@ -32,6 +32,25 @@ export function appSession(fields: Partial<AppSession> & Pick<AppSession, 'id' |
     isBrowser: false,
     isIde: false,
     idlePeriods: [],
+    ...fields,
+  };
+}
+
+/** A daily limit of an hour on Firefox, every day, unless the fields say otherwise. */
+export function goal(fields: Partial<Goal> & Pick<Goal, 'id' | 'name'>): Goal {
+  return {
+    type: 'limit',
+    targetType: 'app',
+    targetValue: 'org.mozilla.firefox',
+    targetDisplayName: 'Firefox',
+    limitMs: 3_600_000,
+    period: 'daily',
+    enabled: true,
+    notifyAt: [80, 100],
+    allowExtensions: true,
+    activeDays: [1, 2, 3, 4, 5, 6, 7],
+    createdAt: 1,
+    updatedAt: 1,
     ...fields,
   };
 }

@@ -13,6 +13,7 @@
 #include "commands/export/merge_sessions.h"
 #include "support/clock.h"
 #include "support/dates.h"
+#include "support/utf8.h"
 
 namespace tamrix::commands::export_data {
 namespace {
@@ -89,7 +90,7 @@ void goal_line(Writer& w, const ExportGoalStatus& g, GoalList list) {
         mark = "✅";
       break;
   }
-  w.line("- {} {}: {} / {} ({}){}", mark, g.name, duration_ms_text(g.used_ms), duration_ms_text(g.limit_ms), g.period,
+  w.line("- {} {}: {} / {} ({}){}", mark, markdown_text(g.name), duration_ms_text(g.used_ms), duration_ms_text(g.limit_ms), g.period,
          suffix);
 }
 
@@ -100,26 +101,45 @@ void pomodoro_line(Writer& w, const ExportPomodoroRow& row) {
          duration_ms_text(row.actual_break_ms), icon, row.status);
 }
 
+bool holds_bidi_controls(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead != 0xD8 && lead != 0xE2) {
+      ++i;
+      continue;
+    }
+    if (support::is_bidi_control(support::next_code_point(text, i))) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> escaped(const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (const auto& t : texts) out.push_back(markdown_text(t));
+  return out;
+}
+
 void group_lines(Writer& w, const MergedSessionGroup& g) {
   std::string head = fmt::format("- {}-{} **{}** {}", format_time_hhmm(g.start_time), format_time_hhmm(g.end_time),
-                                 g.app, format_duration(g.duration_seconds));
+                                 markdown_text(g.app), format_duration(g.duration_seconds));
   if (g.keystrokes > 0) head += fmt::format(", {} keys", g.keystrokes);
   if (g.clicks > 0) head += fmt::format(", {} clicks", g.clicks);
-  w.line("{} [{}/{}]", head, g.category, g.productivity);
+  w.line("{} [{}/{}]", head, markdown_text(g.category), markdown_text(g.productivity));
 
   if (g.project) {
-    w.line("  - Project: {}{}", *g.project, g.branch ? " [" + *g.branch + "]" : "");
+    w.line("  - Project: {}{}", markdown_text(*g.project), g.branch ? " [" + markdown_text(*g.branch) + "]" : "");
     const std::string merged = g.count > 1 ? fmt::format(" ({} sessions merged)", g.count) : "";
     if (!g.files.empty())
-      w.line("  - Files: {}{}", fmt::join(g.files, " → "), merged);
+      w.line("  - Files: {}{}", fmt::join(escaped(g.files), " → "), merged);
     else if (g.count > 1)
       w.line("  - ({} sessions merged)", g.count);
   }
   if (!g.tabs.empty()) {
-    std::vector<std::string_view> domains;
+    std::vector<std::string> domains;
     for (const auto& [domain, title] : g.tabs)
       if (std::find(domains.begin(), domains.end(), domain) == domains.end()) domains.push_back(domain);
-    w.line("  - Tabs: {}{}", fmt::join(domains, " → "),
+    w.line("  - Tabs: {}{}", fmt::join(escaped(domains), " → "),
            g.tabs.size() >= 2 ? fmt::format(" ({} tabs)", g.tabs.size()) : "");
   }
 }
@@ -182,6 +202,39 @@ void day_section(Writer& w, const DayExport& day, const std::vector<ExportDayGoa
 
 }  // namespace
 
+std::string markdown_text(std::string_view text) {
+  // Backslash escapes of the marks that act anywhere in a line: emphasis,
+  // code, links and images, raw HTML and autolinks, strikethrough.
+  constexpr std::string_view kInline = "\\`*_[]<>~";
+  // Headings, quotes, list items and breaks, where the text starts an entry.
+  constexpr std::string_view kBlock = "#>-+";
+  enum class At { Start, Digits, Body } at = At::Start;
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (const size_t control = support::control_length(text, i)) {
+      i += control - 1;
+      c = ' ';
+    }
+    if (at == At::Start && c == ' ') {
+      out += ' ';
+      continue;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    bool mark = kInline.find(static_cast<char>(c)) != std::string_view::npos;
+    if (at == At::Start) mark = mark || kBlock.find(static_cast<char>(c)) != std::string_view::npos;
+    if (at == At::Digits) mark = mark || c == '.' || c == ')';
+    at = digit && at != At::Body ? At::Digits : At::Body;
+    if (mark) out += '\\';
+    out += static_cast<char>(c);
+  }
+  // An unclosed right-to-left override would turn the rest of the report's
+  // line around: a first-strong isolate ends whatever the text opened.
+  if (holds_bidi_controls(text)) out = "\u2068" + out + "\u2069";
+  return out;
+}
+
 std::string format_duration(int64_t s) {
   if (s < 60) return fmt::format("{}s", s);
   if (s < 3600) return fmt::format("{}m", s / 60);
@@ -234,7 +287,8 @@ std::string render_markdown_report(const ExportData& data, const std::vector<Exp
   if (!summary.top_apps.empty()) {
     w.blank();
     w.line("### Top Apps");
-    for (const auto& app : summary.top_apps) w.line("- {}: {}", app.name, format_duration(app.duration_seconds));
+    for (const auto& app : summary.top_apps)
+      w.line("- {}: {}", markdown_text(app.name), format_duration(app.duration_seconds));
   }
   if (!range_goals.goals.empty()) {
     w.blank();

@@ -3,10 +3,11 @@
 // zone, export time, totals, top applications, range goals, limits and
 // pomodoro totals) and one section per day (totals, goals, limits, pomodoro
 // sessions and the merged session list with idle markers). A pure function
-// of its inputs and the local clock and zone; it cannot fail. Names, titles
-// and domains go in as they are, unescaped.
+// of its inputs and the local clock and zone; it cannot fail. Names, titles,
+// domains and categories go in through markdown_text.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/export/fetch_goals_for_date_range.h"
@@ -22,6 +23,16 @@ inline constexpr int64_t IDLE_MARKER_TOLERANCE_MS = 1000;
 std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
                                    const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
                                    const ExportPomodoroStats& pomodoro_stats);
+
+// Text from other programs as Markdown that shows it as it is and keeps each
+// entry on its own line: control characters (line breaks among them) become
+// a space, inline marks are escaped, and so is a block mark at its start; a
+// text with bidirectional marks is set apart (U+2068 … U+2069) so that an
+// override it opens ends with it.
+//   "a\nb"  → "a b"       "<b>*x*</b>" → "\<b\>\*x\*\</b\>"
+//   "# x"   → "\# x"      "1. x" → "1\. x"       "a-b #c" → "a-b #c"
+//   "abc\u202Egnp.exe" → "\u2068abc\u202Egnp.exe\u2069"
+std::string markdown_text(std::string_view text);
 
 // 59 → "59s", 60 → "1m", 3659 → "1h", 3660 → "1h1m", 90000 → "25h", -5 → "-5s".
 std::string format_duration(int64_t seconds);

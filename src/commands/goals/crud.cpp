@@ -98,14 +98,6 @@ std::optional<StoredGoal> read_stored(database::Connection& conn, int64_t id) {
   }
 }
 
-std::optional<int64_t> edited_window(const validators::WindowEdit& edit, const std::optional<int64_t>& stored) {
-  switch (edit.kind) {
-    case validators::WindowEdit::Kind::Set: return edit.value;
-    case validators::WindowEdit::Kind::Clear: return std::nullopt;
-    default: return stored;
-  }
-}
-
 lib::Reply goals_update(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
   const auto up = validators::read_goal_update_input(args, "updates");
@@ -124,13 +116,13 @@ lib::Reply goals_update(const lib::Args& args, lib::CommandContext& ctx) {
         s.bind(4, up.notify_at ? compact_int_list(*up.notify_at) : st->notify_at);
         s.bind(5, up.type.value_or(st->type));
         s.bind(6, up.period.value_or(st->period));
-        database::bind_opt(s, 7, up.sub_target ? up.sub_target : st->sub_target);
-        database::bind_opt(s, 8, up.sub_target_display_name ? up.sub_target_display_name : st->sub_target_display_name);
+        database::bind_opt(s, 7, up.sub_target.applied_to(st->sub_target));
+        database::bind_opt(s, 8, up.sub_target_display_name.applied_to(st->sub_target_display_name));
         s.bind(9, up.allow_extensions ? (*up.allow_extensions ? 1 : 0) : st->allow_extensions);
         s.bind(10, up.active_days ? compact_int_list(*up.active_days)
                                   : st->active_days.value_or(compact_int_list(ALL_WEEKDAYS)));
-        database::bind_opt(s, 11, edited_window(up.time_window_start, st->time_window_start));
-        database::bind_opt(s, 12, edited_window(up.time_window_end, st->time_window_end));
+        database::bind_opt(s, 11, up.time_window_start.applied_to(st->time_window_start));
+        database::bind_opt(s, 12, up.time_window_end.applied_to(st->time_window_end));
         s.bind(13, static_cast<int64_t>(now));
         s.bind(14, static_cast<int64_t>(id));
         s.exec();

@@ -18,6 +18,20 @@ namespace {
 
 std::string plugin_missing(const char* name) { return std::string("the ") + name + " plug-in is not registered"; }
 
+// A notification body as the server shows it plain: servers that read markup
+// in bodies (nearly all) would render a program's name holding "<b>" or
+// "<img>" as markup, so there it is escaped.
+std::string plain_body(const std::string& body) {
+  GList* caps = notify_get_server_caps();
+  const bool markup = g_list_find_custom(caps, "body-markup", reinterpret_cast<GCompareFunc>(g_strcmp0)) != nullptr;
+  g_list_free_full(caps, g_free);
+  if (!markup) return body;
+  gchar* escaped = g_markup_escape_text(body.c_str(), static_cast<gssize>(body.size()));
+  std::string out(escaped);
+  g_free(escaped);
+  return out;
+}
+
 // "<Control><Shift>O" for GTK and keybinder.
 std::string accelerator_of(const Shortcut& s) {
   std::string out;
@@ -228,7 +242,7 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
 Outcome GtkShell::notify(std::string_view title, std::string_view body, std::string_view sound) {
   return impl_->sync([&]() -> Outcome {
     if (!impl_->plugins.count(Plugin::Notification)) return plugin_missing("notification");
-    const std::string t(title), b(body);
+    const std::string t(title), b = plain_body(std::string(body));
     NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), nullptr);
     // The sound naming scheme of desktop notifications has no "default"; its
     // ordinary notification sound is "message-new-instant".

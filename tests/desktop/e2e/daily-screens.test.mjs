@@ -3,11 +3,8 @@
 // left again, the timeline and the history, each checked against the seed and
 // photographed in the light and the dark appearance at the default size.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { invoke, launch, makeHome, screenshot, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
+import { invoke, photograph, seededDataHome, startSession, waitFor, windowsTitled } from './harness.mjs';
 import { EXPECTED, HOSTILE_PROJECT, HOSTILE_TITLE, SETTINGS, seedDay } from './seeds/daily-day.mjs';
 
 // The seed is written in local time; the program runs in the same zone.
@@ -38,27 +35,8 @@ const COMMANDS = [
 const DASHBOARD = ['tracker_get_today_summary', 'tracker_get_productivity_score', 'tracker_get_context_switch_stats', 'goals_get_all_progress'];
 const DETAIL = ['tracker_get_app_events', 'browser_get_today_tabs', 'browser_get_tabs_for_domain', 'category_get_all'];
 
-/** A data folder with the day seeded: the program writes its schema once, then the rows go in. */
-async function seededHome() {
-  const home = makeHome();
-  const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-e2e-data-'));
-  home.env.XDG_DATA_HOME = dataHome;
-  home.env.TZ = process.env.TZ;
-  const folder = join(dataHome, 'com.tamrix.app');
-  const first = launch(['--hidden'], home.env);
-  await waitFor('the schema written', () => first.output.text.includes('Tamrix setup complete') && existsSync(join(folder, 'activity.db')));
-  first.child.kill('SIGTERM');
-  await first.exited;
-  seedDay(join(folder, 'activity.db'), TODAY);
-  writeFileSync(join(folder, 'settings.json'), JSON.stringify(SETTINGS, null, 2));
-  return {
-    env: home.env,
-    remove() {
-      home.remove();
-      rmSync(dataHome, { recursive: true, force: true });
-    },
-  };
-}
+/** A data folder with the day seeded. */
+const seededHome = () => seededDataHome((db) => seedDay(db, TODAY), SETTINGS);
 
 async function missingCommands(driver) {
   const missing = [];
@@ -83,21 +61,6 @@ const clickText = (driver, selector, text) =>
     selector,
     text,
   );
-
-/**
- * A picture of the main window once the page's last change is on screen: two
- * animation frames in the page, then time for the web view to reach the X
- * window (an unpainted window is one flat colour).
- */
-async function photograph(driver, name, window) {
-  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
-  await sleep(1000);
-  const shot = await waitFor(`${name} painted`, async () => {
-    const taken = await screenshot(name, window);
-    return taken.colours > 16 ? taken : null;
-  });
-  return shot.file;
-}
 
 /** Runs the program on a seeded day; `null` session when the build lacks a report command. */
 async function programOnSeededDay(extraEnv = {}) {

@@ -170,6 +170,16 @@ export async function windowsTitled(title, { visibleOnly = true } = {}) {
   }
 }
 
+/**
+ * Moves the pointer to the corner, so no hover look shows in a picture: the
+ * desktop's, and the driver's own, which its clicks leave where they landed.
+ */
+export async function parkPointer(driver) {
+  await run('xdotool', ['mousemove', '0', '0']);
+  await driver.actions().move({ x: 1, y: 1, origin: 'viewport' }).perform();
+  await driver.actions().move({ x: 0, y: 0, origin: 'viewport' }).perform();
+}
+
 export async function pressKeys(keys) {
   await run('xdotool', ['key', '--clearmodifiers', keys]);
 }
@@ -231,12 +241,17 @@ export function dataDir(home) {
  * program has created), with each {{name}} replaced by its value.
  */
 export async function seed(home, name, values = {}) {
-  const db = join(dataDir(home), 'activity.db');
-  await waitFor('the database', () => existsSync(db));
   let sql = readFileSync(join(here, 'seeds', name), 'utf8');
   for (const [key, value] of Object.entries(values)) sql = sql.replaceAll(`{{${key}}}`, String(value));
   const unknown = /\{\{(\w+)\}\}/.exec(sql);
   if (unknown) throw new Error(`seed ${name} needs a value for ${unknown[1]}`);
+  await seedSql(home, sql, name);
+}
+
+/** Runs `sql` on the running program's database. */
+export async function seedSql(home, sql, name = 'SQL') {
+  const db = join(dataDir(home), 'activity.db');
+  await waitFor('the database', () => existsSync(db));
   // The program holds the file open in WAL mode; the shell waits out its locks.
   const child = spawn('sqlite3', ['-bail', '-cmd', '.timeout 5000', db], { stdio: ['pipe', 'ignore', 'pipe'] });
   let err = '';
@@ -244,6 +259,33 @@ export async function seed(home, name, values = {}) {
   child.stdin.end(sql);
   const code = await new Promise((r) => child.on('exit', r));
   if (code !== 0) throw new Error(`seed ${name} failed: ${err}`);
+}
+
+/**
+ * A HOME whose own data folder holds the program's database with rows put in
+ * by `seedDatabase(path)` before the program under test starts: one hidden run
+ * writes the schema, then the rows go in, and `settings` becomes the settings
+ * file. The program runs in this process's TZ.
+ */
+export async function seededDataHome(seedDatabase, settings) {
+  const home = makeHome();
+  const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-e2e-data-'));
+  home.env.XDG_DATA_HOME = dataHome;
+  home.env.TZ = process.env.TZ;
+  const folder = join(dataHome, 'com.tamrix.app');
+  const first = launch(['--hidden'], home.env);
+  await waitFor('the schema written', () => first.output.text.includes('Tamrix setup complete') && existsSync(join(folder, 'activity.db')));
+  first.child.kill('SIGTERM');
+  await first.exited;
+  seedDatabase(join(folder, 'activity.db'));
+  writeFileSync(join(folder, 'settings.json'), JSON.stringify(settings, null, 2));
+  return {
+    env: home.env,
+    remove() {
+      home.remove();
+      rmSync(dataHome, { recursive: true, force: true });
+    },
+  };
 }
 
 /** Local date "yyyy-MM-dd" of an instant. */
@@ -373,6 +415,21 @@ export async function screenshotWindow(name, ...titles) {
     const shot = await screenshot(name, xid);
     return shot.colours > 8 ? shot : null;
   });
+}
+
+/**
+ * A picture of window `xid` once the page's last change is on screen: two
+ * animation frames in the page, then time for the web view to reach the X
+ * window (an unpainted window is one flat colour). Answers the file.
+ */
+export async function photograph(driver, name, xid) {
+  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+  await sleep(1000);
+  const shot = await waitFor(`${name} painted`, async () => {
+    const taken = await screenshot(name, xid);
+    return taken.colours > 16 ? taken : null;
+  });
+  return shot.file;
 }
 
 /** Calls a command through the page's bridge and answers its value; a refusal fails the test. */

@@ -36,6 +36,19 @@ export function seedTodaysUse(home) {
   return seed(home, 'usage-today.sql', { midnight: midnightOf(now.getFullYear(), now.getMonth() + 1, now.getDate()), today: localDate() });
 }
 
+/** A browser's domains and an IDE's projects today and on the three days before (seeds/goal-month.sql). */
+export function seedGoalMonth(home) {
+  const now = new Date();
+  const values = {};
+  for (let back = 0; back <= 3; ++back) {
+    const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() - back);
+    const key = back === 0 ? ['midnight', 'today'] : [`m${back}`, `d${back}`];
+    values[key[0]] = day.getTime();
+    values[key[1]] = localDate(day.getTime());
+  }
+  return seed(home, 'goal-month.sql', values);
+}
+
 /** 2025-03-01 to 2025-03-03 with sessions and input counts. */
 export function seedExportRange(home) {
   return seed(home, 'export-range.sql', { d1: midnightOf(2025, 3, 1), d2: midnightOf(2025, 3, 2), d3: midnightOf(2025, 3, 3) });

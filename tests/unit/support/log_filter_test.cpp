@@ -64,11 +64,14 @@ TEST(LogCapture, RecordsTargetLevelAndSanitisedMessage) {
 TEST(LogLines, ControlCharactersFromOtherProgramsAreEscaped) {
   tamrix::log::Capture logs("info");
   tamrix::log::info("tamrix_lib::test", "Title: {}", "a\n2024-01-01T00:00:00Z ERROR forged\r\x1b[31mred\tend\x7f\u009b.");
-  tamrix::log::info("tamrix_lib::test", "Kept: caf\u00e9 \u2014 \\n");
+  tamrix::log::info("tamrix_lib::test", "Kept: caf\u00e9 \u2014 \\n \u05e9\u05dc\u05d5\u05dd");
+  // A right-to-left override shows the rest of the line reversed.
+  tamrix::log::info("tamrix_lib::test", "Title: abc\u202Egnp.exe\u2066x\u2069\u200f");
   EXPECT_EQ(logs.lines(), (std::vector<std::string>{
                               "INFO tamrix_lib::test: Title: a\\n2024-01-01T00:00:00Z ERROR forged\\r\\u{1b}[31mred"
                               "\\tend\\u{7f}\\u{9b}.",
-                              "INFO tamrix_lib::test: Kept: caf\u00e9 \u2014 \\n",
+                              "INFO tamrix_lib::test: Kept: caf\u00e9 \u2014 \\n \u05e9\u05dc\u05d5\u05dd",
+                              "INFO tamrix_lib::test: Title: abc\\u{202e}gnp.exe\\u{2066}x\\u{2069}\\u{200f}",
                           }));
 }
 

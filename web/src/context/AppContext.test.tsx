@@ -282,14 +282,17 @@ describe('AppProvider start and events', () => {
     expect(ctx.todaySummary?.date).toBe('today');
   });
 
-  it('goal handlers reload progress only after the command succeeded', async () => {
-    const { fake } = setUpShell([], { goals_delete: new Error('Failed to delete goal: busy') });
+  it('goal handlers reload progress only after the command succeeded, and pass a failure on', async () => {
+    const { fake } = setUpShell([], { goals_delete: new Error('Failed to delete goal: busy'), goals_update: { id: 3 } });
     await mount();
     fake.calls.length = 0;
-    await act(() => ctx.handleDeleteGoal(3));
-    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete']);
+    await act(() => expect(ctx.handleDeleteGoal(3)).rejects.toBe('Failed to delete goal: busy'));
+    // A create that stored nothing answers null: a failure too.
+    await act(() => expect(ctx.handleSaveGoal({} as never)).rejects.toBe('Failed to create goal'));
+    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete', 'goals_create']);
+    fake.calls.length = 0;
     await act(() => ctx.handleUpdateGoal(3, { enabled: false }));
-    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete', 'goals_update', 'goals_get_all_progress']);
+    expect(fake.calls.map((c) => c.command)).toEqual(['goals_update', 'goals_get_all_progress']);
   });
 
   it('useAppContext outside the provider throws', () => {

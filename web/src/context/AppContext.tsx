@@ -10,6 +10,7 @@ import { LoadingScreen } from '../components/LoadingScreen';
 import { useAccessibilityPermission } from '../hooks/useAccessibilityPermission';
 import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
+import { createGoal, updateGoal } from '../lib/goal-commands';
 import { FieldSequence } from '../lib/latest-wins';
 import { subscribeShellEvent } from '../lib/shell';
 import { toggled } from '../lib/utils';
@@ -265,14 +266,17 @@ export function AppProvider({ children }: { children: ReactNode }) {
     }
   }, [sequence]);
 
-  /** Runs a goal command; the progress is reloaded only after it succeeded. */
+  /**
+   * Runs a goal command; the progress is reloaded only after it succeeded. A
+   * failure is logged and passed on, so the screen that asked can show it.
+   */
   const goalCommand = useCallback(
     async (command: () => Promise<unknown>, failure: string) => {
       try {
         await command();
       } catch (error) {
         console.error(failure, error);
-        return;
+        throw error;
       }
       await loadGoalsProgress();
     },
@@ -280,12 +284,11 @@ export function AppProvider({ children }: { children: ReactNode }) {
   );
 
   const handleSaveGoal = useCallback(
-    (input: GoalCreateInput) => goalCommand(() => window.tamrix.goals.create(input), 'Failed to save goal:'),
+    (input: GoalCreateInput) => goalCommand(() => createGoal(input), 'Failed to save goal:'),
     [goalCommand],
   );
   const handleUpdateGoal = useCallback(
-    (id: number, updates: GoalUpdateInput) =>
-      goalCommand(() => window.tamrix.goals.update(id, updates), 'Failed to update goal:'),
+    (id: number, updates: GoalUpdateInput) => goalCommand(() => updateGoal(id, updates), 'Failed to update goal:'),
     [goalCommand],
   );
   const handleDeleteGoal = useCallback(

@@ -10,6 +10,8 @@ import {
   parseJsonOrNull,
   parseTimeString,
   secondsToHourMinute,
+  SHOWN_TEXT_LIMIT,
+  shownText,
   timeToSeconds,
 } from './format';
 
@@ -122,3 +124,23 @@ describe('formatScore and parseJsonOrNull', () => {
     expect(parseJsonOrNull(text)).toEqual(value);
   });
 });
+
+describe('shownText', () => {
+  it('keeps a text up to the limit and cuts a longer one with "…", never inside a character', () => {
+    const full = 'a'.repeat(SHOWN_TEXT_LIMIT);
+    expect(shownText('Inbox')).toBe('Inbox');
+    expect(shownText(full)).toBe(full);
+    expect(shownText(`${full}b`)).toBe(`${full}…`);
+    const emoji = `${'a'.repeat(SHOWN_TEXT_LIMIT - 1)}😀tail`;
+    expect(shownText(emoji)).toBe(`${'a'.repeat(SHOWN_TEXT_LIMIT - 1)}…`);
+    expect(shownText('<'.repeat(1 << 20))).toHaveLength(SHOWN_TEXT_LIMIT + 1);
+  });
+
+  it('sets a text with direction marks apart, so that its override ends with it', () => {
+    // "{name} is blocked" showed as "abcdekcolb si exe.png".
+    expect(shownText('abc\u202Egnp.exe')).toBe('\u2068abc\u202Egnp.exe\u2069');
+    expect(shownText('\u2067x')).toBe('\u2068\u2067x\u2069');
+    expect(shownText('שלום עולם')).toBe('שלום עולם');
+  });
+});
+

@@ -86,6 +86,34 @@ export function eventTypeLabel(type: string): string {
   return Object.hasOwn(EVENT_LABELS, type) ? EVENT_LABELS[type] : type;
 }
 
+/** The most of one text from another program that a screen lays out, in UTF-16 units. */
+export const SHOWN_TEXT_LIMIT = 1000;
+
+/** Embeddings, overrides and isolates: marks that change the direction of the text after them. */
+const DIRECTION_MARKS = /[\u202A-\u202E\u2066-\u2069]/;
+
+/**
+ * A name, title or address from another program as a screen shows it: cut
+ * after SHOWN_TEXT_LIMIT units (never inside a character) with "…", and set
+ * apart (a first-strong isolate) when it holds direction marks, so that an
+ * unclosed right-to-left override cannot turn the screen's own words after it
+ * around. Laying out a text costs time by its whole length, however little of
+ * it shows: a megabyte-long title held the page for seconds per place it
+ * stood, while no row shows more than a few hundred characters.
+ *
+ *   shownText("Inbox") → "Inbox"     shownText("x".repeat(5000)) → 1000 × "x" + "…"
+ *   shownText("abc\u202Egnp.exe") → "\u2068abc\u202Egnp.exe\u2069"
+ */
+export function shownText(text: string): string {
+  let shown = text;
+  if (text.length > SHOWN_TEXT_LIMIT) {
+    const last = text.charCodeAt(SHOWN_TEXT_LIMIT - 1);
+    const end = last >= 0xd800 && last <= 0xdbff ? SHOWN_TEXT_LIMIT - 1 : SHOWN_TEXT_LIMIT;
+    shown = `${text.slice(0, end)}…`;
+  }
+  return DIRECTION_MARKS.test(shown) ? `\u2068${shown}\u2069` : shown;
+}
+
 export function parseJsonOrNull<T = unknown>(text: string | null | undefined): T | null {
   if (!text) return null;
   try {

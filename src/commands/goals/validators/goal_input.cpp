@@ -6,18 +6,18 @@
 
 namespace tamrix::support {
 
-// Absent keeps the stored end (the member's default), null clears it.
-template <>
-struct Codec<commands::goals::validators::WindowEdit> {
-  using T = commands::goals::validators::WindowEdit;
+// Absent keeps the stored value (the member's default), null clears it.
+template <class V>
+struct Codec<commands::goals::validators::FieldEdit<V>> {
+  using T = commands::goals::validators::FieldEdit<V>;
   static std::optional<std::string> read(const Json& j, T& out) {
     if (j.is_null()) {
-      out = {T::Kind::Clear, 0};
+      out = {T::Kind::Clear, V{}};
       return std::nullopt;
     }
-    int64_t v = 0;
-    if (auto err = Codec<int64_t>::read(j, v)) return err;
-    out = {T::Kind::Set, v};
+    V v{};
+    if (auto err = Codec<V>::read(j, v)) return err;
+    out = {T::Kind::Set, std::move(v)};
     return std::nullopt;
   }
 };
@@ -52,8 +52,8 @@ struct Record<commands::goals::validators::GoalUpdateInput> {
                                             field("notifyAt", &T::notify_at),
                                             field("type", &T::type),
                                             field("period", &T::period),
-                                            field("subTarget", &T::sub_target),
-                                            field("subTargetDisplayName", &T::sub_target_display_name),
+                                            defaulted("subTarget", &T::sub_target),
+                                            defaulted("subTargetDisplayName", &T::sub_target_display_name),
                                             field("allowExtensions", &T::allow_extensions),
                                             field("activeDays", &T::active_days),
                                             defaulted("timeWindowStart", &T::time_window_start),
@@ -102,6 +102,9 @@ GoalUpdateInput read_goal_update_input(const lib::Args& args, const std::string&
     check_window_second(args, key, "timeWindowStart", in.time_window_start.value);
   if (in.time_window_end.kind == WindowEdit::Kind::Set)
     check_window_second(args, key, "timeWindowEnd", in.time_window_end.value);
+  // A display name without its sub-target would name a domain no longer counted.
+  if (in.sub_target.kind == TextEdit::Kind::Clear && in.sub_target_display_name.kind == TextEdit::Kind::Keep)
+    in.sub_target_display_name.kind = TextEdit::Kind::Clear;
   return in;
 }
 

@@ -30,11 +30,24 @@ struct GoalCreateInput {
   std::optional<int64_t> time_window_end;
 };
 
-// A window end of an update: absent keeps the stored value, null clears it.
-struct WindowEdit {
+// A nullable field of an update: absent keeps the stored value, null clears
+// it, a value replaces it.
+template <class V>
+struct FieldEdit {
   enum class Kind { Keep, Clear, Set } kind = Kind::Keep;
-  int64_t value = 0;
+  V value{};
+
+  std::optional<V> applied_to(const std::optional<V>& stored) const {
+    switch (kind) {
+      case Kind::Set: return value;
+      case Kind::Clear: return std::nullopt;
+      default: return stored;
+    }
+  }
 };
+
+using WindowEdit = FieldEdit<int64_t>;
+using TextEdit = FieldEdit<std::string>;
 
 struct GoalUpdateInput {
   std::optional<std::string> name;
@@ -43,15 +56,16 @@ struct GoalUpdateInput {
   std::optional<std::vector<int32_t>> notify_at;
   std::optional<std::string> type;
   std::optional<std::string> period;
-  std::optional<std::string> sub_target;
-  std::optional<std::string> sub_target_display_name;
+  TextEdit sub_target;
+  TextEdit sub_target_display_name;
   std::optional<bool> allow_extensions;
   std::optional<std::vector<int32_t>> active_days;
   WindowEdit time_window_start;
   WindowEdit time_window_end;
 };
 
-// Both throw lib::BindError naming `key` and the command.
+// Both throw lib::BindError naming `key` and the command. A cleared
+// sub-target clears its display name too unless the update sets one.
 GoalCreateInput read_goal_create_input(const lib::Args& args, const std::string& key);
 GoalUpdateInput read_goal_update_input(const lib::Args& args, const std::string& key);
 

@@ -184,3 +184,41 @@ TEST(Export, DateRangesStepThroughTheCalendarAndReadLenientDates) {
   EXPECT_EQ(progress_texts(f.app->shell).back(),
             R"({"currentDay":1,"totalDays":1,"currentDate":"2024-3-9","percentage":100.0})");
 }
+
+// Names, titles, domains, categories and goal names from outside went into
+// the report as they were: a line break forged an entry or a heading, and
+// markup was rendered by whatever showed the report.
+TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
+  ExportFixture f;
+  const std::string markup = "<img src=x onerror=alert(1)>";
+  const std::string forged = "x\n# Forged\n- entry";
+  const auto plain = f.session(forged, "com.example.tool", "app", {}, {}, at(4, 9, 0), at(4, 9, 30));
+  f.category_row("com.example.tool", std::nullopt, "**Work**", "productive");
+  const auto project = f.session("Code", "com.microsoft.VSCode", "project", markup,
+                                 R"({"gitBranch":"fix_`x`"})", at(4, 10, 0), at(4, 10, 30));
+  f.event(project, "app_activated", at(4, 10, 0), R"({"fileName":"__init__.py\n## Files"})");
+  f.session("Google Chrome", "com.google.Chrome", "browser_tab", "**x**_y_`z`.example",
+            R"({"title":"t","url":"https://x.example/"})", at(4, 11, 0), at(4, 11, 10));
+  f.goal("minimum", "app", "com.example.tool", 10 * kMinute, "daily", {{"name", "[goal](javascript:x)"}});
+
+  auto reply = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "markdown"}});
+  ASSERT_TRUE(reply.is_ok()) << reply.error();
+  const auto markdown = reply.value().get<std::string>();
+  for (const char* line : {
+           "- x # Forged - entry: 30m\n",
+           "- ✅ \\[goal\\](javascript:x): 30m / 10m (daily)\n",
+           "- 09:00-09:30 **x # Forged - entry** 30m [\\*\\*Work\\*\\*/productive]\n",
+           "  - Project: \\<img src=x onerror=alert(1)\\> [fix\\_\\`x\\`]\n",
+           "  - Files: \\_\\_init\\_\\_.py ## Files\n",
+           "  - Tabs: \\*\\*x\\*\\*\\_y\\_\\`z\\`.example\n",
+       })
+    EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+  EXPECT_EQ(markdown.find("\n# Forged"), std::string::npos);
+
+  auto json = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "json"}});
+  ASSERT_TRUE(json.is_ok()) << json.error();
+  const auto document = support::parse_strict(json.value().get<std::string>());
+  ASSERT_TRUE(document.value) << document.error;
+  EXPECT_EQ((*document.value)["days"][0]["sessions"][0]["app"], forged);
+}
+

@@ -120,14 +120,13 @@ TEST(GoalUpdate, ChangesOnlyWhatIsGivenAndTellsWindowNullFromAbsent) {
   f.exec("UPDATE goals SET active_days = NULL");
   f.clock->advance(5000);
 
-  auto r = f.call("goals_update",
-                  {{"id", id}, {"updates", {{"enabled", false}, {"targetValue", "other"}, {"subTarget", nullptr}}}});
+  auto r = f.call("goals_update", {{"id", id}, {"updates", {{"enabled", false}, {"targetValue", "other"}}}});
   ASSERT_TRUE(r.is_ok()) << r.error();
   Json g = r.value();
   EXPECT_EQ(g["enabled"], false);
   EXPECT_EQ(g["targetValue"], "com.apple.Terminal");  // the target cannot change
-  EXPECT_EQ(g["subTarget"], "proj");                  // null keeps it
-  EXPECT_EQ(g["timeWindowStart"], 32400);             // absent keeps the window
+  EXPECT_EQ(g["subTarget"], "proj");                  // absent keeps it
+  EXPECT_EQ(g["timeWindowStart"], 32400);             // and the window
   EXPECT_EQ(g["activeDays"], Json::parse("[1,2,3,4,5,6,7]"));
   EXPECT_EQ(column(f, "SELECT active_days FROM goals"), "[1,2,3,4,5,6,7]");  // NULL written out
   EXPECT_EQ(g["updatedAt"], f.clock->now_ms());
@@ -141,6 +140,31 @@ TEST(GoalUpdate, ChangesOnlyWhatIsGivenAndTellsWindowNullFromAbsent) {
   EXPECT_EQ(f.call("goals_update", {{"id", id}, {"updates", {{"limitMs", -5}}}}).error(),
             "invalid args `updates` for command `goals_update`: invalid value: integer `-5`, expected a limitMs of 0 "
             "or more");
+}
+
+// A cleared domain in the goal form used to be dropped: null read as "not given" and the old domain stayed.
+TEST(GoalUpdate, NullClearsTheSubTargetAndItsDisplayName) {
+  GoalFixture f;
+  const int64_t id = f.goal("limit", "app", "org.mozilla.firefox", 3'600'000, "daily",
+                            {{"subTarget", "youtube.com"}, {"subTargetDisplayName", "YouTube"}});
+  const auto sub = [&] {
+    return column(f, "SELECT IFNULL(sub_target, 'NULL') || '/' || IFNULL(sub_target_display_name, 'NULL') FROM goals");
+  };
+  const std::pair<Json, std::string> steps[] = {
+      {{{"subTarget", nullptr}}, "NULL/NULL"},  // the name goes with the domain it named
+      {{{"subTarget", "github.com"}, {"subTargetDisplayName", "GitHub"}}, "github.com/GitHub"},
+      {{{"name", "renamed"}}, "github.com/GitHub"},
+      {{{"subTargetDisplayName", nullptr}}, "github.com/NULL"},
+      {{{"subTarget", nullptr}}, "NULL/NULL"},
+  };
+  for (const auto& [updates, stored] : steps) {
+    const auto r = f.call("goals_update", {{"id", id}, {"updates", updates}});
+    ASSERT_TRUE(r.is_ok()) << r.error();
+    EXPECT_EQ(sub(), stored) << updates.dump();
+  }
+  EXPECT_FALSE(f.call("goals_get", {{"id", id}}).value().contains("subTarget"));
+  EXPECT_EQ(f.call("goals_update", {{"id", id}, {"updates", {{"subTarget", 5}}}}).error(),
+            "invalid args `updates` for command `goals_update`: invalid type: integer `5`, expected a string");
 }
 
 TEST(GoalUpdate, BadUpdatesAreRefusedAndWriteNothing) {

@@ -56,7 +56,7 @@ export function AppIcon({ bundleId, appName, className, fallbackClassName }: App
 
   return (
     <div className={cn('flex items-center justify-center font-bold text-white', fallbackClassName)} aria-label={appName}>
-      {(Array.from(appName)[0] ?? '').toUpperCase()}
+      {(Array.from(appName.slice(0, 2))[0] ?? '').toUpperCase()}
     </div>
   );
 }

@@ -1,6 +1,12 @@
 import { cn } from '../../lib/utils';
 
-export const WEEK_STATUS: Record<string, { label: string; className: string; symbol: string }> = {
+export interface DotLook {
+  label: string;
+  className: string;
+  symbol: string;
+}
+
+export const WEEK_STATUS: Record<string, DotLook> = {
   met: { label: 'Under limit', className: 'bg-emerald-500 text-white', symbol: '✓' },
   exceeded: { label: 'Limit exceeded', className: 'bg-destructive text-white', symbol: '✗' },
   'in-progress': { label: 'In progress', className: 'bg-sky-500 text-white', symbol: '◐' },
@@ -9,7 +15,7 @@ export const WEEK_STATUS: Record<string, { label: string; className: string; sym
   'no-data': { label: 'No data', className: 'bg-muted-foreground/20 text-muted-foreground/50', symbol: '·' },
 };
 
-const OTHER_STATUS = { label: '', className: 'bg-secondary text-muted-foreground', symbol: '·' };
+const OTHER_STATUS: DotLook = { label: '', className: 'bg-secondary text-muted-foreground', symbol: '·' };
 const WITH_PERCENTAGE = new Set(['met', 'exceeded', 'in-progress', 'no-data']);
 
 export const DAY_LETTERS = ['M', 'T', 'W', 'T', 'F', 'S', 'S'];
@@ -19,18 +25,33 @@ interface WeekStatusDotsProps {
   statuses: string[];
   percentages?: number[];
   showLabels?: boolean;
+  /** Another table of looks (a status outside it takes `other`, labelled with its word when that has no label). */
+  looks?: Record<string, DotLook>;
+  other?: DotLook;
+  /** The status of the days missing from `statuses`. */
+  padWith?: string;
+  /** The statuses whose tooltip adds the day's percentage. */
+  withPercentage?: ReadonlySet<string>;
 }
 
 /** Seven dots, Monday first; missing days count as no data, extra ones are dropped. */
-export function WeekStatusDots({ statuses, percentages, showLabels = false }: WeekStatusDotsProps) {
-  const week = Array.from({ length: 7 }, (_, i) => statuses[i] ?? 'no-data');
+export function WeekStatusDots({
+  statuses,
+  percentages,
+  showLabels = false,
+  looks = WEEK_STATUS,
+  other = OTHER_STATUS,
+  padWith = 'no-data',
+  withPercentage = WITH_PERCENTAGE,
+}: WeekStatusDotsProps) {
+  const week = Array.from({ length: 7 }, (_, i) => statuses[i] ?? padWith);
 
   return (
     <div className="flex items-end gap-1">
       {week.map((status, i) => {
-        const look = Object.hasOwn(WEEK_STATUS, status) ? WEEK_STATUS[status] : OTHER_STATUS;
+        const look = Object.hasOwn(looks, status) ? looks[status] : { ...other, label: other.label || status };
         let tooltip = `${DAY_NAMES[i]}: ${look.label}`;
-        if (percentages && WITH_PERCENTAGE.has(status)) tooltip += ` (${Math.round(percentages[i] ?? 0)}%)`;
+        if (percentages && withPercentage.has(status)) tooltip += ` (${Math.round(percentages[i] ?? 0)}%)`;
         return (
           <div key={i} className="flex flex-col items-center gap-0.5">
             {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}

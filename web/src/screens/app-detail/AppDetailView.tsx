@@ -6,7 +6,7 @@ import { Card } from '../../components/ui/card';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import { DropdownSelect } from '../../components/ui/dropdown-select';
 import type { DateRange } from '../../lib/date-range';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import type { ActivityEvent, AppSession, AppSummary, ProductivityType } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
@@ -68,7 +68,7 @@ export function AppDetailView(props: AppDetailViewProps) {
     [app, props.projectSessions, props.browserTabSessions, filters, filteredEvents],
   );
   const filterSelect = useMemo(() => {
-    const option = (name: string) => ({ value: name, label: name });
+    const option = (name: string) => ({ value: name, label: shownText(name) });
     const domains = (app?.domains ?? []).map((d) => d.domain).filter(Boolean);
     const projects = (app?.projects ?? []).map((p) => p.projectName).filter(Boolean);
     if (isBrowser && domains.length > 0) {
@@ -97,7 +97,7 @@ export function AppDetailView(props: AppDetailViewProps) {
         <div className="flex min-w-0 flex-1 flex-col gap-0.5">
           <div className="flex min-w-0 items-center gap-2">
             <h1 className="truncate text-xl font-bold" data-testid="detail-name">
-              {props.selectedApp}
+              {shownText(props.selectedApp)}
             </h1>
             <button
               type="button"
@@ -105,7 +105,7 @@ export function AppDetailView(props: AppDetailViewProps) {
               className={cn('flex shrink-0 items-center gap-1 rounded-full px-2 py-0.5 text-xs font-medium hover:opacity-80', colors.bg, colors.text)}
               data-testid="detail-category"
             >
-              {category}
+              {shownText(category)}
               <ChevronDown size={12} />
             </button>
           </div>

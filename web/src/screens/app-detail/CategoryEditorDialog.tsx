@@ -4,6 +4,7 @@ import { Button } from '../../components/ui/button';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { CATEGORIES, categoryColors } from '../../lib/categories';
 import type { ProductivityType } from '../../lib/types';
+import { shownText } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import { editorProductivityType } from './session-list';
 
@@ -45,7 +46,7 @@ export function CategoryEditorDialog({ open, onOpenChange, title, category, prod
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogContent className="max-w-sm">
         <DialogHeader>
-          <DialogTitle className="truncate pr-6">{title}</DialogTitle>
+          <DialogTitle className="truncate pr-6">{shownText(title)}</DialogTitle>
         </DialogHeader>
         <div className="flex flex-col gap-2">
           <h4 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Category</h4>

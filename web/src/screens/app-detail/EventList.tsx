@@ -1,4 +1,4 @@
-import { eventTypeIcon, eventTypeLabel, formatTime, parseJsonOrNull } from '../../lib/format';
+import { eventTypeIcon, eventTypeLabel, formatTime, parseJsonOrNull, shownText } from '../../lib/format';
 import type { ActivityEvent } from '../../lib/types';
 
 interface EventContext {
@@ -22,7 +22,8 @@ interface EventListProps {
   maxEvents?: number;
 }
 
-const text = (value: unknown) => (typeof value === 'string' && value ? value : null);
+/** A text of the event's details as it is shown, or null when there is none. */
+const text = (value: unknown) => (typeof value === 'string' && value ? shownText(value) : null);
 
 /** What one event line shows after its type: page, file, click button or visited tab. */
 function EventDetail({ event, isBrowserApp, isIDEApp, contextOnly }: { event: ActivityEvent; isBrowserApp: boolean; isIDEApp: boolean; contextOnly: boolean }) {
@@ -31,13 +32,13 @@ function EventDetail({ event, isBrowserApp, isIDEApp, contextOnly }: { event: Ac
   if (isBrowserApp && context) {
     return (
       <span className="flex min-w-0 items-center gap-1.5">
-        {text(context.title) && <span className="truncate">{context.title}</span>}
-        {text(context.url) && <span className="truncate text-blue-500">{context.url}</span>}
+        {text(context.title) && <span className="truncate">{text(context.title)}</span>}
+        {text(context.url) && <span className="truncate text-blue-500">{text(context.url)}</span>}
       </span>
     );
   }
   if (isIDEApp && context) {
-    const shown = text(context.fileName) ? `📄 ${context.fileName}` : text(context.windowTitle);
+    const shown = text(context.fileName) ? `📄 ${text(context.fileName)}` : text(context.windowTitle);
     return shown ? <span className="truncate">{shown}</span> : null;
   }
   if (contextOnly) return null;
@@ -76,7 +77,7 @@ export function EventLine({ event, isBrowserApp, isIDEApp, showCount = true, con
       </span>
       {event.subApp && (
         <span className="max-w-[120px] shrink-0 truncate rounded-full bg-secondary px-1.5 py-0.5 text-[10px] text-muted-foreground">
-          {event.subApp}
+          {shownText(event.subApp)}
         </span>
       )}
       <EventDetail event={event} isBrowserApp={isBrowserApp} isIDEApp={isIDEApp} contextOnly={contextOnly} />

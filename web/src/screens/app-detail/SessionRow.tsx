@@ -1,5 +1,5 @@
 import { ChevronRight, FileText, Folder, GitBranch, Globe, Pause } from 'lucide-react';
-import { formatDuration, formatTime, parseJsonOrNull } from '../../lib/format';
+import { formatDuration, formatTime, parseJsonOrNull, shownText } from '../../lib/format';
 import type { ActivityEvent } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { RepoLink } from '../shared/RepoLink';
@@ -72,18 +72,18 @@ export function SessionRow({
           <div className="flex flex-wrap items-center gap-x-3 gap-y-1 px-3 pb-2 pl-9 text-xs text-muted-foreground">
             {!selectedProjectFilter && session.subApp && (
               <span className="flex items-center gap-1 font-medium text-foreground" title="Project name">
-                <Folder size={12} /> {session.subApp}
+                <Folder size={12} /> {shownText(session.subApp)}
               </span>
             )}
             {projectContext.gitBranch && (
               <span className="flex items-center gap-1 font-mono text-green-600 dark:text-green-400" title="Git branch">
-                <GitBranch size={12} /> {projectContext.gitBranch}
+                <GitBranch size={12} /> {shownText(projectContext.gitBranch)}
               </span>
             )}
             {projectContext.gitRepo && <RepoLink remote={projectContext.gitRepo} short className="truncate" />}
             {projectContext.projectPath && (
-              <span className="truncate" title={`Project path: ${projectContext.projectPath}`}>
-                📁 {projectContext.projectPath}
+              <span className="truncate" title={`Project path: ${shownText(projectContext.projectPath)}`}>
+                📁 {shownText(projectContext.projectPath)}
               </span>
             )}
           </div>
@@ -93,13 +93,13 @@ export function SessionRow({
           <div className="flex min-w-0 flex-wrap items-center gap-x-3 gap-y-1 px-3 pb-2 pl-9 text-xs text-muted-foreground">
             {!selectedDomainFilter && session.subApp && (
               <span className="flex items-center gap-1 font-medium text-foreground" title="Domain">
-                <Globe size={12} /> {session.subApp}
+                <Globe size={12} /> {shownText(session.subApp)}
               </span>
             )}
             {tabContext?.title && (
-              <span className="flex min-w-0 items-center gap-1" title={`Page title: ${tabContext.title}`}>
+              <span className="flex min-w-0 items-center gap-1" title={`Page title: ${shownText(tabContext.title)}`}>
                 <FileText size={12} className="shrink-0" />
-                <span className="truncate">{tabContext.title}</span>
+                <span className="truncate">{shownText(tabContext.title)}</span>
               </span>
             )}
           </div>

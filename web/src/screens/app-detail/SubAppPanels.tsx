@@ -1,7 +1,7 @@
 import { ChevronDown, ExternalLink, GitBranch, Globe } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { categoryColors } from '../../lib/categories';
-import { formatDuration, parseJsonOrNull } from '../../lib/format';
+import { formatDuration, parseJsonOrNull, shownText } from '../../lib/format';
 import type { AppSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { RepoLink } from '../shared/RepoLink';
@@ -26,7 +26,7 @@ function CategoryChip({ category, onClick }: { category: string | null; onClick:
         colors.text,
       )}
     >
-      {category ?? 'Other'}
+      {shownText(category ?? 'Other')}
       <ChevronDown size={12} />
     </button>
   );
@@ -51,7 +51,7 @@ function PanelFrame({ name, sessions, category, onCategoryClick, tile, tileTitle
       </div>
       <div className="flex min-w-0 flex-1 flex-col gap-1.5">
         <div className="flex flex-wrap items-center gap-2">
-          <span className="truncate font-semibold">{name}</span>
+          <span className="truncate font-semibold">{shownText(name)}</span>
           <CategoryChip category={category} onClick={onCategoryClick} />
         </div>
         <span className="text-xs text-muted-foreground">
@@ -69,7 +69,7 @@ export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectNa
     <PanelFrame {...panel} name={projectName} tile="📁" tileTitle="IDE project" tileClassName="bg-primary/10 text-xl" testId="project-panel">
         {context?.projectPath && (
           <div className="truncate text-xs">
-            <span className="text-muted-foreground">📍 Path:</span> {context.projectPath}
+            <span className="text-muted-foreground">📍 Path:</span> {shownText(context.projectPath)}
           </div>
         )}
         {context?.gitRepo && (
@@ -81,7 +81,7 @@ export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectNa
           <div className="flex items-center gap-1 text-xs">
             <GitBranch size={12} className="text-muted-foreground" />
             <span className="text-muted-foreground"> Branch:</span>
-            <span className="font-mono text-green-600 dark:text-green-400">{context.gitBranch}</span>
+            <span className="font-mono text-green-600 dark:text-green-400">{shownText(context.gitBranch)}</span>
           </div>
         )}
     </PanelFrame>
@@ -96,7 +96,7 @@ export function DomainPanel({ domain, ...panel }: PanelProps & { domain: string;
         <div className="flex items-center gap-1 text-xs">
           <span className="text-muted-foreground">🔗 Website:</span>
           <a href={address} target="_blank" rel="noreferrer" className="flex items-center gap-1 text-primary hover:underline">
-            {address}
+            {shownText(address)}
             <ExternalLink size={12} />
           </a>
         </div>

@@ -2,7 +2,7 @@ import { useMemo } from 'react';
 import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis, type TooltipContentProps } from 'recharts';
 import type { NameType, ValueType } from 'recharts/types/component/DefaultTooltipContent';
 import { categoryColors } from '../../lib/categories';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import {
   categoryTotals,
@@ -53,7 +53,7 @@ export function ActivityChart({ activityData, hiddenCategories, onToggleCategory
                 data-testid="category-pill"
               >
                 <span className={cn('h-2 w-2 rounded-full', categoryColors(category).bar)} />
-                {category}
+                {shownText(category)}
               </button>
             );
           })}
@@ -100,7 +100,7 @@ function ChartTooltip({ active, payload }: TooltipContentProps<ValueType, NameTy
       {lines.map((item) => (
         <div key={String(item.dataKey)} className="flex items-center gap-2">
           <span className="h-2 w-2 rounded-full" style={{ backgroundColor: item.color }} />
-          <span>{String(item.dataKey)}</span>
+          <span>{shownText(String(item.dataKey))}</span>
           <span className="ml-auto pl-3 font-medium">{formatDuration(Number(item.value))}</span>
         </div>
       ))}

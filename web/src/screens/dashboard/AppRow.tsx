@@ -1,5 +1,5 @@
 import { ChevronRight } from 'lucide-react';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import type { AppSummary, DomainSummary, ProjectSummary } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
@@ -52,9 +52,9 @@ export function AppRow({ app, isExpanded, onAppClick, onToggleApp, onSubAppClick
         <CategoryAppIcon bundleId={app.bundleId} appName={app.appName} category={category} className="h-8 w-8 rounded-md text-sm" />
         <div className="flex min-w-0 flex-1 items-center gap-2">
           <span className="truncate text-sm font-medium" data-testid="app-name">
-            {app.appName}
+            {shownText(app.appName)}
           </span>
-          <span className={cn('shrink-0 rounded-full px-2 py-0.5 text-[10px] font-medium', colors.bg, colors.text)}>{category}</span>
+          <span className={cn('shrink-0 rounded-full px-2 py-0.5 text-[10px] font-medium', colors.bg, colors.text)}>{shownText(category)}</span>
         </div>
         <span
           className={cn('flex shrink-0 items-center gap-1.5 text-sm font-medium tabular-nums', style.text)}
@@ -83,10 +83,10 @@ export function AppRow({ app, isExpanded, onAppClick, onToggleApp, onSubAppClick
                   data-testid="sub-app-row"
                 >
                   <span className={cn('h-1.5 w-1.5 shrink-0 rounded-full', lineStyle.dot)} title={lineStyle.label} />
-                  <span className="truncate">{name}</span>
+                  <span className="truncate">{shownText(name)}</span>
                   {entry.category && entry.category !== category && (
                     <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', lineColors.bg, lineColors.text)}>
-                      {entry.category}
+                      {shownText(entry.category)}
                     </span>
                   )}
                   <span className={cn('ml-auto shrink-0 font-medium tabular-nums', lineStyle.text)} title={title}>

@@ -1,7 +1,7 @@
 import { ChevronRight } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import type { DailySummary } from '../../lib/types';
 import { cn, toggled } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
@@ -76,8 +76,8 @@ export function ClassAppsDialog({ open, onOpenChange, todaySummary, selectedType
                       )}
                     </span>
                     <CategoryAppIcon bundleId={entry.bundleId} appName={entry.appName} category={entry.category} className="h-7 w-7 rounded-md text-xs" />
-                    <span className="truncate text-sm font-medium">{entry.appName}</span>
-                    <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', colors.bg, colors.text)}>{entry.category}</span>
+                    <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
+                    <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', colors.bg, colors.text)}>{shownText(entry.category)}</span>
                     <span className={cn('ml-auto shrink-0 text-sm font-medium', style.text)}>{formatDuration(entry.totalDurationMs)}</span>
                   </RowButton>
                   {isOpen &&
@@ -91,10 +91,10 @@ export function ClassAppsDialog({ open, onOpenChange, todaySummary, selectedType
                           className="flex w-full items-center gap-2 py-1.5 pl-14 pr-2 text-left text-xs hover:bg-secondary/60"
                         >
                           <span className={cn('h-1.5 w-1.5 shrink-0 rounded-full', style.dot)} />
-                          <span className="truncate">{sub.name}</span>
+                          <span className="truncate">{shownText(sub.name)}</span>
                           {sub.category && sub.category !== entry.category && (
                             <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', subColors.bg, subColors.text)}>
-                              {sub.category}
+                              {shownText(sub.category)}
                             </span>
                           )}
                           <span className="ml-auto shrink-0 text-muted-foreground">{formatDuration(sub.ms)}</span>

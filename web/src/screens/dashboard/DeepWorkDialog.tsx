@@ -1,7 +1,7 @@
 import { Brain } from 'lucide-react';
 import { useMemo } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
-import { formatDuration, formatTime } from '../../lib/format';
+import { formatDuration, formatTime, shownText } from '../../lib/format';
 import type { DailySummary } from '../../lib/types';
 import type { SubAppKind } from './AppRow';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';
@@ -56,10 +56,10 @@ export function DeepWorkDialog({ open, onOpenChange, todaySummary, onAppClick, o
                 <CategoryAppIcon bundleId={entry.bundleId} appName={entry.appName} category={entry.category} className="h-7 w-7 rounded-md text-xs" />
                 <div className="min-w-0 flex-1">
                   <div className="flex items-center gap-1.5">
-                    <span className="truncate text-sm font-medium">{entry.appName}</span>
+                    <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
                     {entry.subApp && (
                       <span className="max-w-[100px] truncate rounded-full bg-secondary px-1.5 py-0.5 text-[10px] text-muted-foreground">
-                        {entry.subApp}
+                        {shownText(entry.subApp)}
                       </span>
                     )}
                   </div>

@@ -1,6 +1,6 @@
 import { GitBranch, Link } from 'lucide-react';
 import { createPortal } from 'react-dom';
-import { formatDurationShort } from '../../lib/format';
+import { formatDurationShort, shownText } from '../../lib/format';
 import type { DomainSummary, ProjectSummary } from '../../lib/types';
 import { RepoLink } from '../shared/RepoLink';
 import { stripTags } from './dashboard-data';
@@ -35,12 +35,12 @@ function FloatingCard({ position, width, onMouseEnter, onMouseLeave, children }:
 export function ProjectTooltip({ project, ...card }: CardProps & { project: ProjectSummary }) {
   return (
     <FloatingCard {...card} width={320}>
-      <div className="mb-2 truncate text-sm font-semibold">{project.projectName}</div>
+      <div className="mb-2 truncate text-sm font-semibold">{shownText(project.projectName)}</div>
       <div className="flex flex-col gap-1.5">
         {project.projectPath && (
           <div className="flex gap-1.5">
             <span>📁</span>
-            <span className="break-all text-muted-foreground">{project.projectPath}</span>
+            <span className="break-all text-muted-foreground">{shownText(project.projectPath)}</span>
           </div>
         )}
         {project.gitRepo && (
@@ -52,7 +52,7 @@ export function ProjectTooltip({ project, ...card }: CardProps & { project: Proj
         {project.gitBranch && (
           <div className="flex items-center gap-1.5">
             <GitBranch size={12} className="text-muted-foreground" />
-            <span className="font-mono text-green-600 dark:text-green-400">{project.gitBranch}</span>
+            <span className="font-mono text-green-600 dark:text-green-400">{shownText(project.gitBranch)}</span>
           </div>
         )}
       </div>
@@ -66,7 +66,7 @@ export function DomainTooltip({ domain, ...card }: CardProps & { domain: DomainS
   const address = `${scheme}://${name}`;
   return (
     <FloatingCard {...card} width={288}>
-      <div className="mb-2 truncate text-sm font-semibold">{name}</div>
+      <div className="mb-2 truncate text-sm font-semibold">{shownText(name)}</div>
       <a
         href={address}
         target="_blank"
@@ -74,7 +74,7 @@ export function DomainTooltip({ domain, ...card }: CardProps & { domain: DomainS
         className="mb-2 flex items-center gap-1.5 break-all text-primary hover:underline"
       >
         <Link size={12} className="shrink-0" />
-        {address}
+        {shownText(address)}
       </a>
       <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1">
         <dt className="text-muted-foreground">Total time</dt>
@@ -84,7 +84,7 @@ export function DomainTooltip({ domain, ...card }: CardProps & { domain: DomainS
         {domain.category && (
           <>
             <dt className="text-muted-foreground">Category</dt>
-            <dd className="text-right font-medium">{domain.category}</dd>
+            <dd className="text-right font-medium">{shownText(domain.category)}</dd>
           </>
         )}
       </dl>

@@ -1,7 +1,7 @@
 import { Check, Folder, Globe, Info, Target } from 'lucide-react';
 import type { MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
-import { formatDuration, formatDurationShort } from '../../lib/format';
+import { formatDuration, formatDurationShort, shownText } from '../../lib/format';
 import type { DomainSummary, GoalProgress, ProjectSummary } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { stripTags, topUsage } from './dashboard-data';
@@ -102,7 +102,7 @@ function ProjectLine({ project }: { project: ProjectSummary }) {
       <Folder size={14} className="shrink-0 text-primary" />
       <div className="min-w-0">
         <div className="flex items-center gap-1">
-          <span className="truncate font-medium">{project.projectName}</span>
+          <span className="truncate font-medium">{shownText(project.projectName)}</span>
           {hasProjectDetails(project) && (
             <span title="Hover for project details" className="shrink-0 text-muted-foreground">
               <Info size={11} />
@@ -110,7 +110,7 @@ function ProjectLine({ project }: { project: ProjectSummary }) {
           )}
         </div>
         <div className="truncate text-[10px] text-muted-foreground">
-          via {project.ideName}
+          via {shownText(project.ideName)}
           {project.gitRepo && (
             <span title="Has git repository" className="ml-1">
               • git
@@ -129,7 +129,7 @@ function DomainLine({ domain }: { domain: DomainSummary }) {
       <Globe size={14} className="shrink-0 text-indigo-500" />
       <div className="min-w-0">
         <div className="flex items-center gap-1">
-          <span className="truncate font-medium">{stripTags(domain.domain)}</span>
+          <span className="truncate font-medium">{shownText(stripTags(domain.domain))}</span>
           <span title="Hover for domain details" className="shrink-0 text-muted-foreground">
             <Info size={11} />
           </span>
@@ -157,7 +157,7 @@ function GoalList({ goals }: { goals: GoalProgress[] }) {
           <GoalProgressRing percentage={progress.percentage} isAchieved={progress.isAchieved} size={30} />
           <div className="min-w-0 flex-1">
             <div className="flex items-center gap-1">
-              <span className="truncate font-medium">{progress.goal.name}</span>
+              <span className="truncate font-medium">{shownText(progress.goal.name)}</span>
               {progress.isAchieved && <Check size={12} className="shrink-0 text-success" />}
             </div>
             <div className="text-[10px] text-muted-foreground">

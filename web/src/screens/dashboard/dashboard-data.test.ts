@@ -107,8 +107,17 @@ describe('top usage', () => {
     ['a<script>x</script>b', 'axb'],
     ['unclosed <tag', 'unclosed <tag'],
     ['plain.example', 'plain.example'],
+    ['<a<b>c<>d>e', 'cd>e'],
+    ['a>b<c', 'a>b<c'],
   ])('stripTags(%s) → %s', (text, stripped) => {
     expect(stripTags(text)).toBe(stripped);
+  });
+
+  it('keeps a megabyte of "<" without ">" as it is, at once', () => {
+    // The regular expression it replaced took minutes on this.
+    const text = '<'.repeat(1 << 20);
+    expect(stripTags(text)).toBe(text);
+    expect(stripTags(`${text}>x`)).toBe('x');
   });
 });
 

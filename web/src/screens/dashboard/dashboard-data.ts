@@ -118,9 +118,22 @@ export function topUsage(projects: readonly ProjectSummary[], domains: readonly 
   return entries.sort((a, b) => usageMs(b) - usageMs(a)).slice(0, 10);
 }
 
-/** Every run from a "<" to the next ">" removed. */
+/**
+ * Every run from a "<" to the next ">" removed. A scan, not a regular
+ * expression: the names come from other programs, and a long run of "<"
+ * without a ">" makes the expression backtrack in quadratic time (a megabyte
+ * of them held the page for many minutes).
+ */
 export function stripTags(text: string): string {
-  return text.replace(/<[^>]*>/g, '');
+  let kept = '';
+  let from = 0;
+  for (let open = text.indexOf('<'); open >= 0; open = text.indexOf('<', from)) {
+    const close = text.indexOf('>', open + 1);
+    if (close < 0) break;
+    kept += text.slice(from, open);
+    from = close + 1;
+  }
+  return kept + text.slice(from);
 }
 
 export interface DeepWorkEntry {

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { shownText } from '../../lib/format';
 import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
 import {
   extensionsUsed,
@@ -145,7 +146,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
   const over = Math.max(0, block.currentMs - block.limitMs);
   const used = extensionsUsed(extensionMinutes);
   const word = periodWord(block.period);
-  const blockedApp = block.subApp ? `${block.appName} (${block.subApp})` : block.appName;
+  const blockedApp = shownText(block.subApp ? `${block.appName} (${block.subApp})` : block.appName);
 
   return (
     <>
@@ -159,8 +160,8 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
         <div className="flex flex-col gap-1">
           <h1 className="text-4xl font-bold">Limit Reached</h1>
           <p data-testid="limit-target" className="text-lg text-white/80">
-            {block.subTargetDisplayName ?? block.targetDisplayName}
-            {block.subTargetDisplayName && <span className="text-white/40"> in {block.targetDisplayName}</span>}
+            {shownText(block.subTargetDisplayName ?? block.targetDisplayName)}
+            {block.subTargetDisplayName && <span className="text-white/40"> in {shownText(block.targetDisplayName)}</span>}
           </p>
           {block.targetType === 'category' && <p className="text-sm text-white/50">({blockedApp})</p>}
         </div>
@@ -182,7 +183,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
           </Stat>
         </div>
         <div className="flex flex-col gap-1 text-sm text-white/60">
-          <p>Screen Time: {block.goalName}</p>
+          <p>Screen Time: {shownText(block.goalName)}</p>
           {timeWindow.start !== undefined && timeWindow.end !== undefined && (
             <p data-testid="limit-window" className="text-amber-400">
               Limit enforced: {formatTimeWindow(timeWindow.start, timeWindow.end)}

@@ -1,5 +1,6 @@
 import { Flag, PartyPopper, Shield, Sparkles, Star, Target, Trophy } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
+import { shownText } from '../../lib/format';
 import type { PomodoroState } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { formatCountdown, formatSessionTotal, minutesLeft, phaseProgress } from './format';
@@ -90,7 +91,7 @@ export function PomodoroOverlay() {
     screen = (
       <FocusScreen
         v={v}
-        blocked={sub ? `${name} (${sub})` : name}
+        blocked={shownText(sub ? `${name} (${sub})` : name)}
         onStartBreak={keep(() => window.tamrix.pomodoro.skipFocus(), 'Failed to start break:')}
         onStop={stop}
       />

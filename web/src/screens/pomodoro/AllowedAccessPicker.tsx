@@ -3,6 +3,7 @@ import { useMemo, useState } from 'react';
 import { AppIcon } from '../../components/ui/app-icon';
 import { SegmentedControl } from '../../components/ui/segmented-control';
 import { CATEGORIES } from '../../lib/categories';
+import { shownText } from '../../lib/format';
 import type { PomodoroAllowedTarget, PomodoroCustomApp, SubAppUsage, TrackedApp } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { nextSubTargets } from './config';
@@ -68,7 +69,7 @@ function ReadOnlyAllowList({ targets }: { targets: PomodoroAllowedTarget[] }) {
           {targets.map((t) => (
             <li key={`${t.type}:${t.value}`} className="flex items-center gap-2 text-sm">
               {t.type === 'app' ? <Check size={14} className="text-emerald-500" /> : <Layers size={14} className="text-muted-foreground" />}
-              {t.displayName}
+              {shownText(t.displayName)}
             </li>
           ))}
         </ul>
@@ -240,7 +241,7 @@ function EditableAllowList({
                           className="h-5 w-5"
                           fallbackClassName="h-5 w-5 rounded bg-muted-foreground/60 text-[10px]"
                         />
-                        <span className="truncate">{app.appName}</span>
+                        <span className="truncate">{shownText(app.appName)}</span>
                         {app.custom && (
                           <span className="rounded bg-secondary px-1.5 py-0.5 text-[10px] font-medium uppercase text-muted-foreground">
                             Custom
@@ -286,7 +287,7 @@ function EditableAllowList({
                                   onChange={() => clickSubApp(app, sub.subApp)}
                                   className="accent-[hsl(var(--primary))]"
                                 />
-                                <span className="truncate">{sub.subApp}</span>
+                                <span className="truncate">{shownText(sub.subApp)}</span>
                                 <span className="ml-auto text-muted-foreground">{Math.round(sub.totalDurationMs / 60000)}m</span>
                               </label>
                             );

@@ -5,7 +5,7 @@ import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
-import { getTodayString, toDateString } from '../../lib/format';
+import { getTodayString, shownText, toDateString } from '../../lib/format';
 import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import {
@@ -274,7 +274,7 @@ function UsageList({ usage }: { usage: PomodoroAppUsage[] | undefined }) {
             >
               <div className="flex items-center gap-2 text-sm">
                 <span className={cn('h-2 w-2 rounded-full', g.blocked ? 'bg-red-500' : 'bg-emerald-500')} />
-                <span className="font-medium">{g.name}</span>
+                <span className="font-medium">{shownText(g.name)}</span>
                 <span
                   className={cn(
                     'rounded px-1.5 py-0.5 text-[10px] font-medium',
@@ -289,7 +289,7 @@ function UsageList({ usage }: { usage: PomodoroAppUsage[] | undefined }) {
                 g.subGroups.map((sub) => (
                   <div key={sub.key} className="mt-1 flex items-center gap-2 pl-4 text-xs text-muted-foreground">
                     <span className="h-1.5 w-1.5 rounded-full bg-muted-foreground/50" />
-                    <span>{sub.key === MAIN_SUB_APP ? 'Main app' : sub.name}</span>
+                    <span>{sub.key === MAIN_SUB_APP ? 'Main app' : shownText(sub.name)}</span>
                     <span className="ml-auto tabular-nums">{formatIntervalDuration(sub.totalMs)}</span>
                   </div>
                 ))}

@@ -1,3 +1,4 @@
+import { shownText } from '../../lib/format';
 import { repoDisplayName, repoWebUrl } from '../../lib/repo-url';
 import { cn } from '../../lib/utils';
 
@@ -11,7 +12,7 @@ interface RepoLinkProps {
 /** A git remote as a link to its web address; a remote without one is plain text. */
 export function RepoLink({ remote, short = false, className }: RepoLinkProps) {
   const address = repoWebUrl(remote);
-  const text = short ? repoDisplayName(remote) : remote;
+  const text = shownText(short ? repoDisplayName(remote) : remote);
   if (!address) {
     return (
       <span className={cn('text-muted-foreground', className)} data-testid="repo-text">
@@ -24,7 +25,7 @@ export function RepoLink({ remote, short = false, className }: RepoLinkProps) {
       href={address}
       target="_blank"
       rel="noreferrer"
-      title={`Open ${address}`}
+      title={`Open ${shownText(address)}`}
       onClick={(event) => event.stopPropagation()}
       className={cn('text-primary hover:underline', className)}
     >

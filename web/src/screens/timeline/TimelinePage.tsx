@@ -6,7 +6,7 @@ import { AppIcon } from '../../components/ui/app-icon';
 import { Button } from '../../components/ui/button';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import type { DateRange } from '../../lib/date-range';
-import { formatDuration, getTodayString, toDateString } from '../../lib/format';
+import { formatDuration, getTodayString, shownText, toDateString } from '../../lib/format';
 import type { AppSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { ScreenHeader } from '../shared/ScreenHeader';
@@ -60,15 +60,15 @@ const SessionLine = memo(function SessionLine({ session }: { session: AppSession
       />
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-baseline gap-x-1.5 text-sm">
-          <span className="font-medium">{session.appName}</span>
+          <span className="font-medium">{shownText(session.appName)}</span>
           <span className="text-xs tabular-nums text-muted-foreground">{time}</span>
           {(session.durationMs ?? 0) > 0 && <span className="text-xs text-muted-foreground">· {formatDuration(session.durationMs!)}</span>}
           {session.keystrokeCount > 0 && <span className="text-xs text-muted-foreground">· {counts(session.keystrokeCount)} keys</span>}
           {session.clickCount > 0 && <span className="text-xs text-muted-foreground">· {counts(session.clickCount)} clicks</span>}
         </div>
         {lines.map((line, index) => (
-          <div key={index} className={cn('truncate text-xs', index === 0 ? 'text-foreground/80' : 'text-muted-foreground')} title={line}>
-            {line}
+          <div key={index} className={cn('truncate text-xs', index === 0 ? 'text-foreground/80' : 'text-muted-foreground')} title={shownText(line)}>
+            {shownText(line)}
           </div>
         ))}
       </div>

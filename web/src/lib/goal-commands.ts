@@ -1,0 +1,37 @@
+/**
+ * Goal writes as the screens see them: the core answers null (not a
+ * rejection) when a create or update stored nothing it can read back, so a
+ * null answer is a failure too. Rejections carry the core's own text.
+ */
+import type { Goal, GoalCreateInput, GoalUpdateInput } from './types';
+
+async function stored(answer: Promise<Goal | null>, failure: string): Promise<Goal> {
+  const goal = await answer;
+  if (!goal) throw failure;
+  return goal;
+}
+
+export function createGoal(input: GoalCreateInput): Promise<Goal> {
+  return stored(window.tamrix.goals.create(input), 'Failed to create goal');
+}
+
+export function updateGoal(id: number, updates: GoalUpdateInput): Promise<Goal> {
+  return stored(window.tamrix.goals.update(id, updates), 'Failed to update goal: the goal no longer exists');
+}
+
+/** The text to show for a failure: the core rejects with a string. */
+export function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+/** Logs a failed command as `failure` and passes the failure on to the dialog that asked. */
+export async function logged<T>(command: Promise<T>, failure: string): Promise<T> {
+  try {
+    return await command;
+  } catch (error) {
+    console.error(failure, error);
+    throw error;
+  }
+}

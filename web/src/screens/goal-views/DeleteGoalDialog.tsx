@@ -1,0 +1,70 @@
+import { useEffect, useState } from 'react';
+import {
+  AlertDialog,
+  AlertDialogCancel,
+  AlertDialogContent,
+  AlertDialogDescription,
+  AlertDialogFooter,
+  AlertDialogHeader,
+  AlertDialogTitle,
+} from '../../components/ui/alert-dialog';
+import { buttonVariants } from '../../components/ui/button';
+import { errorText } from '../../lib/goal-commands';
+
+interface DeleteGoalDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  title: string;
+  name: string;
+  /** Said between the name and "This action cannot be undone.". */
+  extra?: string;
+  /** Closes the dialog once it resolves; a rejection keeps it open with its text. */
+  onConfirm: () => Promise<unknown>;
+}
+
+/** The confirm dialog before a limit or goal is deleted; its action is drawn destructive. */
+export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onConfirm }: DeleteGoalDialogProps) {
+  const [busy, setBusy] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  useEffect(() => {
+    if (open) setFailure(null);
+  }, [open]);
+
+  const confirm = async () => {
+    setBusy(true);
+    setFailure(null);
+    try {
+      await onConfirm();
+      onOpenChange(false);
+    } catch (error) {
+      setFailure(errorText(error));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AlertDialog open={open} onOpenChange={onOpenChange}>
+      <AlertDialogContent>
+        <AlertDialogHeader>
+          <AlertDialogTitle>{title}</AlertDialogTitle>
+          <AlertDialogDescription>
+            Are you sure you want to delete “{name}”?{extra ? ` ${extra}` : ''} This action cannot be undone.
+          </AlertDialogDescription>
+        </AlertDialogHeader>
+        {failure && (
+          <p role="alert" className="text-sm text-destructive">
+            {failure}
+          </p>
+        )}
+        <AlertDialogFooter>
+          <AlertDialogCancel>Cancel</AlertDialogCancel>
+          {/* Not the library's action button: that one closes before the core has answered. */}
+          <button type="button" disabled={busy} onClick={() => void confirm()} className={buttonVariants({ variant: 'destructive' })}>
+            Delete
+          </button>
+        </AlertDialogFooter>
+      </AlertDialogContent>
+    </AlertDialog>
+  );
+}

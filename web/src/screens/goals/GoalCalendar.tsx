@@ -1,0 +1,91 @@
+import { getTodayString } from '../../lib/format';
+import type { GoalPeriod, HabitCalendarDay } from '../../lib/types';
+import { cn } from '../../lib/utils';
+import { isInactiveWeekday } from '../goal-views/month';
+import { MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
+import { habitStatus, WEEK_ROW_SYMBOLS } from './habit-status';
+
+interface GoalCalendarProps {
+  month: string;
+  days: HabitCalendarDay[];
+  period?: GoalPeriod;
+  activeDays?: number[];
+  onPeriodClick: (date: string) => void;
+  onMonthChange: (month: string) => void;
+}
+
+const WEEKLY_LEGEND: Array<[string, string]> = [
+  ['Met', 'bg-success'],
+  ['In Progress', 'bg-sky-500/80'],
+  ['Missed', 'bg-destructive/80'],
+];
+const DAILY_LEGEND: Array<[string, string]> = [...WEEKLY_LEGEND, ['Rest', 'bg-blue-500/30']];
+
+/** The status a day of a daily goal is drawn with. */
+export function calendarDayStatus(date: string, entry: HabitCalendarDay | undefined, inactive: boolean, today: string): string {
+  if (inactive) return 'inactive';
+  if (date > today) return 'future';
+  if (!entry || entry.status === 'inactive') return 'no-data';
+  return entry.status;
+}
+
+/** A goal's month: a grid of days (daily goal) or its weeks (weekly goal), in the status colours. */
+export function GoalCalendar({ month, days, period = 'daily', activeDays, onPeriodClick, onMonthChange }: GoalCalendarProps) {
+  const today = getTodayString();
+  const byDate = new Map(days.map((d) => [d.date, d]));
+  const inactive = (weekday: number) => isInactiveWeekday(activeDays, weekday);
+
+  if (period === 'weekly') {
+    return (
+      <MonthPanel month={month} onMonthChange={onMonthChange} legend={WEEKLY_LEGEND}>
+        <WeekRows
+          rows={days.map((d) => {
+            const look = habitStatus(d.status);
+            return { ...d, limitMs: d.targetMs, className: cn(look.cell, look.text), symbol: WEEK_ROW_SYMBOLS[d.status] };
+          })}
+          onOpen={onPeriodClick}
+        />
+      </MonthPanel>
+    );
+  }
+
+  return (
+    <MonthPanel month={month} onMonthChange={onMonthChange} legend={DAILY_LEGEND}>
+      <MonthGrid
+        month={month}
+        inactive={inactive}
+        headerClass="font-medium uppercase tracking-wider text-muted-foreground"
+        dimClass="opacity-30"
+        gapClass="gap-1.5"
+        day={(date, dayNumber, weekday) => {
+          const entry = byDate.get(date);
+          const status = calendarDayStatus(date, entry, inactive(weekday), today);
+          const ring = date === today;
+          const cell = 'flex h-full w-full items-center justify-center rounded-md text-xs font-medium';
+          if (status === 'inactive') {
+            return (
+              <div data-date={date} data-status={status} title="Inactive day" className={cn(cell, 'bg-transparent text-muted-foreground/30', ring && 'ring-1 ring-primary/30')}>
+                {dayNumber}
+              </div>
+            );
+          }
+          const look = habitStatus(status);
+          const percent = entry ? ` (${Math.round(entry.percentage)}%)` : '';
+          return (
+            <button
+              type="button"
+              data-date={date}
+              data-status={status}
+              disabled={status === 'future'}
+              title={`${date}: ${status}${percent}`}
+              onClick={() => onPeriodClick(date)}
+              className={cn(cell, 'transition-colors disabled:cursor-default', look.cell, look.text, ring && 'ring-2 ring-primary')}
+            >
+              {dayNumber}
+            </button>
+          );
+        }}
+      />
+    </MonthPanel>
+  );
+}

@@ -1,0 +1,74 @@
+import { Check, Flame, Target } from 'lucide-react';
+import { WeekStatusDots } from '../../components/ui/week-status-dots';
+import { formatDuration } from '../../lib/format';
+import type { HabitWithProgress } from '../../lib/types';
+import { GoalRow } from '../goal-views/GoalRow';
+import { WeekDot } from '../goal-views/WeekDot';
+import { DOT_PERCENTAGES, HABIT_DOTS, OTHER_DOT } from './habit-status';
+
+/** A daily goal's week: seven dots, Monday first; days not given yet are upcoming. */
+export function HabitWeekStatusDots({ statuses, percentages }: { statuses: string[]; percentages: number[] }) {
+  return (
+    <WeekStatusDots
+      statuses={statuses}
+      percentages={percentages}
+      looks={HABIT_DOTS}
+      other={OTHER_DOT}
+      padWith="future"
+      withPercentage={DOT_PERCENTAGES}
+    />
+  );
+}
+
+interface GoalCardProps {
+  entry: HabitWithProgress;
+  onClick: () => void;
+  onToggle: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}
+
+export function GoalCard({ entry, onClick, onToggle, onEdit, onDelete }: GoalCardProps) {
+  const { goal, progress, currentStreak } = entry;
+  const subline = [goal.targetDisplayName, goal.subTargetDisplayName, goal.period].filter(Boolean).join(' • ');
+  const bar = progress.isAchieved ? 'bg-success' : progress.percentage >= 80 ? 'bg-warning' : 'bg-primary';
+
+  return (
+    <GoalRow
+      goalId={goal.id}
+      name={goal.name}
+      enabled={goal.enabled}
+      tile={{ icon: <Target size={20} />, className: 'bg-primary/10 text-primary' }}
+      badge={
+        currentStreak > 0 && (
+          <span className="flex shrink-0 items-center gap-0.5 rounded-full bg-orange-500/10 px-1.5 py-0.5 text-[10px] font-medium text-orange-500" data-testid="streak-pill">
+            <Flame size={10} /> {currentStreak}
+          </span>
+        )
+      }
+      subline={subline}
+      progress={{
+        percentage: progress.percentage,
+        side: progress.isAchieved ? 'Done' : `${formatDuration(progress.remainingMs)} left`,
+        barClass: bar,
+        tooltip: `${Math.round(progress.percentage)}% progress toward goal`,
+      }}
+      week={
+        goal.period === 'weekly' ? (
+          progress.isAchieved ? (
+            <WeekDot className="bg-emerald-500 text-white" title="Met" mark={<Check size={12} />} />
+          ) : (
+            <WeekDot className="bg-sky-500 text-white" title="In progress" mark="◐" />
+          )
+        ) : (
+          <HabitWeekStatusDots statuses={entry.weekStatuses} percentages={entry.weekPercentages} />
+        )
+      }
+      progressFrom="lg"
+      onClick={onClick}
+      onToggle={onToggle}
+      onEdit={onEdit}
+      onDelete={onDelete}
+    />
+  );
+}

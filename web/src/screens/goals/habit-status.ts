@@ -1,0 +1,81 @@
+/** How the goal screens draw a day's or week's status (`HabitDayStatus`). */
+import type { DotLook } from '../../components/ui/week-status-dots';
+
+export interface HabitStatusLook {
+  dot: DotLook;
+  cell: string;
+  text: string;
+  label: string;
+  colour: string;
+}
+
+const LOOKS: Record<string, HabitStatusLook> = {
+  met: {
+    dot: { className: 'bg-success text-white', symbol: '✓', label: 'Goal achieved' },
+    cell: 'bg-success hover:bg-success/80',
+    text: 'text-white',
+    label: 'Goal Met',
+    colour: 'text-success',
+  },
+  missed: {
+    dot: { className: 'bg-destructive text-white', symbol: '✗', label: 'Goal missed' },
+    cell: 'bg-destructive/80 hover:bg-destructive/70',
+    text: 'text-white',
+    label: 'Goal Missed',
+    colour: 'text-destructive',
+  },
+  'in-progress': {
+    dot: { className: 'bg-sky-500 text-white', symbol: '◐', label: 'In progress' },
+    cell: 'bg-sky-500/80 hover:bg-sky-500/70',
+    text: 'text-white',
+    label: 'In Progress',
+    colour: 'text-sky-500',
+  },
+  rest: {
+    dot: { className: 'bg-blue-500/50 text-blue-200', symbol: '○', label: 'Rest day' },
+    cell: 'bg-blue-500/30 hover:bg-blue-500/40',
+    text: 'text-blue-200',
+    label: 'Rest Day',
+    colour: 'text-blue-500',
+  },
+  inactive: {
+    dot: { className: 'bg-muted text-muted-foreground/50', symbol: '-', label: 'Not active' },
+    cell: 'bg-transparent',
+    text: 'text-muted-foreground/30',
+    label: 'Inactive Day',
+    colour: 'text-muted-foreground',
+  },
+  future: {
+    dot: { className: 'bg-secondary border border-border text-muted-foreground/30', symbol: '○', label: 'Upcoming' },
+    cell: 'bg-secondary',
+    text: 'text-muted-foreground/40',
+    label: 'Future',
+    colour: 'text-muted-foreground',
+  },
+  'no-data': {
+    dot: { className: 'bg-muted-foreground/20 text-muted-foreground/50', symbol: '·', label: 'No data' },
+    cell: 'bg-muted-foreground/10 hover:bg-muted-foreground/20',
+    text: 'text-muted-foreground/60',
+    label: 'No Data',
+    colour: 'text-muted-foreground',
+  },
+};
+
+/** The look of `status`; one outside the table is labelled with its word. */
+export function habitStatus(status: string): HabitStatusLook {
+  if (Object.hasOwn(LOOKS, status)) return LOOKS[status];
+  return {
+    dot: { className: 'bg-secondary text-muted-foreground', symbol: '·', label: status },
+    cell: 'bg-secondary',
+    text: 'text-muted-foreground',
+    label: status,
+    colour: 'text-foreground',
+  };
+}
+
+export const HABIT_DOTS: Record<string, DotLook> = Object.fromEntries(Object.entries(LOOKS).map(([status, look]) => [status, look.dot]));
+export const OTHER_DOT: DotLook = { className: 'bg-secondary text-muted-foreground', symbol: '·', label: '' };
+export const DOT_PERCENTAGES: ReadonlySet<string> = new Set(['met', 'missed', 'in-progress', 'no-data']);
+
+/** The status symbol of a weekly goal's week row. */
+export const WEEK_ROW_SYMBOLS: Record<string, string> = { met: '✓', missed: '✗', 'in-progress': '◐', rest: '○' };

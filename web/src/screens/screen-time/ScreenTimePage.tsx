@@ -1,0 +1,127 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import { Button } from '../../components/ui/button';
+import { useAppContext } from '../../context/AppContext';
+import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } from '../../lib/types';
+import type { FormApp } from '../goal-form/GoalFormDialog';
+import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
+import { LimitCard } from './LimitCard';
+
+/** The usage limits with this week's progress. */
+export function ScreenTimePage() {
+  const { todaySummary, loadTodaySummary, handleSaveGoal, handleUpdateGoal, handleDeleteGoal } = useAppContext();
+  const navigate = useNavigate();
+  const [list, setList] = useState<GoalWithWeekProgress[]>([]);
+  const [inactiveCount, setInactiveCount] = useState(0);
+  const [showInactive, setShowInactive] = useState(false);
+  const listTicket = useRef(0);
+  const countTicket = useRef(0);
+
+  const reload = useCallback(() => {
+    const goals = window.tamrix.goals;
+    const listLoad = ++listTicket.current;
+    goals.getAllWithWeekProgress('limit', showInactive ? undefined : true).then(
+      (answer) => {
+        if (listLoad === listTicket.current) setList(answer);
+      },
+      (error) => console.error('Failed to load limits with week progress:', error),
+    );
+    const countLoad = ++countTicket.current;
+    goals.getAllWithWeekProgress('limit', false).then(
+      (answer) => {
+        if (countLoad === countTicket.current) setInactiveCount(answer.length);
+      },
+      (error) => console.error('Failed to load inactive count:', error),
+    );
+  }, [showInactive]);
+
+  useEffect(() => {
+    reload();
+    void loadTodaySummary();
+  }, [reload, loadTodaySummary]);
+
+  // The handlers log a failure and pass it on (the form shows it); the list reloads either way.
+  const afterwards = useCallback(
+    async (change: Promise<void>) => {
+      try {
+        await change;
+      } finally {
+        reload();
+      }
+    },
+    [reload],
+  );
+
+  return (
+    <ScreenTimeView
+      list={list}
+      inactiveCount={inactiveCount}
+      showInactive={showInactive}
+      setShowInactive={setShowInactive}
+      apps={todaySummary?.apps ?? []}
+      onSave={(record) => afterwards(handleSaveGoal(record))}
+      onUpdate={(id, record) => afterwards(handleUpdateGoal(id, record))}
+      onDelete={(id) => afterwards(handleDeleteGoal(id))}
+      onOpen={(goal) => navigate(`/screen-time/${goal.id}`)}
+    />
+  );
+}
+
+interface ScreenTimeViewProps {
+  list: GoalWithWeekProgress[];
+  inactiveCount: number;
+  showInactive: boolean;
+  setShowInactive: (shown: boolean) => void;
+  apps: FormApp[];
+  onSave: (record: GoalCreateInput) => Promise<void>;
+  onUpdate: (id: number, record: GoalUpdateInput) => Promise<void>;
+  onDelete: (id: number) => Promise<void>;
+  onOpen: (goal: Goal) => void;
+}
+
+export function ScreenTimeView({ list, inactiveCount, showInactive, setShowInactive, apps, onSave, onUpdate, onDelete, onOpen }: ScreenTimeViewProps) {
+  const dialogs = useGoalListDialogs();
+  // A switch's failure is logged by the handler; the card follows the reloaded list.
+  const toggle = (goal: Goal) => onUpdate(goal.id, { enabled: !goal.enabled }).catch(() => {});
+
+  return (
+    <div data-screen="ScreenTimePage" className="flex h-full flex-col px-8 pb-8 pt-4">
+      <div className="mb-6 flex items-center justify-between gap-4">
+        <div className="flex items-baseline gap-3">
+          <h1 className="text-xl font-bold">Screen Time</h1>
+          {inactiveCount > 0 && <InactiveToggle shown={showInactive} count={inactiveCount} onToggle={() => setShowInactive(!showInactive)} />}
+        </div>
+        <Button size="sm" onClick={dialogs.create}>
+          + Add Screen Time
+        </Button>
+      </div>
+
+      {list.length === 0 ? (
+        inactiveCount > 0 ? (
+          <EmptyList title="No active screen time limits">
+            <button type="button" className="text-sm text-primary hover:underline" onClick={() => setShowInactive(true)}>
+              Show {inactiveCount} inactive
+            </button>
+          </EmptyList>
+        ) : (
+          <EmptyList title="No screen time limits yet" line="Create your first screen time limit" />
+        )
+      ) : (
+        <div className="flex flex-col gap-1" data-testid="goal-list">
+          {list.map((entry) => (
+            <LimitCard
+              key={entry.goal.id}
+              entry={entry}
+              onClick={() => onOpen(entry.goal)}
+              onToggle={() => void toggle(entry.goal)}
+              onEdit={() => dialogs.edit(entry.goal)}
+              onDelete={() => dialogs.askDelete(entry.goal)}
+            />
+          ))}
+        </div>
+      )}
+
+      <GoalListDialogs dialogs={dialogs} apps={apps} defaultType="limit" onSave={onSave} onUpdate={onUpdate} onDelete={onDelete} />
+    </div>
+  );
+}
