@@ -30,6 +30,16 @@ const T& pick(ByteSource& b, const std::array<T, N>& from) {
   return from[b.below(N)];
 }
 
+// A size where the largest cost the most time: each is picked half as often
+// as the one before it.
+template <class T, size_t N>
+T smaller_more_often(ByteSource& b, const std::array<T, N>& sizes) {
+  const size_t draw = b.below(size_t{1} << N);
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (draw >= (size_t{1} << (N - 1 - i))) return sizes[i];
+  return sizes[N - 1];
+}
+
 // Payloads a hostile or careless caller sends as text.
 constexpr std::array<std::string_view, 30> kHostileTexts = {
     "'; DROP TABLE app_sessions; --",
@@ -152,10 +162,9 @@ Json wrong_type(ByteSource& b) {
 
 // Text up to about a megabyte: one unit repeated.
 std::string long_text(ByteSource& b) {
-  // Mostly short of a megabyte: the largest texts cost the most time.
-  static constexpr std::array<size_t, 8> kLengths = {300, 300, 2000, 5000, 5000, 70'000, 70'000, 1 << 20};
+  static constexpr std::array<size_t, 5> kLengths = {300, 5000, 70'000, 300'000, 1 << 20};
   static constexpr std::array<std::string_view, 5> kUnits = {"a", "é", "\xf0\x9f\x98\x80", "'; --", "<b>x</b>"};
-  const size_t length = pick(b, kLengths);
+  const size_t length = smaller_more_often(b, kLengths);
   const auto unit = pick(b, kUnits);
   std::string text;
   text.reserve(length + unit.size());
@@ -176,8 +185,8 @@ std::string hostile_text(ByteSource& b) {
 // text, so the harness itself never walks it).
 Json deep_value(ByteSource& b) {
   // Around the reader's limit, and far past any stack's depth.
-  static constexpr std::array<int, 6> kDepths = {64, 127, 128, 600, 3000, 50'000};
-  return placeholder("deep:" + std::to_string(pick(b, kDepths)) + (b.chance(50) ? ":a" : ":o"));
+  static constexpr std::array<int, 6> kDepths = {127, 128, 64, 600, 3000, 50'000};
+  return placeholder("deep:" + std::to_string(smaller_more_often(b, kDepths)) + (b.chance(50) ? ":a" : ":o"));
 }
 
 // ---------------------------------------------------------------------------
@@ -349,9 +358,9 @@ Json hostile_value(ByteSource& b) {
     case 2: return deep_value(b);
     case 3: {
       // A long list: many items of one plausible kind.
-      static constexpr std::array<size_t, 3> kSizes = {100, 2000, 20'000};
+      static constexpr std::array<size_t, 4> kSizes = {100, 1000, 5000, 20'000};
       Json list = Json::array();
-      const size_t n = pick(b, kSizes);
+      const size_t n = smaller_more_often(b, kSizes);
       const Json item = b.chance(50) ? Json(3) : Json("com.google.Chrome");
       for (size_t i = 0; i < n; ++i) list.push_back(item);
       return list;

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     const auto bytes = case_bytes(seed, k);
     tamrix::fuzz::ByteSource source(bytes.data(), bytes.size());
     const auto report = world.run_one_case(source);
+    if ((k + 1 - from) % 10'000 == 0)
+      std::fprintf(stderr, "%llu cases, %zu faults, %.0f s\n", static_cast<unsigned long long>(k + 1 - from), failures,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (report.faults.empty()) continue;
     ++failures;
     std::printf("FAULT case %llu (seed %llu): %s\n  message: %s\n", static_cast<unsigned long long>(k),
