@@ -42,9 +42,9 @@ ExportProgress export_progress(int32_t current_day, int32_t total_days, std::str
 void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress);
 
 // The model, or "No dates in range", or the refusal of a range of more than
-// kMaxExportDays days (nothing read, no event sent). With an emitter, one "export:progress"
-// goes out before each date is read. A pool without a connection escapes as
-// DbError("Failed to get connection from pool").
+// kMaxExportDays days (nothing read, no event sent). With an emitter, one
+// "export:progress" goes out before each date is read. A pool without a
+// connection escapes as DbError("Failed to get connection from pool").
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
                                                         const std::string& end_date, shell::Shell* emitter);
 
