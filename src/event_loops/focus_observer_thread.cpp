@@ -210,7 +210,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     {
       auto tracker = state.project_tracker.write();
       if (!services::project_tracker::handle_project_change(*tracker, db, {bundle, e.appName, project, *e.windowTitle},
-                                                            discovered, state.last_row_of_earlier_runs))
+                                                            discovered))
         return;
       project_session = tracker->session_id;
     }

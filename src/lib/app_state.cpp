@@ -16,7 +16,7 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
     auto conn = state->pool->get_connection();
     try {
       database::bring_schema_up_to_date(*conn);
-      state->last_row_of_earlier_runs = tracking::close_rows_of_earlier_runs(*conn).last_row;
+      tracking::close_rows_of_earlier_runs(*conn);
     } catch (const std::exception& e) {
       throw database::DbError(e.what());
     }

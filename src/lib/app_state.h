@@ -23,9 +23,6 @@ struct AppState {
   // Capture's own connections (one per capture thread): a burst of commands
   // on the shared pool never holds up a switch or a pass.
   std::shared_ptr<database::Pool> capture_pool;
-  // The last app_sessions row of earlier runs; closes of "unclosed" rows
-  // reach only rows after it.
-  int64_t last_row_of_earlier_runs = 0;
   std::filesystem::path app_data_dir;
   std::filesystem::path icons_dir;
   std::shared_ptr<std::atomic<bool>> shutdown_flag = std::make_shared<std::atomic<bool>>(false);

@@ -47,6 +47,17 @@ std::string not_found_text(std::string_view name) {
   return fmt::format("Command {} not found", name);
 }
 
+std::variant<CallMessage, std::string> read_call_message(std::string_view text) {
+  auto parsed = support::parse_strict(text);
+  if (!parsed.value) return "Invalid command call: " + parsed.error;
+  Json& message = *parsed.value;
+  const auto command = message.is_object() ? message.find("command") : message.end();
+  if (command == message.end() || !command->is_string()) return std::string("a command call needs a command name");
+  CallMessage call{command->get<std::string>(), Json::object()};
+  if (auto args = message.find("args"); args != message.end()) call.args = std::move(*args);
+  return call;
+}
+
 Reply invoke_handler(const Command& command, const Args& args, CommandContext& ctx) {
   try {
     return command.handler(args, ctx);

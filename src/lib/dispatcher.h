@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "support/json.h"
@@ -150,6 +151,15 @@ bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, 
               platform::Platform* platform = nullptr);
 
 std::string not_found_text(std::string_view name);
+
+// A page's call as the channel carries it: the JSON text
+// {"command": "<name>", "args": {...}}, absent args reading as {}.
+struct CallMessage {
+  std::string name;
+  Json args;
+};
+// The call, or the refusal text for a message that is not one.
+std::variant<CallMessage, std::string> read_call_message(std::string_view text);
 
 // Runs a handler to its one reply; every exception becomes an error text.
 Reply invoke_handler(const Command& command, const Args& args, CommandContext& ctx);

@@ -27,6 +27,7 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
 
   bool start_object(std::size_t) override {
+    if (too_deep()) return false;
     Json* slot = place(Json::object());
     if (!slot) return false;
     stack_.push_back({slot, {}, {}});
@@ -43,6 +44,7 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (too_deep()) return false;
     Json* slot = place(Json::array());
     if (!slot) return false;
     stack_.push_back({slot, {}, {}});
@@ -67,6 +69,14 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   };
   std::vector<Frame> stack_;
   bool started_ = false;
+
+  // Copying or writing a document recurses once per level: a deeper one
+  // would end the program on its stack.
+  bool too_deep() {
+    if (stack_.size() < kMaxJsonDepth) return false;
+    fail(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
+    return true;
+  }
 
   bool fail(std::string message) {
     if (error.empty()) error = std::move(message);

@@ -25,7 +25,9 @@ struct ParseResult {
 };
 
 // Strict reader: one JSON value and nothing but white space after it; a key
-// given twice in one object is refused. Invalid UTF-8 is replaced first.
+// given twice in one object is refused, and so is nesting deeper than
+// kMaxJsonDepth arrays and objects. Invalid UTF-8 is replaced first.
+inline constexpr size_t kMaxJsonDepth = 128;
 ParseResult parse_strict(std::string_view text);
 
 // Exact integer reads: only JSON integers (no fraction, no exponent) that fit.

@@ -49,19 +49,13 @@ void close_pomodoro_rows(database::Connection& conn) {
 
 }  // namespace
 
-EarlierRuns close_rows_of_earlier_runs(database::Connection& conn) {
-  EarlierRuns runs;
-  {
-    auto st = conn.prepare("SELECT COALESCE(MAX(id), 0) FROM app_sessions");
-    if (st.executeStep()) runs.last_row = database::read_i64(st, 0);
-  }
+void close_rows_of_earlier_runs(database::Connection& conn) {
   try {
     database::immediate_transaction(conn, [&] { close_pomodoro_rows(conn); });
   } catch (const std::exception& e) {
     // They stay "running" until a later start manages it; this one goes on.
     log::error(kTarget, "Failed to close the pomodoro rows of an earlier run: {}", e.what());
   }
-  return runs;
 }
 
 }  // namespace tamrix::tracking

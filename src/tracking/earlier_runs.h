@@ -4,24 +4,17 @@
 // Nothing is credited for the time the program was not running:
 //
 // - app, browser-tab and project rows keep the end their run last wrote (its
-//   start when it wrote none); later closes of "unclosed" rows reach only
-//   rows after `last_row`;
+//   start when it wrote none): nothing closes them later;
 // - pomodoro intervals still "running" become "skipped", ended at the last
 //   moment that run is known to have recorded, never past their planned
 //   length; pomodoro sessions still "running" become "cancelled" at their
 //   last interval's end, with the totals their intervals add up to.
-#include <cstdint>
-
 #include "database/connection.h"
 
 namespace tamrix::tracking {
 
-struct EarlierRuns {
-  int64_t last_row = 0;  // the last app_sessions row written before this run
-};
-
-// Runs once at start, before capture or any command. Throws on a database
-// failure (the caller decides whether the start goes on).
-EarlierRuns close_rows_of_earlier_runs(database::Connection& conn);
+// Runs once at start, before capture or any command. A failure is logged and
+// the rows stay for a later start.
+void close_rows_of_earlier_runs(database::Connection& conn);
 
 }  // namespace tamrix::tracking

@@ -3,7 +3,8 @@
 # (scripts/test-desktop.sh provides both): the fake tray host and
 # notification daemon first, then the shell's component test and the
 # end-to-end tests of the real program. With arguments, only those
-# end-to-end test files (relative to tests/desktop) run.
+# end-to-end test files (relative to tests/desktop) run; with "soak", the
+# full crash and shutdown soak (tests/desktop/soak/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${TAMRIX_BUILD_DIR:-build}"
@@ -21,6 +22,11 @@ trap 'kill "$probe_pid" 2>/dev/null || true; rm -f "$TAMRIX_DESKTOP_LOG"' EXIT
 for _ in $(seq 100); do grep -q '"ready"' "$TAMRIX_DESKTOP_LOG" && break; sleep 0.05; done
 
 status=0
+if [ "${1:-}" = soak ]; then
+  export TAMRIX_SOAK_KILLS="${TAMRIX_SOAK_KILLS:-100}" TAMRIX_SOAK_ENDS="${TAMRIX_SOAK_ENDS:-10}"
+  TZ=Europe/Berlin TAMRIX_LOG= "$TAMRIX_BUILD_DIR/tests/desktop/soak/desktop_soak" || status=1
+  exit $status
+fi
 if [ "$#" -gt 0 ]; then
   (cd tests/desktop && node --test --test-concurrency=1 "$@") || status=1
   exit $status

@@ -1,5 +1,7 @@
 #include "commands/export/build_export_data.h"
 
+#include <fmt/format.h>
+
 #include <unordered_map>
 
 #include "commands/export/helpers.h"
@@ -34,6 +36,10 @@ void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress)
 
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
                                                         const std::string& end_date, shell::Shell* emitter) {
+  const auto first = support::parse_date_lenient(start_date);
+  const auto last = support::parse_date_lenient(end_date);
+  if (first && last && support::days_between(*first, *last) >= kMaxExportDays)
+    return fmt::format("Date range too long to export: at most {} days", kMaxExportDays);
   const auto dates = generate_date_range(start_date, end_date);
   if (dates.empty()) return std::string(kNoDatesInRange);
 

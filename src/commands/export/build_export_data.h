@@ -10,6 +10,7 @@
 //
 // The range's top applications are fed only by the days' own top-10 lists:
 // an application that never ranks in a day's ten largest has no range entry.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,9 @@ class Shell;
 namespace tamrix::commands::export_data {
 
 inline constexpr const char* kNoDatesInRange = "No dates in range";
+// A longer range (a mistyped year) would take minutes and gigabytes of text
+// before the answer, or end the program short of memory.
+inline constexpr int64_t kMaxExportDays = 36'525;
 
 // Every date from start to end, both included, written "%Y-%m-%d"; empty
 // when either does not read as a date or the start lies after the end.
@@ -37,9 +41,10 @@ ExportProgress export_progress(int32_t current_day, int32_t total_days, std::str
 // Sends "export:progress" to every window.
 void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress);
 
-// The model, or "No dates in range". With an emitter, one "export:progress"
-// goes out before each date is read. A pool without a connection escapes as
-// DbError("Failed to get connection from pool").
+// The model, or "No dates in range", or the refusal of a range of more than
+// kMaxExportDays days (nothing read, no event sent). With an emitter, one
+// "export:progress" goes out before each date is read. A pool without a
+// connection escapes as DbError("Failed to get connection from pool").
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
                                                         const std::string& end_date, shell::Shell* emitter);
 

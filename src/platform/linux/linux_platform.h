@@ -41,7 +41,8 @@ class LinuxPlatform final : public Platform {
   // AppActivated for another application's window coming to the front
   // (this program's own windows included), NothingInFront once no window
   // has been in front for a polling pass, WindowFocused and TitleChanged
-  // for the watched one. No AddressChanged: X11 announces no address
+  // for the watched one; the first wait begins with an AppActivated for
+  // the window in front then. No AddressChanged: X11 announces no address
   // changes; a browser's title change is when its address is read again.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
   bool start_input() override;

@@ -85,10 +85,9 @@ int64_t insert_app_row(database::Connection& conn, const CurrentApp& app, int64_
   });
 }
 
-// Closes the browser-tab or project row named by the tracker; a row that
-// cannot be read is left alone.
-void end_sub_session(database::Connection& conn, int64_t id) {
-  const int64_t now2 = support::clock().now_ms();
+// Closes the browser-tab or project row named by the tracker at `now`, the
+// moment of the switch; a row that cannot be read is left alone.
+void end_sub_session(database::Connection& conn, int64_t id, int64_t now) {
   std::optional<int64_t> start;
   try {
     auto& select = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
@@ -99,9 +98,9 @@ void end_sub_session(database::Connection& conn, int64_t id) {
     return;
   }
   if (!start) return;
-  const int64_t duration = now2 - *start;
+  const int64_t duration = now - *start;
   database::step(kSubSessions, fmt::format("Failed to end session {}: ", id),
-                 [&] { close_session_row(conn, id, now2, duration); });
+                 [&] { close_session_row(conn, id, now, duration); });
   log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
 }
 
@@ -163,7 +162,7 @@ bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentA
   std::optional<int64_t> id;
   const auto written = database::write_change(pool, kSessions, [&](database::Connection& conn) {
     close_open_session(conn, tracker, now);
-    if (tracker.current_sub_session_id) end_sub_session(conn, *tracker.current_sub_session_id);
+    if (tracker.current_sub_session_id) end_sub_session(conn, *tracker.current_sub_session_id, now);
     // The new session starts without a sub-application: its project or tab
     // follows once the caller has handled it.
     id = insert_app_row(conn, app, now, std::nullopt, std::nullopt);
@@ -242,12 +241,11 @@ void close_session_row(database::Connection& conn, int64_t id, int64_t end, int6
   st.exec();
 }
 
-void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, std::string_view target,
+void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end, std::string_view target,
                        std::string_view kind) {
-  const int64_t now = support::clock().now_ms();
   database::step(target, fmt::format("Failed to end {} session: ", kind),
-                 [&] { close_session_row(conn, id, now, now - start); });
-  log::debug(target, "Ended {} session {} (duration: {}ms)", kind, id, now - start);
+                 [&] { close_session_row(conn, id, end, end - start); });
+  log::debug(target, "Ended {} session {} (duration: {}ms)", kind, id, end - start);
 }
 
 int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,

@@ -62,8 +62,9 @@ bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool);
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms);
 
 // Inside a change: closes the open `kind` ("browser", "project") row `id`
-// that started at `start`, at now, logging under `target`.
-void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, std::string_view target,
+// that started at `start`, at `end`, logging under `target`. A change that
+// also opens a row passes that row's start: one ends where the next begins.
+void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end, std::string_view target,
                        std::string_view kind);
 
 // Opens a sub-application row ("browser_tab" or "project"), zero long until

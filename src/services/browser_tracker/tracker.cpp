@@ -19,10 +19,11 @@ void remember_browser(BrowserTracker& tracker, const std::string& bundle_id, con
   tracker.app_name = app_name;
 }
 
-// Inside a change: closes the open tab's row at now.
-void close_open_tab(database::Connection& conn, const BrowserTracker& tracker) {
+// Inside a change: closes the open tab's row at `end`.
+void close_open_tab(database::Connection& conn, const BrowserTracker& tracker, int64_t end) {
   if (tracker.session_id && tracker.session_start)
-    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, kLifecycle, "browser");
+    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, end, kLifecycle,
+                                        "browser");
 }
 
 void forget_tab(BrowserTracker& tracker) {
@@ -41,7 +42,7 @@ bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, in
   context["url"] = tab.url;
   int64_t id = 0;
   if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        close_open_tab(conn, tracker);
+        close_open_tab(conn, tracker, start);
         id = database::step(kLifecycle, "Failed to start browser session: ", [&] {
           return activity_tracker::insert_sub_app_session(conn, "browser_tab", app_name, bundle_id, start, date,
                                                           tab.domain, context);
@@ -100,8 +101,10 @@ bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const
 }
 
 bool end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
+  const int64_t now = support::clock().now_ms();
   if (tracker.session_id && tracker.session_start &&
-      !database::write_change(pool, kLifecycle, [&](database::Connection& conn) { close_open_tab(conn, tracker); }))
+      !database::write_change(pool, kLifecycle,
+                              [&](database::Connection& conn) { close_open_tab(conn, tracker, now); }))
     return false;
   forget_tab(tracker);
   return true;

@@ -16,15 +16,16 @@ constexpr std::string_view kSessions = "tamrix_lib::tracking::sessions";
 
 Json optional_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
-// Inside a change: closes the open project row at now.
-void close_open_project(database::Connection& conn, const ProjectTracker& tracker) {
+// Inside a change: closes the open project row at `end`.
+void close_open_project(database::Connection& conn, const ProjectTracker& tracker, int64_t end) {
   if (tracker.session_id && tracker.session_start)
-    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, kLifecycle, "project");
+    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, end, kLifecycle,
+                                        "project");
 }
 
-// Inside a change: the IDE's rows left open, then the new project row.
+// Inside a change: the new project row.
 int64_t record_project_session(database::Connection& conn, const ProjectFocus& f, const tracking::ProjectInfo& info,
-                               int64_t now, int64_t last_row_of_earlier_runs) {
+                               int64_t now) {
   log::debug(kSessions, "Project session: {} path={} repo={} branch={}", f.project_name,
              support::debug_optional(info.project_path), support::debug_optional(info.git_repo),
              support::debug_optional(info.git_branch));
@@ -35,17 +36,6 @@ int64_t record_project_session(database::Connection& conn, const ProjectFocus& f
   context["projectPath"] = optional_json(info.project_path);
   context["windowTitle"] = f.window_title;
 
-  try {
-    auto& close = conn.cached(
-        "UPDATE app_sessions SET end_time = ?1, duration_ms = ?1 - start_time "
-        "WHERE bundle_id = ?2 AND session_type = 'project' AND duration_ms = 0 AND id > ?3");
-    close.bind(1, now);
-    close.bind(2, f.bundle_id);
-    close.bind(3, last_row_of_earlier_runs);
-    close.exec();
-  } catch (const std::exception&) {
-    // Rows left open only make the report longer; the new row matters more.
-  }
   const int64_t id = database::step(kSessions, "Failed to record project session: ", [&] {
     return activity_tracker::insert_sub_app_session(conn, "project", f.app_name, f.bundle_id, now,
                                                     support::local_date_string(now), f.project_name, context);
@@ -62,7 +52,7 @@ bool starts_new_session(const ProjectTracker& tracker, const std::string& projec
 }
 
 bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
-                           const tracking::ProjectInfo& discovered, int64_t last_row_of_earlier_runs) {
+                           const tracking::ProjectInfo& discovered) {
   const int64_t now = support::clock().now_ms();
   tracker.bundle_id = focus.bundle_id;
   tracker.app_name = focus.app_name;
@@ -70,8 +60,8 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
 
   int64_t id = 0;
   if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        close_open_project(conn, tracker);
-        id = record_project_session(conn, focus, discovered, now, last_row_of_earlier_runs);
+        close_open_project(conn, tracker, now);
+        id = record_project_session(conn, focus, discovered, now);
       }))
     return false;
   tracker.project_name = focus.project_name;
@@ -82,9 +72,10 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
 }
 
 bool end_project_session(ProjectTracker& tracker, database::Pool& pool) {
+  const int64_t now = support::clock().now_ms();
   if (tracker.session_id &&
       !database::write_change(pool, kLifecycle,
-                              [&](database::Connection& conn) { close_open_project(conn, tracker); }))
+                              [&](database::Connection& conn) { close_open_project(conn, tracker, now); }))
     return false;
   clear_project_tracker(tracker);
   return true;

@@ -32,13 +32,13 @@ struct ProjectFocus {
   std::string bundle_id, app_name, project_name, window_title;
 };
 
-// Keeps the open session for the same project. Otherwise closes it, closes
-// this IDE's project rows of this run left open (rows after
-// `last_row_of_earlier_runs`; earlier runs' rows keep their last end) and
-// opens the new row with what discovery found. The caller reads session_id
-// afterwards.
+// Keeps the open session for the same project. Otherwise closes it and
+// opens the new row with what discovery found. Other project rows are left
+// as they are: every row is closed by the tracker that held it, and one
+// closed the moment it opened looks no different from an open one. The
+// caller reads session_id afterwards.
 bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
-                           const tracking::ProjectInfo& discovered, int64_t last_row_of_earlier_runs);
+                           const tracking::ProjectInfo& discovered);
 
 // Closes the open project row at now and forgets everything, so that a
 // return to the IDE starts a new session even for the same project.

@@ -213,20 +213,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
   auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
 
-  Json message;  // stays null unless the call is a JSON object
+  std::variant<lib::CallMessage, std::string> read = std::string("a command call needs a command name");
   if (jsc_value_is_string(value)) {
     char* raw = jsc_value_to_string(value);
-    auto parsed = support::parse_strict(raw ? raw : "");
+    read = lib::read_call_message(raw ? raw : "");
     g_free(raw);
-    if (parsed.value && parsed.value->is_object()) message = std::move(*parsed.value);
   }
-  const Json* command = message.is_object() && message.contains("command") ? &message["command"] : nullptr;
-  if (!command || !command->is_string()) {
-    pending->answer(lib::Reply::fail("a command call needs a command name"));
+  if (auto* refused = std::get_if<std::string>(&read)) {
+    pending->answer(lib::Reply::fail(*refused));
     return TRUE;
   }
-  const std::string name = command->get<std::string>();
-  Json args = message.contains("args") ? std::move(message["args"]) : Json::object();
+  auto& [name, args] = std::get<lib::CallMessage>(read);
 
   if (!impl->own_page(*view)) {
     pending->answer(lib::Reply::fail(lib::refusal_text(name)));

@@ -162,7 +162,10 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     await waitFor('the timeline route', async () => (await hash(driver)) === '#/timeline');
     // The list draws its first row, measures it, then the rest.
     await waitFor('the groups', async () => (await texts(driver, '[data-testid="timeline-heading"]')).length === EXPECTED.timelineHours.length);
-    assert.deepEqual(await texts(driver, '[data-testid="timeline-heading"]'), EXPECTED.timelineHours);
+    // The heading of the hour the test runs in carries " (now)".
+    const headings = await texts(driver, '[data-testid="timeline-heading"]');
+    assert.ok(headings.filter((h) => h.endsWith(' (now)')).length <= 1, JSON.stringify(headings));
+    assert.deepEqual(headings.map((h) => h.replace(/ \(now\)$/, '')), EXPECTED.timelineHours);
     const sessions = await texts(driver, '[data-testid="timeline-session"]');
     assert.equal(sessions.length, EXPECTED.timelineSessions);
     assert.ok(sessions.some((s) => s.includes('420 keys') && s.includes('tamrix')));

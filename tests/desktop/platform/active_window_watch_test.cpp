@@ -74,15 +74,24 @@ TEST_F(ActiveWindowWatchTest, ActivationReportsTheApplicationBehindTheWindow) {
   }
 }
 
-// At start the application already in front is known, but reporting it
-// would open a session that no activation started.
-TEST_F(ActiveWindowWatchTest, TheWindowInFrontAtStartIsNotedSilently) {
+// The watch notes the front at its start; its first pump reports the front
+// as it is then, once. Capture had read the front itself during a momentary
+// None, and the watch took the window's return for no change: nothing was
+// recorded until another application came forward.
+TEST_F(ActiveWindowWatchTest, TheFirstPumpReportsTheFrontOnce) {
   const Window w = x->create_window({"probe-editor", "ProbeEditor", 40001, "start"});
   x->set_active(w);
   auto watch = open_watch();
   ASSERT_TRUE(watch->front());
   EXPECT_EQ(watch->front()->window, w);
-  EXPECT_TRUE(collect(*watch, 1, 400ms).empty());
+  x->set_active(None);
+  x->set_title(w, "retitled");
+  x->set_active(w);
+  const auto changes = collect(*watch, 2, 400ms);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::AppActivated);
+  EXPECT_EQ(changes[0].app.window, w);
+  EXPECT_EQ(changes[0].app.title, "retitled");
 }
 
 // _NET_ACTIVE_WINDOW None (every window closed or minimised, the bare

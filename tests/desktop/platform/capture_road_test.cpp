@@ -134,6 +134,23 @@ TEST_F(CaptureRoadTest, TheApplicationInFrontAtStartGetsOneSessionWithItsProject
   EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE type = 'app_activated'"), 1);
 }
 
+// Capture read the front window during a window manager's momentary None,
+// and the watch, which had noted the window before, took its return for no
+// change: nothing was recorded until another application came forward.
+TEST_F(CaptureRoadTest, AFrontWindowBackFromAMomentaryNoneAtStartIsRecorded) {
+  const Window editor = x->create_window({"zzapp", "Zzapp", 40004, "notes.txt"});
+  x->set_client_lists({editor});
+  x->set_active(editor);
+  platform.emplace(nullptr, TAMRIX_ADDRESS_READER);  // notes the editor in front
+  x->set_active(None);
+  start_capture();
+  std::this_thread::sleep_for(300ms);  // the seed has read nothing by now
+  x->set_active(editor);
+  EXPECT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM app_sessions") == 1; }, 10s));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_sessions"), 1);
+}
+
 // Nothing in front closes the session; a None as short as a window
 // manager's hand-over between two windows does not split it.
 TEST_F(CaptureRoadTest, NothingInFrontEndsTheSessionButAMomentaryNoneDoesNot) {

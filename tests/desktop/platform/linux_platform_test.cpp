@@ -55,9 +55,13 @@ TEST_F(LinuxPlatformTest, ChangesArriveForTheWatchedApplication) {
   EXPECT_EQ(front->name, "Probe Editor");
   EXPECT_EQ(front->pid, 40001);
   p.watch_application(40001, false);
+  auto got = changes(p, 1);  // the first wait names the front
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, Change::Kind::AppActivated);
+  EXPECT_EQ(got[0].app.pid, 40001);
 
   x->set_title(editor, "two.txt");
-  auto got = changes(p, 1);
+  got = changes(p, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].kind, Change::Kind::TitleChanged);
   EXPECT_EQ(got[0].title, "two.txt");

@@ -1,6 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "support/log.h"
+#include "support/loopback.h"
 #include "support/test_state.h"
 
 using namespace tamrix;
@@ -23,21 +22,13 @@ namespace {
 class LoopbackServer {
  public:
   LoopbackServer(std::string status_line, std::string body, bool declare_length = true) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 4);
+    listen(socket_.fd(), 4);
     const std::string length = declare_length ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "";
     const std::string response = "HTTP/1.1 " + status_line + "\r\nContent-Type: application/json\r\n" + length +
                                  "Connection: close\r\n\r\n" + body;
     thread_ = std::thread([this, response] {
       while (true) {
-        const int client = accept(fd_, nullptr, nullptr);
+        const int client = accept(socket_.fd(), nullptr, nullptr);
         if (client < 0 || stop_) {
           if (client >= 0) close(client);
           return;
@@ -53,16 +44,14 @@ class LoopbackServer {
   }
   ~LoopbackServer() {
     stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
+    shutdown(socket_.fd(), SHUT_RDWR);
     thread_.join();
   }
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return socket_.address(); }
   std::string request() const { return request_; }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  testkit::LoopbackSocket socket_;
   std::atomic<bool> stop_{false};
   std::string request_;
   std::thread thread_;

@@ -131,6 +131,30 @@ TEST(SessionEnd, NothingInFrontClosesTheSessionAndCreditsNothing) {
   for (const auto& e : h.app.shell.emitted()) EXPECT_NE(e.event, "app:activated");
 }
 
+// Closes of "every project row still at 0 ms" took in a row closed the
+// moment it opened (the IDE in front for less than a millisecond): the
+// minute in TextEdit went to project alpha at the IDE's return and again at
+// the end.
+TEST(SessionEnd, AProjectClosedTheMomentItOpenedTakesNoLaterTime) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch(kIde, "Code", "main.rs \u2014 alpha \u2014 Visual Studio Code"));
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));  // in the same millisecond
+  h.settle();
+  h.advance(60'000);
+  h.send(app_switch(kIde, "Code", "lib.rs \u2014 beta \u2014 Visual Studio Code"));
+  h.settle();
+  h.advance(5'000);
+  end_capture(h.state(), *h.baselines);
+
+  const auto projects = session_rows(h.state(), "project");
+  ASSERT_EQ(projects.size(), 2u);
+  EXPECT_EQ(projects[0].sub_app, "alpha");
+  EXPECT_EQ(projects[0].duration_ms, 0);
+  EXPECT_EQ(projects[1].sub_app, "beta");
+  EXPECT_EQ(projects[1].duration_ms, 5'000);
+}
+
 // The application in front when capture starts used to get no project or
 // tab session until its title changed.
 TEST(SessionEnd, FrontApplicationAtStartIsHandledAsJustFocused) {

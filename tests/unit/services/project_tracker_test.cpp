@@ -20,8 +20,7 @@ class ProjectSessions : public ::testing::Test {
   std::optional<int64_t> work_on(const std::string& project, const std::string& bundle = "com.microsoft.VSCode") {
     tracking::ProjectInfo info;
     if (starts_new_session(tracker, project)) info = tracking::discover_project(project);
-    EXPECT_TRUE(handle_project_change(tracker, *app.state->pool, {bundle, "Code", project, "x — " + project}, info,
-                                      app.state->last_row_of_earlier_runs));
+    EXPECT_TRUE(handle_project_change(tracker, *app.state->pool, {bundle, "Code", project, "x — " + project}, info));
     clock->advance(2000);
     return tracker.session_id;
   }
@@ -49,16 +48,19 @@ TEST_F(ProjectSessions, SameProjectKeepsItsSessionAndAChangeClosesIt) {
   EXPECT_EQ(tracker.project_name, "web");
 }
 
-TEST_F(ProjectSessions, NewSessionClosesTheIdesRowsLeftOpen) {
-  work_on("a");
-  clear_project_tracker(tracker);  // the IDE left the front without closing its row
+// A new session used to close every row of the IDE still at 0 ms "now":
+// one closed the moment it opened (the IDE in front for less than a
+// millisecond) took in the time until the IDE's next project.
+TEST_F(ProjectSessions, ANewSessionClosesOnlyTheTrackersOwnRow) {
+  ASSERT_TRUE(handle_project_change(tracker, *app.state->pool, {"com.microsoft.VSCode", "Code", "a", "x — a"}, {}));
+  ASSERT_TRUE(end_project_session(tracker, *app.state->pool));  // in the millisecond it opened
+  clock->advance(60'000);
   work_on("b");
-  clear_project_tracker(tracker);
-  work_on("c", "com.jetbrains.CLion");  // another IDE's open rows are not touched
+  work_on("c");
   const auto rows = session_rows(*app.state, "project");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].duration_ms, 2000);
-  EXPECT_EQ(rows[1].duration_ms, 0);
+  EXPECT_EQ(rows[0].duration_ms, 0);
+  EXPECT_EQ(rows[1].duration_ms, 2000);
 }
 
 TEST_F(ProjectSessions, TraversalInTheNameIsRecordedButNotLookedUp) {

@@ -28,8 +28,9 @@ struct ClockScope {
 void exec(AppState& state, const std::string& sql) { state.get_connection()->execute(sql); }
 
 // The next run opened the IDE's project session and then let an ignored
-// application in front: both close "unclosed" project rows. Rows of the
-// killed run keep the end their run last wrote, or their start.
+// application in front: both used to close every project row still at 0 ms
+// "now". Rows of the killed run keep the end their run last wrote, or their
+// start.
 TEST(EarlierRuns, RowsLeftOpenKeepTheirLastRecordedEnd) {
   struct Case {
     const char* what;
@@ -55,11 +56,9 @@ TEST(EarlierRuns, RowsLeftOpenKeepTheirLastRecordedEnd) {
 
   ClockScope clock;
   auto next = AppState::create(dir.path());
-  EXPECT_EQ(next->last_row_of_earlier_runs, 5);
   services::project_tracker::ProjectTracker projects;
   ASSERT_TRUE(services::project_tracker::handle_project_change(
-      projects, *next->capture_pool, {"com.microsoft.VSCode", "Code", "api", "main.rs — api — Code"}, {},
-      next->last_row_of_earlier_runs));
+      projects, *next->capture_pool, {"com.microsoft.VSCode", "Code", "api", "main.rs — api — Code"}, {}));
   *next->project_tracker.write() = projects;
   next->activity_tracker.write()->current_app =
       services::activity_tracker::CurrentApp{"Code", "com.microsoft.VSCode", 0, std::nullopt, std::nullopt};
