@@ -23,6 +23,13 @@ std::string nested(int depth, const std::string& open, const std::string& close)
 }
 
 std::string deep_array(int depth) { return nested(depth, "[", "]"); }
+
+// [3,3,…] with `n` entries.
+std::string thresholds(int n) {
+  std::string text = "[3";
+  for (int i = 1; i < n; ++i) text += ",3";
+  return text + "]";
+}
 std::string deep_object(int depth) { return nested(depth, "{\"a\":", "}"); }
 
 struct HostileCall {
@@ -65,6 +72,17 @@ TEST(HostileCalls, AreRefusedClearlyAndStoreNothing) {
       {"export one day past a hundred years",
        R"({"command":"export_to_markdown","args":{"startDate":"1924-03-04","endDate":"2024-03-04"}})",
        "Date range too long to export"},
+      // Every reached threshold is one notification carrying the goal and
+      // all its thresholds: twenty thousand of them made goals_check_limits
+      // answer gigabytes after a minute.
+      {"twenty thousand thresholds",
+       R"({"command":"goals_create","args":{"input":{"name":"Chrome","type":"limit","targetType":"app",)"
+       R"("targetValue":"com.google.Chrome","targetDisplayName":"Chrome","limitMs":60000,"period":"daily",)"
+       R"("notifyAt":)" + thresholds(20'000) + "}}}",
+       "invalid length 20000, expected a notifyAt of at most 100 thresholds"},
+      {"one threshold too many in an update",
+       R"({"command":"goals_update","args":{"id":1,"updates":{"notifyAt":)" + thresholds(101) + "}}}",
+       "expected a notifyAt of at most 100 thresholds"},
       // A lone surrogate from a JavaScript string is not text: once answered
       // as if the call had no command name.
       {"lone high surrogate",

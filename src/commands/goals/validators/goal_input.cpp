@@ -85,11 +85,21 @@ void check_limit(const lib::Args& args, const std::string& key, int64_t v) {
   if (v < 0) throw args.invalid(key, fmt::format("invalid value: integer `{}`, expected a limitMs of 0 or more", v));
 }
 
+// Every threshold reached is one notification carrying the whole goal, its
+// thresholds included: a long list makes a check's answer grow with its
+// square (twenty thousand thresholds, gigabytes).
+void check_thresholds(const lib::Args& args, const std::string& key, const std::optional<std::vector<int32_t>>& v) {
+  if (v && v->size() > kMaxThresholds)
+    throw args.invalid(key, fmt::format("invalid length {}, expected a notifyAt of at most {} thresholds", v->size(),
+                                        kMaxThresholds));
+}
+
 }  // namespace
 
 GoalCreateInput read_goal_create_input(const lib::Args& args, const std::string& key) {
   auto in = read_record<GoalCreateInput>(args, key);
   check_limit(args, key, in.limit_ms);
+  check_thresholds(args, key, in.notify_at);
   if (in.time_window_start) check_window_second(args, key, "timeWindowStart", *in.time_window_start);
   if (in.time_window_end) check_window_second(args, key, "timeWindowEnd", *in.time_window_end);
   return in;
@@ -98,6 +108,7 @@ GoalCreateInput read_goal_create_input(const lib::Args& args, const std::string&
 GoalUpdateInput read_goal_update_input(const lib::Args& args, const std::string& key) {
   auto in = read_record<GoalUpdateInput>(args, key);
   if (in.limit_ms) check_limit(args, key, *in.limit_ms);
+  check_thresholds(args, key, in.notify_at);
   if (in.time_window_start.kind == WindowEdit::Kind::Set)
     check_window_second(args, key, "timeWindowStart", in.time_window_start.value);
   if (in.time_window_end.kind == WindowEdit::Kind::Set)

@@ -1,9 +1,10 @@
 #pragma once
 // The argument records of goal creation and update, read from the call's
 // JSON with the command channel's rejection texts. Beyond JSON types they
-// refuse what would store a goal no computation can use: a negative limitMs
-// and time-window seconds outside 0 … 86400. Thresholds, weekdays, a window
-// whose start is not before its end and a window with one end are kept.
+// refuse what would store a goal no computation can use: a negative limitMs,
+// time-window seconds outside 0 … 86400 and more than kMaxThresholds
+// notification thresholds. Thresholds of any value, weekdays, a window whose
+// start is not before its end and a window with one end are kept.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "lib/dispatcher.h"
 
 namespace tamrix::commands::goals::validators {
+
+inline constexpr size_t kMaxThresholds = 100;
 
 struct GoalCreateInput {
   std::string name;
