@@ -109,17 +109,12 @@ std::string escape_controls(std::string_view text) {
       ++i;
       continue;
     }
-    size_t next = i;
-    const bool escaped = support::control_length(text, i) > 0 ||
-                         ((c == 0xD8 || c == 0xE2) && support::is_bidi_control(support::next_code_point(text, next)));
-    if (!escaped) {
+    if (support::control_length(text, i) == 0 && support::bidi_control_length(text, i) == 0) {
       out += static_cast<char>(c);
       ++i;
       continue;
     }
-    next = i;
-    out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(support::next_code_point(text, next)));
-    i = next;
+    out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(support::next_code_point(text, i)));
   }
   return out;
 }

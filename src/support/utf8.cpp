@@ -89,8 +89,15 @@ size_t control_length(std::string_view text, size_t i) {
   return c1 ? 2 : 0;
 }
 
-bool is_bidi_control(char32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+size_t bidi_control_length(std::string_view text, size_t i) {
+  // Every Bidi_Control is U+061C (D8 9C) or lies in U+200E … U+2069 (E2 …).
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead != 0xD8 && lead != 0xE2) return 0;
+  size_t next = i;
+  const char32_t c = next_code_point(text, next);
+  const bool bidi =
+      c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  return bidi ? next - i : 0;
 }
 
 bool is_white_space(char32_t c) {

@@ -21,9 +21,11 @@ char32_t next_code_point(std::string_view text, size_t& i);
 // U+009F) at byte `i` of valid UTF-8; 0 when another character stands there.
 size_t control_length(std::string_view text, size_t i);
 
-// Unicode Bidi_Control: the marks, embeddings, overrides and isolates that
-// steer the direction of the text around them.
-bool is_bidi_control(char32_t c);
+// Byte length of the Unicode Bidi_Control character (the marks, embeddings,
+// overrides and isolates that steer the direction of the text around them)
+// at byte `i` of valid UTF-8; 0 when another character (or the middle of
+// one) stands there.
+size_t bidi_control_length(std::string_view text, size_t i);
 
 // Unicode White_Space (spaces, tabs, line breaks, no-break and ideographic
 // spaces, ...).

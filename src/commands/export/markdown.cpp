@@ -102,14 +102,8 @@ void pomodoro_line(Writer& w, const ExportPomodoroRow& row) {
 }
 
 bool holds_bidi_controls(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead != 0xD8 && lead != 0xE2) {
-      ++i;
-      continue;
-    }
-    if (support::is_bidi_control(support::next_code_point(text, i))) return true;
-  }
+  for (size_t i = 0; i < text.size(); ++i)
+    if (support::bidi_control_length(text, i) > 0) return true;
   return false;
 }
 

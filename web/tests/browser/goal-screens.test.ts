@@ -3,34 +3,16 @@
  * stand-in shell on the fixture day: what the form sends for what the user
  * does, what it refuses, and what the lists, calendars and day dialogs draw.
  */
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { renderer } from './chromium';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { pagePerTest } from './chromium';
 import { DISABLED_LIMITS, HABITS, LIMITS, READING, readingCalendar, SOCIAL, VIDEO, VIDEO_HISTORY, VIDEO_SESSIONS } from './goal-fixtures';
 import { DAY_FIXTURES, NOW } from './screen-fixtures';
-import { servePage } from './server';
-import { FIXTURES, installStandInShell, type StandInWindow } from './stand-in-shell';
+import type { StandInWindow } from './stand-in-shell';
 
-let server: Awaited<ReturnType<typeof servePage>>;
-let browser: Browser;
-let context: BrowserContext | null = null;
 let page: Page;
 let alerts: string[] = [];
-
-beforeAll(async () => {
-  server = await servePage(renderer);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--headless', '--no-sandbox', '--disable-gpu'] });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-});
+const openPage = pagePerTest(NOW);
 
 const GOAL_FIXTURES: Record<string, unknown> = {
   ...DAY_FIXTURES,
@@ -53,17 +35,14 @@ const GOAL_FIXTURES: Record<string, unknown> = {
 };
 
 async function open(hash: string, overrides: Record<string, unknown> = {}) {
-  context = await browser.newContext({ viewport: { width: 1200, height: 800 }, timezoneId: 'Europe/Berlin', locale: 'en-US' });
-  await context.clock.setFixedTime(NOW);
-  await context.addInitScript(installStandInShell, { ...FIXTURES, ...GOAL_FIXTURES, ...overrides });
-  page = await context.newPage();
   alerts = [];
-  page.on('dialog', (dialog) => {
-    alerts.push(dialog.message());
-    void dialog.dismiss();
+  page = await openPage(hash, { ...GOAL_FIXTURES, ...overrides }, {
+    watch: (p) =>
+      p.on('dialog', (dialog) => {
+        alerts.push(dialog.message());
+        void dialog.dismiss();
+      }),
   });
-  await page.goto(`${server.origin}/index.html${hash}`);
-  await page.waitForSelector('#loading-screen', { state: 'detached' });
 }
 
 const answer = (command: string, value: unknown) =>

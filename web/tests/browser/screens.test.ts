@@ -3,10 +3,8 @@
  * built page in Chromium, over the stand-in shell answering one fixture day.
  * Each test opens its own browser context, so each can answer differently.
  */
-import { mkdirSync } from 'node:fs';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { servePage } from './server';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 import {
   DAY_FIXTURES,
   HOSTILE_APP,
@@ -18,45 +16,20 @@ import {
   TAB_SESSIONS,
   YESTERDAY,
 } from './screen-fixtures';
-import { renderer, results } from './chromium';
-import { FIXTURES, installStandInShell, type StandInWindow } from './stand-in-shell';
+import { pagePerTest } from './chromium';
+import type { StandInWindow } from './stand-in-shell';
 
-let server: Awaited<ReturnType<typeof servePage>>;
-let browser: Browser;
-let context: BrowserContext | null = null;
 let page: Page;
 let pageErrors: string[] = [];
-
-beforeAll(async () => {
-  mkdirSync(results, { recursive: true });
-  server = await servePage(renderer);
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-afterEach(async () => {
-  await context?.close();
-  context = null;
-});
+const openPage = pagePerTest(NOW);
 
 /** Opens the page at `hash` with the day's answers, and `overrides` on top. */
 async function open(hash: string, overrides: Record<string, unknown> = {}, colorScheme: 'light' | 'dark' = 'light') {
-  context = await browser.newContext({ viewport: { width: 1200, height: 800 }, timezoneId: 'Europe/Berlin', locale: 'en-US', colorScheme });
-  await context.clock.setFixedTime(NOW);
-  await context.addInitScript(installStandInShell, { ...FIXTURES, ...DAY_FIXTURES, ...overrides });
-  page = await context.newPage();
   pageErrors = [];
-  page.on('pageerror', (error) => pageErrors.push(String(error)));
-  await page.goto(`${server.origin}/index.html${hash}`);
-  await page.waitForSelector('#loading-screen', { state: 'detached' });
+  page = await openPage(hash, { ...DAY_FIXTURES, ...overrides }, {
+    colorScheme,
+    watch: (p) => p.on('pageerror', (error) => pageErrors.push(String(error))),
+  });
 }
 
 /** The detail screen shows the summary the dashboard loaded: enter through it, as a user does. */
