@@ -285,7 +285,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
         console.error(failure, error);
         throw error;
       }
-      await loadGoalsProgress();
+      // The form that asked closes on the core's answer, not after the reload.
+      void loadGoalsProgress();
     },
     [loadGoalsProgress],
   );

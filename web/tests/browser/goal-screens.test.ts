@@ -192,6 +192,16 @@ describe('the goal form', () => {
     await expect(form().locator('[data-testid="sub-target"]').count()).resolves.toBe(0);
   });
 
+  it('a saved form closes on the core\'s answer, while the lists still reload', async () => {
+    await openCreate();
+    await answer('goals_get_all_progress', { __held: true, value: LIMITS.map((l) => l.progress) });
+    await answer('goals_get_all_with_week_progress', { __held: true, value: LIMITS });
+    await page.getByLabel('Target').selectOption({ label: 'Slack' });
+    await button('Create Goal').click();
+    await eventually(() => form().count(), 0);
+    await page.evaluate(() => ['goals_get_all_progress', 'goals_get_all_with_week_progress'].forEach((c) => (window as unknown as StandInWindow).__release(c)));
+  });
+
   it('a save the core refuses keeps the form open with the core\'s text, as entered', async () => {
     const refusal = 'invalid args `input` for command `goals_create`: invalid value: integer `-60000`, expected a limitMs of 0 or more';
     await openCreate();
@@ -221,6 +231,10 @@ describe('the usage-limit screens', () => {
     expect(dots.slice(0, 2)).toEqual(['Monday: Under limit (40%)', 'Tuesday: Limit exceeded (130%)']);
     await expect(card(6).locator('[data-testid="week-dot"]').getAttribute('title')).resolves.toBe('Met');
     await expect(card(6).innerText()).resolves.toMatch(/100%\s+Over/);
+    // The weekly card's one dot takes the room of seven: its bar lines up with the daily ones.
+    const bars = await page.locator('[data-testid="goal-progress"]').evaluateAll((els) => els.map((e) => Math.round(e.getBoundingClientRect().left)));
+    expect(bars.length).toBeGreaterThan(1);
+    expect(new Set(bars).size).toBe(1);
 
     await button('Show inactive (1)').click();
     await card(5).waitFor();
@@ -364,6 +378,14 @@ describe('the goal screens', () => {
     await dialog.getByRole('button', { name: 'Remove Rest Day' }).click();
     await eventually(() => dialog.getByRole('alert').innerText(), 'database is locked');
     await expect(dialog.innerText()).resolves.toContain("This day is marked as rest and doesn't affect your streak");
+  });
+
+  it('the dashboard\'s Goals tab opens a habit on its goal screen, not as a usage limit', async () => {
+    await open('#/', { goals_get_all_progress: [HABITS[0].progress, ...LIMITS.map((l) => l.progress)] });
+    await button(/^Goals/).click();
+    await page.locator('[data-testid="goal-row"]', { hasText: 'Deep work' }).click();
+    await eventually(() => page.evaluate(() => window.location.hash), '#/goals/11');
+    await page.waitForSelector('[data-testid="calendar"] [data-date]');
   });
 
   it('a goal id that no goal has', async () => {

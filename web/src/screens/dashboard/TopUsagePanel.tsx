@@ -2,6 +2,7 @@ import { Check, Folder, Globe, Info, Target } from 'lucide-react';
 import { memo, type MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { formatDuration, formatDurationShort, shownText } from '../../lib/format';
+import { goalDetailPath } from '../../lib/goal-routes';
 import type { DomainSummary, GoalProgress, ProjectSummary } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { stripTags, topUsage } from './dashboard-data';
@@ -150,7 +151,7 @@ function GoalList({ goals }: { goals: GoalProgress[] }) {
         <button
           key={progress.goal.id}
           type="button"
-          onClick={() => navigate(`/screen-time/${progress.goal.id}`)}
+          onClick={() => navigate(goalDetailPath(progress.goal))}
           className="flex items-center gap-2 rounded-md px-1.5 py-1 text-left text-xs hover:bg-secondary/60"
           data-testid="goal-row"
         >

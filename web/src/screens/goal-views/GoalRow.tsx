@@ -69,7 +69,8 @@ export function GoalRow(props: GoalRowProps) {
         </div>
       </div>
 
-      <div className="shrink-0">{week}</div>
+      {/* As wide as seven day dots (20 px, 4 px apart), whatever the row shows: the columns line up. */}
+      <div className="flex w-[164px] shrink-0 justify-end">{week}</div>
 
       <RowControls enabled={enabled} onToggle={props.onToggle} onEdit={props.onEdit} onDelete={props.onDelete} />
     </RowButton>

@@ -1,0 +1,6 @@
+import type { Goal } from './types';
+
+/** A goal's own screen: habits (minimum goals) under "/goals", usage limits under "/screen-time". */
+export function goalDetailPath(goal: Pick<Goal, 'id' | 'type'>): string {
+  return goal.type === 'minimum' ? `/goals/${goal.id}` : `/screen-time/${goal.id}`;
+}
