@@ -558,7 +558,7 @@ describe('export screen', () => {
     await expect(sent('export_for_llm')).resolves.toEqual([{ startDate: '2025-03-01', endDate: '2025-03-07', format: 'markdown' }]);
   });
 
-  it('shows progress, then the result; copies it and saves it under the current selections', async () => {
+  it('shows progress, then the result; copies it and saves it under what was generated, whatever the pickers say since', async () => {
     const content = `# Activity Report\n${'x'.repeat(10_001 - 18)}`;
     await open('#/export', { answers: { export_get_available_dates: dates, export_for_llm: { __held: true, value: content } } });
     await eventually(screen, expect.stringContaining('Available: 7 days recorded'));
@@ -578,20 +578,29 @@ describe('export screen', () => {
     await expect(page.evaluate(() => navigator.clipboard.readText())).resolves.toBe(content);
     await button('Copy Text').waitFor({ timeout: 4000 });
 
+    // The pickers change after the export: the card, its preview and the file stay the export's.
+    await page.getByRole('button', { name: 'Mar 1, 2025' }).click();
+    await page.getByRole('button', { name: /March 3rd, 2025/ }).click();
+    await page.getByRole('radio', { name: 'JSON' }).click();
+    await eventually(screen, expect.stringContaining('Mar 3, 2025 to Mar 7, 2025'));
+    await expect(screen()).resolves.toContain('Export Ready 2025-03-01 to 2025-03-07 • 9.8 KB');
+    await expect(text('[data-testid="export-preview"]')).resolves.toMatch(/^# Activity Report/);
     await answer('export_save_file', false);
     await button('Download File').click();
-    await page.getByRole('radio', { name: 'JSON' }).click();
-    await button('Download File').click();
-    await eventually(async () => (await sent('export_save_file')).map((a) => a.defaultFilename), [
-      'tamrix-export-2025-03-01-to-2025-03-07.md',
-      'tamrix-export-2025-03-01-to-2025-03-07.json',
-    ]);
+    await eventually(async () => (await sent('export_save_file')).map((a) => a.defaultFilename), ['tamrix-export-2025-03-01-to-2025-03-07.md']);
     // A cancelled panel is no failure; a failed write is.
     await expect(page.locator('[data-testid="save-failed"]').count()).resolves.toBe(0);
     await answer('export_save_file', { __reject: 'Permission denied' });
     await button('Download File').click();
     await eventually(() => text('[data-testid="save-failed"]'), 'Failed to save file: Permission denied');
     expect((await sent('export_save_file'))[0].content).toBe(content);
+
+    // A new export describes its own selections.
+    await answer('export_for_llm', '{"days":[]}');
+    await button('Generate JSON Export').click();
+    await eventually(() => text('[data-testid="export-result"]'), expect.stringContaining('Export Ready 2025-03-03 to 2025-03-07 • 11 B'));
+    await button('Download File').click();
+    await eventually(async () => (await sent('export_save_file')).at(-1)?.defaultFilename, 'tamrix-export-2025-03-03-to-2025-03-07.json');
   });
 });
 
@@ -606,6 +615,11 @@ describe('update screens', () => {
     await eventually(async () => await text('[data-screen="UpdatesPage"]'), expect.stringContaining("You're up to date! v1.0.1 is the latest version Check Again"));
     await page.locator('[data-screen="UpdatesPage"] button').first().click();
     await eventually(() => page.evaluate(() => window.location.hash), to);
+  });
+
+  it('a failed check says so once, then the reason', async () => {
+    await open('#/updates', { answers: { app_check_update: { ...upToDate, error: 'Failed to check for updates: Timeout was reached' } } });
+    await eventually(async () => await text('[data-screen="UpdatesPage"]'), expect.stringContaining('Failed to check for updates Timeout was reached Try Again'));
   });
 
   it('the update window shows a newer release and "Later" asks to close it', async () => {

@@ -10,7 +10,7 @@ import { SegmentedControl } from '../../components/ui/segmented-control';
 import { getTodayString, toDateString } from '../../lib/format';
 import type { ExportProgress } from '../../lib/types';
 import { cn } from '../../lib/utils';
-import { exportFileName, preview, rangeLabel, sizeLabel, withPercentage, type ExportFormat } from './export';
+import { exportFileName, preview, rangeLabel, sizeLabel, withPercentage, type ExportFormat, type ExportRequest, type ExportResult } from './export';
 
 export function ExportPage() {
   const navigate = useNavigate();
@@ -30,8 +30,10 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   const [startDate, setStartDate] = useState(() => toDateString(subDays(new Date(), 7)));
   const [endDate, setEndDate] = useState(today);
   const [format, setFormat] = useState<ExportFormat>('markdown');
-  const [content, setContent] = useState('');
-  const [failure, setFailure] = useState<string | null>(null);
+  // What the last export made, with the selections it was made from: the
+  // result card describes it, not the pickers, until the next export.
+  const [result, setResult] = useState<ExportResult | null>(null);
+  const [failure, setFailure] = useState<(ExportRequest & { text: string }) | null>(null);
   const [saveFailure, setSaveFailure] = useState<string | null>(null);
   const [generating, setGenerating] = useState(false);
   const [progress, setProgress] = useState<ExportProgress | null>(null);
@@ -60,18 +62,20 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   }, []);
 
   const generate = async () => {
+    const request: ExportRequest = { startDate, endDate, format };
     setGenerating(true);
-    setContent('');
+    setResult(null);
     setFailure(null);
     setSaveFailure(null);
     setProgress(null);
     const stopListening = window.tamrix.export.onProgress((record) => setProgress(withPercentage(record)));
     try {
-      setContent(await window.tamrix.export.forLLM(startDate, endDate, format));
+      const content = await window.tamrix.export.forLLM(request.startDate, request.endDate, request.format);
+      setResult(content ? { ...request, content } : null);
       setGuideShown(false);
     } catch (error) {
       console.error('Export failed:', error);
-      setFailure(String(error));
+      setFailure({ ...request, text: String(error) });
     } finally {
       stopListening();
       setGenerating(false);
@@ -80,9 +84,9 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   };
 
   const copy = async () => {
-    if (!content) return;
+    if (!result) return;
     try {
-      await navigator.clipboard.writeText(content);
+      await navigator.clipboard.writeText(result.content);
     } catch (error) {
       console.error('Failed to copy text:', error);
       return;
@@ -93,18 +97,17 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   };
 
   const save = async () => {
-    if (!content) return;
+    if (!result) return;
     setSaveFailure(null);
     try {
       // A cancelled panel answers false and shows nothing.
-      await window.tamrix.export.saveFile(content, exportFileName(startDate, endDate, format));
+      await window.tamrix.export.saveFile(result.content, exportFileName(result.startDate, result.endDate, result.format));
     } catch (error) {
       console.error('Failed to save file:', error);
       setSaveFailure(String(error));
     }
   };
 
-  const shown = preview(content);
 
   return (
     <div data-screen="ExportPage" className="flex h-full flex-col">
@@ -205,62 +208,79 @@ export function ExportView({ onBack }: { onBack: () => void }) {
                 <TriangleAlert size={16} />
                 Export Failed
               </CardTitle>
-              <CardDescription>{rangeLabel(startDate, endDate)}</CardDescription>
+              <CardDescription>{rangeLabel(failure.startDate, failure.endDate)}</CardDescription>
             </CardHeader>
             <CardContent className="flex flex-col gap-2 text-sm">
-              <p className="select-text font-mono text-destructive">{failure}</p>
+              <p className="select-text font-mono text-destructive">{failure.text}</p>
               <p className="text-muted-foreground">Please try again.</p>
             </CardContent>
           </Card>
         )}
 
-        {content && (
-          <Card data-testid="export-result">
-            <CardHeader className="flex flex-row items-start justify-between gap-4 pb-4">
-              <div className="flex flex-col gap-1.5">
-                <CardTitle className="text-base">Export Ready</CardTitle>
-                <CardDescription>
-                  {rangeLabel(startDate, endDate)} • {sizeLabel(content)}
-                </CardDescription>
-              </div>
-              <div className="flex gap-2">
-                <Button
-                  variant="outline"
-                  size="sm"
-                  className={cn('gap-2', copied && 'border-success/50 bg-success/10 text-success hover:bg-success/15 hover:text-success')}
-                  onClick={copy}
-                >
-                  {copied ? <Check size={14} /> : <Copy size={14} />}
-                  {copied ? 'Copied' : 'Copy Text'}
-                </Button>
-                <Button size="sm" className="gap-2" onClick={save}>
-                  <Download size={14} />
-                  Download File
-                </Button>
-              </div>
-            </CardHeader>
-            <CardContent className="flex flex-col gap-2">
-              {saveFailure !== null && (
-                <p data-testid="save-failed" className="text-sm text-destructive">
-                  Failed to save file: {saveFailure}
-                </p>
-              )}
-              <pre
-                data-testid="export-preview"
-                className="scrollbar-thin max-h-[400px] select-text overflow-y-auto whitespace-pre-wrap break-words rounded-md bg-muted p-4 font-mono text-xs"
-              >
-                {shown.shown}
-                {shown.remaining > 0 && (
-                  <>
-                    {'\n'}
-                    <em>... (preview truncated, {shown.remaining} characters remaining)</em>
-                  </>
-                )}
-              </pre>
-            </CardContent>
-          </Card>
-        )}
+        {result && <ExportResultCard result={result} copied={copied} saveFailure={saveFailure} onCopy={copy} onSave={save} />}
       </div>
     </div>
+  );
+}
+
+function ExportResultCard({
+  result,
+  copied,
+  saveFailure,
+  onCopy,
+  onSave,
+}: {
+  result: ExportResult;
+  copied: boolean;
+  saveFailure: string | null;
+  onCopy: () => void;
+  onSave: () => void;
+}) {
+  const shown = preview(result.content);
+  return (
+    <Card data-testid="export-result">
+      <CardHeader className="flex flex-row items-start justify-between gap-4 pb-4">
+        <div className="flex flex-col gap-1.5">
+          <CardTitle className="text-base">Export Ready</CardTitle>
+          <CardDescription>
+            {rangeLabel(result.startDate, result.endDate)} • {sizeLabel(result.content)}
+          </CardDescription>
+        </div>
+        <div className="flex gap-2">
+          <Button
+            variant="outline"
+            size="sm"
+            className={cn('gap-2', copied && 'border-success/50 bg-success/10 text-success hover:bg-success/15 hover:text-success')}
+            onClick={onCopy}
+          >
+            {copied ? <Check size={14} /> : <Copy size={14} />}
+            {copied ? 'Copied' : 'Copy Text'}
+          </Button>
+          <Button size="sm" className="gap-2" onClick={onSave}>
+            <Download size={14} />
+            Download File
+          </Button>
+        </div>
+      </CardHeader>
+      <CardContent className="flex flex-col gap-2">
+        {saveFailure !== null && (
+          <p data-testid="save-failed" className="text-sm text-destructive">
+            Failed to save file: {saveFailure}
+          </p>
+        )}
+        <pre
+          data-testid="export-preview"
+          className="scrollbar-thin max-h-[400px] select-text overflow-y-auto whitespace-pre-wrap break-words rounded-md bg-muted p-4 font-mono text-xs"
+        >
+          {shown.shown}
+          {shown.remaining > 0 && (
+            <>
+              {'\n'}
+              <em>... (preview truncated, {shown.remaining} characters remaining)</em>
+            </>
+          )}
+        </pre>
+      </CardContent>
+    </Card>
   );
 }

@@ -8,6 +8,18 @@ import type { ExportProgress } from '../../lib/types';
 
 export type ExportFormat = 'markdown' | 'json';
 
+/** The selections an export was asked with. */
+export interface ExportRequest {
+  startDate: string;
+  endDate: string;
+  format: ExportFormat;
+}
+
+/** An export's text with the selections that made it. */
+export interface ExportResult extends ExportRequest {
+  content: string;
+}
+
 export function exportFileName(start: string, end: string, format: ExportFormat): string {
   const extension = format === 'json' ? 'json' : 'md';
   return start === end ? `tamrix-export-${start}.${extension}` : `tamrix-export-${start}-to-${end}.${extension}`;

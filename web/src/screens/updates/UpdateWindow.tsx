@@ -2,7 +2,7 @@ import { MascotLogo } from '../../components/MascotLogo';
 import { Button } from '../../components/ui/button';
 import { useAppVersion } from '../../hooks/useAppVersion';
 import { dragRegionProps } from '../../lib/shell';
-import { useCheckOnMount, VersionStep } from './UpdatesPage';
+import { updateErrorDetail, useCheckOnMount, VersionStep } from './UpdatesPage';
 
 // The window holds no plug-in grant, so it closes itself the standard way;
 // the shell turns the page's request into closing the window.
@@ -27,7 +27,7 @@ export function UpdateWindow() {
         ) : result?.error ? (
           <>
             <p className="text-sm font-semibold text-red-500">Failed to check for updates</p>
-            <p className="max-w-[250px] select-text break-words text-xs text-muted-foreground">{result.error}</p>
+            <p className="max-w-[250px] select-text break-words text-xs text-muted-foreground">{updateErrorDetail(result.error)}</p>
             <div className="flex gap-2">
               <Button variant="outline" size="sm" onClick={check}>
                 Try Again

@@ -19,6 +19,13 @@ export function useCheckOnMount() {
   return { ...update, check };
 }
 
+const HEADING = 'Failed to check for updates';
+
+/** The core's error text under the heading that already says it failed: "Failed to check for updates: timeout" → "timeout". */
+export function updateErrorDetail(error: string): string {
+  return error.startsWith(`${HEADING}: `) ? error.slice(HEADING.length + 2) : error;
+}
+
 /** "v1.0.1 → v1.1.0" of a newer release. */
 export function VersionStep({ result }: { result: UpdateCheckResult }) {
   return (
@@ -45,7 +52,7 @@ export function UpdatesPage() {
         {result?.error ? (
           <>
             <p className="text-lg font-semibold text-red-500">Failed to check for updates</p>
-            <p className="max-w-md select-text text-sm text-muted-foreground">{result.error}</p>
+            <p className="max-w-md select-text text-sm text-muted-foreground">{updateErrorDetail(result.error)}</p>
             <Button variant="outline" onClick={check}>
               Try Again
             </Button>
