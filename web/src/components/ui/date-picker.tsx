@@ -5,6 +5,7 @@ import { DayPicker, type Matcher } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
+import { CALENDAR } from './calendar';
 
 interface DatePickerProps {
   value: string;
@@ -63,10 +64,9 @@ export function DatePicker({
         <div className="absolute left-0 top-full z-50 mt-1 rounded-lg border bg-popover p-3 text-popover-foreground shadow-lg">
           <DayPicker
             mode="single"
-            className="rdp-custom"
+            {...CALENDAR}
             selected={selected}
             defaultMonth={selected ?? new Date()}
-            showOutsideDays
             disabled={blocked}
             onSelect={(day) => {
               if (!day) return;

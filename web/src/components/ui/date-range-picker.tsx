@@ -5,6 +5,7 @@ import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { datePresets, dateRangeLabel, endsToday, stepDateRange, type DateRange } from '../../lib/date-range';
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
+import { CALENDAR } from './calendar';
 
 interface DateRangePickerProps {
   dateRange: DateRange;
@@ -14,6 +15,9 @@ interface DateRangePickerProps {
 
 export function DateRangePicker({ dateRange, onDateRangeChange, className }: DateRangePickerProps) {
   const [open, setOpen] = useState(false);
+  // The first day clicked since the calendar opened: that day alone is
+  // picked at once, and the next click makes the range from it.
+  const [anchor, setAnchor] = useState<Date | null>(null);
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
   useOutsidePress(root, open, close);
@@ -41,7 +45,10 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
         </button>
         <button
           type="button"
-          onClick={() => setOpen((o) => !o)}
+          onClick={() => {
+            setAnchor(null);
+            setOpen((o) => !o);
+          }}
           aria-expanded={open}
           className="flex h-8 min-w-[120px] items-center justify-center gap-1.5 rounded-md px-3 text-sm font-medium hover:bg-background"
         >
@@ -80,16 +87,14 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
           </div>
           <DayPicker
             mode="range"
-            className="rdp-custom"
+            {...CALENDAR}
             selected={selection}
             defaultMonth={selection.to}
-            showOutsideDays
             disabled={{ after: now }}
-            onSelect={(range) => {
-              if (!range?.from) return;
-              const startDate = toDateString(range.from);
-              const endDate = range.to ? toDateString(range.to) : startDate;
-              onDateRangeChange({ startDate, endDate });
+            onSelect={(_, day) => {
+              const [from, to] = anchor && anchor < day ? [anchor, day] : [day, anchor ?? day];
+              setAnchor(anchor ? null : day);
+              onDateRangeChange({ startDate: toDateString(from), endDate: toDateString(to) });
             }}
           />
         </div>
