@@ -4,6 +4,8 @@ import { cn } from '../../lib/utils';
 
 /** Bundle identifier → displayable icon address, or null for "no usable icon". Lives as long as the page. */
 const iconCache = new Map<string, string | null>();
+/** Icon addresses whose image has arrived once: drawn at once from then on. */
+const loadedIcons = new Set<string>();
 
 interface AppIconProps {
   bundleId: string;
@@ -39,24 +41,32 @@ export function AppIcon({ bundleId, appName, className, fallbackClassName }: App
     };
   }, [bundleId]);
 
-  if (src) {
-    return (
-      <img
-        src={src}
-        alt={appName}
-        draggable={false}
-        className={cn('object-contain', className)}
-        onError={() => {
-          iconCache.set(bundleId, null);
-          setSrc(null);
-        }}
-      />
-    );
-  }
+  const [arrived, setArrived] = useState<string | null>(null);
+  const loaded = src !== null && (arrived === src || loadedIcons.has(src));
 
+  const image = src && (
+    <img
+      src={src}
+      alt={appName}
+      draggable={false}
+      className={loaded ? cn('object-contain', className) : 'hidden'}
+      onLoad={() => {
+        loadedIcons.add(src);
+        setArrived(src);
+      }}
+      onError={() => {
+        iconCache.set(bundleId, null);
+        setSrc(null);
+      }}
+    />
+  );
+  if (image && loaded) return image;
+
+  // The letter stands in until the image has arrived, never an empty box.
   return (
     <div className={cn('flex items-center justify-center font-bold text-white', fallbackClassName)} aria-label={appName}>
       {(Array.from(appName.slice(0, 2))[0] ?? '').toUpperCase()}
+      {image}
     </div>
   );
 }
