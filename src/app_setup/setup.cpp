@@ -1,5 +1,6 @@
 #include "app_setup/setup.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include "app_setup/defaults_setup.h"
@@ -12,8 +13,21 @@
 #include "support/log.h"
 
 namespace tamrix::app_setup {
+namespace {
 
-shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result) {
+// A start from the desktop has no terminal to read: the line goes to
+// standard error, and the user is told in a message window, before the end.
+[[noreturn]] void fail_start(const StartFailureNotice& notice, const std::filesystem::path& database,
+                             const std::string& error) {
+  lib::write_fatal_line("Failed to initialize app state", error);
+  if (notice) notice(start_failure_text(database, error));
+  std::abort();
+}
+
+}  // namespace
+
+shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result,
+                         const StartFailureNotice& notice) {
   const auto data_dir = app_data_dir();
   if (!data_dir) lib::fatal("Failed to get app data dir");
   std::error_code ec;
@@ -22,7 +36,7 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
   try {
     result.state = AppState::create(*data_dir);
   } catch (const std::exception& e) {
-    lib::fatal("Failed to initialize app state", e.what());
+    fail_start(notice, *data_dir / "activity.db", e.what());
   }
 
   initialize_defaults(shell.resource_dir());  // logs its own failure; the start goes on

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app_setup/start_failure.h"
 #include "shell/shell.h"
 
 namespace tamrix {
@@ -21,10 +22,15 @@ struct SetupResult {
   bool main_listener_attached = false;
 };
 
+// Shows a failed start to the user (a message window) before the end.
+using StartFailureNotice = std::function<void(const StartFailureText&)>;
+
 // Runs on the main thread once the shell's `main` window exists (hidden).
-// Ends the process on the failures the program cannot run without; answers
+// Ends the process on the failures the program cannot run without (a
+// database that cannot be opened is told through `notice` first); answers
 // the tray's failure. `state` is filled before anything that needs it.
 // Capture starts (two seconds later, on its own thread) only with a platform.
-shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result);
+shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result,
+                         const StartFailureNotice& notice = {});
 
 }  // namespace tamrix::app_setup

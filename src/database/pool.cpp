@@ -8,6 +8,18 @@ namespace tamrix::database {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// SQLite's own texts for a file another connection or program holds locked
+// (SQLITE_BUSY, SQLITE_LOCKED): the one opening failure that waiting can
+// mend. A folder, a file that is no database, a full disk do not pass.
+bool is_lock_wait(const std::string& error) {
+  return error.find("database is locked") != std::string::npos ||
+         error.find("database table is locked") != std::string::npos;
+}
+
+}  // namespace
+
 PooledConnection::~PooledConnection() {
   if (pool_ && conn_) pool_->give_back(std::move(conn_));
 }
@@ -35,12 +47,13 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, PoolConfig c
       pool->idle_.push_back(std::move(conn));
       break;
     }
-    if (Clock::now() >= deadline) {
+    std::unique_lock lock(pool->mutex_);
+    if (Clock::now() >= deadline || !is_lock_wait(pool->last_error_)) {
       std::string error = "timed out waiting for connection";
-      std::lock_guard lock(pool->mutex_);
       if (!pool->last_error_.empty()) error += ": " + pool->last_error_;
       throw DbError(error);
     }
+    lock.unlock();
     std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(200), deadline - Clock::now()));
   }
   Pool* self = pool.get();  // the destructor joins this thread before the pool goes

@@ -94,10 +94,14 @@ bool scan_hidden(const std::vector<std::string>& args) {
   return false;
 }
 
-void fatal(const std::string& message, const std::string& error) {
+void write_fatal_line(const std::string& message, const std::string& error) {
   if (error.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   else std::fprintf(stderr, "%s: %s\n", message.c_str(), error.c_str());
   std::fflush(stderr);
+}
+
+void fatal(const std::string& message, const std::string& error) {
+  write_fatal_line(message, error);
   std::abort();
 }
 
@@ -118,8 +122,11 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   host.add_plugin(shell::Plugin::Dialog);
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
-  host.on_setup([hidden = running.hidden](shell::Shell& shell) {
-    return app_setup::setup_app(shell, running.platform.get(), hidden, running.setup);
+  host.on_setup([hidden = running.hidden, &host](shell::Shell& shell) {
+    return app_setup::setup_app(shell, running.platform.get(), hidden, running.setup,
+                                [&host](const app_setup::StartFailureText& text) {
+                                  host.show_error(text.title, text.heading, text.body);
+                                });
   });
   host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
     const bool prevent = app_setup::handle_window_event(shell, label, event);

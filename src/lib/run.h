@@ -29,7 +29,10 @@ bool scan_hidden(const std::vector<std::string>& args);
 // Once per process; later calls do nothing.
 void route_library_logs();
 
-// Ends the process at once: "<message>: <error>" on standard error, no clean-up.
+// "<message>: <error>" (or the message alone) as one line on standard error.
+void write_fatal_line(const std::string& message, const std::string& error = {});
+
+// Ends the process at once: the fatal line, no clean-up.
 [[noreturn]] void fatal(const std::string& message, const std::string& error = {});
 
 using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;

@@ -70,6 +70,10 @@ class Host {
   // Runs the event loop until an exit goes through; answers the exit code.
   // `on_run_event` answers true to prevent an exit.
   virtual int run(std::function<bool(Shell&, const RunEvent&)> on_run_event) = 0;
+  // An error the user must acknowledge before the program ends, in a message
+  // window of its own (`heading` in bold above `body`); returns once it is
+  // dismissed. Main thread, also before any window is shown.
+  virtual void show_error(std::string_view title, std::string_view heading, std::string_view body) = 0;
 };
 
 }  // namespace tamrix::shell

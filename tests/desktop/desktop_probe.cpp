@@ -5,6 +5,8 @@
 //                                    and notification daemon; one JSON line
 //                                    per registration or notification
 //   desktop_probe menu-labels        the tray menu's item labels, one a line
+//   desktop_probe menu-shortcuts     "<label>\t<shortcut>" for each item with a
+//                                    shortcut property ("Control+Shift+o")
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
@@ -217,11 +219,28 @@ bool tray_menu(GDBusConnection* bus, std::string& name, std::string& menu_path) 
 struct MenuItem {
   int id;
   std::string label;
+  std::string shortcut;  // the combinations of the "shortcut" property, keys joined by "+", combinations by " "
 };
+
+std::string shortcut_text(GVariant* combinations) {
+  std::string out;
+  for (gsize i = 0; i < g_variant_n_children(combinations); ++i) {
+    GVariant* keys = g_variant_get_child_value(combinations, i);
+    if (!out.empty()) out += ' ';
+    for (gsize k = 0; k < g_variant_n_children(keys); ++k) {
+      const char* key = nullptr;
+      g_variant_get_child(keys, k, "&s", &key);
+      if (k > 0) out += '+';
+      out += key;
+    }
+    g_variant_unref(keys);
+  }
+  return out;
+}
 
 std::vector<MenuItem> menu_items(GDBusConnection* bus, const std::string& name, const std::string& path) {
   std::vector<MenuItem> out;
-  const char* props[] = {"label", "type", nullptr};
+  const char* props[] = {"label", "type", "shortcut", nullptr};
   GVariant* layout = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), "com.canonical.dbusmenu",
                                                  "GetLayout", g_variant_new("(ii^as)", 0, -1, props), nullptr,
                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
@@ -238,12 +257,17 @@ std::vector<MenuItem> menu_items(GDBusConnection* bus, const std::string& name, 
     const char* type = nullptr;
     g_variant_lookup(properties, "type", "&s", &type);
     if (!g_variant_lookup(properties, "label", "&s", &label)) label = "";
-    out.push_back({id, type && std::strcmp(type, "separator") == 0 ? "---" : label});
+    std::string shortcut;
+    if (GVariant* combinations = g_variant_lookup_value(properties, "shortcut", G_VARIANT_TYPE("aas"))) {
+      shortcut = shortcut_text(combinations);
+      g_variant_unref(combinations);
+    }
+    out.push_back({id, type && std::strcmp(type, "separator") == 0 ? "---" : label, shortcut});
   }
   return out;
 }
 
-int menu(const char* wanted) {
+int menu(const char* wanted, bool shortcuts = false) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   std::string name, path;
   if (!bus || !tray_menu(bus, name, path)) {
@@ -251,6 +275,10 @@ int menu(const char* wanted) {
     return 1;
   }
   for (const auto& item : menu_items(bus, name, path)) {
+    if (shortcuts) {
+      if (!item.shortcut.empty()) std::printf("%s\t%s\n", item.label.c_str(), item.shortcut.c_str());
+      continue;
+    }
     if (!wanted) {
       std::printf("%s\n", item.label.c_str());
       continue;
@@ -428,6 +456,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "serve" && argc == 3) return serve(argv[2]);
   if (command == "menu-labels" && argc == 2) return menu(nullptr);
+  if (command == "menu-shortcuts" && argc == 2) return menu(nullptr, true);
   if (command == "menu-click" && argc == 3) return menu(argv[2]);
   if (command == "close" && argc == 3) return close_window(argv[2]);
   if (command == "icon-sizes" && argc == 3) return icon_sizes(argv[2]);
@@ -439,7 +468,7 @@ int main(int argc, char** argv) {
   if (command == "clipboard" && argc == 2) return clipboard();
   if (command == "apps" && argc == 2) return apps();
   std::fprintf(stderr,
-               "usage: desktop_probe serve <log> | menu-labels | menu-click <label> | close <xid> | icon-sizes <xid> | "
+               "usage: desktop_probe serve <log> | menu-labels | menu-shortcuts | menu-click <label> | close <xid> | icon-sizes <xid> | "
                "screenshot <png> [xid [x y]...] | clipboard | apps\n");
   return 2;
 }

@@ -183,6 +183,11 @@ Outcome GtkShell::install_tray(TraySpec spec) {
 
     impl.tray = std::move(spec);
     impl.menu = gtk_menu_new();
+    // The tray exports the menu over D-Bus, which reads an item's shortcut
+    // from its accelerator in the menu's group, not from the label's text.
+    GtkAccelGroup* accelerators = gtk_accel_group_new();
+    gtk_menu_set_accel_group(GTK_MENU(impl.menu), accelerators);
+    g_object_unref(accelerators);
     for (const auto& item : impl.tray.menu) {
       GtkWidget* entry = nullptr;
       if (item.id.empty()) {
@@ -194,7 +199,7 @@ Outcome GtkShell::install_tray(TraySpec spec) {
         guint key = 0;
         GdkModifierType mods{};
         if (menu_accelerator(item.accelerator, key, mods))
-          gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(entry))), key, mods);
+          gtk_widget_add_accelerator(entry, "activate", accelerators, key, mods, GTK_ACCEL_VISIBLE);
       }
       gtk_menu_shell_append(GTK_MENU_SHELL(impl.menu), entry);
     }
@@ -310,6 +315,21 @@ void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::p
     }
     add_filters(GTK_FILE_CHOOSER(chooser), filters);
     run_panel(chooser, std::move(done));
+  });
+}
+
+void GtkShell::show_error(std::string_view title, std::string_view heading, std::string_view body) {
+  impl_->sync([&] {
+    // Before the loop runs (a failed start) GTK may have no display at all.
+    if (!gdk_display_get_default()) return;
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
+                                               std::string(heading).c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", std::string(body).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
   });
 }
 

@@ -3,9 +3,13 @@
 // quitting. Run by scripts/test-desktop.sh (Xvfb, a private session bus, the
 // fake tray host and notification daemon).
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   busEvents,
+  dataDir,
   holdKeys,
   invoke,
   invokeText,
@@ -20,6 +24,7 @@ import {
   waitFor,
   windowPid,
   windowsTitled,
+  writeFile,
 } from './harness.mjs';
 
 const MENU = [
@@ -127,6 +132,8 @@ describe('the program driven through its main web view', () => {
 
   test('tray menu items show the window and lead the page to their screen', async () => {
     assert.deepEqual((await probeRun('menu-labels')).trim().split('\n'), MENU);
+    // The desktop draws the shortcut from the exported item's property.
+    assert.deepEqual((await probeRun('menu-shortcuts')).trim().split('\n'), ['Show Tamrix\tControl+Shift+o', 'Quit Tamrix\tControl+q']);
     assert.ok(busEvents().some((e) => e.type === 'tray-registered'));
 
     await probeRun('menu-click', 'Settings...');
@@ -200,6 +207,29 @@ describe('the program started on its own', () => {
       await probeRun('menu-click', 'Quit Tamrix');
       const exit = await Promise.race([first.exited, new Promise((r) => setTimeout(() => r('still running'), 15000))]);
       assert.deepEqual(exit, { code: 0, signal: null });
+    } finally {
+      home.remove();
+    }
+  });
+});
+
+describe('a start whose database cannot be opened', () => {
+  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', async () => {
+    const home = makeHome();
+    try {
+      const database = join(dataDir(home.home), 'activity.db');
+      const bytes = randomBytes(64 * 1024);
+      writeFile(database, bytes);
+      const started = launch([], home.env);
+      const [dialog] = await waitFor('the message window', () => windowsTitled('Tamrix cannot start'));
+      await waitFor('the message drawn', async () => (await screenshot('start-failure.png', dialog)).colours > 8);
+      assert.match(started.output.text, /^Failed to initialize app state: timed out waiting for connection: file is not a database$/m);
+      assert.deepEqual(await windowsTitled('Tamrix'), []);
+
+      // Dismissed as a user does, with the title bar's close button.
+      await probeRun('close', dialog);
+      assert.notDeepEqual(await started.exited, { code: 0, signal: null });
+      assert.ok(readFileSync(database).equals(bytes));
     } finally {
       home.remove();
     }

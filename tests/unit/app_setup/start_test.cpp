@@ -58,6 +58,7 @@ class RecordingHost : public shell::Host {
     std::filesystem::remove_all(data_dir_, ec);  // the process ends without destructors
     return 7;
   }
+  void show_error(std::string_view, std::string_view, std::string_view) override {}
 
  private:
   std::filesystem::path data_dir_;

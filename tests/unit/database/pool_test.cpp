@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "database/pool.h"
@@ -79,16 +82,53 @@ TEST(Pool, ConnectionComesBackCleanAfterAnAbandonedTransaction) {
   EXPECT_EQ(s.getColumn(0).getInt(), 0);
 }
 
-TEST(Pool, UnopenableFileFailsCreationWithTheOpeningError) {
-  testkit::TempDir dir;
-  std::filesystem::create_directories(dir / "activity.db");  // a folder where the file belongs
-  try {
-    AppState::create(dir.path(), short_wait());
-    FAIL() << "state was built";
-  } catch (const DbError& e) {
-    const std::string what = e.what();
-    EXPECT_EQ(what.rfind("timed out waiting for connection: ", 0), 0u) << what;
+// Waiting mends only a lock another connection holds: before, a folder or a
+// file of random bytes kept the start waiting out the whole timeout.
+TEST(Pool, UnopenableFileFailsCreationAtOnceWithTheOpeningError) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+    const char* cause;
+  } cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+       "unable to open database file"},
+      {"random bytes",
+       [](const std::filesystem::path& p) {
+         std::ofstream out(p, std::ios::binary);
+         for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 7919 + 13) % 251));
+       },
+       "file is not a database"},
+  };
+  for (const auto& c : cases) {
+    testkit::TempDir dir;
+    c.make(dir / "activity.db");
+    PoolConfig patient;
+    patient.connection_timeout = 600s;
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      AppState::create(dir.path(), patient);
+      ADD_FAILURE() << c.name << ": state was built";
+    } catch (const DbError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what, std::string("timed out waiting for connection: ") + c.cause) << c.name;
+    }
+    // No retries: far inside the ten minutes it would otherwise wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300s) << c.name;
   }
+}
+
+TEST(Pool, ALockHeldByAnotherProgramIsWaitedOutThenReported) {
+  testkit::TempDir dir;
+  SQLite::Database other((dir / "activity.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  other.exec("CREATE TABLE t (x INTEGER); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
+  try {
+    Pool::open(dir / "activity.db", short_wait());
+    FAIL() << "opened under the other program's lock";
+  } catch (const DbError& e) {
+    EXPECT_EQ(std::string(e.what()), "timed out waiting for connection: database is locked");
+  }
+  other.exec("COMMIT");
+  EXPECT_NO_THROW(Pool::open(dir / "activity.db", short_wait()));
 }
 
 TEST(Pool, StatementCacheHandsOutResetStatements) {
