@@ -22,6 +22,7 @@
 #include "tracking/classification.h"
 #include "tracking/extraction.h"
 #include "tracking/project_discovery.h"
+#include "tracking/sub_app.h"
 #include "types/defaults/resolution.h"
 
 namespace tamrix::event_loops {
@@ -118,13 +119,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
 
   std::optional<tracking::extraction::ProjectTitle> project_title;
   if (ide && e.windowTitle) project_title = tracking::extraction::extract_project_name(*e.windowTitle);
-  std::optional<std::string> sub_app;
-  if (ide) {
-    if (project_title) sub_app = project_title->project_name;
-  } else if (browser) {
-    if (e.url) sub_app = services::browser_tracker::extract_domain(*e.url);
-    else if (e.windowTitle) sub_app = tracking::extraction::clean_browser_title(*e.windowTitle);
-  }
+  const std::optional<std::string> sub_app = tracking::sub_app_of(bundle, e.windowTitle, e.url);
 
   auto& db = *state.capture_pool;
   const std::string category = types::defaults::resolve_category(db, bundle, sub_app);

@@ -7,6 +7,7 @@
 #include "services/front_app.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/lifecycle.h"
 #include "services/pomodoro_timer/records.h"
 #include "support/clock.h"
@@ -82,10 +83,14 @@ lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_break called");
-  const auto state = timer::skip_break(*ctx.state, support::clock().now_ms());
+  auto state = timer::skip_break(*ctx.state, support::clock().now_ms());
   if (auto app = services::get_topmost_non_tamrix_app(ctx.platform)) {
-    // The next focus change decides whether that application is covered.
     log::info(kTarget, "Skip break: triggering overlay check for app: {}", app->bundle_id);
+    if (state.status == timer::status::kRunning) {
+      timer::check_front_app(*ctx.state, *ctx.shell, *ctx.platform, *ctx.state->pool, *app);
+      // With the names of what it covers now.
+      state = ctx.state->pomodoro_timer.read()->state;
+    }
   } else {
     app_setup::hide_if_present(*ctx.shell, app_setup::kPomodoroOverlay);
   }

@@ -6,7 +6,10 @@
 #include "services/pomodoro_timer/events.h"
 #include "support/debug_format.h"
 #include "support/log.h"
+#include "support/utf8.h"
 #include "tracking/classification.h"
+#include "tracking/sub_app.h"
+#include "types/defaults/resolution.h"
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -51,6 +54,25 @@ FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedAp
   check.blocks = true;
   cover_focused_app(app, shell, focused, check);
   return check;
+}
+
+void check_front_app(AppState& app, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+                     const platform::Application& front) {
+  const auto sanitized = [](const std::optional<std::string>& text) -> std::optional<std::string> {
+    if (!text) return std::nullopt;
+    return support::sanitize_utf8(*text);
+  };
+  FocusedApp focused;
+  focused.bundle_id = support::sanitize_utf8(front.bundle_id);
+  focused.app_name = front.name.empty() ? "Unknown" : support::sanitize_utf8(front.name);
+  const auto title = sanitized(platform.focused_window_title(front.pid));
+  std::optional<std::string> url;
+  if (tracking::is_browser_app(focused.bundle_id))
+    url = sanitized(platform.browser_address(front.pid, focused.bundle_id));
+  focused.sub_app = tracking::sub_app_of(focused.bundle_id, title, url);
+  focused.category = types::defaults::resolve_category(pool, focused.bundle_id, focused.sub_app);
+  const FocusCheck check = check_focused_app(app, shell, focused);
+  if (!check.blocks && !check.stopped) app_setup::hide_if_present(shell, app_setup::kPomodoroOverlay);
 }
 
 }  // namespace tamrix::services::pomodoro_timer

@@ -11,11 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace tamrix {
 struct AppState;
+namespace database {
+class Pool;
 }
+}  // namespace tamrix
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -53,5 +57,12 @@ void cover_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& a
 
 // Both steps: decides, and covers when the decision blocks.
 FocusCheck check_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app);
+
+// A focus phase has begun while `front` was in front. No focus change will
+// say so (the overlay holds the focus), so the decision is made now, from
+// its focused window's title and address: a blocked application is covered
+// and named, an allowed one is uncovered.
+void check_front_app(AppState& state, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+                     const platform::Application& front);
 
 }  // namespace tamrix::services::pomodoro_timer

@@ -7,6 +7,7 @@
 #include "lib/app_state.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
+#include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/records.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -163,8 +164,8 @@ void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
     emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
   } else if (current == status::kRunning) {
     if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {
-      // The next focus change decides whether that application is covered.
       log::info(kLoopTarget, "Break ended: triggering overlay check for app: {}", app_in_front->bundle_id);
+      check_front_app(app, shell, *platform, *app.capture_pool, *app_in_front);
     } else {
       log::info(kLoopTarget, "Break ended: no target app found, hiding overlay");
       app_setup::hide_if_present(shell, app_setup::kPomodoroOverlay);

@@ -240,7 +240,16 @@ for (const theme of ['light', 'dark']) {
       await waitForText(driver, 'best active streak');
       await shot('goals');
 
-      await navigate(driver, `#/goals/${goal.id}`);
+      // The dashboard's Goals tab opens the habit on its own screen.
+      await navigate(driver, '#/');
+      await waitFor('the Goals tab', () =>
+        script(driver, `const tab = [...document.querySelectorAll('[data-testid="top-usage"] button')].find((b) => b.innerText.startsWith('Goals'));
+          tab?.click();
+          return !!tab && !!document.querySelector('[data-testid="goal-row"]');`));
+      await waitForText(driver, 'Code an hour');
+      await shot('dashboard-goals');
+      await (await element(driver, '[data-testid="goal-row"]')).click();
+      await waitFor('the goal screen', async () => (await script(driver, 'return window.location.hash')) === `#/goals/${goal.id}`);
       await waitForText(driver, 'Success');
       await element(driver, '[data-testid="calendar"] [data-status="met"]');
       await shot('goal-detail');

@@ -96,6 +96,17 @@ for (const theme of ['light', 'dark']) {
       await waitFor('the export or its failure', async () =>
         driver.executeScript('return !!document.querySelector(\'[data-testid="export-result"], [data-testid="export-failed"]\')'), 60000);
       await shot('export');
+      // New dates in the pickers: the card still tells what was generated.
+      const card = () =>
+        driver.executeScript('return [document.querySelector(\'[data-testid="export-result"] p\')?.innerText, document.querySelector(\'[data-testid="export-preview"]\')?.innerText.slice(0, 200)].join("|")');
+      const generated = await card();
+      await driver.executeScript('document.querySelector(\'[data-screen="ExportPage"] .relative > button\').click()');
+      await waitFor('the start calendar', () => driver.executeScript('return !!document.querySelector(".rdp-custom")'));
+      await driver.executeScript(`const days = [...document.querySelectorAll('.rdp-custom .rdp-day_button:not([disabled])')];
+        days[days.length - 1].click();`);
+      await waitFor('the calendar closed', async () => !(await driver.executeScript('return !!document.querySelector(".rdp-custom")')));
+      assert.equal(await card(), generated);
+      await shot('export-dates-changed');
 
       await showMain('#/updates', 'New version available!');
       await shot('updates');
@@ -121,6 +132,8 @@ for (const theme of ['light', 'dark']) {
       await invokeOk(driver, 'pomodoro_skip_focus');
       await overlay('Breathe. Relax your eyes.', 'overlay-short-break');
       await invokeOk(driver, 'pomodoro_skip_break');
+      // No focus change comes (the overlay kept the focus): the name is still there.
+      await overlay(`${PROBES.game.name} is blocked`, 'overlay-focus-after-break');
       await invokeOk(driver, 'pomodoro_skip_focus');
       await overlay('Disconnect completely', 'overlay-long-break');
       await overlay('Pomodoro Complete!', 'overlay-complete');

@@ -218,7 +218,7 @@ TEST(PomodoroLifecycle, OverlayStepsFollowWhatIsInFront) {
   ASSERT_EQ(app.shell.create_window(window_named("pomodoro-overlay")), std::nullopt);
   app.shell.show_window("pomodoro-overlay");
 
-  // Another application in front: the next focus change decides.
+  // Another application in front (the check of what it covers is below).
   desktop.set_front(platform::Application{"Steam", "com.valvesoftware.Steam", 1, std::nullopt});
   call_with(app, &desktop, "pomodoro_skip_break");
   EXPECT_TRUE(app.shell.window("pomodoro-overlay")->visible);
@@ -241,6 +241,74 @@ TEST(PomodoroLifecycle, OverlayStepsFollowWhatIsInFront) {
                                     {"isLongBreak", false},
                                     {"remainingSeconds", 0},
                                     {"status", "completed"}}));
+}
+
+// The overlay keeps the focus through a break, so no focus change comes when
+// the next focus phase starts: before, the state then named no application
+// ("This app is blocked") with the blocked one still in front.
+TEST(PomodoroLifecycle, AFocusPhaseAfterABreakNamesTheApplicationInFront) {
+  struct Case {
+    const char* name;
+    bool by_command;  // "Start Focus" on the break screen, or the break running out
+    const char* front_bundle;
+    std::optional<std::string> title;
+    std::optional<std::string> address;
+    bool blocked;  // covered and named; otherwise the overlay goes
+    std::optional<std::string> blocked_sub_app;
+  } cases[] = {
+      {"a blocked app, Start Focus", true, "com.tinyspeck.slackmacgap", "general - Slack", std::nullopt, true,
+       std::nullopt},
+      {"a blocked app, the break ran out", false, "com.tinyspeck.slackmacgap", std::nullopt, std::nullopt, true,
+       std::nullopt},
+      {"a browser on a domain it may not use", true, "org.mozilla.firefox", "Videos - Mozilla Firefox",
+       "https://www.youtube.com/watch", true, "www.youtube.com"},
+      {"a browser on its allowed domain", false, "org.mozilla.firefox", "Docs - Mozilla Firefox",
+       "https://docs.example.org/a", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ClockScope clock(kStart);
+    testkit::TestApp app;
+    testkit::FakePlatform desktop;
+    Json start = input(60, 5, 15, 4);
+    start["input"]["allowedTargets"] = Json::array(
+        {{{"type", "app"}, {"value", "org.mozilla.firefox"}, {"displayName", "Firefox"}, {"subTargets", {"docs.example.org"}}}});
+    ASSERT_TRUE(app.call("pomodoro_start", start).is_ok()) << c.name;
+    app.call("pomodoro_skip_focus");
+    ASSERT_EQ(app.shell.create_window(window_named("pomodoro-overlay")), std::nullopt);
+    app.shell.show_window("pomodoro-overlay");
+    const std::string shown_name = std::string(c.front_bundle) == "org.mozilla.firefox" ? "Firefox" : "Slack";
+    desktop.set_front(platform::Application{shown_name, c.front_bundle, 41, std::nullopt});
+    desktop.set_title(41, c.title);
+    desktop.set_address(41, c.address);
+    const size_t before = app.shell.emitted().size();
+
+    Json state;
+    if (c.by_command) {
+      const auto reply = call_with(app, &desktop, "pomodoro_skip_break");
+      ASSERT_TRUE(reply.is_ok()) << c.name;
+      state = reply.value();
+    } else {
+      clock.advance_seconds(5);
+      for (int i = 0; i <= 5; ++i) timer::tick(*app.state, app.shell, &desktop);
+      app.shell.drain();
+      state = timer::state_to_json(app.state->pomodoro_timer.snapshot().state);
+    }
+    ASSERT_EQ(state["status"], "running") << c.name;
+    const auto expected_name = c.blocked ? std::optional<std::string>(shown_name) : std::nullopt;
+    EXPECT_EQ(state.contains("blockedAppName") ? std::optional<std::string>(state["blockedAppName"]) : std::nullopt,
+              expected_name)
+        << c.name;
+    EXPECT_EQ(state.contains("blockedSubApp") ? std::optional<std::string>(state["blockedSubApp"]) : std::nullopt,
+              c.blocked_sub_app)
+        << c.name;
+    EXPECT_EQ(app.shell.window("pomodoro-overlay")->visible, c.blocked) << c.name;
+    // The overlay that is up hears the name too.
+    const auto emitted = app.shell.emitted();
+    const auto told = std::find_if(emitted.begin() + static_cast<long>(before), emitted.end(),
+                                   [](const auto& e) { return e.event == "pomodoro:blocked"; });
+    EXPECT_EQ(told != emitted.end(), c.blocked) << c.name;
+    if (told != emitted.end()) EXPECT_EQ(told->payload["appName"], shown_name) << c.name;
+  }
 }
 
 }  // namespace
