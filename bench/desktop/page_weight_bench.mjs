@@ -1,0 +1,160 @@
+// The page's weight against the floor (not tests; nothing here fails a
+// build). The floor is bench_bare_window: a GTK window of the main window's
+// size with a WebKit view that loads one line of HTML. Runs of the two
+// alternate, so both see the same load; each figure is min/median/max and
+// the ratio of the medians:
+//   - start to page loaded, empty data: spawn, until "Page loaded in window
+//     main" (the floor: "Page loaded"); target <= 1.1x;
+//   - PSS of the process and its WebKit processes with the window shown,
+//     SETTLE_MS after the load; target <= 1.25x;
+//   - idle CPU of the same processes (their run time from schedstat) over
+//     IDLE_MS, nothing happening: every screen in turn in the main view of
+//     one program (driven through WebKitWebDriver), floors in between;
+//     target <= 1.2x on every screen.
+// Run as TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh
+// [start | idle].
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { dataDir, makeHome, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
+import { figures, median, report } from './figures.mjs';
+
+const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
+const bare = join(build, 'bench/bench_bare_window');
+const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
+const SETTLE_MS = Number(process.env.TAMRIX_BENCH_SETTLE_MS || 4000);
+const IDLE_MS = Number(process.env.TAMRIX_BENCH_IDLE_MS || 15000);
+const SCREENS = ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
+  '/pomodoro', '/pomodoro/history', '/updates', '/app/Terminal', '/pomodoro-overlay', '/limit-overlay', '/update-window'];
+
+/** The process and every process below it. */
+function tree(pid) {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {}  // gone meanwhile
+  }
+  const out = [pid];
+  for (let i = 0; i < out.length; i++) for (const [p, parent] of parents) if (parent === out[i]) out.push(p);
+  return out;
+}
+
+const read = (path) => {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return '';
+  }
+};
+const pssMiB = (pids) =>
+  pids.reduce((sum, p) => sum + Number(/^Pss:\s+(\d+)/m.exec(read(`/proc/${p}/smaps_rollup`))?.[1] ?? 0), 0) / 1024;
+const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/schedstat`).split(' ')[0] || 0), 0);
+
+/** Percent of one core the processes under `pid` use over `ms`. */
+async function idleCpu(pid, ms) {
+  const pids = tree(pid);
+  const before = runNs(pids);
+  await sleep(ms);
+  return ((runNs(pids) - before) / 1e6 / ms) * 100;
+}
+
+/** Spawns `command` and waits for `line` in its output: the start time, the child, its end. */
+async function startUntil(command, args, env, line) {
+  const t0 = performance.now();
+  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let text = '';
+  const loaded = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no "${line}": ${text}`)), 60000);
+    const seen = (d) => {
+      text += d;
+      if (!text.includes(line)) return;
+      clearTimeout(timer);
+      resolve(performance.now() - t0);
+    };
+    child.stdout.on('data', seen);
+    child.stderr.on('data', (d) => (text += d));
+  });
+  const exited = new Promise((r) => child.on('exit', r));
+  return { loaded, pid: child.pid, stop: async () => (child.kill('SIGKILL'), await exited) };
+}
+
+const startProgram = (home) =>
+  startUntil(join(build, 'tamrix'), [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
+const startFloor = (home) => startUntil(bare, [], home.env, 'Page loaded');
+
+async function startAndWeight() {
+  const home = makeHome();
+  try {
+    // The first start creates what a first start creates.
+    await (await startProgram(home)).stop();
+    const start = { program: [], floor: [] };
+    const pss = { program: [], floor: [] };
+    for (let i = 0; i < RUNS; i++) {
+      for (const [which, begin] of [['program', startProgram], ['floor', startFloor]]) {
+        const run = await begin(home);
+        start[which].push(run.loaded);
+        await sleep(SETTLE_MS);
+        pss[which].push(pssMiB(tree(run.pid)));
+        await run.stop();
+      }
+    }
+    const pair = (values) => [{ name: 'program', values: values.program }, { name: 'floor', values: values.floor }];
+    report('start to page loaded, empty data', 'ms', 0, ...pair(start), 1.1);
+    report('PSS with the window shown', 'MiB', 1, ...pair(pss), 1.25);
+  } finally {
+    home.remove();
+  }
+}
+
+async function idle() {
+  const home = makeHome();
+  // Past the onboarding, so that "#/" stays the dashboard.
+  writeFile(join(dataDir(home.home), 'settings.json'), JSON.stringify({
+    trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0,
+    onboardingCompleted: true,
+  }));
+  const session = await startSession(home.env);
+  const floors = [];
+  const screens = [];
+  try {
+    const pid = await programPid(home.home);
+    for (const route of SCREENS) {
+      const floor = await startFloor(home);
+      await sleep(SETTLE_MS);
+      floors.push(await idleCpu(floor.pid, IDLE_MS));
+      await floor.stop();
+      await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
+      await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
+      await sleep(SETTLE_MS);
+      screens.push([route, await idleCpu(pid, IDLE_MS)]);
+    }
+  } finally {
+    await session.stop();
+    home.remove();
+  }
+  const floor = median(floors);
+  console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen)`);
+  console.log(`  floor: ${figures(floors, 2)} % (${floors.length} runs)`);
+  for (const [route, cpu] of screens)
+    console.log(`  ${route.padEnd(18)} ${cpu.toFixed(2)} %  ${(cpu / floor).toFixed(2)}x ${cpu / floor <= 1.2 ? 'met' : 'NOT met'}`);
+}
+
+/** The program that the driver started with `home`. */
+async function programPid(home) {
+  const program = join(build, 'tamrix');
+  return waitFor('the program under the driver', () => {
+    for (const name of readdirSync('/proc')) {
+      if (!/^\d+$/.test(name)) continue;
+      const cmd = read(`/proc/${name}/cmdline`).split('\0')[0];
+      if (cmd === program && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
+    }
+    return 0;
+  });
+}
+
+const only = process.argv[2];
+if (!only || only === 'start') await startAndWeight();
+if (!only || only === 'idle') await idle();
