@@ -11,8 +11,9 @@
 //     IDLE_MS, nothing happening: every screen in turn in the main view of
 //     one program (driven through WebKitWebDriver), floors in between;
 //     target <= 1.2x on every screen.
-// Run as TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh
-// [start | idle].
+// TAMRIX_BENCH_BASELINE names another build of the program (the one before
+// a change) to start and weigh alongside. Run as
+// TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -24,7 +25,7 @@ const bare = join(build, 'bench/bench_bare_window');
 const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
 const SETTLE_MS = Number(process.env.TAMRIX_BENCH_SETTLE_MS || 4000);
 const IDLE_MS = Number(process.env.TAMRIX_BENCH_IDLE_MS || 15000);
-const SCREENS = ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
+const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
   '/pomodoro', '/pomodoro/history', '/updates', '/app/Terminal', '/pomodoro-overlay', '/limit-overlay', '/update-window'];
 
 /** The process and every process below it. */
@@ -67,7 +68,7 @@ async function startUntil(command, args, env, line) {
   const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let text = '';
   const loaded = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no "${line}": ${text}`)), 60000);
+    const timer = setTimeout(() => reject(new Error(`${command}: no "${line}" (exit ${child.exitCode}): ${text}`)), 120000);
     const seen = (d) => {
       text += d;
       if (!text.includes(line)) return;
@@ -81,19 +82,22 @@ async function startUntil(command, args, env, line) {
   return { loaded, pid: child.pid, stop: async () => (child.kill('SIGKILL'), await exited) };
 }
 
-const startProgram = (home) =>
-  startUntil(join(build, 'tamrix'), [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
+const startProgram = (home, binary = join(build, 'tamrix')) =>
+  startUntil(binary, [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
 const startFloor = (home) => startUntil(bare, [], home.env, 'Page loaded');
 
 async function startAndWeight() {
   const home = makeHome();
+  const subjects = [['program', startProgram], ['floor', startFloor]];
+  const baseline = process.env.TAMRIX_BENCH_BASELINE;
+  if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
+  const start = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const pss = Object.fromEntries(subjects.map(([name]) => [name, []]));
   try {
     // The first start creates what a first start creates.
     await (await startProgram(home)).stop();
-    const start = { program: [], floor: [] };
-    const pss = { program: [], floor: [] };
     for (let i = 0; i < RUNS; i++) {
-      for (const [which, begin] of [['program', startProgram], ['floor', startFloor]]) {
+      for (const [which, begin] of subjects) {
         const run = await begin(home);
         start[which].push(run.loaded);
         await sleep(SETTLE_MS);
@@ -101,9 +105,14 @@ async function startAndWeight() {
         await run.stop();
       }
     }
-    const pair = (values) => [{ name: 'program', values: values.program }, { name: 'floor', values: values.floor }];
-    report('start to page loaded, empty data', 'ms', 0, ...pair(start), 1.1);
-    report('PSS with the window shown', 'MiB', 1, ...pair(pss), 1.25);
+    for (const [title, unit, digits, values, target] of [
+      ['start to page loaded, empty data', 'ms', 0, start, 1.1],
+      ['PSS with the window shown', 'MiB', 1, pss, 1.25],
+    ]) {
+      const floor = { name: 'floor', values: values.floor };
+      report(title, unit, digits, { name: 'program', values: values.program }, floor, target);
+      if (baseline) report(`  before: ${baseline}`, unit, digits, { name: 'baseline', values: values.baseline }, floor, target);
+    }
   } finally {
     home.remove();
   }
