@@ -5,8 +5,9 @@
 // the ratio of the medians:
 //   - start to page loaded, empty data: spawn, until "Page loaded in window
 //     main" (the floor: "Page loaded"); target <= 1.1x;
-//   - PSS of the process and its WebKit processes with the window shown,
-//     SETTLE_MS after the load; target <= 1.25x;
+//   - PSS of the process and its WebKit processes with the dashboard shown,
+//     SETTLE_MS after the load, and their private pages (which do not
+//     depend on what else runs); target <= 1.25x;
 //   - idle CPU of the same processes (their run time from schedstat) over
 //     IDLE_MS, nothing happening: every screen in turn in the main view of
 //     one program (driven through WebKitWebDriver), floors in between;
@@ -17,7 +18,7 @@
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { dataDir, makeHome, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
+import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
@@ -50,16 +51,25 @@ const read = (path) => {
     return '';
   }
 };
-const pssMiB = (pids) =>
-  pids.reduce((sum, p) => sum + Number(/^Pss:\s+(\d+)/m.exec(read(`/proc/${p}/smaps_rollup`))?.[1] ?? 0), 0) / 1024;
+// PSS depends on what else shares the libraries; the private pages do not.
+const rollupMiB = (pids, fields) =>
+  pids.reduce((sum, p) => {
+    const rollup = read(`/proc/${p}/smaps_rollup`);
+    return sum + fields.reduce((s, f) => s + Number(new RegExp(`^${f}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0), 0);
+  }, 0) / 1024;
 const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/schedstat`).split(' ')[0] || 0), 0);
 
-/** Percent of one core the processes under `pid` use over `ms`. */
+/**
+ * Percent of one core that the processes under `pid` use over `ms`: all of
+ * them, and the web processes alone (the page's own share).
+ */
 async function idleCpu(pid, ms) {
   const pids = tree(pid);
-  const before = runNs(pids);
+  const pages = pids.filter((p) => read(`/proc/${p}/cmdline`).includes('WebKitWebProcess'));
+  const before = [runNs(pids), runNs(pages)];
   await sleep(ms);
-  return ((runNs(pids) - before) / 1e6 / ms) * 100;
+  const percent = (ns) => (ns / 1e6 / ms) * 100;
+  return { all: percent(runNs(pids) - before[0]), page: percent(runNs(pages) - before[1]) };
 }
 
 /** Spawns `command` and waits for `line` in its output: the start time, the child, its end. */
@@ -86,13 +96,23 @@ const startProgram = (home, binary = join(build, 'tamrix')) =>
   startUntil(binary, [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
 const startFloor = (home) => startUntil(bare, [], home.env, 'Page loaded');
 
+/** Settings past the onboarding, so that the window opens on the dashboard. */
+function pastOnboarding(home) {
+  writeFile(join(dataDir(home.home), 'settings.json'), JSON.stringify({
+    trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0,
+    onboardingCompleted: true,
+  }));
+}
+
 async function startAndWeight() {
   const home = makeHome();
+  pastOnboarding(home);
   const subjects = [['program', startProgram], ['floor', startFloor]];
   const baseline = process.env.TAMRIX_BENCH_BASELINE;
   if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
   const start = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const pss = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const own = Object.fromEntries(subjects.map(([name]) => [name, []]));
   try {
     // The first start creates what a first start creates.
     await (await startProgram(home)).stop();
@@ -101,13 +121,16 @@ async function startAndWeight() {
         const run = await begin(home);
         start[which].push(run.loaded);
         await sleep(SETTLE_MS);
-        pss[which].push(pssMiB(tree(run.pid)));
+        const pids = tree(run.pid);
+        pss[which].push(rollupMiB(pids, ['Pss']));
+        own[which].push(rollupMiB(pids, ['Private_Clean', 'Private_Dirty']));
         await run.stop();
       }
     }
     for (const [title, unit, digits, values, target] of [
       ['start to page loaded, empty data', 'ms', 0, start, 1.1],
       ['PSS with the window shown', 'MiB', 1, pss, 1.25],
+      ['private memory with the window shown', 'MiB', 1, own, 1.25],
     ]) {
       const floor = { name: 'floor', values: values.floor };
       report(title, unit, digits, { name: 'program', values: values.program }, floor, target);
@@ -120,11 +143,7 @@ async function startAndWeight() {
 
 async function idle() {
   const home = makeHome();
-  // Past the onboarding, so that "#/" stays the dashboard.
-  writeFile(join(dataDir(home.home), 'settings.json'), JSON.stringify({
-    trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0,
-    onboardingCompleted: true,
-  }));
+  pastOnboarding(home);
   const session = await startSession(home.env);
   const floors = [];
   const screens = [];
@@ -144,16 +163,16 @@ async function idle() {
     await session.stop();
     home.remove();
   }
-  const floor = median(floors);
-  console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen)`);
-  console.log(`  floor: ${figures(floors, 2)} % (${floors.length} runs)`);
+  const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
+  console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
+  for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
+  const ratio = (cpu, part) => `${(cpu[part] / floor[part]).toFixed(1)}x`;
   for (const [route, cpu] of screens)
-    console.log(`  ${route.padEnd(18)} ${cpu.toFixed(2)} %  ${(cpu / floor).toFixed(2)}x ${cpu / floor <= 1.2 ? 'met' : 'NOT met'}`);
+    console.log(`  ${route.padEnd(18)} ${cpu.all.toFixed(3)} % ${ratio(cpu, 'all')} | ${cpu.page.toFixed(3)} % ${ratio(cpu, 'page')}`);
 }
 
-/** The program that the driver started with `home`. */
+/** The program (TAMRIX_PROGRAM, by default the build's) that the driver started with `home`. */
 async function programPid(home) {
-  const program = join(build, 'tamrix');
   return waitFor('the program under the driver', () => {
     for (const name of readdirSync('/proc')) {
       if (!/^\d+$/.test(name)) continue;
