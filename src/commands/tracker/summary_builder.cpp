@@ -12,7 +12,6 @@
 #include "commands/tracker/report_commands.h"
 #include "database/migrations.h"
 #include "database/rows.h"
-#include "database/schema.h"
 #include "lib/app_state.h"
 #include "tracking/classification.h"
 #include "types/defaults/category.h"
@@ -51,15 +50,13 @@ const std::string& session_sql() {
   return sql;
 }
 
-// "+type" keeps the type index out: the rows come from the input-count index
-// by date range (the count itself stored in it), not from every key and
-// click row of the whole history.
+// The per-day counts the capture keeps (database::daily_input_counts_schema);
+// a group holding a count that is no integer is left out, as its SUM over
+// the events always was.
 const std::string& count_sql() {
   static const std::string sql =
-      "SELECT date, bundle_id, type, SUM(" + std::string(database::EVENT_COUNT_EXPRESSION) + ") as cnt "
-      "FROM activity_events "
-      "WHERE date BETWEEN ?1 AND ?2 AND +type IN ('keystroke', 'mouse_click', 'mouse_scroll') "
-      "GROUP BY date, bundle_id, type";
+      "SELECT date, bundle_id, type, count as cnt FROM daily_input_counts "
+      "WHERE date BETWEEN ?1 AND ?2 AND odd_rows = 0";
   return sql;
 }
 
