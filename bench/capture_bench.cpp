@@ -65,7 +65,8 @@ struct Workspace {
     if (without_report_upkeep)
       state->get_connection()->execute(
           "DROP INDEX idx_sessions_summary; DROP TRIGGER daily_input_counts_insert; "
-          "DROP TRIGGER daily_input_counts_delete; DROP TRIGGER daily_input_counts_update;");
+          "DROP TRIGGER daily_input_counts_delete; DROP TRIGGER daily_input_counts_update_old; "
+          "DROP TRIGGER daily_input_counts_update_new;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
     auto tracker = state->activity_tracker.write();
     services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform);

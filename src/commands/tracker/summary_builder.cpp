@@ -32,11 +32,14 @@ using helpers::DomainSummary;
 using helpers::ProjectSummary;
 namespace defaults = types::defaults;
 
+// The range's rows come from the covering idx_sessions_summary and are
+// sorted after: that reads half the pages of walking idx_sessions_date_start
+// in order, which the planner would pick, and looking up every row.
 const std::string& session_sql() {
   static const std::string sql =
       "SELECT s.id, s.bundle_id, s.app_name, s.start_time, s.end_time, s.duration_ms, s.sub_app, s.date, "
       "ac.category as sub_app_category, s.session_type "
-      "FROM app_sessions s "
+      "FROM app_sessions s INDEXED BY idx_sessions_summary "
       "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id "
       "AND (s.sub_app = ac.sub_app OR (s.sub_app IS NULL AND ac.sub_app IS NULL)) "
       "WHERE s.date BETWEEN ?1 AND ?2 "

@@ -94,7 +94,8 @@ TEST(DailyInputCounts, FollowTheEventsThroughInsertsDeletesUpdatesAndAnUpgrade) 
   const std::string before = kept(*conn);
   conn->execute(
       "DROP TRIGGER daily_input_counts_insert; DROP TRIGGER daily_input_counts_delete; "
-      "DROP TRIGGER daily_input_counts_update; DROP TABLE daily_input_counts;");
+      "DROP TRIGGER daily_input_counts_update_old; DROP TRIGGER daily_input_counts_update_new; "
+      "DROP TABLE daily_input_counts;");
   database::run_migrations(*conn);
   EXPECT_EQ(kept(*conn), before);
 }
