@@ -23,10 +23,12 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
 
 // Rows that refer to others go first: every connection enforces foreign keys.
-constexpr std::array<std::string_view, 9> kClearedTables = {
-    "session_idle_periods", "pomodoro_app_sessions", "pomodoro_intervals",
-    "pomodoro_sessions",    "activity_events",       "app_sessions",
-    "goal_notifications",   "goal_extensions",       "goal_rest_days",
+// The per-day counts go before their events, so the events' delete trigger
+// finds nothing left to subtract from.
+constexpr std::array<std::string_view, 10> kClearedTables = {
+    "session_idle_periods", "pomodoro_app_sessions", "pomodoro_intervals", "pomodoro_sessions",
+    "daily_input_counts",   "activity_events",       "app_sessions",       "goal_notifications",
+    "goal_extensions",      "goal_rest_days",
 };
 
 // Under the tracker's write lock, after the clear: the application in front

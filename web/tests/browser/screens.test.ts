@@ -314,12 +314,21 @@ describe('history', () => {
       `Today\n3h 33m\n${SUMMARY.apps.length} apps\n⌨ 4,200\n🖱 310`,
       'Yesterday\n1h 35m\n1 apps\n⌨ 12,345\n🖱 678',
     ]);
+    const before = (await calls()).length;
     await page.getByTestId('history-day').nth(1).click();
     await page.waitForFunction(() => window.location.hash === '#/');
-    await expect.poll(async () => (await calls()).filter((c) => c.command === 'tracker_get_range_summary').map((c) => c.args)).toContainEqual({
-      startDate: YESTERDAY,
-      endDate: YESTERDAY,
-    });
     await page.getByText('Yesterday Activity').waitFor();
+    await expect.poll(() => page.locator('[data-testid="app-row"]').count()).toBe(SUMMARY.apps.length);
+    // The pick asks for each record once, the rows' icons with them; the
+    // dashboard it opens shows those records without asking again.
+    const sent = (await calls()).slice(before).map((c) => `${c.command} ${JSON.stringify(c.args ?? {})}`);
+    const day = JSON.stringify({ startDate: YESTERDAY, endDate: YESTERDAY });
+    const icons = sent.filter((c) => c.startsWith('app_get_icon '));
+    expect(sent.filter((c) => !c.startsWith('app_get_icon ')).sort()).toEqual(
+      ['goals_get_all_progress_for_dates', 'tracker_get_context_switch_stats', 'tracker_get_productivity_score', 'tracker_get_range_summary'].map(
+        (command) => `${command} ${day}`,
+      ),
+    );
+    expect(icons.sort()).toEqual([...new Set(SUMMARY.apps.map((app) => `app_get_icon ${JSON.stringify({ bundleId: app.bundleId })}`))].sort());
   });
 });
