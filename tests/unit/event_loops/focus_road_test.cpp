@@ -2,6 +2,7 @@
 // in a temporary database, the pushes to the page and the overlay calls.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <future>
 #include <thread>
@@ -332,6 +333,38 @@ TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
     EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1) << c.what;
     EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(std::stoi(pids)))) << c.what;
   }
+}
+
+// Each change carries the moment it happened; the rows used to take the
+// moment the focus thread got round to it (late behind a slow git or a
+// busy database) and that moment's date.
+TEST(FocusRoad, RowsTakeTheMomentOfTheChangeAndItsDate) {
+  const int64_t midnight = testkit::kMorning + 16 * 3'600'000;  // 2024-03-05 00:00 in Berlin
+  CaptureHarness h(midnight + 60'000);
+  h.start_tracker();
+  const auto at = [](FocusEvent e, int64_t ms) {
+    e.at_ms = ms;
+    return e;
+  };
+  FocusEvent nothing;
+  nothing.kind = FocusEventKind::NothingInFront;
+  h.send(at(app_switch("com.google.Chrome", "Chrome", "Docs - Google Chrome", "https://docs.rs/"), midnight - 5'000));
+  h.send(at(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"),
+            midnight - 2'000));
+  h.send(at(nothing, midnight + 1'000));
+  h.settle();
+
+  std::vector<std::string> rows;
+  for (const auto& r : session_rows(h.state()))
+    rows.push_back(r.session_type + " " + r.app_name + " " + std::to_string(r.start_time - midnight) + "+" +
+                   std::to_string(r.duration_ms.value_or(-1)) + " " + r.date);
+  EXPECT_EQ(rows, (std::vector<std::string>{"app Chrome -5000+3000 2024-03-04", "browser_tab Chrome -5000+3000 2024-03-04",
+                                            "app Code -2000+3000 2024-03-04", "project Code -2000+3000 2024-03-04"}));
+  std::vector<std::string> events;
+  for (const auto& e : event_rows(h.state()))
+    events.push_back(e.type + " " + std::to_string(e.timestamp - midnight) + " " + e.date);
+  EXPECT_EQ(events, (std::vector<std::string>{"app_activated -5000 2024-03-04", "app_deactivated -2000 2024-03-04",
+                                              "app_activated -2000 2024-03-04", "app_deactivated 1000 2024-03-05"}));
 }
 
 TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {
