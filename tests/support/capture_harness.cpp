@@ -45,7 +45,7 @@ CaptureHarness::~CaptureHarness() {
 
 void CaptureHarness::start_tracker() {
   auto tracker = app.state->activity_tracker.write();
-  services::activity_tracker::start_activity_tracker(*tracker, *app.state->pool, &app.platform);
+  services::activity_tracker::start_activity_tracker(*tracker, *app.state->capture_pool, &app.platform);
 }
 
 void CaptureHarness::send(event_loops::FocusEvent event) {

@@ -47,11 +47,11 @@ void reopen_browser_tab(AppState& state) {
   services::browser_tracker::clear_browser_tracker(*tabs);
   if (!was_open || !tab || !bundle_id || !app_name) return;
   if (!tab->url.empty()) {
-    services::browser_tracker::handle_domain_change(*tabs, *state.pool, *bundle_id, *app_name, tab->url,
+    services::browser_tracker::handle_domain_change(*tabs, *state.capture_pool, *bundle_id, *app_name, tab->url,
                                                     tab->title.empty() ? std::nullopt
                                                                        : std::optional<std::string>(tab->title));
   } else {
-    services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, *bundle_id, *app_name, tab->title);
+    services::browser_tracker::handle_tab_without_url(*tabs, *state.capture_pool, *bundle_id, *app_name, tab->title);
   }
   // The one permitted nesting: the browser tracker, then the tracker.
   auto tracker = state.activity_tracker.write();
@@ -82,7 +82,7 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
         return lib::Reply::fail(std::string("Failed to clear data: ") + e.what());
       }
     }
-    reopen_app_session(*tracker, *state.pool);
+    reopen_app_session(*tracker, *state.capture_pool);
   }
   reopen_browser_tab(state);
   forget_project(state);
