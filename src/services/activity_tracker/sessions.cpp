@@ -278,8 +278,13 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   if (!tracker->current_app) return;
   const int64_t timestamp = support::clock().now_ms();
   const std::string date = support::local_date_string(timestamp);
+  // Keys and clicks belong to the tab or project in front, else to the
+  // application's own session, so every report that joins on the session
+  // finds them.
   const EventFields fields{tracker->current_app->name, tracker->current_app->bundle_id, tracker->sub_app,
-                           tracker->sub_app_context, tracker->current_sub_session_id};
+                           tracker->sub_app_context,
+                           tracker->current_sub_session_id ? tracker->current_sub_session_id
+                                                           : tracker->current_session_id};
 
   auto conn = state.capture_pool->get_connection();
   try {
