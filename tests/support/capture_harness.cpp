@@ -111,4 +111,8 @@ event_loops::FocusEvent title_change(std::string bundle_id, std::string name, st
   return e;
 }
 
+platform::Change activated(std::string name, std::string bundle_id, int64_t pid) {
+  return {platform::Change::Kind::AppActivated, {std::move(name), std::move(bundle_id), pid, {}}, {}};
+}
+
 }  // namespace tamrix::testkit

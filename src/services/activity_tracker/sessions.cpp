@@ -334,11 +334,15 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   auto tracker = state.activity_tracker.read();
   if (!tracker->current_app) return;
   const int64_t timestamp = support::clock().now_ms();
+  // Keys and clicks belong to the tab or project in front, else to the
+  // application's own session, so every report that joins on the session
+  // finds them.
+  auto fields = event_fields(*tracker, *tracker->current_app);
+  if (!fields.session_id) fields.session_id = tracker->current_session_id;
   database::Change change;
   change.at = timestamp;
-  change.write = [keystrokes, clicks, timestamp,
-                  fields = event_fields(*tracker, *tracker->current_app)](database::Connection& conn,
-                                                                          std::optional<int64_t>) {
+  change.write = [keystrokes, clicks, timestamp, fields = std::move(fields)](database::Connection& conn,
+                                                                             std::optional<int64_t>) {
     const std::string date = support::local_date_string(timestamp);
     const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
       try {

@@ -386,6 +386,7 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
   h.start_tracker();
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
+  h.advance(600'000);  // the last input lies inside the session
   h.app.platform.set_idle_ms(300'000);
   h.run_passes(4);  // the idle check runs in the fifth pass
   EXPECT_TRUE(*h.state().is_idle.read());

@@ -14,6 +14,7 @@ import {
   PROJECT_SESSIONS,
   SUMMARY,
   TAB_SESSIONS,
+  TODAY,
   YESTERDAY,
 } from './screen-fixtures';
 import { pagePerTest } from './chromium';
@@ -195,7 +196,11 @@ describe('application detail', () => {
   it.each([
     // [address, commands it must send, sessions listed]
     ['#/app/Firefox', [['browser_get_today_tabs', { bundleId: 'org.mozilla.firefox', limit: 200 }]], TAB_SESSIONS.length],
-    ['#/app/Firefox?domain=github.com', [['browser_get_tabs_for_domain', { domain: 'github.com', limit: 100 }]], 1],
+    [
+      '#/app/Firefox?domain=github.com',
+      [['browser_get_tabs_for_domain', { domain: 'github.com', date: TODAY, limit: 100, bundleId: 'org.mozilla.firefox' }]],
+      1,
+    ],
     [
       '#/app/Code',
       [

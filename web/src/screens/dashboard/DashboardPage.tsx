@@ -191,6 +191,7 @@ export function DashboardView(props: DashboardViewProps) {
         </Card>
         <Card className="col-span-4 p-3">
           <TopUsagePanel
+            key={`${dateRange.startDate}:${dateRange.endDate}`}
             topProjects={projects}
             topDomains={domains}
             goals={goals}
