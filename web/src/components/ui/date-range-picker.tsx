@@ -1,11 +1,11 @@
 import { ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react';
-import { useCallback, useRef, useState } from 'react';
-import { DayPicker, type DateRange as DayRange } from 'react-day-picker';
+import { Suspense, useCallback, useRef, useState } from 'react';
+import type { DateRange as DayRange } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { datePresets, dateRangeLabel, endsToday, stepDateRange, type DateRange } from '../../lib/date-range';
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
-import { CALENDAR } from './calendar';
+import { CALENDAR, DayPicker } from './calendar';
 
 interface DateRangePickerProps {
   dateRange: DateRange;
@@ -85,18 +85,20 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
               </button>
             ))}
           </div>
-          <DayPicker
-            mode="range"
-            {...CALENDAR}
-            selected={selection}
-            defaultMonth={selection.to}
-            disabled={{ after: now }}
-            onSelect={(_, day) => {
-              const [from, to] = anchor && anchor < day ? [anchor, day] : [day, anchor ?? day];
-              setAnchor(anchor ? null : day);
-              onDateRangeChange({ startDate: toDateString(from), endDate: toDateString(to) });
-            }}
-          />
+          <Suspense fallback={null}>
+            <DayPicker
+              mode="range"
+              {...CALENDAR}
+              selected={selection}
+              defaultMonth={selection.to}
+              disabled={{ after: now }}
+              onSelect={(_, day) => {
+                const [from, to] = anchor && anchor < day ? [anchor, day] : [day, anchor ?? day];
+                setAnchor(anchor ? null : day);
+                onDateRangeChange({ startDate: toDateString(from), endDate: toDateString(to) });
+              }}
+            />
+          </Suspense>
         </div>
       )}
     </div>
