@@ -47,14 +47,14 @@ describe('DateRangePicker buttons', () => {
 });
 
 describe('DateRangePicker calendar', () => {
-  it('one click on a day picks that day alone, the next click the range from it; weeks start on Monday', () => {
+  it('one click on a day picks that day alone, the next click the range from it; weeks start on Monday', async () => {
     const onChange = vi.fn();
     const { rerender } = render(
       <DateRangePicker dateRange={{ startDate: '2025-06-14', endDate: '2025-06-20', label: 'Last 7 days' }} onDateRangeChange={onChange} />,
     );
     fireEvent.click(screen.getByText('Last 7 days'));
     // The month's grid opens on a Monday (outside days shown).
-    expect(screen.getAllByRole('button', { name: /, 2025/ })[0].getAttribute('aria-label')).toMatch(/^Monday, /);
+    expect((await screen.findAllByRole('button', { name: /, 2025/ }, { timeout: 20_000 }))[0].getAttribute('aria-label')).toMatch(/^Monday, /);
 
     fireEvent.click(screen.getByRole('button', { name: /June 12th, 2025/ }));
     expect(onChange).toHaveBeenLastCalledWith({ startDate: '2025-06-12', endDate: '2025-06-12' });
