@@ -24,13 +24,30 @@ namespace {
 
 using namespace tamrix;
 
-// Resident-memory high-water mark of the process, in MiB; reset_peak starts
-// a new one (Linux: clear_refs 5).
-double peak_mib() {
+// Resident memory of the process and its high-water mark, in MiB;
+// reset_peak starts a new mark (Linux: clear_refs 5).
+double status_mib(std::string_view key) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
   return 0;
+}
+double peak_mib() { return status_mib("VmHWM:"); }
+double resident_mib() { return status_mib("VmRSS:"); }
+
+// The reply text as the tree-built document gave it, for the byte check.
+std::string tree_built_reply(const AppState& state, const std::string& start, const std::string& end) {
+  auto built = commands::export_data::build_export_data(state, start, end, nullptr);
+  const auto& data = std::get<commands::export_data::ExportData>(built);
+  return support::to_json_text(support::to_pretty_json_text(support::to_json(data)));
+}
+
+// The text with its export time cut out (two builds differ only there).
+std::string without_export_time(std::string text) {
+  const auto at = text.find("exportedAt");
+  const auto comma = text.find(',', at);
+  if (at != std::string::npos && comma != std::string::npos) text.erase(at, comma - at);
+  return text;
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -61,6 +78,7 @@ struct Case {
   std::string format;
   int runs;
   double target_ms;
+  double max_ratio;  // 0: shown only
 };
 
 }  // namespace
@@ -74,21 +92,25 @@ int main(int argc, char** argv) {
   bench::QuietShell shell;
   const auto* command = lib::command_table().find("export_for_llm");
 
-  const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000},
-                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000},
-                        {"export_for_llm 365 days json", 365, "json", 3, 10000}};
+  bool check_bytes = false;
+  for (int i = 1; i < argc; ++i) check_bytes = check_bytes || std::string_view(argv[i]) == "--check-bytes";
+  const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000, 3},
+                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000, 0},
+                        {"export_for_llm 365 days json", 365, "json", 3, 10000, 4}};
   std::vector<bench::Comparison> rows;
   for (const auto& c : cases) {
     const auto last = *support::parse_date(options.last_date);
     const std::string start = support::format_date(support::add_days(last, -(c.days - 1)));
     const auto dates = commands::export_data::generate_date_range(start, options.last_date);
     size_t bytes = 0;
+    std::string kept;
     bool one_event_per_day = true;
+    const double before_mib = resident_mib();
     reset_peak();
     const auto timed = bench::time_runs(c.runs, [&] {
       const size_t before = shell.emitted("export:progress");
       lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
-      const auto reply = lib::invoke_handler(
+      auto reply = lib::invoke_handler(
           *command,
           lib::Args("export_for_llm", Json{{"startDate", start}, {"endDate", options.last_date}, {"format", c.format}}),
           ctx);
@@ -96,15 +118,26 @@ int main(int argc, char** argv) {
         fmt::print("{}: {}\n", c.name, reply.error());
         std::exit(1);
       }
-      bytes = reply.value().get_ref<const std::string&>().size();
+      std::string text = reply.take_text();
+      bytes = text.size();
+      if (check_bytes && c.format == "json" && kept.empty()) kept = std::move(text);
       // One before each day and the closing one.
       one_event_per_day = one_event_per_day && shell.emitted("export:progress") - before == dates.size() + 1;
     });
     const double peak = peak_mib();
     const auto bare = bench::time_runs(c.runs, [&] { bare_sql(*state, dates); });
-    rows.push_back({c.name, timed, bare, c.target_ms, 10});
-    fmt::print("{}: {:.1f} MiB of text, resident peak {:.0f} MiB, progress events one per day: {}\n", c.name,
-               static_cast<double>(bytes) / (1024 * 1024), peak, one_event_per_day ? "yes" : "NO");
+    rows.push_back({c.name, timed, bare, c.target_ms, c.max_ratio});
+    const double text_mib = static_cast<double>(bytes) / (1024 * 1024);
+    fmt::print(
+        "{}: {:.1f} MiB of reply text, resident peak {:.0f} MiB (+{:.0f} over the {:.0f} before, {:.2f}x the text), "
+        "progress events one per day: {}\n",
+        c.name, text_mib, peak, peak - before_mib, before_mib, (peak - before_mib) / text_mib,
+        one_event_per_day ? "yes" : "NO");
+    if (!kept.empty()) {
+      const bool same = without_export_time(kept) == without_export_time(tree_built_reply(*state, start, options.last_date));
+      fmt::print("{}: bytes equal to the tree-built document: {}\n", c.name, same ? "yes" : "NO");
+      if (!same) return 1;
+    }
   }
   return bench::print_comparisons(rows) ? 0 : 1;
 }

@@ -14,24 +14,11 @@
 // The database: TAMRIX_HEAVY_YEAR_DB names a file to copy, else the shared
 // heavy year ending today (bench_heavy_year_db, TAMRIX_BENCH_SCALE, default 1).
 // Run as TAMRIX_BENCH_SCRIPT=daily_screens_bench.mjs bench/desktop/run.sh.
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { invoke, makeHome, repo, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+import { invoke, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+import { heavyYearHome } from './heavy_year_home.mjs';
 
 const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
-const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 
-function fillDataFolder(folder) {
-  const scale = process.env.TAMRIX_BENCH_SCALE || '1';
-  const file =
-    process.env.TAMRIX_HEAVY_YEAR_DB ||
-    execFileSync(join(build, 'bench', 'bench_heavy_year_db'), [scale], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] }).trim();
-  // The program writes to its database: a copy keeps the cached year as it was.
-  copyFileSync(file, join(folder, 'activity.db'));
-  console.log(`heavy year: ${file} (scale ${scale})`);
-}
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -83,16 +70,7 @@ async function scrollFrames(driver, target) {
     requestAnimationFrame(step);`);
 }
 
-const home = makeHome();
-const dataHome = mkdtempSync(join(tmpdir(), 'tamrix-bench-data-'));
-home.env.XDG_DATA_HOME = dataHome;
-const folder = join(dataHome, 'com.tamrix.app');
-mkdirSync(folder, { recursive: true });
-fillDataFolder(folder);
-writeFileSync(
-  join(folder, 'settings.json'),
-  JSON.stringify({ trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0, onboardingCompleted: true }, null, 2),
-);
+const home = heavyYearHome();
 
 const session = await startSession(home.env);
 const { driver } = session;
@@ -174,6 +152,5 @@ try {
 } finally {
   await session.stop();
   home.remove();
-  rmSync(dataHome, { recursive: true, force: true });
 }
 process.exit(0);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/log.h"
+#include "support/utf8.h"
 
 namespace tamrix::commands {
 namespace {
@@ -47,11 +48,11 @@ lib::Reply app_focus(const lib::Args& args, lib::CommandContext& ctx) {
   }
   if (!match) {
     log::warn(kTarget, "App not found: {}", name);
-    return lib::Reply::ok(focus_result(false, "App not found: " + name));
+    return lib::Reply::ok(focus_result(false, "App not found: " + support::quote_prefix(name)));
   }
   if (!ctx.platform->activate_application(match->bundle_id)) {
     log::warn(kTarget, "Failed to activate app: {}", name);
-    return lib::Reply::ok(focus_result(false, "Failed to activate: " + name));
+    return lib::Reply::ok(focus_result(false, "Failed to activate: " + support::quote_prefix(name)));
   }
   log::info(kTarget, "Activated app: {}", name);
   return lib::Reply::ok(focus_result(true));
@@ -71,7 +72,7 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_app_commands(lib::CommandTable& table) {
-  table.add("app_version", lib::RunMode::Task, app_version);
+  table.add("app_version", lib::RunMode::Sync, app_version);
   table.add("app_quit", lib::RunMode::Task, app_quit);
   table.add("app_focus", lib::RunMode::Task, app_focus);
   table.add("app_open_download_page", lib::RunMode::Task, app_open_download_page);

@@ -2,6 +2,7 @@
 #include "commands/registry.h"
 #include "lib/app_state.h"
 #include "support/log.h"
+#include "support/utf8.h"
 
 namespace tamrix::commands {
 namespace {
@@ -14,7 +15,7 @@ lib::Reply settings_get(const lib::Args& args, lib::CommandContext& ctx) {
   const auto key = args.required<std::string>("key");
   const Json all = types::settings_to_json(ctx.state->settings.snapshot());
   auto it = all.find(key);
-  if (it == all.end()) return lib::Reply::fail("Setting '" + key + "' not found");
+  if (it == all.end()) return lib::Reply::fail("Setting '" + support::quote_prefix(key) + "' not found");
   return lib::Reply::ok(*it);
 }
 
@@ -25,7 +26,7 @@ lib::Reply settings_set(const lib::Args& args, lib::CommandContext& ctx) {
   {
     // Held through the write so that file and memory change together.
     auto settings = ctx.state->settings.write();
-    if (!types::apply_setting(*settings, key, value)) return lib::Reply::fail("Failed to set setting '" + key + "'");
+    if (!types::apply_setting(*settings, key, value)) return lib::Reply::fail("Failed to set setting '" + support::quote_prefix(key) + "'");
     error = types::save_settings(*settings, ctx.state->settings_path());
   }
   if (error) {

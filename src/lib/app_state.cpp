@@ -1,6 +1,7 @@
 #include "lib/app_state.h"
 
 #include "database/migrations.h"
+#include "support/file_write.h"
 #include "support/log.h"
 #include "tracking/earlier_runs.h"
 
@@ -25,6 +26,8 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
   capture.max_size = 2;
   capture.min_idle = 1;
   state->capture_pool = database::Pool::open(app_data_dir / "activity.db", capture);
+  // A run killed while saving left its temporary beside the settings.
+  support::remove_stale_temporaries(state->settings_path());
   *state->settings.write() = types::load_settings(state->settings_path());
   std::error_code ec;
   std::filesystem::create_directories(state->icons_dir, ec);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "lib/window_icons.h"
+#include "support/utf8.h"
 
 #ifndef TAMRIX_UPDATE_SERVER
 #define TAMRIX_UPDATE_SERVER "https://tamrix.example"
@@ -85,6 +86,6 @@ bool plugin_command_allowed(const AppContext& context, std::string_view command,
   return false;
 }
 
-std::string refusal_text(std::string_view command) { return "Command " + std::string(command) + " not allowed"; }
+std::string refusal_text(std::string_view command) { return "Command " + support::quote_prefix(command) + " not allowed"; }
 
 }  // namespace tamrix::lib

@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <deque>
+#include <mutex>
+
 #include "database/pool.h"
 #include "shell/shell.h"
 #include "support/log.h"
+#include "support/utf8.h"
 
 namespace tamrix::lib {
 
@@ -15,6 +19,40 @@ ReplyChannel::~ReplyChannel() {
 void ReplyChannel::send(Reply reply) {
   if (sent_.exchange(true)) return;
   if (send_) send_(std::move(reply));
+}
+
+const Json& Reply::value() const {
+  if (has_text_ && !value_read_) {
+    value_ = Json::parse(text_, nullptr, false);
+    value_read_ = true;
+  }
+  return value_;
+}
+
+std::string Reply::take_text() {
+  if (!has_text_) return support::to_json_text(value_);
+  has_text_ = false;
+  value_read_ = false;
+  return std::move(text_);
+}
+
+size_t Reply::text_size() {
+  if (!has_text_) {
+    text_ = support::to_json_text(value_);
+    has_text_ = true;
+    value_read_ = false;
+    value_ = nullptr;
+  }
+  return text_.size();
+}
+
+Reply within_reply_limit(Reply reply, size_t limit) {
+  if (!reply.is_ok()) return reply;
+  const size_t bytes = reply.text_size();
+  if (bytes <= limit) return reply;
+  constexpr size_t kMiB = 1024 * 1024;
+  return Reply::fail(fmt::format("Reply too large ({} MB, at most {} MB): choose a shorter range",
+                                 (bytes + kMiB - 1) / kMiB, limit / kMiB));
 }
 
 BindError Args::invalid(std::string_view key, std::string_view reason) const {
@@ -32,6 +70,12 @@ void CommandTable::add(std::string name, RunMode mode, Handler handler) {
   commands_.insert_or_assign(std::move(key), Command{std::move(name), mode, std::move(handler)});
 }
 
+void CommandTable::make_heavy(std::string_view name) {
+  auto it = commands_.find(std::string(name));
+  if (it == commands_.end()) throw std::logic_error(fmt::format("no command {} to make heavy", name));
+  it->second.mode = RunMode::Heavy;
+}
+
 const Command* CommandTable::find(std::string_view name) const {
   auto it = commands_.find(std::string(name));
   return it == commands_.end() ? nullptr : &it->second;
@@ -44,12 +88,12 @@ std::vector<std::string> CommandTable::names() const {
 }
 
 std::string not_found_text(std::string_view name) {
-  return fmt::format("Command {} not found", name);
+  return fmt::format("Command {} not found", support::quote_prefix(name));
 }
 
 std::variant<CallMessage, std::string> read_call_message(std::string_view text) {
   auto parsed = support::parse_strict(text);
-  if (!parsed.value) return "Invalid command call: " + parsed.error;
+  if (!parsed.value) return "Invalid command call: " + support::quote_prefix(parsed.error);
   Json& message = *parsed.value;
   const auto command = message.is_object() ? message.find("command") : message.end();
   if (command == message.end() || !command->is_string()) return std::string("a command call needs a command name");
@@ -74,11 +118,71 @@ Reply invoke_handler(const Command& command, const Args& args, CommandContext& c
   }
 }
 
+namespace {
+
+// Heavy commands waiting for one of the kHeavyAtOnce places. Each finished
+// one starts the next, so no pool thread waits here.
+class HeavyLane {
+ public:
+  void submit(shell::Shell& shell, std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      if (running_ >= kHeavyAtOnce) {
+        waiting_.push_back({&shell, std::move(work)});
+        return;
+      }
+      ++running_;
+    }
+    start(shell, std::move(work));
+  }
+
+ private:
+  struct Waiting {
+    shell::Shell* shell;
+    std::function<void()> work;
+  };
+
+  void start(shell::Shell& shell, std::function<void()> work) {
+    shell.spawn_task([this, work = std::move(work)]() mutable {
+      work();
+      work = nullptr;  // its captures (the reply among them) go before the next starts
+      finished();
+    });
+  }
+
+  void finished() {
+    Waiting next;
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_.empty()) {
+        --running_;
+        return;
+      }
+      next = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    start(*next.shell, std::move(next.work));
+  }
+
+  std::mutex mutex_;
+  int running_ = 0;
+  std::deque<Waiting> waiting_;
+};
+
+HeavyLane& heavy_lane() {
+  static HeavyLane lane;
+  return lane;
+}
+
+}  // namespace
+
 bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, AppState* state,
               platform::Platform* platform) {
   const Command* command = table.find(call.name);
   if (!command) return false;
-  auto channel = std::make_shared<ReplyChannel>(std::move(call.reply));
+  // Every answer, also one sent later, leaves as text within the bound.
+  auto channel = std::make_shared<ReplyChannel>(
+      [send = std::move(call.reply)](Reply reply) { send(within_reply_limit(std::move(reply))); });
   auto run = [command, channel, state, &shell, platform, name = call.name, args = std::move(call.args),
               window = std::move(call.window)]() mutable {
     CommandContext ctx{state, &shell, std::move(window), channel, platform};
@@ -86,10 +190,10 @@ bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, 
     Reply reply = invoke_handler(*command, bound, ctx);
     if (!reply.is_later()) channel->send(std::move(reply));
   };
-  if (command->mode == RunMode::Sync) {
-    run();
-  } else {
-    shell.spawn_task(std::move(run));
+  switch (command->mode) {
+    case RunMode::Sync: run(); break;
+    case RunMode::Task: shell.spawn_task(std::move(run)); break;
+    case RunMode::Heavy: heavy_lane().submit(shell, std::move(run)); break;
   }
   return true;
 }

@@ -28,25 +28,50 @@ class Platform;
 
 namespace tamrix::lib {
 
+// The most a reply may carry to a page. A longer text would have to be
+// copied whole into the page's engine several times over; the caller is told
+// to ask for less instead.
+inline constexpr size_t kMaxReplyBytes = 256u * 1024 * 1024;
+
 class Reply {
  public:
   static Reply ok(Json value = nullptr) { return Reply(Kind::Ok, std::move(value), {}); }
+  // A result already written as JSON text (a large report built straight
+  // into one text, with no tree on the way).
+  static Reply ok_text(std::string json_text) {
+    Reply r(Kind::Ok, nullptr, {});
+    r.text_ = std::move(json_text);
+    r.has_text_ = true;
+    return r;
+  }
   static Reply fail(std::string error) { return Reply(Kind::Error, nullptr, std::move(error)); }
   // The handler took the reply channel and answers later (after a panel).
   static Reply later() { return Reply(Kind::Later, nullptr, {}); }
 
   bool is_ok() const { return kind_ == Kind::Ok; }
   bool is_later() const { return kind_ == Kind::Later; }
-  const Json& value() const { return value_; }
+  // The result as a value; a text result is read back on first use.
+  const Json& value() const;
   const std::string& error() const { return error_; }
+  // The result's JSON text, made once; the reply keeps no second copy.
+  std::string take_text();
+  // Bytes of the result's text, written if it was a value.
+  size_t text_size();
 
  private:
   enum class Kind { Ok, Error, Later };
   Reply(Kind k, Json v, std::string e) : kind_(k), value_(std::move(v)), error_(std::move(e)) {}
   Kind kind_;
-  Json value_;
+  mutable Json value_;
+  mutable bool value_read_ = false;
   std::string error_;
+  std::string text_;
+  bool has_text_ = false;
 };
+
+// "Reply too large …" for a text over `limit` bytes, else the reply as it is,
+// its result written as text.
+Reply within_reply_limit(Reply reply, size_t limit = kMaxReplyBytes);
 
 // Sends one reply; later sends are ignored. Dropped without a reply, it
 // answers an error so the page's promise always settles.
@@ -116,7 +141,11 @@ struct CommandContext {
 };
 
 using Handler = std::function<Reply(const Args&, CommandContext&)>;
-enum class RunMode { Sync, Task };
+// Sync: at once on the calling thread. Task: on the shell's pool. Heavy: on
+// the pool too, but only a few at a time (kHeavyAtOnce); the rest wait in
+// order without taking a pool thread, so light calls always find one.
+enum class RunMode { Sync, Task, Heavy };
+inline constexpr int kHeavyAtOnce = 2;
 
 struct Command {
   std::string name;
@@ -127,6 +156,8 @@ struct Command {
 class CommandTable {
  public:
   void add(std::string name, RunMode mode, Handler handler);
+  // Moves a task command to the heavy lane; an unknown name is a mistake.
+  void make_heavy(std::string_view name);
   const Command* find(std::string_view name) const;
   std::vector<std::string> names() const;
   size_t size() const { return commands_.size(); }

@@ -107,4 +107,13 @@ bool is_white_space(char32_t c) {
 
 bool is_letter(char32_t c) { return g_unichar_isalpha(static_cast<gunichar>(c)) != FALSE; }
 
+std::string quote_prefix(std::string_view text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  size_t cut = max_bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string out(text.substr(0, cut));
+  out += "…";
+  return out;
+}
+
 }  // namespace tamrix::support

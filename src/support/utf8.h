@@ -14,6 +14,12 @@ bool is_valid_utf8(std::string_view text);
 // a lossy decoder does it (one replacement per maximal invalid subpart).
 std::string sanitize_utf8(std::string_view text);
 
+// How an argument is quoted in an error text: whole up to `max_bytes`, else
+// its first `max_bytes` (never splitting a character) and "…". A 10 MB
+// argument must not come back as a 10 MB error.
+inline constexpr size_t kQuotedPrefixBytes = 200;
+std::string quote_prefix(std::string_view text, size_t max_bytes = kQuotedPrefixBytes);
+
 // The code point at byte `i` of valid UTF-8; moves `i` past it.
 char32_t next_code_point(std::string_view text, size_t& i);
 

@@ -35,7 +35,8 @@ void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress)
 }
 
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
-                                                        const std::string& end_date, shell::Shell* emitter) {
+                                                        const std::string& end_date, shell::Shell* emitter,
+                                                        const std::function<void(const DayExport&)>& on_day) {
   const auto first = support::parse_date_lenient(start_date);
   const auto last = support::parse_date_lenient(end_date);
   if (first && last && support::days_between(*first, *last) >= kMaxExportDays)
@@ -49,7 +50,7 @@ std::variant<ExportData, std::string> build_export_data(const AppState& state, c
   std::unordered_map<std::string, int64_t> seconds_by_app;
   // Categories resolve once per export, not once per day.
   Classifications classified;
-  data.days.reserve(dates.size());
+  if (!on_day) data.days.reserve(dates.size());
 
   for (size_t i = 0; i < dates.size(); ++i) {
     if (emitter)
@@ -66,7 +67,8 @@ std::variant<ExportData, std::string> build_export_data(const AppState& state, c
     summary.total_clicks += day.summary.clicks;
     summary.productivity.add(day.summary.productivity);
     for (const auto& app : day.summary.top_apps) seconds_by_app[app.name] += app.duration_seconds;
-    data.days.push_back(std::move(day));
+    if (on_day) on_day(day);
+    else data.days.push_back(std::move(day));
   }
 
   summary.top_apps = rank_top_apps(seconds_by_app);

@@ -11,6 +11,7 @@
 // The range's top applications are fed only by the days' own top-10 lists:
 // an application that never ranks in a day's ten largest has no range entry.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,7 +46,10 @@ void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress)
 // kMaxExportDays days (nothing read, no event sent). With an emitter, one
 // "export:progress" goes out before each date is read. A pool without a
 // connection escapes as DbError("Failed to get connection from pool").
+// With `on_day`, each day goes to it as soon as it is read and the model's
+// days stay empty: a year's export never holds all its rows at once.
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
-                                                        const std::string& end_date, shell::Shell* emitter);
+                                                        const std::string& end_date, shell::Shell* emitter,
+                                                        const std::function<void(const DayExport&)>& on_day = {});
 
 }  // namespace tamrix::commands::export_data

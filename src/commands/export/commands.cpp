@@ -2,7 +2,9 @@
 // export_get_available_dates and export_save_file (save_file.cpp).
 #include "commands/export/commands.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "commands/export/build_export_data.h"
 #include "commands/export/fetch_goals_for_date_range.h"
@@ -76,17 +78,53 @@ std::string full_markdown(const AppState& state, const ExportData& data) {
   return render_markdown_report(data, day_goals, day_pomodoro, range_goals, stats);
 }
 
-lib::Reply export_for_llm(const lib::Args& args, lib::CommandContext& ctx) {
-  const auto start = args.required<std::string>("startDate");
-  const auto end = args.required<std::string>("endDate");
-  const auto format = args.required<std::string>("format");
-  auto built = build_export_data(*ctx.state, start, end, ctx.shell);
+// Days from start to end for sizing the text; a range the builder refuses
+// counts as one.
+size_t day_count(const std::string& start, const std::string& end) {
+  const auto first = support::parse_date_lenient(start);
+  const auto last = support::parse_date_lenient(end);
+  if (!first || !last) return 1;
+  return static_cast<size_t>(std::clamp<int64_t>(support::days_between(*first, *last) + 1, 1, kMaxExportDays));
+}
+
+}  // namespace
+
+std::variant<std::string, lib::Reply> export_document(const AppState& state, shell::Shell* emitter,
+                                                      const ExportRequest& request, DocumentForm form) {
+  const bool markdown = request.format == "markdown";
+  // The JSON document is written day by day straight into its text; the
+  // Markdown report needs the whole model, and is a fraction of its size.
+  std::optional<StreamedJsonDocument> document;
+  if (!markdown)
+    document.emplace(day_count(request.start, request.end), form == DocumentForm::Reply
+                                                                ? StreamedJsonDocument::Form::Quoted
+                                                                : StreamedJsonDocument::Form::Plain);
+  auto built = build_export_data(state, request.start, request.end, emitter,
+                                 markdown ? std::function<void(const DayExport&)>()
+                                          : [&](const DayExport& day) { document->add_day(day); });
   if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
   const auto& data = std::get<ExportData>(built);
   const int32_t total = data.summary.total_days;
-  if (ctx.shell) emit_export_progress(*ctx.shell, export_progress(total, total, end));
-  if (format == "markdown") return lib::Reply::ok(full_markdown(*ctx.state, data));
-  return lib::Reply::ok(render_json_document(data));
+  if (emitter) emit_export_progress(*emitter, export_progress(total, total, request.end));
+  if (markdown) {
+    std::string report = full_markdown(state, data);
+    if (form == DocumentForm::Reply) return lib::Reply::ok(std::move(report));
+    return report;
+  }
+  if (form == DocumentForm::Reply) return lib::Reply::ok_text(document->finish(data));
+  return document->finish(data);
+}
+
+ExportRequest export_request(const lib::Args& args) {
+  return {args.required<std::string>("startDate"), args.required<std::string>("endDate"),
+          args.required<std::string>("format")};
+}
+
+namespace {
+
+lib::Reply export_for_llm(const lib::Args& args, lib::CommandContext& ctx) {
+  auto made = export_document(*ctx.state, ctx.shell, export_request(args), DocumentForm::Reply);
+  return std::move(std::get<lib::Reply>(made));
 }
 
 lib::Reply export_to_markdown(const lib::Args& args, lib::CommandContext& ctx) {

@@ -1,41 +1,78 @@
 #include "commands/export/json_document.h"
 
+#include "support/record_text.h"
+
 namespace tamrix::commands::export_data {
 namespace {
 
-// A value's pretty text written straight onto `out` as it stands `depth`
-// levels in, with the same text support::to_pretty_json_text gives.
-void append_nested(std::string& out, const Json& value, unsigned depth) {
-  nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
-                                            Json::error_handler_t::replace);
-  writer.dump(value, true, false, 2, depth * 2);
+// Everything before the first day, with the opening of a list that has any.
+template <class Sink>
+void write_head(Sink& sink, const ExportData& data, bool has_days) {
+  support::PrettyWriter writer(sink);
+  sink.put("{\n  \"meta\": ");
+  writer.write(data.meta, 1);
+  sink.put(",\n  \"summary\": ");
+  writer.write(data.summary, 1);
+  sink.put(",\n  \"days\": ");
+  sink.put(has_days ? "[\n" : "[]");
+}
+
+template <class Sink>
+void write_day(Sink& sink, support::PrettyWriter<Sink>& writer, const DayExport& day, bool first) {
+  sink.put(first ? "    " : ",\n    ");
+  writer.write(day, 2);
+}
+
+template <class Sink>
+void write_tail(Sink& sink, bool has_days) {
+  sink.put(has_days ? "\n  ]\n}" : "\n}");
 }
 
 }  // namespace
 
 std::string render_json_document(const ExportData& data) {
-  std::string out = "{\n  \"meta\": ";
-  append_nested(out, support::to_json(data.meta), 1);
-  out += ",\n  \"summary\": ";
-  append_nested(out, support::to_json(data.summary), 1);
-  out += ",\n  \"days\": ";
-  if (data.days.empty()) {
-    out += "[]";
-  } else {
-    out += "[\n";
-    for (size_t i = 0; i < data.days.size(); ++i) {
-      // Room for the whole document, projected from the first day and given
-      // generously: unused capacity is never touched, while each regrowth of
-      // a large text copies it into fresh memory.
-      if (i == 1) out.reserve(out.size() * data.days.size() * 2 + 4096);
-      out += "    ";
-      append_nested(out, support::to_json(data.days[i]), 2);
-      out += i + 1 < data.days.size() ? ",\n" : "\n";
-    }
-    out += "  ]";
-  }
-  out += "\n}";
+  std::string out;
+  support::PlainText sink{out};
+  support::PrettyWriter writer(sink);
+  write_head(sink, data, !data.days.empty());
+  for (size_t i = 0; i < data.days.size(); ++i) write_day(sink, writer, data.days[i], i == 0);
+  write_tail(sink, !data.days.empty());
   return out;
+}
+
+template <class Sink>
+void StreamedJsonDocument::write_day_on(Sink sink, const DayExport& day) {
+  support::PrettyWriter writer(sink);
+  write_day(sink, writer, day, days_ == 0);
+}
+
+void StreamedJsonDocument::add_day(const DayExport& day) {
+  if (form_ == Form::Quoted) write_day_on(support::QuotedText{body_}, day);
+  else write_day_on(support::PlainText{body_}, day);
+  // Room for the whole text, projected from the first day and given
+  // generously: unused capacity is never touched, while each regrowth of a
+  // large text copies it into fresh memory.
+  const size_t projected = body_.size() / ++days_ * total_days_ + 64 * 1024;
+  if (body_.capacity() < projected) body_.reserve(projected * 2);
+}
+
+std::string StreamedJsonDocument::finish(const ExportData& data) {
+  std::string head;
+  if (form_ == Form::Quoted) {
+    head = "\"";
+    support::QuotedText head_sink{head};
+    write_head(head_sink, data, days_ > 0);
+    support::QuotedText sink{body_};
+    write_tail(sink, days_ > 0);
+    body_ += '"';
+  } else {
+    support::PlainText head_sink{head};
+    write_head(head_sink, data, days_ > 0);
+    support::PlainText sink{body_};
+    write_tail(sink, days_ > 0);
+  }
+  body_.insert(0, head);
+  return std::move(body_);
 }
 
 }  // namespace tamrix::commands::export_data

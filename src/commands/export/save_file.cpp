@@ -16,7 +16,17 @@ struct SaveRequest {
   ~SaveRequest() { reply->send(lib::Reply::fail("Dialog channel closed")); }
   std::shared_ptr<lib::ReplyChannel> reply;
   std::string content;
+  // Set: the document is built here, once the file is chosen.
+  std::optional<ExportRequest> document;
+  const AppState* state = nullptr;
 };
+
+lib::Reply write_requested(SaveRequest& request, const std::filesystem::path& path, shell::Shell* shell) {
+  if (!request.document) return write_export_file(path, request.content);
+  auto made = export_document(*request.state, shell, *request.document, DocumentForm::File);
+  if (auto* refused = std::get_if<lib::Reply>(&made)) return std::move(*refused);
+  return write_export_file(path, std::get<std::string>(made));
+}
 
 }  // namespace
 
@@ -27,9 +37,17 @@ lib::Reply write_export_file(const std::optional<std::filesystem::path>& chosen,
 }
 
 lib::Reply export_save_file(const lib::Args& args, lib::CommandContext& ctx) {
-  auto content = args.required<std::string>("content");
+  std::optional<ExportRequest> document;
+  std::string content;
+  // A content, if given, decides (and is read only once).
+  if (args.optional<std::string>("startDate") && !args.optional<std::string>("content"))
+    document = export_request(args);
+  else
+    content = args.required<std::string>("content");
   const auto default_filename = args.required<std::string>("defaultFilename");
   auto request = std::make_shared<SaveRequest>(ctx.reply, std::move(content));
+  request->document = std::move(document);
+  request->state = ctx.state;
   shell::Shell* shell = ctx.shell;
   shell->save_panel(default_filename, {save_filter_for(default_filename)},
                     [shell, request](std::optional<std::filesystem::path> chosen) {
@@ -39,8 +57,8 @@ lib::Reply export_save_file(const lib::Args& args, lib::CommandContext& ctx) {
                       }
                       // The write runs on the pool, not on the main thread
                       // that the panel answers on.
-                      shell->spawn_task([request, path = std::move(*chosen)] {
-                        request->reply->send(write_export_file(path, request->content));
+                      shell->spawn_task([shell, request, path = std::move(*chosen)] {
+                        request->reply->send(write_requested(*request, path, shell));
                       });
                     });
   return lib::Reply::later();

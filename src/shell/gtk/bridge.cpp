@@ -8,6 +8,7 @@
 #include "shell/gtk/impl.h"
 #include "support/json.h"
 #include "support/log.h"
+#include "support/utf8.h"
 
 namespace tamrix::shell::gtk {
 namespace {
@@ -115,8 +116,8 @@ struct PendingReply {
     bool ok;
     std::string text;
   };
-  static Text text_of(const lib::Reply& r) {
-    return r.is_ok() ? Text{true, support::to_json_text(r.value())} : Text{false, r.error()};
+  static Text text_of(lib::Reply r) {
+    return r.is_ok() ? Text{true, r.take_text()} : Text{false, r.error()};
   }
 
   void answer(const Text& t) {
@@ -130,7 +131,7 @@ struct PendingReply {
       webkit_script_message_reply_return_error_message(reply, t.text.c_str());
     }
   }
-  void answer(const lib::Reply& r) { answer(text_of(r)); }
+  void answer(lib::Reply r) { answer(text_of(std::move(r))); }
 };
 
 // Sends a reply from any thread, in order with the events; later sends are
@@ -141,12 +142,15 @@ std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_p
   return [&impl, slot](lib::Reply reply) {
     PendingReply* owned = slot->exchange(nullptr);
     if (!owned) return;
-    auto answer = [owned, text = PendingReply::text_of(reply)] {
+    auto answer = [owned, text = PendingReply::text_of(std::move(reply))] {
       std::unique_ptr<PendingReply> p(owned);
       p->answer(text);
     };
-    // Behind the events the command sent before it, even on the main thread.
-    impl.to_pages(std::move(answer));
+    // Behind the events the command sent before it, even on the main thread;
+    // a command answered at once on the main thread, with none waiting,
+    // answers without another turn of the main loop.
+    if (impl.pages_idle()) answer();
+    else impl.to_pages(std::move(answer));
   };
 }
 
@@ -197,7 +201,7 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
       const auto path = args.required<std::string>("path");
       static const std::regex allowed(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
       if (!std::regex_search(path, allowed))
-        return lib::Reply::fail("Refused to open " + path + ": only http, https, mailto and tel addresses open");
+        return lib::Reply::fail("Refused to open " + support::quote_prefix(path) + ": only http, https, mailto and tel addresses open");
       if (auto failed = impl.self.open_url(path)) return lib::Reply::fail(*failed);
       return lib::Reply::ok(nullptr);
     }

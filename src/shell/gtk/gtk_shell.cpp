@@ -3,6 +3,8 @@
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,14 @@ void GtkShell::limit_tasks(int threads) { impl_->task_threads = threads > 0 ? th
 
 Outcome GtkShell::build(const lib::AppContext& context) {
   auto& impl = *impl_;
+  // Large reply texts are made on pool threads. With the allocator's
+  // defaults each thread keeps an arena of its own, and the freed texts of
+  // a few megabytes stay in them for good (the threshold for mapping a block
+  // of its own rises with every large block freed). A fixed threshold gives
+  // such texts back when they go; few arenas keep the rest together.
+  mallopt(M_ARENA_MAX, 4);
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
   impl.context = context;
   const char* automation = std::getenv("TAMRIX_AUTOMATION");
   impl.automation = automation && std::string_view(automation) == "1";
@@ -179,8 +189,19 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                    "base-cache-directory", cache_dir.c_str(), nullptr);
-  impl.web_context = webkit_web_context_new_with_website_data_manager(data);
+  // The page process keeps what it once held (large report values, caches)
+  // until it feels pressed; without a limit of its own it measures against
+  // the whole machine and never does. Past a third of this it cleans up;
+  // nothing is ever killed.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
+  impl.web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                     "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data);
+  // One page of the program's own: no back-forward page cache, a small
+  // memory cache.
+  webkit_web_context_set_cache_model(impl.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   impl.register_schemes();
   impl.built = true;
   return std::nullopt;

@@ -84,6 +84,12 @@ struct GtkShell::Impl {
   // in the order they were handed over: a command's progress events reach
   // the page before its reply. Never runs `work` inline.
   void to_pages(std::function<void()> work);
+  // On the main thread with nothing bound for the pages waiting: what is
+  // handed over now may go at once and still keep the order.
+  bool pages_idle() {
+    std::lock_guard lock(page_mutex);
+    return on_main_thread() && page_queue.empty() && !page_drain_posted;
+  }
   std::mutex page_mutex;
   std::deque<std::function<void()>> page_queue;
   bool page_drain_posted = false;

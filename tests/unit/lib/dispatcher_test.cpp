@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "lib/dispatcher.h"
 #include "support/fake_shell.h"
@@ -120,7 +124,7 @@ TEST(Dispatcher, EveryCallGetsExactlyOneReply) {
   EXPECT_FALSE(p.replies[2].is_ok());
 }
 
-TEST(Dispatcher, TheProgramsTableHoldsOnlyKnownNamesAndAnswersJustTheSixCheapOnesAtOnce) {
+TEST(Dispatcher, TheProgramsTableHoldsOnlyKnownNamesAnswersTheCheapOnesAtOnceAndQueuesRangeReports) {
   // The whole fixed table; families still being built are not in it yet.
   const std::set<std::string> known = {
     "app_check_update", "app_focus", "app_get_icon", "app_open_download_page", "app_quit", "app_version",
@@ -152,15 +156,115 @@ TEST(Dispatcher, TheProgramsTableHoldsOnlyKnownNamesAndAnswersJustTheSixCheapOne
     "window_hide_overlay", "window_show", "window_show_goal", "window_show_overlay", "window_show_updates",
     "window_toggle",
   };
-  const std::set<std::string> sync = {"app_get_icon",         "get_all_app_defaults", "get_all_domain_defaults",
-                                      "get_defaults_path",    "save_app_defaults",    "save_domain_defaults"};
+  const std::set<std::string> sync = {"app_get_icon",      "app_version",       "get_all_app_defaults",
+                                      "get_all_domain_defaults", "get_defaults_path", "save_app_defaults",
+                                      "save_domain_defaults"};
+  const std::set<std::string> heavy = {
+      "tracker_get_timeline", "tracker_get_context_switch_stats", "tracker_get_productivity_score",
+      "tracker_get_range_summary", "tracker_get_history", "tracker_get_stats", "tracker_get_all_apps",
+      "export_for_llm", "export_to_markdown", "goals_get_progress_for_dates", "goals_get_all_progress_for_dates",
+      "goals_get_history", "habits_get_all", "habits_get_calendar", "browser_get_summary",
+      "browser_get_top_domains", "browser_search_tabs", "project_get_top"};
   EXPECT_EQ(known.size(), 113u);
   const auto& table = command_table();
   for (const auto& name : table.names()) {
     EXPECT_TRUE(known.count(name)) << "unknown command " << name;
-    EXPECT_EQ(table.find(name)->mode, sync.count(name) ? RunMode::Sync : RunMode::Task) << name;
+    const RunMode mode = sync.count(name) ? RunMode::Sync : heavy.count(name) ? RunMode::Heavy : RunMode::Task;
+    EXPECT_EQ(table.find(name)->mode, mode) << name;
   }
   for (const auto& name : sync) EXPECT_NE(table.find(name), nullptr) << name;
+  for (const auto& name : heavy) EXPECT_NE(table.find(name), nullptr) << name;
+}
+
+// Tasks on threads of their own, as the real pool runs them.
+struct ThreadedShell : testkit::FakeShell {
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  void spawn_task(std::function<void()> work) override {
+    std::lock_guard lock(mutex);
+    threads.emplace_back(std::move(work));
+  }
+  void join() {
+    for (;;) {
+      std::vector<std::thread> batch;
+      {
+        std::lock_guard lock(mutex);
+        batch.swap(threads);
+      }
+      if (batch.empty()) return;
+      for (auto& t : batch) t.join();
+    }
+  }
+};
+
+TEST(Dispatcher, ALightCallAnswersWhileRangeReportsQueueBeyondTheirFewPlaces) {
+  // Before, every report took a pool thread: a burst of them left a settings
+  // read waiting for the slowest year-long one.
+  CommandTable table;
+  ThreadedShell shell;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0, most = 0;
+  bool released = false;
+  std::vector<std::string> answered;
+  table.add("report", RunMode::Heavy, [&](const Args&, CommandContext&) {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++running);
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    --running;
+    return Reply::ok(1);
+  });
+  table.add("light", RunMode::Task, [](const Args&, CommandContext&) { return Reply::ok(2); });
+  auto call = [&](const std::string& name) {
+    dispatch(table, {name, Json::object(), "main", [&, name](Reply r) {
+               std::lock_guard lock(mutex);
+               answered.push_back(r.is_ok() ? name : r.error());
+               changed.notify_all();
+             }},
+             shell, nullptr);
+  };
+  for (int i = 0; i < 5; ++i) call("report");
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return running == kHeavyAtOnce; });
+  }
+  call("light");
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !answered.empty(); });
+    EXPECT_EQ(answered, std::vector<std::string>{"light"});
+    released = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answered.size() == 6; });
+  }
+  shell.join();
+  EXPECT_EQ(most, kHeavyAtOnce);
+}
+
+TEST(Dispatcher, AReplyOverTheBoundAnswersAClearErrorInstead) {
+  struct Case {
+    Reply reply;
+    size_t limit;
+    std::string error;  // empty: passes as it is
+  } cases[] = {
+      {Reply::ok(std::string(8, 'a')), 10, ""},        // "\"aaaaaaaa\"" is 10 bytes
+      {Reply::ok_text(std::string(3 * 1024 * 1024, '1')), 2 * 1024 * 1024,
+       "Reply too large (3 MB, at most 2 MB): choose a shorter range"},
+      {Reply::fail(std::string(100, 'x')), 10, std::string(100, 'x')},  // an error is not a result
+  };
+  for (auto& c : cases) {
+    Reply out = within_reply_limit(std::move(c.reply), c.limit);
+    if (c.error.empty()) {
+      EXPECT_TRUE(out.is_ok());
+      EXPECT_EQ(out.take_text(), "\"aaaaaaaa\"");
+    } else {
+      EXPECT_FALSE(out.is_ok());
+      EXPECT_EQ(out.error(), c.error);
+    }
+  }
+  // The real bound sits well above a month's export.
+  EXPECT_EQ(kMaxReplyBytes, 256u * 1024 * 1024);
 }
 
 }  // namespace

@@ -113,6 +113,35 @@ TEST(HostileCalls, AreRefusedClearlyAndStoreNothing) {
   EXPECT_TRUE(app.shell.emitted_names().empty());
 }
 
+TEST(HostileCalls, ATenMegabyteArgumentComesBackAsAShortError) {
+  // The whole argument used to be echoed: a 10 MB key made a 10 MB error.
+  testkit::TempDir home;
+  testkit::ScopedEnv data("XDG_DATA_HOME", (home.path() / "data").c_str());
+  testkit::TestApp app;
+  const std::string huge(10 * 1024 * 1024, 'A');
+  const std::string message_cases[] = {
+      R"({"command":"settings_get","args":{"key":")" + huge + R"("}})",
+      R"({"command":"settings_set","args":{"key":")" + huge + R"(","value":1}})",
+      R"({"command":"goals_get","args":{"id":")" + huge + R"("}})",
+      R"({"command":")" + huge + R"(","args":{}})",
+      R"({"command":"settings_get","args":{"key":")" + huge + "\x01\"}}",
+  };
+  for (const auto& message : message_cases) {
+    auto read = lib::read_call_message(message);
+    std::string error;
+    if (auto* refused = std::get_if<std::string>(&read)) {
+      error = *refused;
+    } else {
+      auto& call = std::get<lib::CallMessage>(read);
+      const bool known = lib::command_table().find(call.name) != nullptr;
+      error = known ? app.call(call.name, std::move(call.args)).error() : lib::not_found_text(call.name);
+    }
+    SCOPED_TRACE(error.substr(0, 80));
+    EXPECT_LT(error.size(), 400u);
+    EXPECT_NE(error.find("AAAA…"), std::string::npos);
+  }
+}
+
 TEST(HostileCalls, NestingUpToTheLimitStillReads) {
   // The root object and 127 arrays inside it: the deepest message accepted.
   auto read = lib::read_call_message(R"({"command":"x","args":)" + deep_array(127) + "}");

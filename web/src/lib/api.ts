@@ -222,6 +222,9 @@ export function createTamrixApi(shell: () => TamrixShell) {
         call<string>('export_for_llm', { startDate, endDate, format }),
       saveFile: (content: string, defaultFilename: string) =>
         call<boolean>('export_save_file', { content, defaultFilename }),
+      // The core builds the export itself once the file is chosen: for a range too large to carry to the page.
+      saveRange: (startDate: string, endDate: string, format: string, defaultFilename: string) =>
+        call<boolean>('export_save_file', { startDate, endDate, format, defaultFilename }),
       onProgress: onPayload<ExportProgress>('export:progress'),
     },
 

@@ -126,6 +126,27 @@ TEST(Export, ThreeDaysRenderAsTheGoldenMarkdownAndJson) {
   EXPECT_EQ(ex::render_json_document(data), support::to_pretty_json_text(support::to_json(data)));
 }
 
+TEST(Export, SavingARangeWritesTheDocumentTheExportWouldAnswer) {
+  // A year's document is too large to carry to the page and back: the save
+  // command builds it itself, once the file is chosen.
+  ExportFixture f;
+  seed_three_days(f);
+  for (const auto& [format, golden] : {std::pair{"json", "three_days.json"}, {"markdown", "three_days.md"}}) {
+    const auto path = f.data_home.path() / golden;
+    f.app->shell.next_panel_path = path;
+    auto saved = f.call("export_save_file", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"},
+                                             {"format", format}, {"defaultFilename", golden}});
+    ASSERT_TRUE(saved.is_ok()) << saved.error();
+    EXPECT_EQ(saved.value(), true);
+    expect_golden(golden, testkit::read_text(path));
+  }
+  f.app->shell.next_panel_path = f.data_home.path() / "none.json";
+  auto refused = f.call("export_save_file", {{"startDate", "2024-03-10"}, {"endDate", "2024-03-09"},
+                                             {"format", "json"}, {"defaultFilename", "none.json"}});
+  EXPECT_EQ(refused.error(), "No dates in range");
+  EXPECT_FALSE(std::filesystem::exists(f.data_home.path() / "none.json"));
+}
+
 // The export added a browser's app row and its tab rows (and an IDE's app
 // and project rows) together: 24 h 58 min active where the dashboard said
 // 16 h 5 min. A day's time sums are now the daily summary's.

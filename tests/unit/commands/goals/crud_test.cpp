@@ -257,7 +257,7 @@ TEST(GoalReads, ListNewestFirstAndAnswerNullForAMissingGoal) {
 
 namespace {
 
-TEST(GoalCommandTable, EveryGoalAndRestDayCommandRunsAsATask) {
+TEST(GoalCommandTable, EveryGoalAndRestDayCommandRunsOffTheMainThread) {
   for (const char* name :
        {"goals_get_all", "goals_get", "goals_create", "goals_update", "goals_delete", "goals_get_progress",
         "goals_get_progress_for_dates", "goals_get_all_progress", "goals_get_all_progress_for_dates",
@@ -267,7 +267,7 @@ TEST(GoalCommandTable, EveryGoalAndRestDayCommandRunsAsATask) {
         "habits_get_all", "habits_get_calendar"}) {
     const auto* command = lib::command_table().find(name);
     ASSERT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->mode, lib::RunMode::Task) << name;
+    EXPECT_NE(command->mode, lib::RunMode::Sync) << name;  // a task, or a heavy one
   }
 }
 

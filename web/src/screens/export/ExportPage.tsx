@@ -108,6 +108,23 @@ export function ExportView({ onBack }: { onBack: () => void }) {
     }
   };
 
+  // Too large to carry to the page: the core can still write it to a file.
+  const saveWhole = async () => {
+    if (!failure) return;
+    setSaveFailure(null);
+    try {
+      await window.tamrix.export.saveRange(
+        failure.startDate,
+        failure.endDate,
+        failure.format,
+        exportFileName(failure.startDate, failure.endDate, failure.format),
+      );
+    } catch (error) {
+      console.error('Failed to save file:', error);
+      setSaveFailure(String(error));
+    }
+  };
+  const tooLarge = failure?.text.startsWith('Reply too large') ?? false;
 
   return (
     <div data-screen="ExportPage" className="flex h-full flex-col">
@@ -212,7 +229,22 @@ export function ExportView({ onBack }: { onBack: () => void }) {
             </CardHeader>
             <CardContent className="flex flex-col gap-2 text-sm">
               <p className="select-text font-mono text-destructive">{failure.text}</p>
-              <p className="text-muted-foreground">Please try again.</p>
+              {tooLarge ? (
+                <>
+                  <p className="text-muted-foreground">Choose a shorter range, or save the whole export to a file.</p>
+                  <Button size="sm" className="gap-2 self-start" onClick={saveWhole}>
+                    <Download size={14} />
+                    Save to File
+                  </Button>
+                  {saveFailure !== null && (
+                    <p data-testid="save-failed" className="text-sm text-destructive">
+                      Failed to save file: {saveFailure}
+                    </p>
+                  )}
+                </>
+              ) : (
+                <p className="text-muted-foreground">Please try again.</p>
+              )}
             </CardContent>
           </Card>
         )}

@@ -1,0 +1,196 @@
+// Heavy use of the real program over the heavy generated year (not tests;
+// nothing here fails a build):
+//   - load: 50 concurrent year-wide report calls from the page (timeline,
+//     productivity score, switch stats, range summary, both exports, goal
+//     progress for dates, a 365-day history) while the program captures as
+//     always; during them, light calls (app_version, settings, tracker and
+//     pomodoro state) one after another, with their latency p50/p99; the
+//     PSS of the program and its WebKit processes, sampled every 200 ms,
+//     and its peak; every call answered (a value or an error text) and the
+//     program alive at the end. Targets: light p99 < 50 ms, peak < 2 GB.
+//   - navigation: one pass over every screen, then TAMRIX_BENCH_MINUTES
+//     (default 10) of moving between them; PSS after the pass and at the
+//     end. Target: the end within 1.2x of the level after the pass.
+// The database: see heavy_year_home.mjs.
+// Run as TAMRIX_BENCH_SCRIPT=heavy_bench.mjs bench/desktop/run.sh [load|navigation].
+import { readdirSync, readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { invoke, navigate, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+import { heavyYearHome } from './heavy_year_home.mjs';
+
+const MINUTES = Number(process.env.TAMRIX_BENCH_MINUTES || 10);
+const CALLS = 50;
+
+
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+};
+const mib = (kb) => (kb / 1024).toFixed(0);
+
+// Every process under `root` (the driver starts the program, the program its
+// WebKit processes), with its command name.
+function descendants(root) {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), { ppid: Number(fields[1]), comm: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')) });
+    } catch {}
+  }
+  const out = [];
+  const walk = (pid) => {
+    for (const [child, p] of parents) if (p.ppid === pid) { out.push({ pid: child, comm: p.comm }); walk(child); }
+  };
+  walk(root);
+  return out;
+}
+
+function pssKb(pid) {
+  try {
+    const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m);
+    return m ? Number(m[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// The program's processes: itself and its WebKit helpers (not the driver).
+function programTree(driverPid) {
+  return descendants(driverPid);
+}
+const treePss = (driverPid) => programTree(driverPid).reduce((sum, p) => sum + pssKb(p.pid), 0);
+function pssByProcess(driverPid) {
+  const by = {};
+  for (const p of programTree(driverPid)) by[p.comm] = (by[p.comm] || 0) + pssKb(p.pid);
+  return Object.entries(by).map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
+}
+
+async function withProgram(work) {
+  const home = heavyYearHome();
+  const session = await startSession(home.env);
+  try {
+    await work(session);
+  } finally {
+    await session.stop();
+    home.remove();
+  }
+}
+
+// The driver's pid: the program is its child.
+function driverPid() {
+  const mine = descendants(process.pid);
+  const driver = mine.find((p) => p.comm === 'WebKitWebDriver');
+  if (!driver) throw new Error('no WebKitWebDriver under this benchmark');
+  return driver.pid;
+}
+
+// Runs in the page: CALLS heavy calls at once, light calls in a row while any
+// is open; answers the light latencies and how each heavy call ended.
+const LOAD = `
+  const [calls, start, end, goalId, done] = arguments;
+  const shell = window.__tamrixShell;
+  const range = { startDate: start, endDate: end };
+  const heavy = [
+    ['tracker_get_timeline', range],
+    ['tracker_get_productivity_score', range],
+    ['tracker_get_context_switch_stats', range],
+    ['tracker_get_range_summary', range],
+    ['export_for_llm', { ...range, format: 'json' }],
+    ['export_for_llm', { ...range, format: 'markdown' }],
+    ['goals_get_progress_for_dates', { id: goalId, ...range }],
+    ['tracker_get_history', { days: 365 }],
+  ];
+  const light = [['app_version', {}], ['settings_get_all', {}], ['tracker_status', {}], ['pomodoro_get_state', {}]];
+  const outcomes = {};
+  let open = calls;
+  const t0 = performance.now();
+  for (let i = 0; i < calls; i++) {
+    const [name, args] = heavy[i % heavy.length];
+    shell.invoke(name, args).then(
+      () => { outcomes[name + ' ok'] = (outcomes[name + ' ok'] || 0) + 1; },
+      (error) => { const k = name + ' error: ' + String(error).slice(0, 80); outcomes[k] = (outcomes[k] || 0) + 1; },
+    ).finally(() => { open -= 1; });
+  }
+  const latencies = [];
+  (async () => {
+    for (let i = 0; open > 0; i++) {
+      const [name, args] = light[i % light.length];
+      const t = performance.now();
+      await shell.invoke(name, args);
+      latencies.push(performance.now() - t);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    done({ latencies, outcomes, seconds: (performance.now() - t0) / 1000 });
+  })().catch((error) => done({ failed: String(error) }));`;
+
+async function load() {
+  await withProgram(async ({ driver }) => {
+    const pid = driverPid();
+    const days = await invoke(driver, 'export_get_available_dates');
+    if (days.error || days.ok.length === 0) throw new Error(`nothing to load: ${days.error ?? 'no dates'}`);
+    const end = days.ok[0];
+    const start = days.ok[Math.min(days.ok.length - 1, 364)];
+    const goals = await invoke(driver, 'goals_get_all');
+    const goalId = goals.ok?.[0]?.id ?? 1;
+    console.log(`load: ${CALLS} calls over ${start} .. ${end}; PSS before ${mib(treePss(pid))} MiB (${pssByProcess(pid)})`);
+    let peak = 0;
+    let peakDetail = '';
+    let sampling = true;
+    const sampler = (async () => {
+      while (sampling) {
+        const now = treePss(pid);
+        if (now > peak) { peak = now; peakDetail = pssByProcess(pid); }
+        await sleep(200);
+      }
+    })();
+    await driver.manage().setTimeouts({ script: 3600000 });
+    const result = await driver.executeAsyncScript(LOAD, CALLS, start, end, goalId);
+    sampling = false;
+    await sampler;
+    if (result.failed) throw new Error(result.failed);
+    const l = result.latencies;
+    console.log(`  all ${CALLS} answered in ${result.seconds.toFixed(1)} s:`);
+    for (const [k, n] of Object.entries(result.outcomes)) console.log(`    ${n} x ${k}`);
+    console.log(`  light calls during it: ${l.length}, p50 ${quantile(l, 0.5).toFixed(1)} ms, p99 ${quantile(l, 0.99).toFixed(1)} ms, max ${Math.max(...l).toFixed(1)} ms (target p99 < 50 ms)`);
+    console.log(`  PSS peak ${mib(peak)} MiB (${peakDetail}) (target < 2048 MiB)`);
+    const alive = await invoke(driver, 'app_version');
+    console.log(`  program alive afterwards: ${alive.ok ? 'yes' : 'NO ' + alive.error}`);
+  });
+}
+
+const SCREENS = ['#/', '#/timeline', '#/history', '#/goals', '#/screen-time', '#/pomodoro', '#/pomodoro/history', '#/export', '#/settings', '#/updates'];
+
+async function passOverScreens(driver) {
+  for (const screen of SCREENS) {
+    await navigate(driver, screen);
+    await waitFor(`screen ${screen}`, () => driver.executeScript('return !document.getElementById("loading-screen") && !!document.querySelector("[data-screen]")'), 60000);
+    await sleep(500);
+  }
+}
+
+async function navigation() {
+  await withProgram(async ({ driver }) => {
+    const pid = driverPid();
+    await passOverScreens(driver);
+    const level = treePss(pid);
+    console.log(`navigation: after one pass over ${SCREENS.length} screens PSS ${mib(level)} MiB (${pssByProcess(pid)})`);
+    const end = Date.now() + MINUTES * 60000;
+    let passes = 0;
+    let highest = level;
+    while (Date.now() < end) {
+      await passOverScreens(driver);
+      passes += 1;
+      highest = Math.max(highest, treePss(pid));
+    }
+    const last = treePss(pid);
+    console.log(`  after ${MINUTES} min more (${passes} passes): PSS ${mib(last)} MiB (${pssByProcess(pid)}), highest ${mib(highest)} MiB`);
+    console.log(`  end / after first pass: ${(last / level).toFixed(2)}x (target <= 1.2x)`);
+  });
+}
+
+const only = process.argv[2];
+if (!only || only === 'load') await load();
+if (!only || only === 'navigation') await navigation();
