@@ -21,7 +21,8 @@ struct SetupResult {
   bool main_listener_attached = false;
 };
 
-// Runs on the main thread once the shell's `main` window exists (hidden).
+// Runs on the main thread once the shell runs (`main` is built at its first
+// show).
 // Ends the process on the failures the program cannot run without; answers
 // the tray's failure. `state` is filled before anything that needs it.
 // Capture starts (two seconds later, on its own thread) only with a platform.

@@ -175,13 +175,8 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     return text;
   }
 
-  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identity.bundle_id + ".webview";
-  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
-  impl.web_context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  impl.register_schemes();
+  // A driver connects to the context before any window shows.
+  if (impl.automation) impl.open_web_context();
   impl.built = true;
   return std::nullopt;
 }
@@ -203,9 +198,26 @@ int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
   return impl.exit_code;
 }
 
+void GtkShell::Impl::open_web_context() {
+  if (web_context) return;
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identity.bundle_id + ".webview";
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  web_context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_schemes();
+}
+
 void GtkShell::Impl::ready_event() {
   ready = true;
-  if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+  // A driver works in the view that exists at start; otherwise nothing of the
+  // page (nor its web processes) is made before the window is first shown.
+  if (automation || context.main_window.visible) {
+    if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+  } else {
+    main_deferred = true;
+  }
   if (setup) {
     if (auto failed = setup(self)) lib::fatal("Failed to setup app", *failed);
   }
