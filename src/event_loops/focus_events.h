@@ -46,6 +46,7 @@ struct FocusEvent {
   std::optional<std::string> windowTitle;
   std::optional<std::string> url;  // browsers only
   std::optional<ViewportBounds> viewportBounds;  // browsers only
+  int64_t at_ms = 0;  // ms since the epoch when the change happened; 0: when handled
 };
 
 // The second queue's element: the event unchanged and an application path
@@ -61,7 +62,8 @@ class ObserverSenderSlot {
   // false when the slot already held a sender (this one is dropped).
   bool fill(Sender<FocusEvent> sender);
   // The sending rule: offered without waiting; dropped silently when the
-  // slot is empty, the queue full or its receiver gone.
+  // slot is empty, the queue full or its receiver gone. An event without
+  // its moment gets the moment it is sent.
   void send(FocusEvent event);
   // Events waiting in the first queue (0 while the slot is empty).
   size_t queued();
