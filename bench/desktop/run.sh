@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop benchmarks under Xvfb and a private session bus, with the
 # same environment as the desktop tests. Prints the figures; never fails on them.
-# An argument picks one: start (start-up, empty against a heavy year) or bridge.
+# An argument picks one: start (start-up, empty against a heavy year), bridge
+# or memory (PSS hidden and shown).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -d tests/desktop/node_modules ]; then

@@ -8,13 +8,15 @@
 //     echo handler and a reply of a chosen size): app_version against the bare
 //     echo, and a 200 KB structured reply against the bare round trip of the
 //     same text as one string. Measurements of a pair alternate, so both see
-//     the same load.
+//     the same load;
+//   - memory (memory.mjs): PSS of a start with --hidden and of a shown one.
 // Run with bench/desktop/run.sh, which provides the X display and session bus.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, startSession } from '../../tests/desktop/e2e/harness.mjs';
-import { median, report } from './figures.mjs';
+import { figures, median, report } from './figures.mjs';
+import { memory } from './memory.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(import.meta.dirname, '../../build');
 const STARTS = Number(process.env.TAMRIX_BENCH_STARTS || 9);
@@ -111,3 +113,4 @@ async function bridge() {
 const only = process.argv[2];
 if (!only || only === 'start') await startUp();
 if (!only || only === 'bridge') await bridge();
+if (!only || only === 'memory') await memory({ starts: STARTS, figures, median });

@@ -26,19 +26,10 @@ class QuietShell final : public shell::Shell {
   void run_on_main_after(std::chrono::milliseconds, std::function<void()> work) override { work(); }
   void spawn_task(std::function<void()> work) override { work(); }
   void exit(int) override {}
-  bool has_window(std::string_view) override { return false; }
-  shell::Outcome create_window(const shell::WindowSpec&) override { return {}; }
-  shell::Outcome show_window(std::string_view) override { return {}; }
-  shell::Outcome hide_window(std::string_view) override { return {}; }
-  shell::Outcome close_window(std::string_view) override { return {}; }
-  shell::Outcome focus_window(std::string_view) override { return {}; }
-  shell::Outcome unminimize_window(std::string_view) override { return {}; }
-  shell::Outcome maximize_window(std::string_view) override { return {}; }
-  std::optional<bool> is_window_visible(std::string_view) override { return false; }
-  shell::Outcome set_window_geometry(std::string_view, const shell::Rect&) override { return {}; }
-  shell::Outcome set_always_on_top(std::string_view, bool) override { return {}; }
-  shell::Outcome set_activation_policy(shell::ActivationPolicy) override { return {}; }
-  std::optional<shell::Rect> monitor_of(std::string_view) override { return {}; }
+  void apply(shell::WindowIntent, std::function<void(shell::Outcome)> done) override {
+    if (done) done(std::nullopt);
+  }
+  std::optional<bool> is_window_visible(std::string_view) override { return std::nullopt; }
   shell::Outcome install_tray(shell::TraySpec) override { return {}; }
   void set_tray_title(std::string_view) override {}
   shell::Outcome register_shortcut(const shell::Shortcut&, std::function<void(bool)>) override { return {}; }

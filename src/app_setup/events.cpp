@@ -52,8 +52,7 @@ bool handle_window_event(shell::Shell& shell, std::string_view label, const shel
       event_loops::current_app_cache().set({"com.tamrix.app", "Tamrix", 0});
       return false;
     case shell::WindowEvent::Kind::CloseRequested:
-      shell.hide_window(kMainWindow);
-      shell.set_activation_policy(shell::ActivationPolicy::Accessory);
+      hide_main_to_tray(shell);
       return true;
   }
   return false;

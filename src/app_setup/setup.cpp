@@ -43,7 +43,7 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
 
   if (auto failed = setup_tray(shell)) return failed;
   setup_global_shortcut(shell);
-  result.main_listener_attached = shell.has_window(kMainWindow);
+  result.main_listener_attached = shell.is_window_visible(kMainWindow).has_value();
 
   if (platform) {
     try {
@@ -58,12 +58,12 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
     log::info("tamrix_lib", "Skipping window show - launched at login (hidden mode)");
     return std::nullopt;
   }
-  if (shell.has_window(kMainWindow) && !shell.is_window_visible(kMainWindow).value_or(false)) {
-    shell.set_activation_policy(shell::ActivationPolicy::Regular);
-    shell.show_window(kMainWindow);
-    shell.unminimize_window(kMainWindow);
-    shell.focus_window(kMainWindow);
-  }
+  // On the main thread the question costs no wait.
+  if (shell.is_window_visible(kMainWindow).value_or(false)) return std::nullopt;
+  shell::WindowIntent show;
+  show.label = std::string(kMainWindow);
+  show.policy = shell::ActivationPolicy::Regular;
+  shell.apply(std::move(show));
   return std::nullopt;
 }
 

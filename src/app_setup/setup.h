@@ -25,8 +25,8 @@ struct SetupResult {
 // Shows a failed start to the user (a message window) before the end.
 using StartFailureNotice = std::function<void(const StartFailureText&)>;
 
-// Runs on the main thread once the shell's `main` window exists (hidden).
-// Ends the process on the failures the program cannot run without (a
+// Runs on the main thread once the shell runs (`main` is built at its first
+// show). Ends the process on the failures the program cannot run without (a
 // database that cannot be opened is told through `notice` first); answers
 // the tray's failure. `state` is filled before anything that needs it.
 // Capture starts (two seconds later, on its own thread) only with a platform.

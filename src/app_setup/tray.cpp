@@ -87,17 +87,17 @@ void tray_menu_handler(shell::Shell& shell, std::string_view item_id) {
   const auto event = tray_menu_event(item_id);
   if (!event) return;
   // Closed, not hidden: the screen the user asked for replaces the blocking.
-  for (auto label : {kLimitOverlay, kPomodoroOverlay})
-    if (shell.has_window(label)) shell.close_window(label);
+  for (auto label : {kLimitOverlay, kPomodoroOverlay}) close_if_present(shell, label);
   show_main_window(shell);
-  if (shell.has_window(kMainWindow)) shell.emit(*event, nullptr);
+  if (shell.is_window_visible(kMainWindow)) shell.emit(*event, nullptr);
 }
 
 void tray_icon_handler(shell::Shell& shell, const shell::TrayClick& click) {
   if (click.button != shell::MouseButton::Left || !click.released) return;
-  if (!shell.has_window(kMainWindow)) return;
-  if (shell.is_window_visible(kMainWindow).value_or(false)) {
-    shell.hide_window(kMainWindow);  // keeps the taskbar entry
+  const auto shown = shell.is_window_visible(kMainWindow);
+  if (!shown) return;
+  if (*shown) {
+    hide_if_present(shell, kMainWindow);  // keeps the taskbar entry
     return;
   }
   show_main_window(shell);
@@ -143,10 +143,10 @@ void setup_global_shortcut(shell::Shell& shell) {
 
 void toggle_main_shortcut_handler(shell::Shell& shell, bool pressed) {
   if (!pressed) return;
-  if (!shell.has_window(kMainWindow)) return;
-  if (shell.is_window_visible(kMainWindow).value_or(false)) {
-    shell.hide_window(kMainWindow);
-    shell.set_activation_policy(shell::ActivationPolicy::Accessory);
+  const auto shown = shell.is_window_visible(kMainWindow);
+  if (!shown) return;
+  if (*shown) {
+    hide_main_to_tray(shell);
     return;
   }
   show_main_window(shell);

@@ -11,56 +11,64 @@ namespace {
 using app_setup::kLimitOverlay;
 using app_setup::kMainWindow;
 using app_setup::kPomodoroOverlay;
-using app_setup::kUpdateWindow;
 
 lib::Reply answer(const shell::Outcome& outcome) {
   return outcome ? lib::Reply::fail(*outcome) : lib::Reply::ok(nullptr);
 }
 
-// Answers through the reply channel once the main window's front hold ends.
+// Answers through the reply channel once the main loop has carried it out.
+app_setup::Done reply_when_done(lib::CommandContext& ctx) {
+  return [reply = ctx.reply](shell::Outcome o) { reply->send(answer(o)); };
+}
+
+// Answers once the main window's front hold ends.
 lib::Reply show_main_later(lib::CommandContext& ctx) {
-  app_setup::show_and_focus_main(*ctx.shell, [reply = ctx.reply](shell::Outcome o) { reply->send(answer(o)); });
+  app_setup::show_main_window(*ctx.shell, reply_when_done(ctx));
+  return lib::Reply::later();
+}
+
+lib::Reply hide_main_later(lib::CommandContext& ctx) {
+  app_setup::hide_main_to_tray(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_show(const lib::Args&, lib::CommandContext& ctx) { return show_main_later(ctx); }
 
-lib::Reply window_hide(const lib::Args&, lib::CommandContext& ctx) {
-  return answer(app_setup::hide_main_to_tray(*ctx.shell));
-}
+lib::Reply window_hide(const lib::Args&, lib::CommandContext& ctx) { return hide_main_later(ctx); }
 
 lib::Reply window_toggle(const lib::Args&, lib::CommandContext& ctx) {
-  auto& shell = *ctx.shell;
-  if (!shell.has_window(kMainWindow)) return lib::Reply::ok(nullptr);
-  if (shell.is_window_visible(kMainWindow).value_or(false)) return answer(app_setup::hide_main_to_tray(shell));
-  return show_main_later(ctx);
+  const auto shown = ctx.shell->is_window_visible(kMainWindow);
+  if (!shown) return lib::Reply::ok(nullptr);
+  return *shown ? hide_main_later(ctx) : show_main_later(ctx);
 }
 
 lib::Reply window_show_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  return answer(app_setup::show_pomodoro_overlay(*ctx.shell, "Focus Mode", app_setup::FullScreen{}, false,
-                                                 app_setup::OnFailure::Stop));
+  app_setup::show_pomodoro_overlay(*ctx.shell, "Focus Mode", app_setup::FullScreen{}, false, reply_when_done(ctx));
+  return lib::Reply::later();
 }
 
 lib::Reply window_hide_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  return answer(app_setup::hide_if_present(*ctx.shell, kPomodoroOverlay));
+  app_setup::hide_if_present(*ctx.shell, kPomodoroOverlay, reply_when_done(ctx));
+  return lib::Reply::later();
 }
 
 lib::Reply window_hide_limit_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  return answer(app_setup::hide_if_present(*ctx.shell, kLimitOverlay));
+  app_setup::hide_if_present(*ctx.shell, kLimitOverlay, reply_when_done(ctx));
+  return lib::Reply::later();
 }
 
 lib::Reply window_show_goal(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_id = args.required<int64_t>("goalId");
   auto* desktop = ctx.shell;
   app_setup::hide_if_present(*desktop, kLimitOverlay);
-  app_setup::show_and_focus_main(*desktop, [desktop, goal_id, reply = ctx.reply](shell::Outcome o) {
+  app_setup::show_main_window(*desktop, [desktop, goal_id, reply = ctx.reply](shell::Outcome o) {
     if (o) {
       reply->send(lib::Reply::fail(*o));
       return;
     }
     // A second pause lets the page settle in front before it navigates.
     desktop->run_on_main_after(app_setup::kFrontHold, [desktop, goal_id, reply] {
-      if (!desktop->has_window(kMainWindow))
+      if (!desktop->is_window_visible(kMainWindow))
         log::warn("tamrix_lib::commands::window", "Main window not found for goal navigation");
       else
         desktop->emit("navigate:goal-detail", goal_id);
@@ -71,18 +79,9 @@ lib::Reply window_show_goal(const lib::Args& args, lib::CommandContext& ctx) {
 }
 
 lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
-  auto& shell = *ctx.shell;
-  const bool main_hidden = !shell.has_window(kMainWindow) || !shell.is_window_visible(kMainWindow).value_or(true);
-  if (shell.has_window(kUpdateWindow)) {
-    if (auto failed = shell.show_window(kUpdateWindow)) return lib::Reply::fail(*failed);
-    if (auto failed = shell.focus_window(kUpdateWindow)) return lib::Reply::fail(*failed);
-  } else {
-    if (auto failed = shell.create_window(app_setup::update_window_spec())) return lib::Reply::fail(*failed);
-    shell.focus_window(kUpdateWindow);
-  }
-  // Only the update window on screen: no taskbar entry for the program.
-  if (main_hidden) shell.set_activation_policy(shell::ActivationPolicy::Accessory);
-  return lib::Reply::ok(nullptr);
+  const bool main_on_screen = ctx.shell->is_window_visible(kMainWindow).value_or(false);
+  app_setup::show_update_window(*ctx.shell, main_on_screen, reply_when_done(ctx));
+  return lib::Reply::later();
 }
 
 }  // namespace

@@ -146,14 +146,15 @@ bool PollingLoop::limit_step() {
   if (!block) return true;
 
   *state_.current_limit_block.write() = *block;
-  bool have_window = shell_.has_window(app_setup::kLimitOverlay);
-  if (!have_window) have_window = app_setup::create_limit_overlay(shell_);
-  if (have_window && !shell_.is_window_visible(app_setup::kLimitOverlay).value_or(false)) {
-    log::info(kTarget, "Showing limit overlay for {}", block->goal.name);
-    shell_.maximize_window(app_setup::kLimitOverlay);
-    shell_.show_window(app_setup::kLimitOverlay);
-    shell_.focus_window(app_setup::kLimitOverlay);
-  }
+  // Asked on the main loop, where the answer costs no wait: an overlay on
+  // screen is left where it is.
+  shell_.run_on_main([&shell = shell_, goal = block->goal.name] {
+    const auto shown = shell.is_window_visible(app_setup::kLimitOverlay);
+    if (shown.value_or(false)) return;
+    // A missing overlay is built shown, which is no news.
+    if (shown) log::info(kTarget, "Showing limit overlay for {}", goal);
+    app_setup::show_limit_overlay(shell, app_setup::Maximized{});
+  });
   shell_.emit("limit:blocked", limit_blocked_payload(*block));
   return true;
 }

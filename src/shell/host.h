@@ -54,8 +54,9 @@ class Host {
   virtual ~Host() = default;
 
   virtual void add_plugin(Plugin plugin, PluginSettings settings = {}) = 0;
-  // Runs once at the loop's ready event, after the context's windows exist; a
-  // failure ends the process.
+  // Runs once at the loop's ready event; a failure ends the process. The
+  // context's `main` window is built by its first show (at once under
+  // automation).
   virtual void on_setup(std::function<Outcome(Shell&)> hook) = 0;
   // Sees the events of every window; answers true to prevent a close.
   virtual void on_window_event(std::function<bool(Shell&, std::string_view label, const WindowEvent&)> handler) = 0;

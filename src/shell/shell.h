@@ -2,15 +2,15 @@
 // What the core needs of the desktop shell. The real one (GTK + WebKit) lives
 // in shell/gtk; tests use a scripted fake. No toolkit type appears here.
 //
-// Window operations may be called from any thread: off the main thread they
-// wait for the main thread to carry them out, so a caller must not hold a
-// lock of the shared state while it calls one.
+// Window changes are whole intents posted to the main loop: no thread waits
+// for the window system to carry them out.
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "support/json.h"
@@ -44,6 +44,31 @@ struct WindowSpec {
   bool visible = false;
   bool focused = false;  // take keyboard focus when shown
   bool accepts_first_click = false;  // a click while another program is in front reaches the page
+};
+
+// Where a shown window goes: over a browser's page area (screen points, origin
+// at the top left of the main display), maximised, or borderless full screen
+// when built (an existing window is maximised instead). monostate: as it is.
+struct PageArea {
+  Rect bounds;
+};
+struct Maximized {};
+struct FullScreen {};
+using Placement = std::variant<std::monostate, PageArea, Maximized, FullScreen>;
+
+// A whole change of one window; the main loop skips what is already so.
+struct WindowIntent {
+  enum class Kind {
+    Show,   // built from `spec` when missing (no spec: a missing one stays missing), placed, shown, focused
+    Hide,   // hidden when present
+    Close,  // destroyed when present; the next show builds it again
+  };
+  Kind kind = Kind::Show;
+  std::string label;
+  std::optional<WindowSpec> spec;
+  Placement placement;
+  std::chrono::milliseconds front_hold{0};  // Show: kept above other windows this long
+  std::optional<ActivationPolicy> policy;   // Show: set first; Hide: set once hidden
 };
 
 struct FileFilter {
@@ -94,22 +119,13 @@ class Shell {
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;
 
-  // Windows, by label. Operations on a missing window fail with a text.
-  virtual bool has_window(std::string_view label) = 0;
-  virtual Outcome create_window(const WindowSpec& spec) = 0;
-  virtual Outcome show_window(std::string_view label) = 0;
-  virtual Outcome hide_window(std::string_view label) = 0;
-  // Destroys the window; its next use builds it again.
-  virtual Outcome close_window(std::string_view label) = 0;
-  virtual Outcome focus_window(std::string_view label) = 0;
-  virtual Outcome unminimize_window(std::string_view label) = 0;
-  virtual Outcome maximize_window(std::string_view label) = 0;
+  // Carries `intent` out on the main loop and never waits for it; `done`, when
+  // given, runs there afterwards with the outcome (after the front hold).
+  virtual void apply(WindowIntent intent, std::function<void(Outcome)> done = {}) = 0;
+  // Whether the window is on screen (a minimised one is not); nothing when it
+  // does not exist. Off the main thread it waits for the main loop, so capture
+  // never asks.
   virtual std::optional<bool> is_window_visible(std::string_view label) = 0;
-  virtual Outcome set_window_geometry(std::string_view label, const Rect& rect) = 0;
-  virtual Outcome set_always_on_top(std::string_view label, bool on) = 0;
-  virtual Outcome set_activation_policy(ActivationPolicy policy) = 0;
-  // Geometry of the monitor that shows `label` (the primary one if unknown).
-  virtual std::optional<Rect> monitor_of(std::string_view label) = 0;
 
   // The tray icon with its menu, once per process.
   virtual Outcome install_tray(TraySpec spec) = 0;

@@ -1,7 +1,7 @@
 // The GTK shell itself on the test desktop (Xvfb, a private session bus with
 // the fake tray host and notification daemon of desktop_probe): a break
 // reminder reaches the notification daemon, the tray registers with the host,
-// overlays are real windows, window operations from a task thread are carried
+// overlays are real windows, window intents from a task thread are carried
 // out on the main thread, the task pool keeps to its thread limit, and under
 // automation the file panels take the test's answers. One application per
 // process, so one test.
@@ -55,7 +55,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   std::atomic<int> running{0}, most_at_once{0}, finished{0};
   gtk.limit_tasks(3);
   shell::Outcome notified = "not sent";
-  bool overlay_cycle = false;
+  std::atomic<bool> overlay_cycle{false};
   std::optional<std::filesystem::path> saved, opened = "not answered";
   int polls = 0;
   // Outlives the setup closure: each pass schedules the next through it.
@@ -66,20 +66,28 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
     // The body names a program, whose name may hold markup.
     notified = s.notify("Time for a break", "You've been using <b>x</b> & <img src=y> for 5 minutes.", "default");
 
-    EXPECT_TRUE(app_setup::create_limit_overlay(s));
-    overlay_cycle = s.is_window_visible("limit-overlay") == true &&
-                    !s.set_window_geometry("limit-overlay", {10, 10, 400, 300}) && !s.hide_window("limit-overlay") &&
-                    s.is_window_visible("limit-overlay") == false && !s.close_window("limit-overlay") &&
-                    !s.has_window("limit-overlay");
-    EXPECT_EQ(s.hide_window("limit-overlay"), "window not found: limit-overlay");
+    // Intents are carried out in order on the main loop; a question there
+    // answers at once.
+    app_setup::show_limit_overlay(s, shell::PageArea{{10, 10, 400, 300}});
+    s.run_on_main([&s, &overlay_cycle] {
+      if (s.is_window_visible("limit-overlay") != true) return;
+      app_setup::hide_if_present(s, app_setup::kLimitOverlay, [&s, &overlay_cycle](shell::Outcome hidden) {
+        if (hidden || s.is_window_visible("limit-overlay") != false) return;
+        app_setup::close_if_present(s, app_setup::kLimitOverlay);
+        s.run_on_main([&s, &overlay_cycle] { overlay_cycle = !s.is_window_visible("limit-overlay").has_value(); });
+      });
+    });
 
     s.save_panel("tamrix-export-2025-03-01.md", {{"Markdown", {"md"}}}, [&](auto path) { saved = path; });
     // An empty answer is a cancelled panel.
     s.open_panel("Select Application", {}, {}, [&](auto path) { opened = path; });
 
     s.spawn_task([&s, &seen_from_task] {
-      // Off the main thread: waits for the main loop to answer.
-      seen_from_task = s.has_window("main") && !s.show_window("main");
+      // Off the main thread a question waits for the main loop; an intent does not.
+      if (!s.is_window_visible("main").has_value()) return;
+      app_setup::show_main_window(s, [&s, &seen_from_task](shell::Outcome shown) {
+        seen_from_task = !shown && s.is_window_visible("main") == true;
+      });
     });
     for (int i = 0; i < kTasks; ++i) {
       s.spawn_task([&] {
@@ -93,10 +101,10 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
       });
     }
     // Wait for the tray host and the notification daemon to have heard us.
-    poll = [&s, &poll, &polls, &finished, bus_log, log_start] {
+    poll = [&s, &poll, &polls, &finished, &seen_from_task, bus_log, log_start] {
       const auto tail = read_log(bus_log).substr(log_start);
       const bool heard = tail.find("tray-registered") != std::string::npos &&
-                         tail.find("Time for a break") != std::string::npos && finished == kTasks;
+                         tail.find("Time for a break") != std::string::npos && finished == kTasks && seen_from_task;
       if (heard || ++polls > 100) s.exit(0);
       else s.run_on_main_after(100ms, poll);
     };

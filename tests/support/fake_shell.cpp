@@ -1,6 +1,14 @@
 #include "support/fake_shell.h"
 
+#include <gtest/gtest.h>
+
 namespace tamrix::testkit {
+namespace {
+
+// Set while main-loop work (or a task) runs inline on a test's own thread.
+thread_local bool g_in_main_work = false;
+
+}  // namespace
 
 void FakeShell::record(std::string call) {
   std::lock_guard lock(mutex_);
@@ -19,7 +27,10 @@ void FakeShell::run_on_main(std::function<void()> work) {
     return;
   }
   lock.unlock();
+  const bool outer = g_in_main_work;
+  g_in_main_work = true;
   work();
+  g_in_main_work = outer;
 }
 
 void FakeShell::run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) {
@@ -34,83 +45,106 @@ void FakeShell::exit(int code) {
   exit_code_ = code;
 }
 
-shell::Outcome FakeShell::failure(const std::string& op, std::string_view label) {
-  auto it = failing.find(op + " " + std::string(label));
-  if (it == failing.end()) return std::nullopt;
-  return it->second;
+namespace {
+
+const char* kind_name(shell::WindowIntent::Kind kind) {
+  switch (kind) {
+    case shell::WindowIntent::Kind::Show: return "show";
+    case shell::WindowIntent::Kind::Hide: return "hide";
+    case shell::WindowIntent::Kind::Close: return "close";
+  }
+  return "?";
 }
 
-bool FakeShell::has_window(std::string_view label) {
-  std::lock_guard lock(mutex_);
-  return windows_.find(label) != windows_.end();
-}
+}  // namespace
 
-shell::Outcome FakeShell::create_window(const shell::WindowSpec& spec) {
-  record("create_window " + spec.label);
+shell::Outcome FakeShell::carry_out(const shell::WindowIntent& in, bool& shown) {
+  using Kind = shell::WindowIntent::Kind;
   std::lock_guard lock(mutex_);
-  if (auto f = failure("create_window", spec.label)) return f;
-  if (windows_.count(spec.label)) return "a window labelled " + spec.label + " already exists";
-  windows_[spec.label] = Window{spec, spec.visible, spec.visible && spec.focused, spec.always_on_top, spec.maximized};
+  if (auto it = failing.find(std::string(kind_name(in.kind)) + " " + in.label); it != failing.end()) return it->second;
+  auto window = windows_.find(in.label);
+  if (in.kind == Kind::Close) {
+    if (window != windows_.end()) windows_.erase(window);
+    return std::nullopt;
+  }
+  if (in.kind == Kind::Hide) {
+    if (window == windows_.end()) return std::nullopt;
+    window->second.visible = window->second.focused = false;
+    if (in.policy) policy = *in.policy;
+    return std::nullopt;
+  }
+  if (window == windows_.end() && !in.spec) return std::nullopt;
+  shown = true;
+  if (in.policy) policy = *in.policy;
+  const auto* area = std::get_if<shell::PageArea>(&in.placement);
+  const bool maximizes = std::holds_alternative<shell::Maximized>(in.placement) ||
+                         std::holds_alternative<shell::FullScreen>(in.placement);
+  if (window == windows_.end()) {
+    auto spec = *in.spec;
+    if (area) spec.geometry = area->bounds;
+    spec.maximized = spec.maximized || std::holds_alternative<shell::Maximized>(in.placement);
+    spec.fullscreen = spec.fullscreen || std::holds_alternative<shell::FullScreen>(in.placement);
+    window = windows_.emplace(spec.label, Window{spec, true, true, spec.always_on_top, spec.maximized}).first;
+  } else {
+    auto& w = window->second;
+    if (area) {
+      w.spec.geometry = area->bounds;
+      w.maximized = false;
+    } else if (maximizes) {
+      w.maximized = true;
+    }
+    w.visible = w.focused = true;
+  }
+  if (in.front_hold.count() > 0) window->second.always_on_top = true;
   return std::nullopt;
 }
 
-#define TAMRIX_FAKE_WINDOW_OP(name, body)                                 \
-  shell::Outcome FakeShell::name(std::string_view label) {                \
-    record(std::string(#name " ") + std::string(label));                  \
-    std::lock_guard lock(mutex_);                                         \
-    if (auto f = failure(#name, label)) return f;                         \
-    auto it = windows_.find(label);                                       \
-    if (it == windows_.end()) return "window not found: " + std::string(label); \
-    auto& w = it->second;                                                 \
-    body;                                                                 \
-    return std::nullopt;                                                  \
+void FakeShell::apply(shell::WindowIntent intent, std::function<void(shell::Outcome)> done) {
+  {
+    std::lock_guard lock(mutex_);
+    intents_.push_back(intent);
   }
-TAMRIX_FAKE_WINDOW_OP(show_window, w.visible = true)
-TAMRIX_FAKE_WINDOW_OP(hide_window, w.visible = false; w.focused = false)
-TAMRIX_FAKE_WINDOW_OP(focus_window, w.focused = true)
-TAMRIX_FAKE_WINDOW_OP(unminimize_window, (void)w)
-TAMRIX_FAKE_WINDOW_OP(maximize_window, w.maximized = true)
-TAMRIX_FAKE_WINDOW_OP(close_window, (void)w; windows_.erase(it))
-#undef TAMRIX_FAKE_WINDOW_OP
+  run_on_main([this, intent = std::move(intent), done = std::move(done)] {
+    bool shown = false;
+    auto outcome = carry_out(intent, shown);
+    if (!shown || intent.front_hold.count() <= 0) {
+      if (done) done(std::move(outcome));
+      return;
+    }
+    run_on_main_after(intent.front_hold, [this, label = intent.label, done] {
+      shell::Outcome released;
+      {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(label);
+        if (it == windows_.end()) released = "window not found: " + label;
+        else it->second.always_on_top = false;
+      }
+      if (done) done(released);
+    });
+  });
+}
 
 std::optional<bool> FakeShell::is_window_visible(std::string_view label) {
+  if (std::this_thread::get_id() != main_thread_ && !g_in_main_work)
+    ADD_FAILURE() << "is_window_visible(" << label << ") off the main thread would wait for the window system";
   std::lock_guard lock(mutex_);
-  if (failure("is_window_visible", label)) return std::nullopt;
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::nullopt;
   return it->second.visible;
 }
 
-shell::Outcome FakeShell::set_window_geometry(std::string_view label, const shell::Rect& rect) {
-  record("set_window_geometry " + std::string(label));
+void FakeShell::add_window(const std::string& label, bool visible) {
+  shell::WindowSpec spec;
+  spec.label = label;
+  spec.visible = visible;
   std::lock_guard lock(mutex_);
-  if (auto f = failure("set_window_geometry", label)) return f;
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return "window not found: " + std::string(label);
-  it->second.spec.geometry = rect;
-  it->second.maximized = false;
-  return std::nullopt;
+  windows_[label] = Window{spec, visible, false, false, false};
 }
 
-shell::Outcome FakeShell::set_always_on_top(std::string_view label, bool on) {
-  record("set_always_on_top " + std::string(label) + (on ? " true" : " false"));
+void FakeShell::set_visible(std::string_view label, bool visible) {
   std::lock_guard lock(mutex_);
-  if (auto f = failure("set_always_on_top", label)) return f;
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return "window not found: " + std::string(label);
-  it->second.always_on_top = on;
-  return std::nullopt;
+  if (auto it = windows_.find(label); it != windows_.end()) it->second.visible = visible;
 }
-
-shell::Outcome FakeShell::set_activation_policy(shell::ActivationPolicy p) {
-  record(p == shell::ActivationPolicy::Regular ? "set_activation_policy regular" : "set_activation_policy accessory");
-  std::lock_guard lock(mutex_);
-  if (auto f = failure("set_activation_policy", "")) return f;
-  policy = p;
-  return std::nullopt;
-}
-
-std::optional<shell::Rect> FakeShell::monitor_of(std::string_view) { return monitor; }
 
 shell::Outcome FakeShell::install_tray(shell::TraySpec spec) {
   record("install_tray " + spec.id);
@@ -127,13 +161,6 @@ shell::Outcome FakeShell::register_shortcut(const shell::Shortcut& shortcut, std
   shortcut_ = shortcut;
   on_shortcut_ = std::move(on_key);
   return std::nullopt;
-}
-
-shell::Outcome FakeShell::add_window(const std::string& label, bool visible) {
-  shell::WindowSpec spec;
-  spec.label = label;
-  spec.visible = visible;
-  return create_window(spec);
 }
 
 void FakeShell::set_tray_title(std::string_view title) {
@@ -194,7 +221,10 @@ void FakeShell::drain() {
       work = std::move(queue_.front());
       queue_.pop_front();
     }
+    const bool outer = g_in_main_work;
+    g_in_main_work = true;
     work();
+    g_in_main_work = outer;
   }
 }
 
@@ -228,6 +258,29 @@ std::vector<FakeShell::SavePanel> FakeShell::save_panels() const {
 std::vector<std::string> FakeShell::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
+}
+
+std::vector<shell::WindowIntent> FakeShell::intents() const {
+  std::lock_guard lock(mutex_);
+  return intents_;
+}
+
+std::vector<std::string> FakeShell::intent_lines() const {
+  std::vector<std::string> out;
+  for (const auto& in : intents()) {
+    std::string line = std::string(kind_name(in.kind)) + " " + in.label;
+    if (const auto* area = std::get_if<shell::PageArea>(&in.placement)) {
+      const auto& b = area->bounds;
+      line += " over " + std::to_string(int(b.x)) + "," + std::to_string(int(b.y)) + " " + std::to_string(int(b.width)) +
+              "x" + std::to_string(int(b.height));
+    }
+    if (std::holds_alternative<shell::Maximized>(in.placement)) line += " maximized";
+    if (std::holds_alternative<shell::FullScreen>(in.placement)) line += " full-screen";
+    if (in.policy) line += in.policy == shell::ActivationPolicy::Regular ? " regular" : " accessory";
+    if (in.front_hold.count() > 0) line += " hold " + std::to_string(in.front_hold.count()) + "ms";
+    out.push_back(std::move(line));
+  }
+  return out;
 }
 
 std::optional<FakeShell::Window> FakeShell::window(std::string_view label) const {

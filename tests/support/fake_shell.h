@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/shell.h"
@@ -42,24 +43,19 @@ class FakeShell : public shell::Shell {
   void spawn_task(std::function<void()> work) override;
   void exit(int code) override;
 
-  bool has_window(std::string_view label) override;
-  shell::Outcome create_window(const shell::WindowSpec& spec) override;
-  shell::Outcome show_window(std::string_view label) override;
-  shell::Outcome hide_window(std::string_view label) override;
-  shell::Outcome close_window(std::string_view label) override;
-  shell::Outcome focus_window(std::string_view label) override;
-  shell::Outcome unminimize_window(std::string_view label) override;
-  shell::Outcome maximize_window(std::string_view label) override;
+  // Records the intent and carries it out on the window model as main-loop
+  // work (queued with queue_tasks).
+  void apply(shell::WindowIntent intent, std::function<void(shell::Outcome)> done) override;
+  // Fails the test when asked off the main thread outside main-loop work:
+  // that caller would wait for the window system.
   std::optional<bool> is_window_visible(std::string_view label) override;
-  shell::Outcome set_window_geometry(std::string_view label, const shell::Rect& rect) override;
-  shell::Outcome set_always_on_top(std::string_view label, bool on) override;
-  shell::Outcome set_activation_policy(shell::ActivationPolicy policy) override;
-  std::optional<shell::Rect> monitor_of(std::string_view label) override;
 
   shell::Outcome install_tray(shell::TraySpec spec) override;
   void set_tray_title(std::string_view title) override;
-  // Scripting: a window as the setup would have made it.
-  shell::Outcome add_window(const std::string& label, bool visible);
+  // Scripting: a window as the program would have made it, or the user's
+  // hiding or showing it.
+  void add_window(const std::string& label, bool visible);
+  void set_visible(std::string_view label, bool visible);
   shell::Outcome register_shortcut(const shell::Shortcut& shortcut, std::function<void(bool)> on_key) override;
   shell::Outcome notify(std::string_view title, std::string_view body, std::string_view sound) override;
   shell::Outcome open_url(std::string_view url) override;
@@ -79,8 +75,14 @@ class FakeShell : public shell::Shell {
   std::vector<std::string> tray_titles() const;
   std::vector<Notification> notifications() const;
   std::vector<SavePanel> save_panels() const;
-  std::vector<std::string> calls() const;  // "show_window main", …
+  std::vector<std::string> calls() const;  // "install_tray main", "after 100ms", …
+  std::vector<shell::WindowIntent> intents() const;
+  // The intents as lines: "show limit-overlay maximized", "show pomodoro-overlay
+  // over 10,20 300x200", "show main regular hold 100ms", "hide main accessory",
+  // "close pomodoro-overlay".
+  std::vector<std::string> intent_lines() const;
   std::optional<Window> window(std::string_view label) const;
+  bool has_window(std::string_view label) const { return window(label).has_value(); }
   std::optional<int> exit_code() const;
   std::optional<shell::TraySpec> tray() const;
   std::optional<shell::Shortcut> shortcut() const;
@@ -93,23 +95,26 @@ class FakeShell : public shell::Shell {
   // The save panel never closes: its callback is dropped uncalled.
   bool drop_save_panel = false;
   shell::Outcome notify_result;
-  // Window operations named here ("show_window main", …) fail with this text.
+  // Intents named here ("show main", "hide limit-overlay", "close …") fail
+  // with this text and change nothing.
   std::map<std::string, std::string, std::less<>> failing;
   shell::Outcome tray_result;
   shell::Outcome launch_at_login_result;
   shell::Outcome shortcut_result;
-  shell::Rect monitor{0, 0, 1920, 1080};
   shell::ActivationPolicy policy = shell::ActivationPolicy::Regular;
 
  private:
   void record(std::string call);
-  shell::Outcome failure(const std::string& op, std::string_view label);
+  // `shown`: a Show found or built its window.
+  shell::Outcome carry_out(const shell::WindowIntent& intent, bool& shown);
+  std::thread::id main_thread_ = std::this_thread::get_id();
   mutable std::recursive_mutex mutex_;
   std::vector<Emitted> emitted_;
   std::vector<std::string> tray_titles_;
   std::vector<Notification> notifications_;
   std::vector<SavePanel> save_panels_;
   std::vector<std::string> calls_;
+  std::vector<shell::WindowIntent> intents_;
   std::map<std::string, Window, std::less<>> windows_;
   std::deque<std::function<void()>> queue_;
   std::optional<int> exit_code_;

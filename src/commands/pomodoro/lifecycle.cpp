@@ -73,10 +73,7 @@ lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_focus called");
   const auto state = timer::skip_focus(*ctx.state, support::clock().now_ms());
   // Brought forward only: the overlay already covers the screen when it exists.
-  if (ctx.shell->has_window(app_setup::kPomodoroOverlay)) {
-    ctx.shell->show_window(app_setup::kPomodoroOverlay);
-    ctx.shell->focus_window(app_setup::kPomodoroOverlay);
-  }
+  app_setup::raise_if_present(*ctx.shell, app_setup::kPomodoroOverlay);
   timer::emit_status_changed(*ctx.shell, state);
   return state_reply(state);
 }
@@ -104,9 +101,8 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  if (shell.has_window(app_setup::kPomodoroOverlay)) {
-    shell.show_window(app_setup::kPomodoroOverlay);
-    shell.focus_window(app_setup::kPomodoroOverlay);
+  if (shell.is_window_visible(app_setup::kPomodoroOverlay)) {
+    app_setup::raise_if_present(shell, app_setup::kPomodoroOverlay);
     timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
   }
   timer::emit_status_changed(shell, state);

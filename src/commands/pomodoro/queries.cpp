@@ -27,7 +27,7 @@ lib::Reply pomodoro_dismiss(const lib::Args&, lib::CommandContext& ctx) {
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  if (shell.has_window(app_setup::kPomodoroOverlay)) shell.close_window(app_setup::kPomodoroOverlay);
+  app_setup::close_if_present(shell, app_setup::kPomodoroOverlay);
   timer::emit_status_changed(shell, state);
   return lib::Reply::ok(timer::state_to_json(state));
 }

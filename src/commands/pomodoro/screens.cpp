@@ -5,7 +5,7 @@
 namespace tamrix::commands::pomodoro {
 
 void bring_back_main_window(shell::Shell& shell) {
-  app_setup::show_and_focus_main(shell, [](shell::Outcome) {});
+  app_setup::show_main_window(shell);
 }
 
 }  // namespace tamrix::commands::pomodoro

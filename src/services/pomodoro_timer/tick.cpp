@@ -109,7 +109,7 @@ bool write_intervals(AppState& app, PomodoroTimer& t, const PomodoroState& s, in
 }
 
 void close_overlay(shell::Shell& shell) {
-  if (shell.has_window(app_setup::kPomodoroOverlay)) shell.close_window(app_setup::kPomodoroOverlay);
+  app_setup::close_if_present(shell, app_setup::kPomodoroOverlay);
 }
 
 }  // namespace

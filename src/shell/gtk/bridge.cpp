@@ -173,6 +173,15 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
       const auto event = args.required<std::string>("event");
       const auto id = args.required<int64_t>("handler");
       view.listeners[event].insert(id);
+      view.keeps_early_events = false;
+      for (auto it = view.early_events.begin(); it != view.early_events.end();) {
+        if (it->first != event) {
+          ++it;
+          continue;
+        }
+        impl.deliver(view, it->first, it->second);
+        it = view.early_events.erase(it);
+      }
       return lib::Reply::ok(id);
     }
     if (name == "plugin:event|unlisten") {
@@ -267,7 +276,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) view->listeners.clear();
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    view->listeners.clear();
+    if (!view->keeps_early_events) view->early_events.clear();
+  }
   if (event == WEBKIT_LOAD_FINISHED) log::debug("tamrix_lib::shell", "Page loaded in window {}", view->label);
 }
 
@@ -293,7 +305,12 @@ bool GtkShell::Impl::own_page(View& view) { return own_uri(context, webkit_web_v
 
 void GtkShell::Impl::deliver(View& view, const std::string& event, const std::string& payload_json) {
   auto it = view.listeners.find(event);
-  if (it == view.listeners.end() || it->second.empty()) return;
+  if (it == view.listeners.end() || it->second.empty()) {
+    constexpr size_t kEarlyEvents = 64;
+    if (view.keeps_early_events && view.early_events.size() < kEarlyEvents)
+      view.early_events.emplace_back(event, payload_json);
+    return;
+  }
   Json ids = Json::array();
   for (auto id : it->second) ids.push_back(id);
   GVariantBuilder builder;

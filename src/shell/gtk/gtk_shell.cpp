@@ -185,24 +185,8 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     return text;
   }
 
-  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identity.bundle_id + ".webview";
-  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
-  // The page process keeps what it once held (large report values, caches)
-  // until it feels pressed; without a limit of its own it measures against
-  // the whole machine and never does. Past a third of this it cleans up;
-  // nothing is ever killed.
-  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
-  impl.web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                                     "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
-  g_object_unref(data);
-  // One page of the program's own: no back-forward page cache, a small
-  // memory cache.
-  webkit_web_context_set_cache_model(impl.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  impl.register_schemes();
+  // A driver connects to the context before any window shows.
+  if (impl.automation) impl.open_web_context();
   impl.built = true;
   return std::nullopt;
 }
@@ -224,9 +208,37 @@ int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
   return impl.exit_code;
 }
 
+void GtkShell::Impl::open_web_context() {
+  if (web_context) return;
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identity.bundle_id + ".webview";
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  // The page process keeps what it once held (large report values, caches)
+  // until it feels pressed; without a limit of its own it measures against
+  // the whole machine and never does. Past a third of this it cleans up;
+  // nothing is ever killed.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
+  web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
+  g_object_unref(data);
+  // One page of the program's own: no back-forward page cache, a small
+  // memory cache.
+  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_schemes();
+}
+
 void GtkShell::Impl::ready_event() {
   ready = true;
-  if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+  // A driver works in the view that exists at start; otherwise nothing of the
+  // page (nor its web processes) is made before the window is first shown.
+  if (automation || context.main_window.visible) {
+    if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+  } else {
+    main_deferred = true;
+  }
   if (setup) {
     if (auto failed = setup(self)) lib::fatal("Failed to setup app", *failed);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop shell on Linux: a GtkApplication whose windows each host a
-// WebKitGTK view of the embedded page. It carries every window operation out
-// on the main thread (operations from other threads wait for it), answers the
-// page's commands through the bridge and delivers events to its listeners.
+// WebKitGTK view of the embedded page. It carries every window intent out on
+// the main loop (no caller waits for it), answers the page's commands through
+// the bridge and delivers events to its listeners.
 #include <memory>
 
 #include "shell/host.h"
@@ -24,19 +24,8 @@ class GtkShell final : public Shell, public Host {
   void run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   void spawn_task(std::function<void()> work) override;
   void exit(int code) override;
-  bool has_window(std::string_view label) override;
-  Outcome create_window(const WindowSpec& spec) override;
-  Outcome show_window(std::string_view label) override;
-  Outcome hide_window(std::string_view label) override;
-  Outcome close_window(std::string_view label) override;
-  Outcome focus_window(std::string_view label) override;
-  Outcome unminimize_window(std::string_view label) override;
-  Outcome maximize_window(std::string_view label) override;
+  void apply(WindowIntent intent, std::function<void(Outcome)> done) override;
   std::optional<bool> is_window_visible(std::string_view label) override;
-  Outcome set_window_geometry(std::string_view label, const Rect& rect) override;
-  Outcome set_always_on_top(std::string_view label, bool on) override;
-  Outcome set_activation_policy(ActivationPolicy policy) override;
-  std::optional<Rect> monitor_of(std::string_view label) override;
   Outcome install_tray(TraySpec spec) override;
   void set_tray_title(std::string_view title) override;
   Outcome register_shortcut(const Shortcut& shortcut, std::function<void(bool pressed)> on_key) override;

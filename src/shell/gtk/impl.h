@@ -32,6 +32,12 @@ struct View {
   bool resizable = true;
   // Listener ids of the page, by event name; cleared when a new page loads.
   std::map<std::string, std::set<int64_t>, std::less<>> listeners;
+  // A window built hidden loads its page at its first show.
+  std::string deferred_uri;
+  // Events sent while a page loaded at a show has no listener yet (the
+  // tray's "navigate:…" with the show itself), kept for its first listens.
+  bool keeps_early_events = false;
+  std::deque<std::pair<std::string, std::string>> early_events;
   // The last press on the page, for a drag that the page starts.
   guint press_button = 0;
   gint press_x = 0, press_y = 0;
@@ -61,6 +67,9 @@ struct GtkShell::Impl {
   bool automation = false;
   WebKitWebContext* web_context = nullptr;
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
+  // `main` is built at its first show unless it is shown at start or
+  // automation drives it: a start at login loads no page.
+  bool main_deferred = false;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
   int task_threads = -1;  // -1: no limit
@@ -123,7 +132,10 @@ struct GtkShell::Impl {
   // windows.cpp
   View* create_view(const WindowSpec& spec);
   void apply_policy(View& view);
+  void set_policy(ActivationPolicy next);
   void destroy_view(View* view);
+  void carry_out(WindowIntent intent, std::function<void(Outcome)> done);
+  void load_page(View& view);
   // bridge.cpp
   void install_bridge(View& view);
   void connect_navigation(View& view);
@@ -132,6 +144,9 @@ struct GtkShell::Impl {
   // schemes.cpp
   void register_schemes();
   // gtk_shell.cpp
+  // The web context with the program's schemes, made with the first view (at
+  // build under automation): a start that shows nothing starts no WebKit.
+  void open_web_context();
   void ready_event();
   void request_exit(std::optional<int> code);
 };

@@ -105,6 +105,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
   view.label = spec.label;
   view.resizable = spec.resizable;
 
+  open_web_context();
   view.content = webkit_user_content_manager_new();
   install_bridge(view);
   WebKitSettings* settings = webkit_settings_new();
@@ -189,100 +190,106 @@ void GtkShell::Impl::apply_policy(View& view) {
   gtk_window_set_skip_taskbar_hint(view.window, policy == ActivationPolicy::Accessory);
 }
 
-bool GtkShell::has_window(std::string_view label) {
-  return impl_->sync([&] { return impl_->find(label) != nullptr; });
+void GtkShell::Impl::set_policy(ActivationPolicy next) {
+  policy = next;
+  for (auto& [label, view] : views)
+    if (!is_overlay(*view)) apply_policy(*view);
 }
 
-Outcome GtkShell::create_window(const WindowSpec& spec) {
-  return impl_->sync([&]() -> Outcome {
-    if (impl_->find(spec.label)) return "a window labelled " + spec.label + " already exists";
-    if (!impl_->ready) return std::string("the shell is not running");
-    impl_->create_view(spec);
-    return std::nullopt;
+namespace {
+
+// A window being built takes its placement in its spec.
+WindowSpec placed(WindowSpec spec, const Placement& placement) {
+  if (const auto* area = std::get_if<PageArea>(&placement)) spec.geometry = area->bounds;
+  else if (std::holds_alternative<Maximized>(placement)) spec.maximized = true;
+  else if (std::holds_alternative<FullScreen>(placement)) spec.fullscreen = true;
+  return spec;
+}
+
+// An existing window: over the page area, or maximised for both other cases.
+void place(View& v, const Placement& placement) {
+  if (std::holds_alternative<std::monostate>(placement)) return;
+  gtk_window_unfullscreen(v.window);
+  if (const auto* area = std::get_if<PageArea>(&placement)) {
+    const Rect& r = area->bounds;
+    gtk_window_unmaximize(v.window);
+    gtk_window_move(v.window, static_cast<gint>(r.x), static_cast<gint>(r.y));
+    gtk_window_resize(v.window, std::max(1, static_cast<gint>(r.width)), std::max(1, static_cast<gint>(r.height)));
+    return;
+  }
+  cover_monitor(v);
+  gtk_window_maximize(v.window);
+}
+
+void focus(View& v) {
+  present(v);
+  gtk_widget_grab_focus(GTK_WIDGET(v.web));
+}
+
+}  // namespace
+
+void GtkShell::Impl::carry_out(WindowIntent intent, std::function<void(Outcome)> done) {
+  auto finish = [&done](Outcome outcome) {
+    if (done) done(std::move(outcome));
+  };
+  View* view = find(intent.label);
+  if (intent.kind == WindowIntent::Kind::Close) {
+    if (view) gtk_widget_destroy(GTK_WIDGET(view->window));
+    return finish(std::nullopt);
+  }
+  if (intent.kind == WindowIntent::Kind::Hide) {
+    if (view) {
+      gtk_widget_hide(GTK_WIDGET(view->window));
+      if (intent.policy) set_policy(*intent.policy);
+    }
+    return finish(std::nullopt);
+  }
+  const bool builds_main = !view && main_deferred && intent.label == context.main_window.label;
+  if (!view && !intent.spec && !builds_main) return finish(std::nullopt);
+  if (!view && !ready) return finish(std::string("the shell is not running"));
+  if (intent.policy) set_policy(*intent.policy);
+  if (!view) {
+    view = create_view(placed(builds_main ? context.main_window : *intent.spec, intent.placement));
+    if (builds_main) {
+      main_deferred = false;
+      view->keeps_early_events = true;
+      gtk_widget_show(GTK_WIDGET(view->window));
+    }
+  } else {
+    place(*view, intent.placement);
+    gtk_widget_show(GTK_WIDGET(view->window));
+    gtk_window_deiconify(view->window);
+  }
+  focus(*view);
+  if (intent.front_hold.count() <= 0) return finish(std::nullopt);
+  gtk_window_set_keep_above(view->window, TRUE);
+  self.run_on_main_after(intent.front_hold, [this, label = intent.label, done = std::move(done)] {
+    View* held = find(label);
+    if (held) gtk_window_set_keep_above(held->window, FALSE);
+    if (done) done(held ? Outcome() : Outcome(missing_window(label)));
   });
 }
 
-// Runs `op` on the window's view on the main thread; a missing window fails.
-template <typename Op>
-static Outcome with_view(GtkShell::Impl& impl, std::string_view label, Op op) {
-  return impl.sync([&]() -> Outcome {
-    View* view = impl.find(label);
-    if (!view) return missing_window(label);
-    op(*view);
-    return std::nullopt;
-  });
-}
-
-Outcome GtkShell::show_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) { gtk_widget_show(GTK_WIDGET(v.window)); });
-}
-
-Outcome GtkShell::hide_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) { gtk_widget_hide(GTK_WIDGET(v.window)); });
-}
-
-Outcome GtkShell::close_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) { gtk_widget_destroy(GTK_WIDGET(v.window)); });
-}
-
-Outcome GtkShell::focus_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) {
-    present(v);
-    gtk_widget_grab_focus(GTK_WIDGET(v.web));
-  });
-}
-
-Outcome GtkShell::unminimize_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) { gtk_window_deiconify(v.window); });
-}
-
-Outcome GtkShell::maximize_window(std::string_view label) {
-  return with_view(*impl_, label, [](View& v) {
-    gtk_window_unfullscreen(v.window);
-    cover_monitor(v);
-    gtk_window_maximize(v.window);
-  });
+void GtkShell::apply(WindowIntent intent, std::function<void(Outcome)> done) {
+  // At the priority of events and answers, so they keep their order with it.
+  Impl::post([impl = impl_.get(), intent = std::move(intent), done = std::move(done)]() mutable {
+    impl->carry_out(std::move(intent), std::move(done));
+  }, G_PRIORITY_HIGH);
 }
 
 std::optional<bool> GtkShell::is_window_visible(std::string_view label) {
   return impl_->sync([&]() -> std::optional<bool> {
     View* view = impl_->find(label);
-    if (!view) return std::nullopt;
+    if (!view) {
+      // Not built yet, as good as hidden.
+      if (impl_->main_deferred && label == impl_->context.main_window.label) return false;
+      return std::nullopt;
+    }
     // A minimised window is out of sight: the shortcut and the tray bring it
     // back rather than hide it.
     if (!gtk_widget_get_visible(GTK_WIDGET(view->window))) return false;
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view->window));
     return !window || !(gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
-  });
-}
-
-Outcome GtkShell::set_window_geometry(std::string_view label, const Rect& rect) {
-  return with_view(*impl_, label, [&](View& v) {
-    gtk_window_unfullscreen(v.window);
-    gtk_window_unmaximize(v.window);
-    gtk_window_move(v.window, static_cast<gint>(rect.x), static_cast<gint>(rect.y));
-    gtk_window_resize(v.window, std::max(1, static_cast<gint>(rect.width)), std::max(1, static_cast<gint>(rect.height)));
-  });
-}
-
-Outcome GtkShell::set_always_on_top(std::string_view label, bool on) {
-  return with_view(*impl_, label, [on](View& v) { gtk_window_set_keep_above(v.window, on); });
-}
-
-Outcome GtkShell::set_activation_policy(ActivationPolicy policy) {
-  impl_->sync([&] {
-    impl_->policy = policy;
-    for (auto& [label, view] : impl_->views)
-      if (!is_overlay(*view)) impl_->apply_policy(*view);
-  });
-  return std::nullopt;
-}
-
-std::optional<Rect> GtkShell::monitor_of(std::string_view label) {
-  return impl_->sync([&]() -> std::optional<Rect> {
-    const auto area = monitor_area(impl_->find(label));
-    if (!area) return std::nullopt;
-    return Rect{double(area->x), double(area->y), double(area->width), double(area->height)};
   });
 }
 

@@ -3,9 +3,11 @@
 // quitting. Run by scripts/test-desktop.sh (Xvfb, a private session bus, the
 // fake tray host and notification daemon).
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import {
   busEvents,
@@ -187,7 +189,46 @@ describe('the program driven through its main web view', () => {
   });
 });
 
+/** The WebKit helper processes the program started (its network and web processes). */
+async function webProcesses(pid) {
+  try {
+    const { stdout } = await promisify(execFile)('pgrep', ['-P', String(pid), '-l']);
+    return stdout.split('\n').filter((line) => / WebKit/.test(line));
+  } catch {
+    return [];  // no children at all
+  }
+}
+
 describe('the program started on its own', () => {
+  test('a hidden start runs no web process until the tray shows the window, whose page then loads and draws', async () => {
+    const home = makeHome({ TAMRIX_LOG: 'info,tamrix_lib::shell=debug' });
+    const run = launch(['--hidden'], home.env);
+    try {
+      await waitFor('the tray menu', async () => (await probeRun('menu-labels')).includes('Pomodoro'));
+      await waitFor('setup', () => run.output.text.includes('Tamrix setup complete'));
+      assert.deepEqual(await webProcesses(run.child.pid), []);
+      assert.doesNotMatch(run.output.text, /Page loaded in window main/);
+
+      // The item's navigation is sent with the show, before the page listens.
+      await probeRun('menu-click', 'Pomodoro');
+      const [xid] = await waitFor('the window', async () => {
+        const shown = await windowsTitled('Tamrix');
+        return shown.length === 1 && shown;
+      });
+      await waitFor('the page loaded', () => run.output.text.includes('Page loaded in window main'));
+      assert.notDeepEqual(await webProcesses(run.child.pid), []);
+      const shot = await waitFor('the page drawn', async () => {
+        const taken = await screenshot('hidden-start-first-show.png', xid);
+        return taken.colours > 16 ? taken : null;
+      });
+      assert.ok(shot.file);
+    } finally {
+      run.child.kill('SIGTERM');
+      await run.exited;
+      home.remove();
+    }
+  });
+
   test('--hidden starts with no window, a second launch shows it, Quit ends with status 0', async () => {
     const home = makeHome();
     try {

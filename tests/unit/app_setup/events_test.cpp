@@ -18,9 +18,9 @@ const shell::RunEvent kReopen{shell::RunEvent::Kind::Reopen, std::nullopt};
 TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
   testkit::TestApp app;
   auto& shell = app.shell;
-  ASSERT_FALSE(shell.add_window("main", false));
-  ASSERT_FALSE(shell.add_window("limit-overlay", true));
-  ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
+  shell.add_window("main", false);
+  shell.add_window("limit-overlay", true);
+  shell.add_window("pomodoro-overlay", true);
   *app.state->current_limit_block.write() = commands::goals::LimitBlock{};
 
   EXPECT_FALSE(handle_run_event(shell, app.state.get(), kReopen));
@@ -33,7 +33,7 @@ TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
 
 TEST(RunEvents, ReopenBeforeSetupOnlyShowsTheWindow) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", false));
+  shell.add_window("main", false);
   EXPECT_FALSE(handle_run_event(shell, nullptr, kReopen));
   EXPECT_TRUE(shell.window("main")->visible);
 }
@@ -46,15 +46,15 @@ TEST(RunEvents, OnlyAnExitWithACodeGoesThrough) {
 
 TEST(WindowEvents, ClosingMainHidesItToTheTrayOtherWindowsClose) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", true));
-  ASSERT_FALSE(shell.add_window("update-window", true));
+  shell.add_window("main", true);
+  shell.add_window("update-window", true);
   const shell::WindowEvent close{shell::WindowEvent::Kind::CloseRequested};
   EXPECT_FALSE(handle_window_event(shell, "update-window", close));
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
 
-  shell.failing["hide_window main"] = "cannot hide";
+  shell.failing["hide main"] = "cannot hide";
   EXPECT_TRUE(handle_window_event(shell, "main", close)) << "prevented even when hiding fails";
-  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Accessory);
+  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular) << "a failed hide changes nothing";
   shell.failing.clear();
   EXPECT_TRUE(handle_window_event(shell, "main", close));
   EXPECT_FALSE(shell.window("main")->visible);

@@ -21,15 +21,9 @@ struct Fixture {
   FakeShell shell;
 
   Fixture() {
-    shell::WindowSpec main;
-    main.label = "main";
-    shell.create_window(main);
+    shell.add_window("main", false);
   }
   std::filesystem::path data_dir() const { return home.path() / ".local/share/com.tamrix.app"; }
-  bool called(const std::string& call) const {
-    const auto calls = shell.calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-  }
 };
 
 }  // namespace
@@ -56,8 +50,7 @@ TEST(SetupHook, BuildsTheStateTrayAndShortcutThenShowsMainWithoutAHold) {
   EXPECT_TRUE(main->visible);
   EXPECT_TRUE(main->focused);
   EXPECT_EQ(f.shell.policy, shell::ActivationPolicy::Regular);
-  EXPECT_TRUE(f.called("unminimize_window main"));
-  EXPECT_FALSE(f.called("set_always_on_top main true")) << "no on-top flash at start";
+  EXPECT_EQ(f.shell.intent_lines(), (std::vector<std::string>{"show main regular"})) << "no on-top flash at start";
   EXPECT_TRUE(capture.contains("INFO tamrix_lib: Tamrix setup complete"));
 }
 
@@ -67,18 +60,17 @@ TEST(SetupHook, HiddenStartLeavesMainHiddenAndSaysSo) {
   app_setup::SetupResult result;
   ASSERT_FALSE(app_setup::setup_app(f.shell, nullptr, true, result));
   EXPECT_FALSE(f.shell.window("main")->visible);
-  EXPECT_FALSE(f.called("set_activation_policy regular"));
+  EXPECT_TRUE(f.shell.intents().empty());
   EXPECT_TRUE(f.shell.tray()) << "the tray is the only sign of the program";
   EXPECT_TRUE(capture.contains("INFO tamrix_lib: Skipping window show - launched at login (hidden mode)"));
 }
 
 TEST(SetupHook, AVisibleMainIsLeftAloneAndATrayFailureIsAnswered) {
   Fixture f;
-  f.shell.show_window("main");
-  const auto before = f.shell.calls().size();
+  f.shell.set_visible("main", true);
   app_setup::SetupResult result;
   ASSERT_FALSE(app_setup::setup_app(f.shell, nullptr, false, result));
-  for (size_t i = before; i < f.shell.calls().size(); ++i) EXPECT_NE(f.shell.calls()[i], "show_window main");
+  EXPECT_TRUE(f.shell.intents().empty());
 
   Fixture g;
   g.shell.tray_result = "no status area";

@@ -54,7 +54,7 @@ class RecordingHost : public shell::Host {
   int run(std::function<bool(shell::Shell&, const shell::RunEvent&)> on_run_event) override {
     steps_ += "run";
     testkit::FakeShell shell;
-    shell.create_window(lib::generated_context(lib::AssetTable{}).main_window);
+    shell.add_window(lib::generated_context(lib::AssetTable{}).main_window.label, false);
     const bool setup_ok = !setup_(shell);
     const bool close_prevented =
         window_event_(shell, "main", {shell::WindowEvent::Kind::CloseRequested}) && !shell.window("main")->visible;

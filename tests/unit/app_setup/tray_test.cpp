@@ -31,9 +31,9 @@ TEST(TrayMenu, ScreenItemsCloseBothOverlaysShowMainAndEmitOnce) {
                                                        {"about", "action:openAbout"}};
   for (const auto& [id, event] : items) {
     FakeShell shell;
-    ASSERT_FALSE(shell.add_window("main", false));
-    ASSERT_FALSE(shell.add_window("limit-overlay", true));
-    ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
+    shell.add_window("main", false);
+    shell.add_window("limit-overlay", true);
+    shell.add_window("pomodoro-overlay", true);
     tray_menu_handler(shell, id);
     EXPECT_FALSE(shell.has_window("limit-overlay")) << id << ": closed, not hidden";
     EXPECT_FALSE(shell.has_window("pomodoro-overlay")) << id;
@@ -46,18 +46,18 @@ TEST(TrayMenu, ScreenItemsCloseBothOverlaysShowMainAndEmitOnce) {
 
 TEST(TrayMenu, ShowItemHidesOverlaysWithoutEventAndQuitExitsWithZero) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", true));
-  ASSERT_FALSE(shell.add_window("pomodoro-overlay", true));
+  shell.add_window("main", true);
+  shell.add_window("pomodoro-overlay", true);
   tray_menu_handler(shell, "show_hide");
   ASSERT_TRUE(shell.has_window("pomodoro-overlay")) << "kept for its next show";
   EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);
   EXPECT_TRUE(shell.window("main")->visible) << "the item never hides a visible window";
   EXPECT_TRUE(shell.emitted().empty());
 
-  const auto calls = shell.calls().size();
+  const auto intents = shell.intents().size();
   tray_menu_handler(shell, "Quit");  // ids compare exactly
   tray_menu_handler(shell, "");
-  EXPECT_EQ(shell.calls().size(), calls);
+  EXPECT_EQ(shell.intents().size(), intents);
   EXPECT_FALSE(shell.exit_code());
   tray_menu_handler(shell, "quit");
   EXPECT_EQ(shell.exit_code(), 0);
@@ -65,7 +65,7 @@ TEST(TrayMenu, ShowItemHidesOverlaysWithoutEventAndQuitExitsWithZero) {
 
 TEST(TrayMenu, WithoutAMainWindowOverlaysStillCloseAndNothingIsEmitted) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("limit-overlay", true));
+  shell.add_window("limit-overlay", true);
   tray_menu_handler(shell, "settings");
   EXPECT_FALSE(shell.has_window("limit-overlay"));
   EXPECT_TRUE(shell.emitted().empty());
@@ -73,7 +73,7 @@ TEST(TrayMenu, WithoutAMainWindowOverlaysStillCloseAndNothingIsEmitted) {
 
 TEST(TrayIcon, OnlyALeftReleaseToggles) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", true));
+  shell.add_window("main", true);
   shell.policy = shell::ActivationPolicy::Regular;
   for (const auto click : {shell::TrayClick{shell::MouseButton::Left, false},
                            shell::TrayClick{shell::MouseButton::Right, true},
@@ -90,7 +90,7 @@ TEST(TrayIcon, OnlyALeftReleaseToggles) {
 
 TEST(Shortcut, PressTogglesReleaseDoesNothingAndHidingDropsThePolicy) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", false));
+  shell.add_window("main", false);
   shell.policy = shell::ActivationPolicy::Accessory;
   toggle_main_shortcut_handler(shell, true);
   EXPECT_TRUE(shell.window("main")->visible);
@@ -100,11 +100,7 @@ TEST(Shortcut, PressTogglesReleaseDoesNothingAndHidingDropsThePolicy) {
   toggle_main_shortcut_handler(shell, true);
   EXPECT_FALSE(shell.window("main")->visible);
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Accessory);
-
-  // A window whose visibility cannot be read counts as hidden: it is shown.
-  shell.failing["is_window_visible main"] = "gone";
-  toggle_main_shortcut_handler(shell, true);
-  EXPECT_TRUE(shell.window("main")->visible);
+  EXPECT_EQ(shell.intent_lines(), (std::vector<std::string>{"show main regular hold 100ms", "hide main accessory"}));
 }
 
 TEST(Shortcut, ParsesModifiersAndOneKey) {
@@ -146,7 +142,7 @@ TEST(Shortcut, ARefusedRegistrationIsOneWarningAndTheProgramGoesOn) {
                                  "WARN tamrix_lib::app_setup::ui: Failed to set up shortcut handler: the key is taken"}));
 
   FakeShell working;
-  ASSERT_FALSE(working.add_window("main", false));
+  working.add_window("main", false);
   setup_global_shortcut(working);
   ASSERT_TRUE(working.shortcut());
   EXPECT_TRUE(working.shortcut()->primary && working.shortcut()->shift);

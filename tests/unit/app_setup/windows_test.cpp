@@ -9,105 +9,67 @@ using namespace tamrix;
 using namespace tamrix::app_setup;
 using testkit::FakeShell;
 
-namespace {
+using Lines = std::vector<std::string>;
 
-std::vector<std::string> calls_after_setup(const FakeShell& shell) {
-  auto calls = shell.calls();
-  calls.erase(calls.begin());  // the fixture's create_window main
-  return calls;
-}
-
-}  // namespace
-
-TEST(MainWindow, ShowHelperSkipsFailuresAndReleasesTheHoldLater) {
+TEST(MainWindow, ShowIsOneIntentWhoseHoldEndsBeforeItAnswers) {
   FakeShell shell;
-  shell.queue_tasks = true;  // the hold's release waits on the main loop
-  ASSERT_FALSE(shell.add_window("main", false));
-  shell.failing["show_window main"] = "no display";
-  show_main_window(shell);
-  EXPECT_EQ(calls_after_setup(shell),
-            (std::vector<std::string>{"set_activation_policy regular", "show_window main", "unminimize_window main",
-                                      "focus_window main", "set_always_on_top main true", "after 100ms"}));
-  EXPECT_TRUE(shell.window("main")->always_on_top);
-  shell.drain();
-  EXPECT_FALSE(shell.window("main")->always_on_top);
-}
-
-TEST(MainWindow, TwoQuickShowsEndWithTheHoldReleased) {
-  FakeShell shell;
-  shell.queue_tasks = true;
-  ASSERT_FALSE(shell.add_window("main", false));
-  show_main_window(shell);
-  show_main_window(shell);
-  shell.drain();
-  EXPECT_FALSE(shell.window("main")->always_on_top);
-  EXPECT_TRUE(shell.window("main")->visible);
-}
-
-TEST(MainWindow, EveryHelperIsANoOpWithoutAMainWindow) {
-  FakeShell shell;
-  show_main_window(shell);
-  int done = 0;
-  show_and_focus_main(shell, [&](shell::Outcome o) {
-    EXPECT_FALSE(o);
-    ++done;
-  });
-  EXPECT_FALSE(hide_main_to_tray(shell));
-  EXPECT_EQ(done, 1);
-  EXPECT_TRUE(shell.calls().empty());
-}
-
-TEST(MainWindow, ShowAndFocusAnswersAfterTheHold) {
-  FakeShell shell;
-  shell.queue_tasks = true;
-  ASSERT_FALSE(shell.add_window("main", false));
+  shell.queue_tasks = true;  // the main loop runs when the test drains it
+  shell.add_window("main", false);
   shell.policy = shell::ActivationPolicy::Accessory;
   std::vector<shell::Outcome> outcomes;
-  show_and_focus_main(shell, [&](shell::Outcome o) { outcomes.push_back(o); });
-  EXPECT_TRUE(outcomes.empty()) << "answered before the hold ended";
+  show_main_window(shell, [&](shell::Outcome o) { outcomes.push_back(o); });
+  show_main_window(shell);  // a second quick show ends released too
+  EXPECT_EQ(shell.intent_lines(), (Lines{"show main regular hold 100ms", "show main regular hold 100ms"}));
+  EXPECT_FALSE(shell.window("main")->visible) << "carried out on the main loop, not by the caller";
   shell.drain();
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_FALSE(outcomes[0]);
+  const auto main = shell.window("main");
+  EXPECT_TRUE(main->visible);
+  EXPECT_TRUE(main->focused);
+  EXPECT_FALSE(main->always_on_top);
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
-  EXPECT_TRUE(shell.window("main")->visible);
-  EXPECT_TRUE(shell.window("main")->focused);
-  EXPECT_FALSE(shell.window("main")->always_on_top);
 }
 
-TEST(MainWindow, ShowAndFocusStopsAtTheFirstFailure) {
+TEST(MainWindow, WithoutAMainWindowNothingChangesAndTheAnswerIsSuccess) {
   FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", false));
-  shell.failing["focus_window main"] = "focus refused";
-  std::vector<shell::Outcome> outcomes;
-  show_and_focus_main(shell, [&](shell::Outcome o) { outcomes.push_back(o); });
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(outcomes[0], "focus refused");
-  for (const auto& call : shell.calls()) EXPECT_NE(call, "set_always_on_top main true");
-  EXPECT_FALSE(shell.window("main")->always_on_top);
-}
-
-TEST(MainWindow, HideToTrayKeepsThePolicyWhenHidingFails) {
-  FakeShell shell;
-  ASSERT_FALSE(shell.add_window("main", true));
-  shell.failing["hide_window main"] = "cannot hide";
-  EXPECT_EQ(hide_main_to_tray(shell), "cannot hide");
-  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
-  shell.failing.clear();
-  EXPECT_FALSE(hide_main_to_tray(shell));
+  shell.policy = shell::ActivationPolicy::Accessory;
+  int answers = 0;
+  show_main_window(shell, [&](shell::Outcome o) { answers += !o; });
+  hide_main_to_tray(shell, [&](shell::Outcome o) { answers += !o; });
+  EXPECT_EQ(answers, 2);
+  EXPECT_FALSE(shell.has_window("main"));
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Accessory);
-  EXPECT_FALSE(shell.window("main")->visible);
 }
 
-TEST(Overlays, PomodoroOverlayIsBuiltOnceAndKeepsItsTitle) {
+TEST(MainWindow, AFailedIntentIsTheAnswerAndChangesNothing) {
+  FakeShell shell;
+  shell.add_window("main", true);
+  shell.failing["hide main"] = "cannot hide";
+  shell::Outcome hidden;
+  hide_main_to_tray(shell, [&](shell::Outcome o) { hidden = o; });
+  EXPECT_EQ(hidden, "cannot hide");
+  EXPECT_TRUE(shell.window("main")->visible);
+  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
+
+  shell.failing.clear();
+  hide_main_to_tray(shell);
+  EXPECT_FALSE(shell.window("main")->visible);
+  EXPECT_EQ(shell.policy, shell::ActivationPolicy::Accessory);
+  EXPECT_EQ(shell.intent_lines().back(), "hide main accessory");
+}
+
+TEST(Overlays, PomodoroOverlayIsBuiltOnceKeepsItsTitleAndFollowsItsPlacement) {
   FakeShell shell;
   const shell::Rect page{100, 120, 800, 600};
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true));
+  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true);
   auto built = shell.window("pomodoro-overlay");
   ASSERT_TRUE(built);
   EXPECT_EQ(built->spec.route, "index.html#/pomodoro-overlay");
   EXPECT_EQ(built->spec.title, "Focus Mode");
   EXPECT_FALSE(built->spec.decorated);
   EXPECT_TRUE(built->spec.transparent);
+  EXPECT_TRUE(built->spec.skip_taskbar);
   EXPECT_TRUE(built->always_on_top);
   EXPECT_TRUE(built->spec.accepts_first_click);
   EXPECT_FALSE(built->maximized);
@@ -115,58 +77,40 @@ TEST(Overlays, PomodoroOverlayIsBuiltOnceAndKeepsItsTitle) {
   EXPECT_EQ(built->spec.geometry.height, 600);
   EXPECT_TRUE(built->focused);
 
-  // A break shown over the same window maximizes it and keeps the focus-mode title.
-  ASSERT_FALSE(hide_if_present(shell, "pomodoro-overlay"));
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Break Time", Maximized{}, false));
+  // A break over the same window maximizes it and keeps the focus-mode title.
+  hide_if_present(shell, kPomodoroOverlay);
+  show_pomodoro_overlay(shell, "Break Time", Maximized{}, false);
   auto reused = shell.window("pomodoro-overlay");
   EXPECT_EQ(reused->spec.title, "Focus Mode");
   EXPECT_TRUE(reused->maximized);
   EXPECT_TRUE(reused->visible);
 
-  // Back over a browser's page area.
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true));
+  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true);
   EXPECT_FALSE(shell.window("pomodoro-overlay")->maximized);
+  EXPECT_EQ(shell.intent_lines(),
+            (Lines{"show pomodoro-overlay over 100,120 800x600", "hide pomodoro-overlay", "show pomodoro-overlay maximized",
+                   "show pomodoro-overlay over 100,120 800x600"}));
 }
 
 TEST(Overlays, FullScreenBuildsFullScreenButMaximizesAnExistingOverlay) {
   FakeShell shell;
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false, OnFailure::Stop));
+  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false);
   auto built = shell.window("pomodoro-overlay");
   EXPECT_TRUE(built->spec.fullscreen);
   EXPECT_FALSE(built->maximized);
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false, OnFailure::Stop));
+  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false);
   EXPECT_TRUE(shell.window("pomodoro-overlay")->maximized);
-}
-
-TEST(Overlays, StopModeReportsTheFirstFailureIgnoreModeGoesOn) {
-  FakeShell shell;
-  ASSERT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, false));
-  shell.failing["show_window pomodoro-overlay"] = "show failed";
-
-  EXPECT_EQ(show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false, OnFailure::Stop), "show failed");
-  EXPECT_EQ(shell.calls().back(), "show_window pomodoro-overlay");
-
-  EXPECT_FALSE(show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, false, OnFailure::Ignore));
-  EXPECT_EQ(shell.calls().back(), "focus_window pomodoro-overlay");
-
-  FakeShell refusing;
-  refusing.failing["create_window pomodoro-overlay"] = "no screen";
-  EXPECT_EQ(show_pomodoro_overlay(refusing, "Focus Mode", FullScreen{}, false, OnFailure::Stop), "no screen");
-  EXPECT_FALSE(show_pomodoro_overlay(refusing, "Focus Mode", FullScreen{}, false));
-  EXPECT_EQ(refusing.calls().back(), "create_window pomodoro-overlay") << "nothing more after a failed build";
 }
 
 TEST(Overlays, LimitOverlayRetriesAFailedBuildWithOneErrorLineEach) {
   log::Capture capture("error");
   FakeShell shell;
-  shell.failing["create_window limit-overlay"] = "out of windows";
+  shell.failing["show limit-overlay"] = "out of windows";
   show_limit_overlay(shell, Maximized{});
   show_limit_overlay(shell, Maximized{});
   EXPECT_FALSE(shell.has_window("limit-overlay"));
-  EXPECT_EQ(capture.lines(),
-            (std::vector<std::string>{
-                "ERROR tamrix_lib::app_setup::lifecycle: Failed to create limit overlay: out of windows",
-                "ERROR tamrix_lib::app_setup::lifecycle: Failed to create limit overlay: out of windows"}));
+  EXPECT_EQ(capture.lines(), (Lines{"ERROR tamrix_lib::app_setup::lifecycle: Failed to create limit overlay: out of windows",
+                                    "ERROR tamrix_lib::app_setup::lifecycle: Failed to create limit overlay: out of windows"}));
 
   shell.failing.clear();
   show_limit_overlay(shell, PageArea{{10, 20, 300, 200}});
@@ -174,17 +118,26 @@ TEST(Overlays, LimitOverlayRetriesAFailedBuildWithOneErrorLineEach) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->spec.title, "Limit Reached");
   EXPECT_EQ(w->spec.route, "index.html#/limit-overlay");
+  EXPECT_TRUE(w->spec.accepts_first_click);
   EXPECT_EQ(w->spec.geometry.width, 300) << "a freshly built overlay gets the placement too";
+  EXPECT_FALSE(w->maximized);
   EXPECT_TRUE(w->visible);
   EXPECT_TRUE(w->focused);
 }
 
-TEST(Overlays, HidingLeavesWindowsAliveAndMissingOnesAreFine) {
+TEST(Overlays, HidingAndRaisingLeaveWindowsAliveAndMissingOnesAreFine) {
   FakeShell shell;
-  EXPECT_FALSE(hide_if_present(shell, "limit-overlay"));
+  hide_if_present(shell, kLimitOverlay);
+  raise_if_present(shell, kPomodoroOverlay);
+  EXPECT_FALSE(shell.has_window("pomodoro-overlay")) << "raising builds nothing";
   show_limit_overlay(shell, Maximized{});
   show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, false);
   hide_overlays(shell);
   EXPECT_FALSE(shell.window("limit-overlay")->visible);
   EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);
+  raise_if_present(shell, kPomodoroOverlay);
+  EXPECT_TRUE(shell.window("pomodoro-overlay")->visible);
+  EXPECT_TRUE(shell.window("pomodoro-overlay")->maximized) << "raised where it was";
+  close_if_present(shell, kPomodoroOverlay);
+  EXPECT_FALSE(shell.has_window("pomodoro-overlay"));
 }

@@ -19,7 +19,7 @@ long count(const std::vector<std::string>& calls, const std::string& call) {
 TEST(WindowCommands, ToggleHidesToTheTrayThenShowsAgain) {
   TestApp app;
   EXPECT_TRUE(app.call("window_toggle").value().is_null()) << "no main window is fine";
-  ASSERT_FALSE(app.shell.add_window("main", true));
+  app.shell.add_window("main", true);
 
   auto hidden = app.call("window_toggle");
   ASSERT_TRUE(hidden.is_ok()) << hidden.error();
@@ -36,18 +36,18 @@ TEST(WindowCommands, ToggleHidesToTheTrayThenShowsAgain) {
 
 TEST(WindowCommands, WindowOperationFailuresAreTheReplyText) {
   TestApp app;
-  ASSERT_FALSE(app.shell.add_window("main", true));
-  app.shell.failing["hide_window main"] = "the display went away";
+  app.shell.add_window("main", true);
+  app.shell.failing["hide main"] = "the display went away";
   EXPECT_EQ(app.call("window_hide").error(), "the display went away");
   EXPECT_EQ(app.shell.policy, shell::ActivationPolicy::Regular);
-  app.shell.failing["show_window main"] = "refused";
+  app.shell.failing["show main"] = "refused";
   EXPECT_EQ(app.call("window_show").error(), "refused");
 }
 
 TEST(WindowCommands, ShowGoalHidesTheLimitOverlayAndNavigatesAfterBothPauses) {
   TestApp app;
-  ASSERT_FALSE(app.shell.add_window("main", false));
-  ASSERT_FALSE(app.shell.add_window("limit-overlay", true));
+  app.shell.add_window("main", false);
+  app.shell.add_window("limit-overlay", true);
   auto reply = app.call("window_show_goal", {{"goalId", 7}});
   ASSERT_TRUE(reply.is_ok()) << reply.error();
   EXPECT_TRUE(reply.value().is_null());
@@ -65,13 +65,12 @@ TEST(WindowCommands, ShowGoalHidesTheLimitOverlayAndNavigatesAfterBothPauses) {
 
 TEST(WindowCommands, ShowGoalRejectsBadInputAndStopsOnAFailedShow) {
   TestApp app;
-  ASSERT_FALSE(app.shell.add_window("main", false));
-  const auto calls = app.shell.calls().size();
+  app.shell.add_window("main", false);
   EXPECT_EQ(app.call("window_show_goal", {{"goalId", "7"}}).error(),
             "invalid args `goalId` for command `window_show_goal`: invalid type: string \"7\", expected i64");
-  EXPECT_EQ(app.shell.calls().size(), calls) << "nothing happened";
+  EXPECT_TRUE(app.shell.intents().empty()) << "nothing happened";
 
-  app.shell.failing["focus_window main"] = "focus refused";
+  app.shell.failing["show main"] = "focus refused";
   EXPECT_EQ(app.call("window_show_goal", {{"goalId", 7}}).error(), "focus refused");
   EXPECT_TRUE(app.shell.emitted().empty());
 }
@@ -98,13 +97,13 @@ TEST(WindowCommands, OverlayCommands) {
 
   ASSERT_TRUE(app.call("window_hide_overlay").is_ok());
   EXPECT_FALSE(app.shell.window("pomodoro-overlay")->visible);
-  app.shell.failing["show_window pomodoro-overlay"] = "cannot show";
+  app.shell.failing["show pomodoro-overlay"] = "cannot show";
   EXPECT_EQ(app.call("window_show_overlay").error(), "cannot show");
 }
 
 TEST(WindowCommands, UpdateWindowIsBuiltOnceAndDropsTheTaskbarEntryWhenMainIsHidden) {
   TestApp app;
-  ASSERT_FALSE(app.shell.add_window("main", false));
+  app.shell.add_window("main", false);
   ASSERT_TRUE(app.call("window_show_updates").is_ok());
   auto window = app.shell.window("update-window");
   ASSERT_TRUE(window);
@@ -117,9 +116,10 @@ TEST(WindowCommands, UpdateWindowIsBuiltOnceAndDropsTheTaskbarEntryWhenMainIsHid
   EXPECT_TRUE(window->spec.decorated);
   EXPECT_EQ(app.shell.policy, shell::ActivationPolicy::Accessory);
 
-  app.shell.show_window("main");
+  app.shell.set_visible("main", true);
   app.shell.policy = shell::ActivationPolicy::Regular;
   ASSERT_TRUE(app.call("window_show_updates").is_ok());
-  EXPECT_EQ(count(app.shell.calls(), "create_window update-window"), 1);
-  EXPECT_EQ(app.shell.policy, shell::ActivationPolicy::Regular) << "a visible main keeps the policy";
+  EXPECT_EQ(app.shell.intent_lines(), (std::vector<std::string>{"show update-window accessory", "show update-window"}))
+      << "a visible main keeps the policy";
+  EXPECT_EQ(app.shell.policy, shell::ActivationPolicy::Regular);
 }

@@ -106,6 +106,26 @@ TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 2u);
 }
 
+TEST(FocusRoad, SwitchesPostWholeWindowIntentsAndNeverWaitForTheWindowSystem) {
+  // The fake shell fails the test when a capture thread asks it anything it
+  // would have to wait for the main loop to answer.
+  CaptureHarness h;
+  h.start_tracker();
+  limit_goal(h.app, "org.mozilla.firefox");
+  auto browser = app_switch("org.mozilla.firefox", "Firefox", "Page - Mozilla Firefox", "https://video.test/a");
+  browser.viewportBounds = ViewportBounds{0, 85, 1440, 815};
+  h.send(browser);
+  h.settle();
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  h.settle();
+  auto lines = h.app.shell.intent_lines();
+  std::erase(lines, "close pomodoro-overlay");  // the idle timer's, every pass
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"hide pomodoro-overlay", "show limit-overlay over 0,85 1440x815",
+                                      "hide limit-overlay", "hide pomodoro-overlay", "hide limit-overlay"}));
+  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+}
+
 TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   CaptureHarness h;
   h.start_tracker();

@@ -176,13 +176,16 @@ TEST_F(Polling, BlockedApplicationGetsItsOverlayBackButAVisibleOneIsLeftAlone) {
     passes(10);  // still visible: the block is pushed again, the window untouched
     EXPECT_FALSE(logs.contains("Showing limit overlay for"));
   }
-  app.shell.hide_window(app_setup::kLimitOverlay);
+  app.shell.set_visible(app_setup::kLimitOverlay, false);
   {
     log::Capture logs;
     passes(10);
     EXPECT_TRUE(logs.contains("Showing limit overlay for No more"));
   }
   EXPECT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  auto lines = app.shell.intent_lines();
+  std::erase(lines, "close pomodoro-overlay");  // the idle timer's, every pass
+  EXPECT_EQ(lines, (std::vector<std::string>{"show limit-overlay maximized", "show limit-overlay maximized"}));
   const auto names = app.shell.emitted_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 3);
 }

@@ -215,8 +215,8 @@ TEST(PomodoroLifecycle, OverlayStepsFollowWhatIsInFront) {
   testkit::FakePlatform desktop;
   ASSERT_TRUE(app.call("pomodoro_start", input(60, 5, 15, 4)).is_ok());
   app.call("pomodoro_skip_focus");
-  ASSERT_EQ(app.shell.create_window(window_named("pomodoro-overlay")), std::nullopt);
-  app.shell.show_window("pomodoro-overlay");
+  app.shell.add_window("pomodoro-overlay", false);
+  app.shell.set_visible("pomodoro-overlay", true);
 
   // Another application in front (the check of what it covers is below).
   desktop.set_front(platform::Application{"Steam", "com.valvesoftware.Steam", 1, std::nullopt});
@@ -229,7 +229,7 @@ TEST(PomodoroLifecycle, OverlayStepsFollowWhatIsInFront) {
   EXPECT_FALSE(app.shell.window("pomodoro-overlay")->visible);
 
   // A stop shows the end screen on the overlay that exists.
-  ASSERT_EQ(app.shell.create_window(window_named("main")), std::nullopt);
+  app.shell.add_window("main", false);
   app.call("pomodoro_stop");
   EXPECT_TRUE(app.shell.window("pomodoro-overlay")->visible);
   EXPECT_TRUE(app.shell.window("main")->visible);

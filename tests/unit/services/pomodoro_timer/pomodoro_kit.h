@@ -51,13 +51,6 @@ inline std::vector<std::string> sessions(TestApp& app) {
   return rows(app, "SELECT id, status FROM pomodoro_sessions ORDER BY id");
 }
 
-// A bare window, as if an earlier step had built it.
-inline shell::WindowSpec window_named(std::string label) {
-  shell::WindowSpec spec;
-  spec.label = std::move(label);
-  return spec;
-}
-
 inline void exec(TestApp& app, const std::string& sql) { app.state->get_connection()->execute(sql); }
 
 // Like TestApp::call, with `platform` in the command's context.

@@ -95,7 +95,7 @@ TEST(PomodoroTick, FullRunChangesEachPhaseOnTheRunAfterItsLastSecond) {
 
   // Idle runs close an overlay left open.
   EXPECT_FALSE(app.shell.window("pomodoro-overlay")) << "dismiss closes the overlay";
-  ASSERT_TRUE(app.shell.create_window(window_named("pomodoro-overlay")) == std::nullopt);
+  app.shell.add_window("pomodoro-overlay", false);
   timer::tick(*app.state, app.shell, nullptr);
   EXPECT_FALSE(app.shell.window("pomodoro-overlay"));
   EXPECT_EQ(app.shell.tray_titles().back(), "");
