@@ -46,6 +46,11 @@ struct FocusEvent {
   std::optional<std::string> windowTitle;
   std::optional<std::string> url;  // browsers only
   std::optional<ViewportBounds> viewportBounds;  // browsers only
+  // A browser's AppSwitch sent before its address was read: the address
+  // follows in an event of its own, so the title stands for nothing.
+  bool urlPending = false;
+  // When the change happened, in ms since the epoch; 0: when handled.
+  int64_t at_ms = 0;
 };
 
 // The second queue's element: the event unchanged and an application path

@@ -123,7 +123,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     if (project_title) sub_app = project_title->project_name;
   } else if (browser) {
     if (e.url) sub_app = services::browser_tracker::extract_domain(*e.url);
-    else if (e.windowTitle) sub_app = tracking::extraction::clean_browser_title(*e.windowTitle);
+    else if (e.windowTitle && !e.urlPending) sub_app = tracking::extraction::clean_browser_title(*e.windowTitle);
   }
 
   auto& db = *state.capture_pool;
@@ -243,7 +243,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       link_sub_session(state, view, bundle, domain, tab_session);
       shell_.emit("activity:tab-changed",
                   tab_changed_payload(e.appName, bundle, domain, e.windowTitle.value_or(""), *e.url, now_ms()));
-    } else if (e.windowTitle) {
+    } else if (e.windowTitle && !e.urlPending) {
       if (auto page = tracking::extraction::clean_browser_title(*e.windowTitle)) {
         std::optional<int64_t> tab_session;
         {
