@@ -2,7 +2,11 @@
 //   focus_event_to_rows: an application switch from the first queue, through
 //     the forwarding and focus observer threads, until its rows are committed;
 //   idle_polling_pass:   one polling pass with nothing changed.
-// Each prints its median (median_us) besides the mean of the iterations.
+//   input_batch_to_rows: one polling pass's key and click counts recorded.
+// Each prints its median (median_us) besides the mean of the iterations. The
+// argument 0 runs on the schema as it is, 1 without what the reports keep at
+// write time (the summary index and the per-day input count triggers), the
+// write cost they add.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,11 +57,16 @@ class QuietPlatform final : public platform::Platform {
 };
 
 struct Workspace {
-  Workspace() {
+  explicit Workspace(bool without_report_upkeep = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tamrix-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
     state = AppState::create(dir);
+    if (without_report_upkeep)
+      state->get_connection()->execute(
+          "DROP INDEX idx_sessions_summary; DROP TRIGGER daily_input_counts_insert; "
+          "DROP TRIGGER daily_input_counts_delete; DROP TRIGGER daily_input_counts_update_old; "
+          "DROP TRIGGER daily_input_counts_update_new;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
     auto tracker = state->activity_tracker.write();
     services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform);
@@ -80,7 +89,7 @@ double median_us(std::vector<double> samples) {
 }
 
 void focus_event_to_rows(benchmark::State& st) {
-  Workspace w;
+  Workspace w(st.range(0) != 0);
   auto [first_sender, first_receiver] = event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
   auto [second_sender, second_receiver] =
       event_loops::make_channel<event_loops::ForwardedFocusEvent>(event_loops::kQueueCapacity);
@@ -114,7 +123,21 @@ void focus_event_to_rows(benchmark::State& st) {
   forwarding.join();
   focus.join();
 }
-BENCHMARK(focus_event_to_rows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(focus_event_to_rows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(0)->Arg(1);
+
+void input_batch_to_rows(benchmark::State& st) {
+  Workspace w(st.range(0) != 0);
+  std::vector<double> samples;
+  for (auto _ : st) {
+    const auto start = std::chrono::steady_clock::now();
+    services::activity_tracker::record_input_counts(*w.state, 12, 3);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    samples.push_back(took.count());
+    st.SetIterationTime(took.count() / 1e6);
+  }
+  st.counters["median_us"] = median_us(samples);
+}
+BENCHMARK(input_batch_to_rows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 
 void idle_polling_pass(benchmark::State& st) {
   Workspace w;

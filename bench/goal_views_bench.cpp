@@ -48,6 +48,15 @@ const std::string kAppDays =
 const std::string kCategoryDays =
     "SELECT date, bundle_id, sub_app, session_type, SUM(duration_ms) FROM app_sessions "
     "WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0 GROUP BY date, bundle_id, sub_app, session_type";
+// The habits' day sums (goals without a time window) over idx_sessions_summary.
+const std::string kDaySums =
+    "SELECT 0, bundle_id, sub_app, date, session_type, 0, 0, SUM(duration_ms), '' FROM app_sessions "
+    "WHERE date BETWEEN ?1 AND ?2 AND typeof(start_time) = 'integer' AND typeof(end_time) = 'integer' "
+    "AND typeof(duration_ms) = 'integer' AND typeof(app_name) = 'text' "
+    "GROUP BY date, session_type, bundle_id, sub_app";
+const std::string kAppRows =
+    "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms FROM app_sessions "
+    "WHERE bundle_id IN (?1) AND date BETWEEN ?2 AND ?3";
 const std::string kRangeRows =
     "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms FROM app_sessions "
     "WHERE date BETWEEN ?1 AND ?2";
@@ -95,7 +104,9 @@ int main(int argc, char** argv) {
            [&] {
              drain(db, goals_sql, {});
              drain(db, "SELECT goal_id, date FROM goal_rest_days WHERE date BETWEEN ?1 AND ?2", {year_start, today});
-             drain(db, kRangeRows, {year_start, today});
+             drain(db, kDaySums, {year_start, today});
+             // The one habit with a time window reads its rows.
+             drain(db, kAppRows, {"com.apple.Terminal", year_start, today});
            }),
        50});
   auto history = [&](const char* name, int64_t goal_id, const std::string& bare_sql,

@@ -21,6 +21,7 @@
 #include "commands/tracker/summary_builder.h"
 #include "compare.h"
 #include "database/connection.h"
+#include "database/schema.h"
 #include "heavy_year.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
@@ -123,8 +124,14 @@ int main(int argc, char** argv) {
       stmt.bind(1, month_start);
       stmt.bind(2, last);
     };
+    // The same counts summed over the events, as before the per-day table.
+    const std::string event_counts =
+        "SELECT date, bundle_id, type, SUM(" + std::string(database::EVENT_COUNT_EXPRESSION) +
+        ") as cnt FROM activity_events WHERE date BETWEEN ?1 AND ?2 AND +type IN ('keystroke', 'mouse_click', "
+        "'mouse_scroll') GROUP BY date, bundle_id, type";
     for (const auto& [name, sql] : {std::pair{"sessions", &s.sessions}, {"counts", &s.counts},
-                                    {"domains", &s.domains}, {"projects", &s.projects}})
+                                    {"counts over the events", &event_counts}, {"domains", &s.domains},
+                                    {"projects", &s.projects}})
       fmt::print(" {} {:.2f} ms", name, bench::time_runs(runs, [&] { bare_statement(bare, *sql, bind_month); }).median_ms);
     fmt::print("\n\n");
   }

@@ -14,24 +14,11 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, startSession } from '../../tests/desktop/e2e/harness.mjs';
+import { median, report } from './figures.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(import.meta.dirname, '../../build');
 const STARTS = Number(process.env.TAMRIX_BENCH_STARTS || 9);
 const ROUNDS = Number(process.env.TAMRIX_BENCH_ROUNDS || 40);
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
-const figures = (xs, digits) =>
-  `min ${Math.min(...xs).toFixed(digits)}, median ${median(xs).toFixed(digits)}, max ${Math.max(...xs).toFixed(digits)}`;
-
-function report(title, unit, digits, subject, base, target) {
-  const ratio = median(subject.values) / median(base.values);
-  console.log(`${title}: ${ratio.toFixed(2)}x (target <= ${target}x) ${ratio <= target ? 'met' : 'NOT met'}`);
-  console.log(`  ${subject.name}: ${figures(subject.values, digits)} ${unit} (${subject.values.length} runs)`);
-  console.log(`  ${base.name}: ${figures(base.values, digits)} ${unit} (${base.values.length} runs)`);
-}
 
 async function startToPageLoaded(env) {
   const t0 = performance.now();

@@ -45,16 +45,20 @@ lib::Reply browser_get_today_tabs(const lib::Args& args, lib::CommandContext& ct
   return lib::Reply::ok(tabs_of_date(ctx, today_date_string(), args));
 }
 
+// One browser's tabs of the domain when a bundle id is given: the same
+// domain in another browser is another application's time.
 lib::Reply browser_get_tabs_for_domain(const lib::Args& args, lib::CommandContext& ctx) {
-  static const std::string on_date =
-      kTabsFrom + "sub_app = ?1 AND date = ?2 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?3";
-  static const std::string any_date =
-      kTabsFrom + "sub_app = ?1 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?2";
   const auto domain = args.required<std::string>("domain");
   const auto date = args.optional<std::string>("date");
+  const auto bundle_id = args.optional<std::string>("bundleId");
   const int64_t limit = args.optional<int32_t>("limit").value_or(100);
-  if (date) return lib::Reply::ok(tab_list(ctx, on_date, {domain, *date, limit}));
-  return lib::Reply::ok(tab_list(ctx, any_date, {domain, limit}));
+  std::string sql = kTabsFrom + "sub_app = ?";
+  std::vector<SqlParam> params{domain};
+  if (date) sql += " AND date = ?", params.emplace_back(*date);
+  if (bundle_id) sql += " AND bundle_id = ?", params.emplace_back(*bundle_id);
+  sql += " AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?";
+  params.emplace_back(limit);
+  return lib::Reply::ok(tab_list(ctx, sql, params));
 }
 
 // The query keeps its LIKE meaning ("%" and "_" match as wildcards) but is

@@ -12,9 +12,30 @@ bool is_refusal(const std::exception& e) {
   return sqlite && (sqlite->getErrorCode() & 0xff) == SQLITE_CONSTRAINT;
 }
 
-ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body) {
+namespace {
+
+// How long this change waits for another connection's lock, the
+// connection's own wait back afterwards.
+struct LockWait {
+  Connection& conn;
+  int before = -1;
+  void set(int ms) {
+    before = conn.db().execAndGet("PRAGMA busy_timeout").getInt();
+    sqlite3_busy_timeout(conn.db().getHandle(), ms);
+  }
+  ~LockWait() {
+    if (before >= 0) sqlite3_busy_timeout(conn.db().getHandle(), before);
+  }
+};
+
+}  // namespace
+
+ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body,
+                           int lock_wait_ms) {
   try {
     auto conn = pool.get_connection();
+    LockWait wait{*conn};
+    if (lock_wait_ms >= 0) wait.set(lock_wait_ms);
     immediate_transaction(*conn, [&] { body(*conn); });
     return {true, false};
   } catch (const StepFailure& e) {

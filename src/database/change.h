@@ -44,6 +44,9 @@ struct ChangeOutcome {
 // Runs `body` inside BEGIN IMMEDIATE … COMMIT on one connection of `pool`.
 // On any failure (no connection, a step, the commit) it rolls back and logs
 // the failure at ERROR, a step's under its own target, others under `target`.
-ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body);
+// `lock_wait_ms` (when ≥ 0) replaces the connection's wait for another
+// connection's lock for this change only.
+ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body,
+                           int lock_wait_ms = -1);
 
 }  // namespace tamrix::database

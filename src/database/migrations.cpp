@@ -265,6 +265,21 @@ void run_migrations(Connection& conn) {
     conn.execute("CREATE INDEX IF NOT EXISTS idx_sessions_date_start ON app_sessions(date, start_time)");
     return "Migration: Added idx_sessions_date_start index for daily summaries";
   });
+  step(conn, [&]() -> Done {
+    if (table_exists(conn, "daily_input_counts")) return std::nullopt;
+    conn.execute(daily_input_counts_schema());
+    conn.execute(fill_daily_input_counts());
+    return "Migration: Added daily_input_counts table for daily input sums";
+  });
+  step(conn, [&]() -> Done {
+    if (index_exists(conn, "idx_sessions_summary")) return std::nullopt;
+    // Every column the summaries and the habits' day sums read of a session,
+    // so a date range is read from the index alone; the sums group in its order.
+    conn.execute(
+        "CREATE INDEX IF NOT EXISTS idx_sessions_summary ON app_sessions(date, session_type, bundle_id, sub_app, "
+        "start_time, end_time, duration_ms, app_name)");
+    return "Migration: Added idx_sessions_summary index for daily summaries";
+  });
 }
 
 void bring_schema_up_to_date(Connection& conn) {

@@ -31,6 +31,43 @@ CREATE INDEX IF NOT EXISTS idx_goal_rest_days_date ON goal_rest_days(goal_id, da
 )SQL";
 
 namespace {
+
+constexpr const char* kInputTypes = "('keystroke', 'mouse_click', 'mouse_scroll')";
+
+// The input events of `source` (the table, or the one row of NEW or OLD,
+// which the triggers' WHEN has already found an input event) with what each
+// adds to its group: `whole`, and `odd` when SUM would make the count no
+// integer (a real, or text that reads as none). SUM over the one event
+// decides it, so the rule is SUM's own.
+std::string event_values(const std::string& source, const char* per_event) {
+  return "SELECT date, bundle_id, type, CASE WHEN typeof(s) = 'integer' THEN s ELSE 0 END AS whole, "
+         "typeof(s) != 'integer' AS odd FROM (SELECT date, bundle_id, type, SUM(v) AS s FROM (SELECT " +
+         std::string(per_event) + "date, bundle_id, type, " + std::string(EVENT_COUNT_EXPRESSION) + " AS v FROM " +
+         source + " WHERE +type IN " + kInputTypes + ")" + (*per_event ? " GROUP BY id" : "") + ")";
+}
+
+std::string trigger_row(const char* row) {
+  const std::string r = row;
+  return "(SELECT " + r + ".date AS date, " + r + ".bundle_id AS bundle_id, " + r + ".type AS type, " + r +
+         ".metadata AS metadata)";
+}
+
+// Row by row with + rather than SUM: a group whose sum outgrows an integer
+// turns real (and is left out) instead of failing the statement.
+std::string add_counts(const std::string& values) {
+  return "INSERT INTO daily_input_counts (date, bundle_id, type, count, odd_rows) "
+         "SELECT date, bundle_id, type, whole, odd FROM (" + values + ") WHERE true "
+         "ON CONFLICT (date, bundle_id, type) DO UPDATE SET count = count + excluded.count, "
+         "odd_rows = odd_rows + excluded.odd_rows;";
+}
+
+std::string remove_counts() {
+  const std::string old = "(" + event_values(trigger_row("OLD"), "") + ")";
+  return "UPDATE daily_input_counts SET count = count - (SELECT whole FROM " + old +
+         "), odd_rows = odd_rows - (SELECT odd FROM " + old +
+         ") WHERE date = OLD.date AND bundle_id = OLD.bundle_id AND type = OLD.type AND OLD.type IN " + kInputTypes + ";";
+}
+
 const char* const kCoreTables = R"SQL(
 CREATE TABLE IF NOT EXISTS app_sessions (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -199,6 +236,28 @@ const std::string& schema_batch() {
                                    kGoalNotificationsAndPomodoroTables + kCreateGoalRestDays +
                                    kCreateGoalRestDaysIndexes;
   return batch;
+}
+
+const std::string& daily_input_counts_schema() {
+  static const std::string sql =
+      std::string("CREATE TABLE daily_input_counts (date TEXT NOT NULL, bundle_id TEXT NOT NULL, type TEXT NOT NULL, "
+      "count INTEGER NOT NULL DEFAULT 0, odd_rows INTEGER NOT NULL DEFAULT 0, "
+      "PRIMARY KEY (date, bundle_id, type)) WITHOUT ROWID;\n"
+      "CREATE TRIGGER daily_input_counts_insert AFTER INSERT ON activity_events WHEN NEW.type IN ") + kInputTypes +
+      " BEGIN " + add_counts(event_values(trigger_row("NEW"), "")) + " END;\n"
+      "CREATE TRIGGER daily_input_counts_delete AFTER DELETE ON activity_events WHEN OLD.type IN " + kInputTypes +
+      " BEGIN " + remove_counts() + " END;\n"
+      // A changed row leaves its old group and joins its new one (in either order).
+      "CREATE TRIGGER daily_input_counts_update_old AFTER UPDATE OF type, bundle_id, date, metadata ON activity_events "
+      "WHEN OLD.type IN " + kInputTypes + " BEGIN " + remove_counts() + " END;\n"
+      "CREATE TRIGGER daily_input_counts_update_new AFTER UPDATE OF type, bundle_id, date, metadata ON activity_events "
+      "WHEN NEW.type IN " + kInputTypes + " BEGIN " + add_counts(event_values(trigger_row("NEW"), "")) + " END;\n";
+  return sql;
+}
+
+const std::string& fill_daily_input_counts() {
+  static const std::string sql = add_counts(event_values("activity_events", "id, "));
+  return sql;
 }
 
 void run_schema_batch(Connection& conn) {

@@ -14,6 +14,17 @@ inline constexpr std::string_view EVENT_COUNT_EXPRESSION =
     "CASE WHEN metadata IS NOT NULL AND json_valid(metadata) AND json_extract(metadata, '$.count') IS NOT NULL "
     "THEN json_extract(metadata, '$.count') ELSE 1 END";
 
+// Key, click and scroll counts per (date, bundle_id, type), the sums the
+// summaries would otherwise take over every event of their range. Triggers
+// on activity_events keep them: whatever inserts, deletes or changes an
+// event (capture, clearing, a migration) moves its count in the same
+// statement. `odd_rows` counts the events whose count is not a whole
+// number; the summaries leave such a group out, as they always did when its
+// SUM came out as a real.
+const std::string& daily_input_counts_schema();
+// Adds the counts of the events already stored.
+const std::string& fill_daily_input_counts();
+
 // CREATE … IF NOT EXISTS for every table and index but the unique idle
 // index (the migrations add that one). Runs at every start; the first
 // failing statement throws and leaves the earlier ones applied.

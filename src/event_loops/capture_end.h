@@ -5,6 +5,7 @@
 // closed with its app_deactivated event. Capture does this when an ignored
 // application (the program itself included) or nothing comes to the front,
 // and once more, in order, when the program is asked to end.
+#include <cstdint>
 #include <memory>
 
 #include "event_loops/input_flush.h"
@@ -15,11 +16,13 @@ struct AppState;
 
 namespace tamrix::event_loops {
 
-void end_open_sessions(AppState& state, InputBaselines& baselines);
+// All at one moment: `at_ms` (0: now).
+void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms = 0);
 
 // The orderly end at exit (SIGTERM at logout, SIGINT, SIGHUP): capture
 // takes no further change (the state's shutdown flag), then
-// end_open_sessions at the current time.
+// end_open_sessions at the current time; changes that wait for the database
+// are given one more try.
 void end_capture(AppState& state, InputBaselines& baselines);
 
 // The input baselines of this process's capture threads.

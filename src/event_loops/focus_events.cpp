@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "support/clock.h"
+
 namespace tamrix::event_loops {
 namespace {
 
@@ -40,6 +42,8 @@ bool ObserverSenderSlot::fill(Sender<FocusEvent> sender) {
 }
 
 void ObserverSenderSlot::send(FocusEvent event) {
+  // What waits in the queues behind a slow step keeps its own moment.
+  if (event.at_ms == 0) event.at_ms = support::clock().now_ms();
   std::lock_guard lock(mutex_);
   if (sender_) sender_->try_send(std::move(event));
 }

@@ -49,8 +49,7 @@ struct FocusEvent {
   // A browser's AppSwitch sent before its address was read: the address
   // follows in an event of its own, so the title stands for nothing.
   bool urlPending = false;
-  // When the change happened, in ms since the epoch; 0: when handled.
-  int64_t at_ms = 0;
+  int64_t at_ms = 0;  // ms since the epoch when the change happened; 0: when handled
 };
 
 // The second queue's element: the event unchanged and an application path
@@ -66,7 +65,8 @@ class ObserverSenderSlot {
   // false when the slot already held a sender (this one is dropped).
   bool fill(Sender<FocusEvent> sender);
   // The sending rule: offered without waiting; dropped silently when the
-  // slot is empty, the queue full or its receiver gone.
+  // slot is empty, the queue full or its receiver gone. An event without
+  // its moment gets the moment it is sent.
   void send(FocusEvent event);
   // Events waiting in the first queue (0 while the slot is empty).
   size_t queued();

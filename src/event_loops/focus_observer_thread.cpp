@@ -72,7 +72,7 @@ void FocusObserver::handle(const ForwardedFocusEvent& event) {
   try {
     log_event(event);
     if (event.kind == FocusEventKind::NothingInFront) {
-      if (state_) end_open_sessions(*state_, *baselines_);
+      if (state_) end_open_sessions(*state_, *baselines_, event.at_ms);
     } else if (is_ignored_for_tracking(event.bundleId)) {
       if (state_ && event.kind == FocusEventKind::AppSwitch) handle_ignored(*state_, event);
     } else if (state_) {
@@ -173,9 +173,10 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       auto tracker = state.activity_tracker.write();
       // After the exit's last closes nothing opens again.
       if (*state.shutdown_flag) return;
-      // A switch that could not be written leaves every session as it was:
+      // A switch the database refused leaves every session as it was:
       // nothing of this application is opened on top of it.
-      if (!at::switch_app_session(*tracker, db, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath}))
+      if (!at::switch_app_session(*tracker, db, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath},
+                                  e.at_ms))
         return;
     }
     // The switch closed the tab or project row they held, also for the same
@@ -210,7 +211,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
     {
       auto tracker = state.project_tracker.write();
       if (!services::project_tracker::handle_project_change(*tracker, db, {bundle, e.appName, project, *e.windowTitle},
-                                                            discovered))
+                                                            discovered, e.at_ms))
         return;
       project_session = tracker->session_id;
     }
@@ -229,7 +230,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       std::optional<int64_t> tab_session;
       {
         auto tabs = state.browser_tracker.write();
-        if (!services::browser_tracker::handle_domain_change(*tabs, db, bundle, e.appName, *e.url, e.windowTitle))
+        if (!services::browser_tracker::handle_domain_change(*tabs, db, bundle, e.appName, *e.url, e.windowTitle, e.at_ms))
           return;
         tab_session = tabs->session_id;
         Json context = Json::object();
@@ -248,7 +249,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
         std::optional<int64_t> tab_session;
         {
           auto tabs = state.browser_tracker.write();
-          if (!services::browser_tracker::handle_tab_without_url(*tabs, db, bundle, e.appName, *page)) return;
+          if (!services::browser_tracker::handle_tab_without_url(*tabs, db, bundle, e.appName, *page, e.at_ms)) return;
           tab_session = tabs->session_id;
         }
         Json context = Json::object();
@@ -264,7 +265,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
 }
 
 void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e) {
-  end_open_sessions(state, *baselines_);
+  end_open_sessions(state, *baselines_, e.at_ms);
   if (e.windowTitle == "Tamrix") {
     app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
     app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);

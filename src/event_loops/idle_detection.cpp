@@ -1,5 +1,8 @@
 #include "event_loops/idle_detection.h"
 
+#include <algorithm>
+
+#include "database/rows.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/break_reminder.h"
@@ -12,6 +15,15 @@ namespace {
 
 constexpr std::string_view kIdle = "tamrix_lib::event_loops::idle_detection";
 constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
+
+std::optional<int64_t> session_start(database::Connection& conn, int64_t id) {
+  auto& st = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
+  st.bind(1, id);
+  std::optional<int64_t> start;
+  if (st.executeStep()) start = database::read_opt_i64(st, 0);
+  st.reset();
+  return start;
+}
 
 void on_resume_from_idle(AppState& state) {
   namespace at = services::activity_tracker;
@@ -28,10 +40,15 @@ void on_resume_from_idle(AppState& state) {
   }
   const auto session = tracker->current_sub_session_id ? tracker->current_sub_session_id : tracker->current_session_id;
   if (!tracker->idle_start || !session) return;
-  const int64_t start = *tracker->idle_start;
+  const int64_t last_input = *tracker->idle_start;
+  tracker->idle_start.reset();
   const int64_t end = support::clock().now_ms();
   auto conn = state.capture_pool->get_connection();
   try {
+    // The last input may lie before the session began (another application
+    // was in front then): the period starts no earlier than its session.
+    const int64_t start = std::max(last_input, session_start(*conn, *session).value_or(last_input));
+    if (start >= end) return;
     auto& st = conn->cached(
         "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
     st.bind(1, *session);
@@ -44,7 +61,6 @@ void on_resume_from_idle(AppState& state) {
   } catch (const std::exception& e) {
     log::error(kTracker, "Failed to record idle period: {}", e.what());
   }
-  tracker->idle_start.reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app_setup/windows.h"
 #include "commands/goals/validators/blocking.h"
+#include "database/change_queue.h"
 #include "event_loops/break_reminder_check.h"
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
@@ -65,6 +66,9 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
   } else {
     ++limit_check_counter_;
   }
+
+  // Changes the database could not take wait until it can.
+  database::session_changes(*state_.capture_pool).write_waiting();
 
   bool tracking, had_app;
   {

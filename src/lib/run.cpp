@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
 #include "app_setup/events.h"
+#include "app_setup/paths.h"
+#include "app_setup/single_copy.h"
 #include "app_setup/setup.h"
 #include "app_setup/windows.h"
 #include "database/pool.h"
@@ -27,6 +30,7 @@ namespace {
 // What the handlers share once the loop runs; it lives until the process ends.
 struct Running {
   bool hidden = false;
+  std::unique_ptr<app_setup::DataFolderClaim> claim;
   app_setup::SetupResult setup;
   std::unique_ptr<platform::Platform> platform;
 };
@@ -101,12 +105,35 @@ void fatal(const std::string& message, const std::string& error) {
   std::abort();
 }
 
+void refuse_start(const std::string& reason) {
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
          const PlatformFactory& make_platform) {
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
   route_library_logs();
   log::info("tamrix_lib", "Starting Tamrix...");
   static Running running;
+  // Before any file of the folder is opened: a second copy would record
+  // the same time again.
+  {
+    const auto data_dir = app_setup::app_data_dir();
+    if (!data_dir) fatal("Failed to get app data dir");
+    std::error_code ec;
+    std::filesystem::create_directories(*data_dir, ec);
+    if (ec) fatal("Failed to create app data dir", ec.message());
+    auto start = app_setup::claim_data_folder(*data_dir);
+    if (start.shown_running_copy) {
+      log::info("tamrix_lib", "Tamrix is already running: its window was shown");
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
+    if (!start.claim) refuse_start(start.refusal);
+    running.claim = std::move(start.claim);
+  }
   running.hidden = scan_hidden(args);
   if (running.hidden) log::info("tamrix_lib", "Tamrix launched with --hidden flag (login item)");
   if (make_platform) running.platform = make_platform();
@@ -119,6 +146,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
   host.on_setup([hidden = running.hidden](shell::Shell& shell) {
+    running.claim->serve([&shell] { shell.run_on_main([&shell] { app_setup::show_main_window(shell); }); });
     return app_setup::setup_app(shell, running.platform.get(), hidden, running.setup);
   });
   host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {

@@ -32,9 +32,14 @@ void route_library_logs();
 // Ends the process at once: "<message>: <error>" on standard error, no clean-up.
 [[noreturn]] void fatal(const std::string& message, const std::string& error = {});
 
+// Ends a start that may not go on (another copy holds the data folder):
+// `reason` on standard error, exit status 1, nothing written.
+[[noreturn]] void refuse_start(const std::string& reason);
+
 using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
 
-// The program: logging, the start-up flag, the desktop platform (made once
+// The program: logging, the data folder claimed for this copy (a second
+// start shows the first copy's window or is refused), the start-up flag, the desktop platform (made once
 // logging exists), the shell's plug-ins and handlers, the compiled-in
 // context, then the shell's event loop. Ends the process with the loop's exit
 // code and runs no clean-up; it never returns.

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +47,28 @@ bool read_until(int fd, std::string& out, std::chrono::steady_clock::time_point 
   }
 }
 
+// Reaps the child if it ends before the deadline.
+bool exited_by(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    // Without a process descriptor (an old kernel) the wait is in short steps.
+    pollfd p{fd, POLLIN, 0};
+    if (fd >= 0) poll(&p, 1, static_cast<int>(left));
+    else poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, 5)));
+  }
+  if (fd >= 0) close(fd);
+  return true;
+}
+
 // A git that hangs (a stale network mount, a held lock) must not hold up
 // capture: it is ended when its time is up.
 GitRun run_git_limited(const fs::path& folder, std::initializer_list<const char*> args, std::chrono::milliseconds limit) {
@@ -79,14 +103,17 @@ GitRun run_git_limited(const fs::path& folder, std::initializer_list<const char*
     return run;
   }
   std::string text;
-  const bool finished = read_until(out[0], text, std::chrono::steady_clock::now() + limit);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool finished = read_until(out[0], text, deadline);
   close(out[0]);
+  int status = 0;
+  // A git may close its output and go on running: the limit is the whole run's.
+  finished = finished && exited_by(pid, deadline, status);
   if (!finished) {
     kill(-pid, SIGKILL);
     run.timed_out = true;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (finished && WIFEXITED(status) && WEXITSTATUS(status) == 0)
     run.answer = extraction::trim_white_space(support::sanitize_utf8(text));

@@ -45,7 +45,7 @@ CaptureHarness::~CaptureHarness() {
 
 void CaptureHarness::start_tracker() {
   auto tracker = app.state->activity_tracker.write();
-  services::activity_tracker::start_activity_tracker(*tracker, *app.state->pool, &app.platform);
+  services::activity_tracker::start_activity_tracker(*tracker, *app.state->capture_pool, &app.platform);
 }
 
 void CaptureHarness::send(event_loops::FocusEvent event) {
@@ -109,6 +109,10 @@ event_loops::FocusEvent title_change(std::string bundle_id, std::string name, st
   auto e = app_switch(std::move(bundle_id), std::move(name), std::move(title), std::move(url));
   e.kind = event_loops::FocusEventKind::TitleChanged;
   return e;
+}
+
+platform::Change activated(std::string name, std::string bundle_id, int64_t pid) {
+  return {platform::Change::Kind::AppActivated, {std::move(name), std::move(bundle_id), pid, {}}, {}};
 }
 
 }  // namespace tamrix::testkit

@@ -71,5 +71,7 @@ event_loops::FocusEvent app_switch(std::string bundle_id, std::string name, std:
                                    std::optional<std::string> url = {});
 event_loops::FocusEvent title_change(std::string bundle_id, std::string name, std::optional<std::string> title,
                                      std::optional<std::string> url = {});
+// The desktop's change for `post` when application `name` comes to the front.
+platform::Change activated(std::string name, std::string bundle_id, int64_t pid);
 
 }  // namespace tamrix::testkit

@@ -1,23 +1,32 @@
+import { lazy, Suspense, type ComponentType } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/layout/AppLayout';
 import { AppProvider } from './context/AppContext';
-import { AppDetailPage } from './screens/app-detail/AppDetailPage';
 import { DashboardPage } from './screens/dashboard/DashboardPage';
-import { ExportPage } from './screens/export/ExportPage';
-import { GoalDetailPage } from './screens/goals/GoalDetailPage';
-import { GoalsPage } from './screens/goals/GoalsPage';
-import { HistoryPage } from './screens/history/HistoryPage';
-import { OnboardingPage } from './screens/onboarding/OnboardingPage';
-import { LimitOverlay } from './screens/overlays/LimitOverlay';
-import { PomodoroOverlay } from './screens/overlays/PomodoroOverlay';
-import { PomodoroHistoryPage } from './screens/pomodoro/PomodoroHistoryPage';
-import { PomodoroPage } from './screens/pomodoro/PomodoroPage';
-import { LimitDetailPage } from './screens/screen-time/LimitDetailPage';
-import { ScreenTimePage } from './screens/screen-time/ScreenTimePage';
-import { SettingsPage } from './screens/settings/SettingsPage';
-import { TimelinePage } from './screens/timeline/TimelinePage';
-import { UpdateWindow } from './screens/updates/UpdateWindow';
-import { UpdatesPage } from './screens/updates/UpdatesPage';
+
+/** A screen whose code is fetched when it is first shown. */
+function screen<K extends string>(load: () => Promise<Record<K, ComponentType>>, name: K) {
+  return lazy(() => load().then((module) => ({ default: module[name] })));
+}
+
+// The frame and the dashboard come with the page; every other screen, the
+// overlays included, when first visited.
+const AppDetailPage = screen(() => import('./screens/app-detail/AppDetailPage'), 'AppDetailPage');
+const ExportPage = screen(() => import('./screens/export/ExportPage'), 'ExportPage');
+const GoalDetailPage = screen(() => import('./screens/goals/GoalDetailPage'), 'GoalDetailPage');
+const GoalsPage = screen(() => import('./screens/goals/GoalsPage'), 'GoalsPage');
+const HistoryPage = screen(() => import('./screens/history/HistoryPage'), 'HistoryPage');
+const OnboardingPage = screen(() => import('./screens/onboarding/OnboardingPage'), 'OnboardingPage');
+const LimitOverlay = screen(() => import('./screens/overlays/LimitOverlay'), 'LimitOverlay');
+const PomodoroOverlay = screen(() => import('./screens/overlays/PomodoroOverlay'), 'PomodoroOverlay');
+const PomodoroHistoryPage = screen(() => import('./screens/pomodoro/PomodoroHistoryPage'), 'PomodoroHistoryPage');
+const PomodoroPage = screen(() => import('./screens/pomodoro/PomodoroPage'), 'PomodoroPage');
+const LimitDetailPage = screen(() => import('./screens/screen-time/LimitDetailPage'), 'LimitDetailPage');
+const ScreenTimePage = screen(() => import('./screens/screen-time/ScreenTimePage'), 'ScreenTimePage');
+const SettingsPage = screen(() => import('./screens/settings/SettingsPage'), 'SettingsPage');
+const TimelinePage = screen(() => import('./screens/timeline/TimelinePage'), 'TimelinePage');
+const UpdateWindow = screen(() => import('./screens/updates/UpdateWindow'), 'UpdateWindow');
+const UpdatesPage = screen(() => import('./screens/updates/UpdatesPage'), 'UpdatesPage');
 
 /**
  * Hash routes: every window loads the same page and its address picks the
@@ -28,28 +37,30 @@ export function AppRoutes() {
   return (
     <HashRouter useTransitions={false}>
       <AppProvider>
-        <Routes>
-          <Route path="/onboarding" element={<OnboardingPage />} />
-          <Route path="/pomodoro-overlay" element={<PomodoroOverlay />} />
-          <Route path="/limit-overlay" element={<LimitOverlay />} />
-          <Route path="/update-window" element={<UpdateWindow />} />
-          <Route element={<AppLayout />}>
-            <Route path="/" element={<DashboardPage />} />
-            <Route path="/app/:appName" element={<AppDetailPage />} />
-            <Route path="/settings" element={<SettingsPage />} />
-            <Route path="/screen-time" element={<ScreenTimePage />} />
-            <Route path="/screen-time/:goalId" element={<LimitDetailPage />} />
-            <Route path="/goals" element={<GoalsPage />} />
-            <Route path="/goals/:goalId" element={<GoalDetailPage />} />
-            <Route path="/history" element={<HistoryPage />} />
-            <Route path="/timeline" element={<TimelinePage />} />
-            <Route path="/export" element={<ExportPage />} />
-            <Route path="/pomodoro" element={<PomodoroPage />} />
-            <Route path="/pomodoro/history" element={<PomodoroHistoryPage />} />
-            <Route path="/updates" element={<UpdatesPage />} />
-          </Route>
-          <Route path="*" element={<Navigate to="/" replace />} />
-        </Routes>
+        <Suspense fallback={null}>
+          <Routes>
+            <Route path="/onboarding" element={<OnboardingPage />} />
+            <Route path="/pomodoro-overlay" element={<PomodoroOverlay />} />
+            <Route path="/limit-overlay" element={<LimitOverlay />} />
+            <Route path="/update-window" element={<UpdateWindow />} />
+            <Route element={<AppLayout />}>
+              <Route path="/" element={<DashboardPage />} />
+              <Route path="/app/:appName" element={<AppDetailPage />} />
+              <Route path="/settings" element={<SettingsPage />} />
+              <Route path="/screen-time" element={<ScreenTimePage />} />
+              <Route path="/screen-time/:goalId" element={<LimitDetailPage />} />
+              <Route path="/goals" element={<GoalsPage />} />
+              <Route path="/goals/:goalId" element={<GoalDetailPage />} />
+              <Route path="/history" element={<HistoryPage />} />
+              <Route path="/timeline" element={<TimelinePage />} />
+              <Route path="/export" element={<ExportPage />} />
+              <Route path="/pomodoro" element={<PomodoroPage />} />
+              <Route path="/pomodoro/history" element={<PomodoroHistoryPage />} />
+              <Route path="/updates" element={<UpdatesPage />} />
+            </Route>
+            <Route path="*" element={<Navigate to="/" replace />} />
+          </Routes>
+        </Suspense>
       </AppProvider>
     </HashRouter>
   );

@@ -81,6 +81,7 @@ export const COMMAND_CASES: CommandCase[] = [
   ['browser.getRecentTabs', (t) => t.browser.getRecentTabs('com.example.browser', 5), 'browser_get_recent_tabs', { bundleId: 'com.example.browser', limit: 5 }],
   ['browser.searchTabs', (t) => t.browser.searchTabs('docs', 100), 'browser_search_tabs', { query: 'docs', limit: 100 }],
   ['browser.getTabsForDomain', (t) => t.browser.getTabsForDomain('example.com', '2025-01-06', 100), 'browser_get_tabs_for_domain', { domain: 'example.com', date: '2025-01-06', limit: 100 }],
+  ['browser.getTabsForDomain', (t) => t.browser.getTabsForDomain('example.com', '2025-01-06', 100, 'com.example.browser'), 'browser_get_tabs_for_domain', { domain: 'example.com', date: '2025-01-06', limit: 100, bundleId: 'com.example.browser' }],
   ['browser.getTabsForDomain', (t) => t.browser.getTabsForDomain('example.com'), 'browser_get_tabs_for_domain', { domain: 'example.com' }],
   ['browser.getSummary', (t) => t.browser.getSummary('2025-01-06'), 'browser_get_summary', { date: '2025-01-06' }],
 

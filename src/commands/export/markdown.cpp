@@ -107,7 +107,15 @@ bool holds_bidi_controls(std::string_view text) {
   return false;
 }
 
-std::vector<std::string> escaped(const std::vector<std::string>& texts) {
+// Control characters (line breaks among them) and the Unicode line and
+// paragraph separators: any of them would end the report's entry.
+size_t line_break_length(std::string_view text, size_t i) {
+  if (const size_t control = support::control_length(text, i)) return control;
+  const std::string_view rest = text.substr(i);
+  return rest.starts_with("\u2028") || rest.starts_with("\u2029") ? 3 : 0;
+}
+
+std::vector<std::string> report_texts(const std::vector<std::string>& texts) {
   std::vector<std::string> out;
   out.reserve(texts.size());
   for (const auto& t : texts) out.push_back(markdown_text(t));
@@ -125,7 +133,7 @@ void group_lines(Writer& w, const MergedSessionGroup& g) {
     w.line("  - Project: {}{}", markdown_text(*g.project), g.branch ? " [" + markdown_text(*g.branch) + "]" : "");
     const std::string merged = g.count > 1 ? fmt::format(" ({} sessions merged)", g.count) : "";
     if (!g.files.empty())
-      w.line("  - Files: {}{}", fmt::join(escaped(g.files), " → "), merged);
+      w.line("  - Files: {}{}", fmt::join(report_texts(g.files), " → "), merged);
     else if (g.count > 1)
       w.line("  - ({} sessions merged)", g.count);
   }
@@ -133,7 +141,7 @@ void group_lines(Writer& w, const MergedSessionGroup& g) {
     std::vector<std::string> domains;
     for (const auto& [domain, title] : g.tabs)
       if (std::find(domains.begin(), domains.end(), domain) == domains.end()) domains.push_back(domain);
-    w.line("  - Tabs: {}{}", fmt::join(escaped(domains), " → "),
+    w.line("  - Tabs: {}{}", fmt::join(report_texts(domains), " → "),
            g.tabs.size() >= 2 ? fmt::format(" ({} tabs)", g.tabs.size()) : "");
   }
 }
@@ -197,31 +205,19 @@ void day_section(Writer& w, const DayExport& day, const std::vector<ExportDayGoa
 }  // namespace
 
 std::string markdown_text(std::string_view text) {
-  // Backslash escapes of the marks that act anywhere in a line: emphasis,
-  // code, links and images, raw HTML and autolinks, strikethrough.
-  constexpr std::string_view kInline = "\\`*_[]<>~";
-  // Headings, quotes, list items and breaks, where the text starts an entry.
-  constexpr std::string_view kBlock = "#>-+";
-  enum class At { Start, Digits, Body } at = At::Start;
   std::string out;
   out.reserve(text.size() + 16);
   for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (const size_t control = support::control_length(text, i)) {
-      i += control - 1;
-      c = ' ';
-    }
-    if (at == At::Start && c == ' ') {
+    if (const size_t length = line_break_length(text, i)) {
       out += ' ';
+      i += length - 1;
       continue;
     }
-    const bool digit = c >= '0' && c <= '9';
-    bool mark = kInline.find(static_cast<char>(c)) != std::string_view::npos;
-    if (at == At::Start) mark = mark || kBlock.find(static_cast<char>(c)) != std::string_view::npos;
-    if (at == At::Digits) mark = mark || c == '.' || c == ')';
-    at = digit && at != At::Body ? At::Digits : At::Body;
-    if (mark) out += '\\';
-    out += static_cast<char>(c);
+    // Entities, not backslashes: a backslash of the name itself before a
+    // '>' would escape the escape and let a tag through.
+    if (text[i] == '<') out += "&lt;";
+    else if (text[i] == '>') out += "&gt;";
+    else out += text[i];
   }
   // An unclosed right-to-left override would turn the rest of the report's
   // line around: a first-strong isolate ends whatever the text opened.

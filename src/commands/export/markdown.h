@@ -24,13 +24,13 @@ std::string render_markdown_report(const ExportData& data, const std::vector<Exp
                                    const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
                                    const ExportPomodoroStats& pomodoro_stats);
 
-// Text from other programs as Markdown that shows it as it is and keeps each
-// entry on its own line: control characters (line breaks among them) become
-// a space, inline marks are escaped, and so is a block mark at its start; a
-// text with bidirectional marks is set apart (U+2068 … U+2069) so that an
-// override it opens ends with it.
-//   "a\nb"  → "a b"       "<b>*x*</b>" → "\<b\>\*x\*\</b\>"
-//   "# x"   → "\# x"      "1. x" → "1\. x"       "a-b #c" → "a-b #c"
+// Text from other programs as it is, but kept to its own entry and out of
+// the renderer's markup: control characters and line separators become one
+// space each, angle brackets entities, and a text with bidirectional marks
+// is set apart (U+2068 … U+2069) so that an override it opens ends with it.
+// Markdown's own marks stay, so a name reads the same to a person and a tool.
+//   "a\nb" → "a b"      "ml_pipeline" → "ml_pipeline"      "Foo*Bar" → "Foo*Bar"
+//   "<b>x</b>" → "&lt;b&gt;x&lt;/b&gt;"
 //   "abc\u202Egnp.exe" → "\u2068abc\u202Egnp.exe\u2069"
 std::string markdown_text(std::string_view text);
 

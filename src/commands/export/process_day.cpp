@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "commands/export/helpers.h"
+#include "commands/helpers/session_kind.h"
 #include "commands/helpers/session_rows.h"
 #include "database/rows.h"
 #include "tracking/classification.h"
@@ -122,6 +123,19 @@ void add_seconds(ProductivityBreakdown& p, const std::string& productivity, int6
     p.unlabeled_seconds += seconds;
 }
 
+// Time is summed as the reports sum it (a browser's minutes as its tabs, an
+// IDE's as its projects), so the day's total is the time that passed; each
+// input event belongs to one row, so every row's counts add up.
+void add_to_day_sums(DaySummary& sums, std::unordered_map<std::string, int64_t>& seconds_by_app,
+                     const SessionExport& session, bool counts_time) {
+  sums.keystrokes += session.keystrokes;
+  sums.clicks += session.clicks;
+  if (!counts_time) return;
+  add_seconds(sums.productivity, session.productivity, session.duration_seconds);
+  sums.active_time_seconds += session.duration_seconds;
+  seconds_by_app[session.app] += session.duration_seconds;
+}
+
 std::vector<AppSession> read_day_sessions(database::Connection& conn, const std::string& date) {
   try {
     static const std::string sql = "SELECT " + std::string(helpers::SESSION_COLUMNS) +
@@ -203,11 +217,8 @@ DayExport process_day(database::Connection& conn, const std::string& date, Class
       session.project = std::move(project);
     }
 
-    add_seconds(day.summary.productivity, session.productivity, seconds);
-    day.summary.active_time_seconds += seconds;
-    day.summary.keystrokes += session.keystrokes;
-    day.summary.clicks += session.clicks;
-    seconds_by_app[session.app] += seconds;
+    const bool counts_time = helpers::session_kind_matches(session.bundle_id, row.session_type);
+    add_to_day_sums(day.summary, seconds_by_app, session, counts_time);
     day.sessions.push_back(std::move(session));
   }
 

@@ -13,8 +13,10 @@
 //   4. the application table, 5. the keyword guess.
 // Only 1 and 2 give productivityInferred false.
 //
-// Every row counts in the sums, whatever its type: a browser's "app" row
-// and its "browser_tab" rows cover the same minutes and both add up.
+// The session list holds every row; the day's time sums (active time, the
+// productivity classes, the top applications) count a browser's tab rows,
+// an IDE's project rows and every other application's "app" rows, as the
+// reports do, so a minute counts once. Keys and clicks count on every row.
 #include <map>
 #include <optional>
 #include <string>

@@ -29,4 +29,10 @@ std::string session_kind_condition(std::string_view alias) {
       fmt::arg("p", p), fmt::arg("b", browsers), fmt::arg("i", ides));
 }
 
+bool session_kind_matches(std::string_view bundle_id, std::string_view session_type) {
+  if (tracking::is_browser_app(bundle_id)) return session_type == "browser_tab";
+  if (tracking::is_ide_app(bundle_id)) return session_type == "project";
+  return session_type == "app";
+}
+
 }  // namespace tamrix::commands::helpers

@@ -20,4 +20,7 @@ const std::string& BROWSER_BUNDLE_IDS_SQL_LIST();
 // The condition above in parentheses; `alias` ("s") qualifies every column.
 std::string session_kind_condition(std::string_view alias = {});
 
+// The same condition on a row already read.
+bool session_kind_matches(std::string_view bundle_id, std::string_view session_type);
+
 }  // namespace tamrix::commands::helpers

@@ -23,10 +23,12 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
 
 // Rows that refer to others go first: every connection enforces foreign keys.
-constexpr std::array<std::string_view, 9> kClearedTables = {
-    "session_idle_periods", "pomodoro_app_sessions", "pomodoro_intervals",
-    "pomodoro_sessions",    "activity_events",       "app_sessions",
-    "goal_notifications",   "goal_extensions",       "goal_rest_days",
+// The per-day counts go before their events, so the events' delete trigger
+// finds nothing left to subtract from.
+constexpr std::array<std::string_view, 10> kClearedTables = {
+    "session_idle_periods", "pomodoro_app_sessions", "pomodoro_intervals", "pomodoro_sessions",
+    "daily_input_counts",   "activity_events",       "app_sessions",       "goal_notifications",
+    "goal_extensions",      "goal_rest_days",
 };
 
 // Under the tracker's write lock, after the clear: the application in front
@@ -45,11 +47,11 @@ void reopen_browser_tab(AppState& state) {
   services::browser_tracker::clear_browser_tracker(*tabs);
   if (!was_open || !tab || !bundle_id || !app_name) return;
   if (!tab->url.empty()) {
-    services::browser_tracker::handle_domain_change(*tabs, *state.pool, *bundle_id, *app_name, tab->url,
+    services::browser_tracker::handle_domain_change(*tabs, *state.capture_pool, *bundle_id, *app_name, tab->url,
                                                     tab->title.empty() ? std::nullopt
                                                                        : std::optional<std::string>(tab->title));
   } else {
-    services::browser_tracker::handle_tab_without_url(*tabs, *state.pool, *bundle_id, *app_name, tab->title);
+    services::browser_tracker::handle_tab_without_url(*tabs, *state.capture_pool, *bundle_id, *app_name, tab->title);
   }
   // The one permitted nesting: the browser tracker, then the tracker.
   auto tracker = state.activity_tracker.write();
@@ -80,7 +82,7 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
         return lib::Reply::fail(std::string("Failed to clear data: ") + e.what());
       }
     }
-    reopen_app_session(*tracker, *state.pool);
+    reopen_app_session(*tracker, *state.capture_pool);
   }
   reopen_browser_tab(state);
   forget_project(state);

@@ -18,7 +18,7 @@ lib::Reply tracker_start(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "tracker_start called");
   {
     auto tracker = ctx.state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *ctx.state->pool, ctx.platform);
+    services::activity_tracker::start_activity_tracker(*tracker, *ctx.state->capture_pool, ctx.platform);
   }
   try {
     ctx.state->tracker_polling.start(ctx.state->activity_tracker);
@@ -34,11 +34,11 @@ lib::Reply tracker_stop(const lib::Args&, lib::CommandContext& ctx) {
   ctx.state->tracker_polling.stop();
   {
     auto browser = ctx.state->browser_tracker.write();
-    services::browser_tracker::end_browser_session(*browser, *ctx.state->pool);
+    services::browser_tracker::end_browser_session(*browser, *ctx.state->capture_pool);
     browser->bundle_id.reset();
     browser->app_name.reset();
   }
-  services::activity_tracker::stop_activity_tracker(*ctx.state->activity_tracker.write(), *ctx.state->pool);
+  services::activity_tracker::stop_activity_tracker(*ctx.state->activity_tracker.write(), *ctx.state->capture_pool);
   return lib::Reply::ok(true);
 }
 

@@ -24,15 +24,15 @@ lib::Reply tracker_get_today_summary(const lib::Args&, lib::CommandContext& ctx)
   return lib::Reply::ok(one_day(*ctx.state, support::clock().today()));
 }
 
-// The first date of `days` days ending today. A start before the first
-// writable date reads from then on; one after the last has no data.
+// The first date of `days` days ending today, absent when it cannot be
+// written as a date: before the first one no whole history can be meant,
+// after the last there is no data.
 std::optional<std::string> history_start(const support::CivilDate& today, int32_t days) {
   using namespace std::chrono;
   const support::CivilDate first{year{0}, January, day{1}};
   const support::CivilDate last{year{9999}, December, day{31}};
   const int64_t back = static_cast<int64_t>(days) - 1;
-  if (back > support::days_between(first, today)) return support::format_date(first);
-  if (-back > support::days_between(today, last)) return std::nullopt;
+  if (back > support::days_between(first, today) || -back > support::days_between(today, last)) return std::nullopt;
   return support::format_date(support::add_days(today, -back));
 }
 

@@ -12,7 +12,6 @@
 #include "commands/tracker/report_commands.h"
 #include "database/migrations.h"
 #include "database/rows.h"
-#include "database/schema.h"
 #include "lib/app_state.h"
 #include "tracking/classification.h"
 #include "types/defaults/category.h"
@@ -33,11 +32,14 @@ using helpers::DomainSummary;
 using helpers::ProjectSummary;
 namespace defaults = types::defaults;
 
+// The range's rows come from the covering idx_sessions_summary and are
+// sorted after: that reads half the pages of walking idx_sessions_date_start
+// in order, which the planner would pick, and looking up every row.
 const std::string& session_sql() {
   static const std::string sql =
       "SELECT s.id, s.bundle_id, s.app_name, s.start_time, s.end_time, s.duration_ms, s.sub_app, s.date, "
       "ac.category as sub_app_category, s.session_type "
-      "FROM app_sessions s "
+      "FROM app_sessions s INDEXED BY idx_sessions_summary "
       "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id "
       "AND (s.sub_app = ac.sub_app OR (s.sub_app IS NULL AND ac.sub_app IS NULL)) "
       "WHERE s.date BETWEEN ?1 AND ?2 "
@@ -51,15 +53,13 @@ const std::string& session_sql() {
   return sql;
 }
 
-// "+type" keeps the type index out: the rows come from the input-count index
-// by date range (the count itself stored in it), not from every key and
-// click row of the whole history.
+// The per-day counts the capture keeps (database::daily_input_counts_schema);
+// a group holding a count that is no integer is left out, as its SUM over
+// the events always was.
 const std::string& count_sql() {
   static const std::string sql =
-      "SELECT date, bundle_id, type, SUM(" + std::string(database::EVENT_COUNT_EXPRESSION) + ") as cnt "
-      "FROM activity_events "
-      "WHERE date BETWEEN ?1 AND ?2 AND +type IN ('keystroke', 'mouse_click', 'mouse_scroll') "
-      "GROUP BY date, bundle_id, type";
+      "SELECT date, bundle_id, type, count as cnt FROM daily_input_counts "
+      "WHERE date BETWEEN ?1 AND ?2 AND odd_rows = 0";
   return sql;
 }
 

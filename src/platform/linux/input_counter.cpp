@@ -43,17 +43,38 @@ struct Keyboard {
         if (map->modifiermap[i] != 0) modifiers.set(map->modifiermap[i]);
       XFreeModifiermap(map);
     }
+    if (!read_xkb_controls(d)) read_core_controls(d);
+  }
+
+  // The repeat as the server runs it: its RepeatKeys control, the keys it
+  // repeats, its delay and interval.
+  bool read_xkb_controls(Display* d) {
+    if (xkb_event < 0) return false;
+    XkbDescPtr desc = XkbAllocKeyboard();
+    if (!desc) return false;
+    const bool read = XkbGetControls(d, XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask, desc) ==
+                          Success &&
+                      desc->ctrls;
+    if (read) {
+      const XkbControlsRec& c = *desc->ctrls;
+      repeat.enabled = (c.enabled_ctrls & XkbRepeatKeysMask) != 0;
+      repeat.delay_ms = c.repeat_delay;
+      repeat.interval_ms = c.repeat_interval;
+      repeating.reset();
+      for (int key = 0; key < 256; ++key)
+        if (c.per_key_repeat[key / 8] & (1 << (key % 8))) repeating.set(key);
+    }
+    XkbFreeKeyboard(desc, 0, True);
+    return read;
+  }
+
+  void read_core_controls(Display* d) {
     XKeyboardState state;
     XGetKeyboardControl(d, &state);
     repeat.enabled = state.global_auto_repeat == AutoRepeatModeOn;
     repeating.reset();
     for (int key = 0; key < 256; ++key)
       if (state.auto_repeats[key / 8] & (1 << (key % 8))) repeating.set(key);
-    unsigned int delay = 0, interval = 0;
-    if (XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval)) {
-      repeat.delay_ms = delay;
-      repeat.interval_ms = interval;
-    }
   }
 
   void listen(Display* d) {
@@ -140,7 +161,8 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
   keyboard.listen(d);
   keyboard.read(d);
   KeyPressCounter keys;
-  keys.set_repeat(keyboard.repeat, now_ms());
+  ServerTime server;
+  keys.set_repeat(keyboard.repeat, 0);
   while (!stopping_ && !x.lost()) {
     while (!stopping_ && !x.lost() && XPending(d) > 0) {
       XEvent event;
@@ -148,25 +170,28 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
       if (event.type == MappingNotify || (keyboard.xkb_event >= 0 && event.type == keyboard.xkb_event)) {
         if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
         keyboard.read(d);
-        keystrokes_.fetch_add(keys.set_repeat(keyboard.repeat, now_ms()));
+        const auto at = server.now(now_ms());
+        keystrokes_.fetch_add(keys.set_repeat(keyboard.repeat, at.value_or(0)));
         continue;
       }
       XGenericEventCookie* cookie = &event.xcookie;
       if (cookie->type != GenericEvent || cookie->extension != xi || !XGetEventData(d, cookie)) continue;
-      const int detail = static_cast<XIRawEvent*>(cookie->data)->detail;
+      const auto* raw = static_cast<XIRawEvent*>(cookie->data);
+      const int detail = raw->detail;
       const bool known = detail >= 0 && detail < 256;
+      const int64_t at = server.stamp(static_cast<uint32_t>(raw->time), now_ms());
       if (cookie->evtype == XI_RawKeyPress) {
         keystrokes_.fetch_add(keys.press(detail, known && keyboard.modifiers.test(detail),
-                                         known && keyboard.repeating.test(detail), now_ms()));
+                                         known && keyboard.repeating.test(detail), at));
       } else if (cookie->evtype == XI_RawKeyRelease) {
-        keystrokes_.fetch_add(keys.release(detail, now_ms()));
+        keystrokes_.fetch_add(keys.release(detail, at));
       } else if (cookie->evtype == XI_RawButtonPress) {
         (is_wheel(detail) ? scrolls_ : clicks_).fetch_add(1);
       }
       XFreeEventData(d, cookie);
     }
     // A held key's repeats count while it is held, not only at its release.
-    keystrokes_.fetch_add(keys.advance(now_ms()));
+    if (const auto at = server.now(now_ms())) keystrokes_.fetch_add(keys.advance(*at));
     if (stopping_ || x.lost()) break;
     wait_for_input(x, wake_[0], kSliceMs);
   }

@@ -3,7 +3,8 @@
 // XInput2 raw events on the root window, on a thread and a connection of
 // its own. Only the three totals exist; which key or button is never kept.
 // Raw events carry no repeats: the repeats of a held key are counted from
-// the server's repeat settings (KeyPressCounter), and modifier keys not at all.
+// the server's repeat settings and its own times of the press and release
+// (KeyPressCounter), and modifier keys not at all.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "services/activity_tracker/sessions.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <set>
 
 #include "database/change.h"
+#include "database/change_queue.h"
 #include "database/rows.h"
 #include "event_loops/app_observer.h"
 #include "lib/app_state.h"
@@ -24,9 +24,11 @@ constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::
 constexpr std::string_view kRecording = "tamrix_lib::services::activity_tracker::recording";
 constexpr std::string_view kSubSessions = "tamrix_lib::tracking::sessions";
 
+// A session whose row was never written (its change was dropped while the
+// database refused writes) is named by no event.
 constexpr const char* kEventInsert =
     "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
-    "session_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    "session_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, (SELECT id FROM app_sessions WHERE id = ?9)";
 
 struct EventFields {
   std::string app_name, bundle_id;
@@ -51,42 +53,46 @@ void bind_event(SQLite::Statement& st, std::string_view type, const EventFields&
   database::bind_opt(st, 9, f.session_id);
 }
 
-std::string today() { return support::local_date_string(support::clock().now_ms()); }
-
 // The steps of a session change; each failure names itself.
 
 void write_app_event(database::Connection& conn, AppEventKind kind, const EventFields& fields, int64_t timestamp) {
   database::step(kRecording, "Failed to record event: ", [&] {
     auto& st = conn.cached(kEventInsert);
     bind_event(st, kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields, timestamp,
-               std::nullopt, today());
+               std::nullopt, support::local_date_string(timestamp));
     st.exec();
   });
 }
 
-void close_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end) {
-  database::step(kSessions, "Failed to end app session: ", [&] { close_session_row(conn, id, end, end - start); });
+// Answers whether the row was there to close.
+bool close_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end) {
+  return database::step(kSessions, "Failed to end app session: ", [&] {
+    close_session_row(conn, id, end, end - start);
+    return conn.changes() > 0;
+  });
 }
 
-int64_t insert_app_row(database::Connection& conn, const CurrentApp& app, int64_t start,
+int64_t insert_app_row(database::Connection& conn, std::optional<int64_t> id, const CurrentApp& app, int64_t start,
                        const std::optional<std::string>& sub_app, const std::optional<std::string>& sub_app_context) {
   return database::step(kSessions, "Failed to start app session: ", [&] {
     auto& st = conn.cached(
-        "INSERT INTO app_sessions (bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
-        "sub_app_context) VALUES (?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
+        "INSERT INTO app_sessions (id, bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
+        "sub_app_context) VALUES (?7, ?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
     st.bind(1, app.bundle_id);
     st.bind(2, app.name);
     st.bind(3, start);
-    st.bind(4, today());
+    st.bind(4, support::local_date_string(start));
     database::bind_opt(st, 5, sub_app);
     database::bind_opt(st, 6, app_session_context(app, sub_app_context));
+    database::bind_opt(st, 7, id);
     st.exec();
     return conn.last_insert_id();
   });
 }
 
 // Closes the browser-tab or project row named by the tracker at `now`, the
-// moment of the switch; a row that cannot be read is left alone.
+// moment of the switch; a row that cannot be read (or was never written) is
+// left alone.
 void end_sub_session(database::Connection& conn, int64_t id, int64_t now) {
   std::optional<int64_t> start;
   try {
@@ -104,27 +110,64 @@ void end_sub_session(database::Connection& conn, int64_t id, int64_t now) {
   log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
 }
 
+// The open app row as the tracker knows it at a change, copied: the change
+// may be written later, when the tracker has moved on.
+struct OpenApp {
+  int64_t id = 0, start = 0;
+  EventFields fields;
+};
+
+std::optional<OpenApp> open_app(const ActivityTracker& tracker) {
+  if (!tracker.current_app || !tracker.session_start || !tracker.current_session_id) return std::nullopt;
+  return OpenApp{*tracker.current_session_id, *tracker.session_start, event_fields(tracker, *tracker.current_app)};
+}
+
+std::vector<int64_t> closed_rows(const std::optional<OpenApp>& app, std::optional<int64_t> sub_row = {}) {
+  std::vector<int64_t> rows;
+  if (app) rows.push_back(app->id);
+  if (sub_row) rows.push_back(*sub_row);
+  return rows;
+}
+
+// Inside a change: closes the open session at `at` with its app_deactivated
+// event (none for a row that was never written).
+void close_open_session(database::Connection& conn, const std::optional<OpenApp>& open, int64_t at) {
+  if (!open) return;
+  if (close_app_row(conn, open->id, open->start, at))
+    write_app_event(conn, AppEventKind::Deactivated, open->fields, at);
+}
+
 // Opens the session of `app` at `now` with its app_activated event, on its
-// own change; the tracker takes it over only once it is written.
+// own change; the tracker takes it over once it is kept.
 bool open_session(ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app, int64_t now) {
-  std::optional<int64_t> id;
-  if (!database::write_change(pool, kSessions, [&](database::Connection& conn) {
-        id = insert_app_row(conn, app, now, tracker.sub_app, tracker.sub_app_context);
-        write_app_event(conn, AppEventKind::Activated, event_fields(tracker, app), now);
-      }))
-    return false;
+  database::Change change;
+  change.at = now;
+  change.opens_row = true;
+  change.write = [app, now, sub_app = tracker.sub_app, context = tracker.sub_app_context,
+                  fields = event_fields(tracker, app)](database::Connection& conn, std::optional<int64_t> id) {
+    const int64_t row = insert_app_row(conn, id, app, now, sub_app, context);
+    write_app_event(conn, AppEventKind::Activated, fields, now);
+    return row;
+  };
+  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
+  if (!kept) return false;
   tracker.current_app = app;
   tracker.session_start = now;
-  tracker.current_session_id = id;
+  tracker.current_session_id = kept.row_id;
   return true;
 }
 
-// Closes the open session at `now` with its app_deactivated event, inside
-// the caller's change.
-void close_open_session(database::Connection& conn, const ActivityTracker& tracker, int64_t now) {
-  if (!tracker.current_app || !tracker.session_start || !tracker.current_session_id) return;
-  close_app_row(conn, *tracker.current_session_id, *tracker.session_start, now);
-  write_app_event(conn, AppEventKind::Deactivated, event_fields(tracker, *tracker.current_app), now);
+// Closes the open session at `at` on its own change.
+bool keep_close(const ActivityTracker& tracker, database::Pool& pool, int64_t at) {
+  const auto open = open_app(tracker);
+  database::Change change;
+  change.at = at;
+  change.closes = closed_rows(open);
+  change.write = [open, at](database::Connection& conn, std::optional<int64_t>) {
+    close_open_session(conn, open, at);
+    return int64_t{0};
+  };
+  return static_cast<bool>(database::session_changes(pool).keep(kSessions, std::move(change)));
 }
 
 }  // namespace
@@ -157,18 +200,31 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
   log::info(kTracker, "Activity tracker started");
 }
 
-bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app) {
-  const int64_t now = support::clock().now_ms();
-  std::optional<int64_t> id;
-  const auto written = database::write_change(pool, kSessions, [&](database::Connection& conn) {
-    close_open_session(conn, tracker, now);
-    if (tracker.current_sub_session_id) end_sub_session(conn, *tracker.current_sub_session_id, now);
+int64_t moment_of(int64_t at_ms, std::optional<int64_t> open_since) {
+  const int64_t at = at_ms != 0 ? at_ms : support::clock().now_ms();
+  return open_since ? std::max(at, *open_since) : at;
+}
+
+bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app, int64_t at_ms) {
+  const int64_t now = moment_of(at_ms, tracker.session_start);
+  const auto open = open_app(tracker);
+  const auto sub_row = tracker.current_sub_session_id;
+  database::Change change;
+  change.at = now;
+  change.opens_row = true;
+  change.closes = closed_rows(open, sub_row);
+  change.write = [open, sub_row, app, now](database::Connection& conn, std::optional<int64_t> id) {
+    close_open_session(conn, open, now);
+    if (sub_row) end_sub_session(conn, *sub_row, now);
     // The new session starts without a sub-application: its project or tab
     // follows once the caller has handled it.
-    id = insert_app_row(conn, app, now, std::nullopt, std::nullopt);
+    const int64_t row = insert_app_row(conn, id, app, now, std::nullopt, std::nullopt);
     write_app_event(conn, AppEventKind::Activated, EventFields{app.name, app.bundle_id, {}, {}, {}}, now);
-  });
-  if (!written) return false;
+    return row;
+  };
+  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
+  if (!kept) return false;
+  const auto id = kept.row_id;
   reset_break_timer(tracker.break_reminder);
   tracker.sub_app.reset();
   tracker.sub_app_context.reset();
@@ -182,11 +238,8 @@ bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentA
   return true;
 }
 
-bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
-  const int64_t now = support::clock().now_ms();
-  if (!database::write_change(pool, kSessions,
-                              [&](database::Connection& conn) { close_open_session(conn, tracker, now); }))
-    return false;
+bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool, int64_t at_ms) {
+  if (!keep_close(tracker, pool, moment_of(at_ms, tracker.session_start))) return false;
   reset_break_timer(tracker.break_reminder);
   tracker.current_app.reset();
   tracker.current_session_id.reset();
@@ -199,10 +252,7 @@ bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool) {
 
 bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
   if (!tracker.is_tracking) return true;
-  const int64_t now = support::clock().now_ms();
-  if (!database::write_change(pool, kSessions,
-                              [&](database::Connection& conn) { close_open_session(conn, tracker, now); }))
-    return false;
+  if (!keep_close(tracker, pool, moment_of(0, tracker.session_start))) return false;
   tracker.is_tracking = false;
   tracker.current_app.reset();
   tracker.current_session_id.reset();
@@ -213,14 +263,19 @@ bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
 
 bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool) {
   forget_open_rows(tracker);
+  // What waited belonged to the deleted rows.
+  database::session_changes(pool).forget();
   if (!tracker.current_app) return true;
   const int64_t now = support::clock().now_ms();
-  std::optional<int64_t> id;
-  if (!database::write_change(pool, kSessions, [&](database::Connection& conn) {
-        id = insert_app_row(conn, *tracker.current_app, now, std::nullopt, std::nullopt);
-      }))
-    return false;
-  tracker.current_session_id = id;
+  database::Change change;
+  change.at = now;
+  change.opens_row = true;
+  change.write = [app = *tracker.current_app, now](database::Connection& conn, std::optional<int64_t> id) {
+    return insert_app_row(conn, id, app, now, std::nullopt, std::nullopt);
+  };
+  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
+  if (!kept) return false;
+  tracker.current_session_id = kept.row_id;
   tracker.session_start = now;
   return true;
 }
@@ -248,12 +303,13 @@ void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, in
   log::debug(target, "Ended {} session {} (duration: {}ms)", kind, id, end - start);
 }
 
-int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
-                               const std::string& bundle_id, int64_t start, const std::string& date,
+int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t> id, std::string_view session_type,
+                               const std::string& app_name, const std::string& bundle_id, int64_t start,
                                const std::optional<std::string>& sub_app, const Json& context) {
+  const std::string date = support::local_date_string(start);
   auto& st = conn.cached(
-      "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
-      "sub_app, sub_app_context) VALUES (?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)");
+      "INSERT INTO app_sessions (id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
+      "sub_app, sub_app_context) VALUES (?8, ?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)");
   st.bind(1, app_name);
   st.bind(2, bundle_id);
   st.bind(3, std::string(session_type));
@@ -261,6 +317,7 @@ int64_t insert_sub_app_session(database::Connection& conn, std::string_view sess
   st.bind(5, date);
   database::bind_opt(st, 6, sub_app);
   st.bind(7, support::to_json_text(context));
+  database::bind_opt(st, 8, id);
   st.exec();
   return conn.last_insert_id();
 }
@@ -277,54 +334,36 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   auto tracker = state.activity_tracker.read();
   if (!tracker->current_app) return;
   const int64_t timestamp = support::clock().now_ms();
-  const std::string date = support::local_date_string(timestamp);
-  const EventFields fields{tracker->current_app->name, tracker->current_app->bundle_id, tracker->sub_app,
-                           tracker->sub_app_context, tracker->current_sub_session_id};
-
-  auto conn = state.capture_pool->get_connection();
-  try {
-    conn->execute("BEGIN DEFERRED");
-  } catch (const std::exception& e) {
-    log::error(kRecording, "Failed to start transaction: {}", e.what());
-    return;
-  }
-  SQLite::Statement* st = nullptr;
-  try {
-    st = &conn->cached(kEventInsert);
-  } catch (const std::exception& e) {
-    log::error(kRecording, "Failed to prepare statement: {}", e.what());
-    try {
-      conn->execute("ROLLBACK");
-    } catch (...) {
-    }
-    return;
-  }
-  const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
-    try {
-      // Handed out again, the statement is reset and unbound, whatever the
-      // other kind's insert left in it.
-      auto& stmt = conn->cached(kEventInsert);
-      bind_event(stmt, type, fields, timestamp, count_metadata(count), date);
-      stmt.exec();
-    } catch (const std::exception& e) {
-      log::error(kRecording, "{}{}", failure, e.what());
-    }
-  };
-  if (keystrokes > 0) insert("keystroke", keystrokes, "Failed to insert keystroke batch: ");
-  if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
-  st->tryReset();
-  try {
-    conn->execute("COMMIT");
-    log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
-  } catch (const std::exception& e) {
-    log::error(kRecording, "Failed to commit transaction: {}", e.what());
-    if (sqlite3_get_autocommit(conn->db().getHandle()) == 0) {
+  // Keys and clicks belong to the tab or project in front, else to the
+  // application's own session, so every report that joins on the session
+  // finds them.
+  auto fields = event_fields(*tracker, *tracker->current_app);
+  if (!fields.session_id) fields.session_id = tracker->current_session_id;
+  database::Change change;
+  change.at = timestamp;
+  change.write = [keystrokes, clicks, timestamp, fields = std::move(fields)](database::Connection& conn,
+                                                                             std::optional<int64_t>) {
+    const std::string date = support::local_date_string(timestamp);
+    const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
       try {
-        conn->execute("ROLLBACK");
-      } catch (...) {
+        // Handed out again, the statement is reset and unbound, whatever the
+        // other kind's insert left in it.
+        auto& stmt = conn.cached(kEventInsert);
+        bind_event(stmt, type, fields, timestamp, count_metadata(count), date);
+        stmt.exec();
+      } catch (const std::exception& e) {
+        // A row the database refuses stays out; the other kind still counts.
+        // Anything else (a full disk) keeps both for later.
+        if (!database::is_refusal(e)) throw;
+        log::error(kRecording, "{}{}", failure, e.what());
       }
-    }
-  }
+    };
+    if (keystrokes > 0) insert("keystroke", keystrokes, "Failed to insert keystroke batch: ");
+    if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
+    return int64_t{0};
+  };
+  if (database::session_changes(*state.capture_pool).keep(kRecording, std::move(change)))
+    log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
 }
 
 void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform) {

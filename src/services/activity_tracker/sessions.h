@@ -6,9 +6,12 @@
 // has written its rows when it returns.
 //
 // A change of sessions (close one, open the next, their events) is one
-// transaction: when any of it fails, nothing is written, the tracker stays
-// as it was, the failure is logged and the operation answers false.
-// Rows are dated with the local date at the moment of the write.
+// transaction, taken at the moment of the change: `at_ms` (0: now), never
+// before the open session began. A change the database cannot take now
+// waits in the pool's session changes (change_queue.h) and the tracker
+// moves on; one the database refuses is not written, the tracker stays as
+// it was, the failure is logged and the operation answers false.
+// Rows are dated with the local date of their moment.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,11 +43,11 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
 
 // Closes the open session (and the sub-application row it names), then
 // opens one for `app`; the break timer restarts with it.
-bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app);
+bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app, int64_t at_ms = 0);
 
 // Closes the open session without a successor (the program or an ignored
 // application came to the front); the sub-application row is left to the caller.
-bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool);
+bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool, int64_t at_ms = 0);
 
 // tracker_stop's part: closes the open session and stops tracking; the
 // sub-application fields stay.
@@ -68,15 +71,19 @@ void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, in
                        std::string_view kind);
 
 // Opens a sub-application row ("browser_tab" or "project"), zero long until
-// it is closed, dated `date`; answers its id. Database errors escape.
-int64_t insert_sub_app_session(database::Connection& conn, std::string_view session_type, const std::string& app_name,
-                               const std::string& bundle_id, int64_t start, const std::string& date,
+// it is closed, dated by its start, with `id` when given; answers its id.
+// Database errors escape.
+int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t> id, std::string_view session_type,
+                               const std::string& app_name, const std::string& bundle_id, int64_t start,
                                const std::optional<std::string>& sub_app, const Json& context);
 
+// The moment of a change: `at_ms`, or now when 0; never before `open_since`.
+int64_t moment_of(int64_t at_ms, std::optional<int64_t> open_since);
+
 // Writes the presses since the last recording (per kind, 0 for none) as at
-// most two rows in one transaction, for the application in front; the
-// settings may turn either kind off. Takes the locks it needs itself and
-// capture's own connection.
+// most two rows in one change, for the application in front, behind the
+// session changes that wait; the settings may turn either kind off. Takes
+// the locks it needs itself and capture's own pool.
 void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks);
 
 // Forgets running applications that have quit since the start.

@@ -1,10 +1,9 @@
 #include "services/browser_tracker/tracker.h"
 
 #include "database/change.h"
+#include "database/change_queue.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/domain.h"
-#include "support/clock.h"
-#include "support/dates.h"
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
@@ -19,11 +18,13 @@ void remember_browser(BrowserTracker& tracker, const std::string& bundle_id, con
   tracker.app_name = app_name;
 }
 
+std::optional<database::OpenRow> open_tab(const BrowserTracker& tracker) {
+  return database::open_row(tracker.session_id, tracker.session_start);
+}
+
 // Inside a change: closes the open tab's row at `end`.
-void close_open_tab(database::Connection& conn, const BrowserTracker& tracker, int64_t end) {
-  if (tracker.session_id && tracker.session_start)
-    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, end, kLifecycle,
-                                        "browser");
+void close_open_tab(database::Connection& conn, const std::optional<database::OpenRow>& open, int64_t end) {
+  if (open) activity_tracker::close_sub_app_row(conn, open->id, open->start, end, kLifecycle, "browser");
 }
 
 void forget_tab(BrowserTracker& tracker) {
@@ -34,21 +35,25 @@ void forget_tab(BrowserTracker& tracker) {
 
 // Ends the open tab and starts `tab`'s session at `start`, as one change.
 bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start) {
-  const std::string date = support::local_date_string(support::clock().now_ms());
   const std::string app_name = tracker.app_name.value_or(tab.browser);
   const std::string bundle_id = tracker.bundle_id.value_or("");
   Json context = Json::object();
   context["title"] = tab.title;
   context["url"] = tab.url;
-  int64_t id = 0;
-  if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        close_open_tab(conn, tracker, start);
-        id = database::step(kLifecycle, "Failed to start browser session: ", [&] {
-          return activity_tracker::insert_sub_app_session(conn, "browser_tab", app_name, bundle_id, start, date,
-                                                          tab.domain, context);
-        });
-      }))
-    return false;
+  const auto open = open_tab(tracker);
+  auto change = database::closing_change(open, start);
+  change.opens_row = true;
+  change.write = [open, start, app_name, bundle_id, domain = tab.domain, context](database::Connection& conn,
+                                                                                  std::optional<int64_t> id) {
+    close_open_tab(conn, open, start);
+    return database::step(kLifecycle, "Failed to start browser session: ", [&] {
+      return activity_tracker::insert_sub_app_session(conn, id, "browser_tab", app_name, bundle_id, start, domain,
+                                                      context);
+    });
+  };
+  const auto kept = database::session_changes(pool).keep(kLifecycle, std::move(change));
+  if (!kept) return false;
+  const int64_t id = *kept.row_id;
   log::debug(kLifecycle, "Started browser session: {} - {} (session_id: Some({}))", app_name,
              tab.domain.value_or("unknown"), id);
   tracker.session_id = id;
@@ -71,8 +76,8 @@ std::string browser_display_name(std::string_view bundle_id) {
 
 bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
                           const std::string& app_name, const std::string& url,
-                          const std::optional<std::string>& title) {
-  const int64_t now = support::clock().now_ms();
+                          const std::optional<std::string>& title, int64_t at_ms) {
+  const int64_t now = activity_tracker::moment_of(at_ms, tracker.session_start);
   const auto domain = extract_domain(url);
   const std::string page_title = title.value_or("");
   remember_browser(tracker, bundle_id, app_name);
@@ -88,8 +93,8 @@ bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const s
 }
 
 bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
-                            const std::string& app_name, const std::string& title) {
-  const int64_t now = support::clock().now_ms();
+                            const std::string& app_name, const std::string& title, int64_t at_ms) {
+  const int64_t now = activity_tracker::moment_of(at_ms, tracker.session_start);
   remember_browser(tracker, bundle_id, app_name);
   if (tracker.current_tab && tracker.current_tab->domain == title) {
     tracker.current_tab->title = title;
@@ -100,12 +105,16 @@ bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const
   return true;
 }
 
-bool end_browser_session(BrowserTracker& tracker, database::Pool& pool) {
-  const int64_t now = support::clock().now_ms();
-  if (tracker.session_id && tracker.session_start &&
-      !database::write_change(pool, kLifecycle,
-                              [&](database::Connection& conn) { close_open_tab(conn, tracker, now); }))
-    return false;
+bool end_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t at_ms) {
+  if (const auto open = open_tab(tracker)) {
+    const int64_t now = activity_tracker::moment_of(at_ms, open->start);
+    auto change = database::closing_change(open, now);
+    change.write = [open, now](database::Connection& conn, std::optional<int64_t>) {
+      close_open_tab(conn, open, now);
+      return int64_t{0};
+    };
+    if (!database::session_changes(pool).keep(kLifecycle, std::move(change))) return false;
+  }
   forget_tab(tracker);
   return true;
 }

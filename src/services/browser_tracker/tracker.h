@@ -4,9 +4,10 @@
 // readable address is keyed by its page title. Held in AppState behind its
 // own lock; callers hold the write lock, database work included.
 //
-// Ending one tab's session and starting the next is one transaction: when
-// it fails, nothing is written, the failure is logged, the tracker keeps its
-// open tab and the handler answers false.
+// Ending one tab's session and starting the next is one change, at the
+// moment `at_ms` (0: now), kept like the app sessions' (sessions.h): when
+// the database refuses it, nothing is written, the failure is logged, the
+// tracker keeps its open tab and the handler answers false.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,15 +40,14 @@ std::string browser_display_name(std::string_view bundle_id);
 // starts one for the new domain. The caller reads session_id afterwards.
 bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
                           const std::string& app_name, const std::string& url,
-                          const std::optional<std::string>& title);
+                          const std::optional<std::string>& title, int64_t at_ms = 0);
 
 // The same for a tab without address, keyed by `title`.
-bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool,
-                                              const std::string& bundle_id, const std::string& app_name,
-                                              const std::string& title);
+bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const std::string& bundle_id,
+                            const std::string& app_name, const std::string& title, int64_t at_ms = 0);
 
 // Closes the open row and forgets the tab; bundle_id and app_name stay.
-bool end_browser_session(BrowserTracker& tracker, database::Pool& pool);
+bool end_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t at_ms = 0);
 // Forgets everything without writing (the row was closed with the app
 // session, or the tracked data was cleared).
 void clear_browser_tracker(BrowserTracker& tracker);

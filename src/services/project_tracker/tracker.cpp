@@ -1,9 +1,8 @@
 #include "services/project_tracker/tracker.h"
 
 #include "database/change.h"
+#include "database/change_queue.h"
 #include "services/activity_tracker/sessions.h"
-#include "support/clock.h"
-#include "support/dates.h"
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
@@ -16,16 +15,18 @@ constexpr std::string_view kSessions = "tamrix_lib::tracking::sessions";
 
 Json optional_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
+std::optional<database::OpenRow> open_project(const ProjectTracker& tracker) {
+  return database::open_row(tracker.session_id, tracker.session_start);
+}
+
 // Inside a change: closes the open project row at `end`.
-void close_open_project(database::Connection& conn, const ProjectTracker& tracker, int64_t end) {
-  if (tracker.session_id && tracker.session_start)
-    activity_tracker::close_sub_app_row(conn, *tracker.session_id, *tracker.session_start, end, kLifecycle,
-                                        "project");
+void close_open_project(database::Connection& conn, const std::optional<database::OpenRow>& open, int64_t end) {
+  if (open) activity_tracker::close_sub_app_row(conn, open->id, open->start, end, kLifecycle, "project");
 }
 
 // Inside a change: the new project row.
-int64_t record_project_session(database::Connection& conn, const ProjectFocus& f, const tracking::ProjectInfo& info,
-                               int64_t now) {
+int64_t record_project_session(database::Connection& conn, std::optional<int64_t> id, const ProjectFocus& f,
+                               const tracking::ProjectInfo& info, int64_t now) {
   log::debug(kSessions, "Project session: {} path={} repo={} branch={}", f.project_name,
              support::debug_optional(info.project_path), support::debug_optional(info.git_repo),
              support::debug_optional(info.git_branch));
@@ -36,13 +37,13 @@ int64_t record_project_session(database::Connection& conn, const ProjectFocus& f
   context["projectPath"] = optional_json(info.project_path);
   context["windowTitle"] = f.window_title;
 
-  const int64_t id = database::step(kSessions, "Failed to record project session: ", [&] {
-    return activity_tracker::insert_sub_app_session(conn, "project", f.app_name, f.bundle_id, now,
-                                                    support::local_date_string(now), f.project_name, context);
+  const int64_t row = database::step(kSessions, "Failed to record project session: ", [&] {
+    return activity_tracker::insert_sub_app_session(conn, id, "project", f.app_name, f.bundle_id, now, f.project_name,
+                                                    context);
   });
-  log::debug(kSessions, "Recorded project session {} : {} in {} (repo: {}, branch: {})", id, f.project_name,
+  log::debug(kSessions, "Recorded project session {} : {} in {} (repo: {}, branch: {})", row, f.project_name,
              f.app_name, support::debug_optional(info.git_repo), support::debug_optional(info.git_branch));
-  return id;
+  return row;
 }
 
 }  // namespace
@@ -52,18 +53,22 @@ bool starts_new_session(const ProjectTracker& tracker, const std::string& projec
 }
 
 bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
-                           const tracking::ProjectInfo& discovered) {
-  const int64_t now = support::clock().now_ms();
+                           const tracking::ProjectInfo& discovered, int64_t at_ms) {
+  const int64_t now = activity_tracker::moment_of(at_ms, tracker.session_start);
   tracker.bundle_id = focus.bundle_id;
   tracker.app_name = focus.app_name;
   if (!starts_new_session(tracker, focus.project_name)) return true;
 
-  int64_t id = 0;
-  if (!database::write_change(pool, kLifecycle, [&](database::Connection& conn) {
-        close_open_project(conn, tracker, now);
-        id = record_project_session(conn, focus, discovered, now);
-      }))
-    return false;
+  const auto open = open_project(tracker);
+  auto change = database::closing_change(open, now);
+  change.opens_row = true;
+  change.write = [open, focus, discovered, now](database::Connection& conn, std::optional<int64_t> row) {
+    close_open_project(conn, open, now);
+    return record_project_session(conn, row, focus, discovered, now);
+  };
+  const auto kept = database::session_changes(pool).keep(kLifecycle, std::move(change));
+  if (!kept) return false;
+  const int64_t id = *kept.row_id;
   tracker.project_name = focus.project_name;
   tracker.session_start = now;
   tracker.session_id = id;
@@ -71,12 +76,16 @@ bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const 
   return true;
 }
 
-bool end_project_session(ProjectTracker& tracker, database::Pool& pool) {
-  const int64_t now = support::clock().now_ms();
-  if (tracker.session_id &&
-      !database::write_change(pool, kLifecycle,
-                              [&](database::Connection& conn) { close_open_project(conn, tracker, now); }))
-    return false;
+bool end_project_session(ProjectTracker& tracker, database::Pool& pool, int64_t at_ms) {
+  if (const auto open = open_project(tracker)) {
+    const int64_t now = activity_tracker::moment_of(at_ms, open->start);
+    auto change = database::closing_change(open, now);
+    change.write = [open, now](database::Connection& conn, std::optional<int64_t>) {
+      close_open_project(conn, open, now);
+      return int64_t{0};
+    };
+    if (!database::session_changes(pool).keep(kLifecycle, std::move(change))) return false;
+  }
   clear_project_tracker(tracker);
   return true;
 }

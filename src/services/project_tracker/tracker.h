@@ -5,9 +5,10 @@
 // thread uses it, under the write lock. Discovery runs git, so the caller
 // runs it before taking the lock.
 //
-// Closing one project's row and opening the next is one transaction: when
-// it fails, nothing is written, the failure is logged, the tracker keeps its
-// open project and the operation answers false.
+// Closing one project's row and opening the next is one change, at the
+// moment `at_ms` (0: now), kept like the app sessions' (sessions.h): when
+// the database refuses it, nothing is written, the failure is logged, the
+// tracker keeps its open project and the operation answers false.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,11 +39,11 @@ struct ProjectFocus {
 // closed the moment it opened looks no different from an open one. The
 // caller reads session_id afterwards.
 bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
-                           const tracking::ProjectInfo& discovered);
+                           const tracking::ProjectInfo& discovered, int64_t at_ms = 0);
 
-// Closes the open project row at now and forgets everything, so that a
+// Closes the open project row at `at_ms` (0: now) and forgets everything, so that a
 // return to the IDE starts a new session even for the same project.
-bool end_project_session(ProjectTracker& tracker, database::Pool& pool);
+bool end_project_session(ProjectTracker& tracker, database::Pool& pool, int64_t at_ms = 0);
 
 // Forgets everything without writing (the row was closed with the app
 // session, or the tracked data was cleared).

@@ -145,9 +145,9 @@ describe('hostile names on the screens', { concurrency: false }, () => {
     await go(driver, '#/export');
     await waitForText(driver, 'Available: 1 days recorded');
     // The previews open on the top applications, the megabyte first: every
-    // "<" of it escaped in the Markdown, JSON text in the JSON.
+    // "<" of it an entity in the Markdown, JSON text in the JSON.
     const checks = {
-      Markdown: "return t.includes('\\\\<\\\\<\\\\<') && !/(^|[^\\\\])</.test(t)",
+      Markdown: "return t.includes('&lt;&lt;&lt;') && !t.includes('<')",
       JSON: "return t.includes('\"name\": \"<<<<<<<<')",
     };
     for (const [format, check] of Object.entries(checks)) {

@@ -44,11 +44,8 @@ TEST_F(InputCounterTest, CountsKeyPressesAndButtonPressesExactly) {
   EXPECT_EQ(counter.scrolls(), 8u);
 }
 
-// Modifier keys counted (five Ctrl+S gave 10) and a held key counted once
-// (the server repeats it, raw events do not show that).
-TEST_F(InputCounterTest, ModifiersDoNotCountAndAHeldKeyCountsItsRepeats) {
-  ASSERT_TRUE(XkbSetAutoRepeatRate(x->display(), XkbUseCoreKbd, 300, 50));
-  x->sync();
+// Modifier keys counted: five Ctrl+S gave 10.
+TEST_F(InputCounterTest, ModifiersDoNotCount) {
   ASSERT_EQ(counter.start(), std::nullopt);
   x->key(XK_Shift_L, true);
   x->key(XK_Shift_L, false);
@@ -61,18 +58,55 @@ TEST_F(InputCounterTest, ModifiersDoNotCountAndAHeldKeyCountsItsRepeats) {
   EXPECT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= 5; }));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(counter.keystrokes(), 5u);
+}
 
-  // Held 1.3 s at a 300 ms delay and one repeat every 50 ms: 1 + 21.
-  const auto down = std::chrono::steady_clock::now();
-  x->key(XK_a, true);
-  std::this_thread::sleep_for(1300ms);
-  x->key(XK_a, false);
-  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - down);
-  const uint64_t expected = 5 + 1 + 1 + (held.count() - 300) / 50;
-  EXPECT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= expected - 2; }));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_NEAR(static_cast<double>(counter.keystrokes()), static_cast<double>(expected), 2.0);
-  XkbSetAutoRepeatRate(x->display(), XkbUseCoreKbd, 660, 40);  // the server's usual pace
+// Repeats were counted at the nominal pace up to when each event was read,
+// not when the server stamped it: 1 s held counted 12 where the server
+// delivered 11, 5 s 61 against 56. Each hold here is exact on the server's
+// clock, and a window of the test's own, in focus, counts what the server
+// delivered.
+TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
+  Display* d = x->display();
+  const Window w = x->create_window({"typing", "Typing", 0, "typing"});
+  XSelectInput(d, w, KeyPressMask);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  x->sync();
+  const KeyCode a = XKeysymToKeycode(d, XK_a);
+  uint64_t delivered = 0;
+  const auto drain = [&] {
+    XEvent event;
+    while (XCheckWindowEvent(d, w, KeyPressMask, &event)) delivered += event.xkey.keycode == a;
+  };
+  const auto a_is_down = [&] {
+    char keys[32];
+    XQueryKeymap(d, keys);
+    return ((keys[a / 8] >> (a % 8)) & 1) != 0;
+  };
+  ASSERT_EQ(counter.start(), std::nullopt);
+  struct Case {
+    unsigned int delay, interval;
+    unsigned long hold_ms;
+  };
+  for (const auto& c : {Case{300, 50, 1300}, Case{200, 80, 1000}, Case{200, 80, 3000}, Case{660, 40, 400}}) {
+    SCOPED_TRACE(testing::Message() << c.delay << "/" << c.interval << " held " << c.hold_ms << " ms");
+    ASSERT_TRUE(XkbSetAutoRepeatRate(d, XkbUseCoreKbd, c.delay, c.interval));
+    x->sync();
+    drain();
+    delivered = 0;
+    const uint64_t before = counter.keystrokes();
+    x->hold_key(XK_a, c.hold_ms);
+    ASSERT_TRUE(testkit::eventually([&] { return !a_is_down(); }, std::chrono::milliseconds(c.hold_ms + 10'000)));
+    drain();
+    // A tap of another key after the release: once it is counted, so is the hold.
+    x->key(XK_b, true);
+    x->key(XK_b, false);
+    ASSERT_GE(delivered, 1u);  // the window had the focus
+    ASSERT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= before + delivered; }));
+    const uint64_t held = counter.keystrokes() - before - 1;
+    EXPECT_LE(held, delivered + 1);
+    EXPECT_GE(held + 1, delivered);
+  }
+  XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 660, 40);  // the server's usual pace
   x->sync();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "program.h"
+#include "support/temp_dir.h"
 #include "x_client.h"
 
 namespace tamrix {
@@ -120,6 +121,33 @@ TEST_F(ProgramEndTest, ASecondSignalEndsAtOnce) {
   const auto status = program.wait(20s);
   ASSERT_TRUE(status) << program.log();
   EXPECT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGHUP) << *status << "\n" << program.log();
+}
+
+// Two copies on one data folder (other session buses, or none) both
+// recorded: each credited the same time again.
+TEST_F(ProgramEndTest, ASecondCopyOnTheSameDataFolderRecordsNothing) {
+  Program first(home);
+  ASSERT_TRUE(testkit::eventually(
+      [&] { return query(first, "SELECT COUNT(*) FROM app_sessions WHERE session_type = 'app'") == 1; }, 30s))
+      << first.log();
+  // Without the first's session bus: nothing but the data folder is shared.
+  testkit::ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  {
+    Program second(home);
+    EXPECT_EQ(second.wait(20s), 0) << first.log();
+  }
+  EXPECT_NE(first.log().find("Another start asked for this copy's window"), std::string::npos) << first.log();
+  // A first copy that does not answer (stopped, like a hung one): the
+  // second ends with the reason.
+  first.signal(SIGSTOP);
+  {
+    Program second(home);
+    EXPECT_EQ(second.wait(20s), 1) << first.log();
+  }
+  first.signal(SIGCONT);
+  EXPECT_NE(first.log().find("Tamrix is already running with the data folder"), std::string::npos) << first.log();
+  EXPECT_EQ(query(first, "SELECT COUNT(*) FROM app_sessions"), 2);  // the one app and its project
+  EXPECT_EQ(query(first, "SELECT COUNT(*) FROM activity_events WHERE type = 'app_activated'"), 1);
 }
 
 }  // namespace

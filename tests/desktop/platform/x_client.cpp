@@ -152,6 +152,13 @@ void XClient::key(unsigned long keysym, bool down) {
   XSync(d_, False);
 }
 
+void XClient::hold_key(unsigned long keysym, unsigned long hold_ms) {
+  const KeyCode code = XKeysymToKeycode(d_, keysym);
+  XTestFakeKeyEvent(d_, code, True, CurrentTime);
+  XTestFakeKeyEvent(d_, code, False, hold_ms);
+  XSync(d_, False);
+}
+
 void XClient::click(unsigned int button, int count) {
   for (int i = 0; i < count; ++i) {
     XTestFakeButtonEvent(d_, button, True, CurrentTime);

@@ -53,6 +53,9 @@ class XClient {
   // XTest input; every call is flushed to the server.
   void press_keys(int count);
   void key(unsigned long keysym, bool down);
+  // Presses the key now and has the server release it `hold_ms` later on
+  // its own clock, so the hold is exact whatever this process does meanwhile.
+  void hold_key(unsigned long keysym, unsigned long hold_ms);
   void click(unsigned int button, int count = 1);
   void sync();
 

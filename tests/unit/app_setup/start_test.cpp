@@ -2,8 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_setup/single_copy.h"
 
 #include "lib/assets.h"
 #include "lib/context.h"
@@ -128,4 +136,53 @@ TEST(StartDeathTest, LibraryLogsPassThroughTheProgramsFilter) {
         _exit(0);
       },
       testing::ExitedWithCode(0), "lines=2\nWARN Gtk: no display 1\nERROR glib: assertion failed\n");
+}
+
+// Two copies started on one data folder (with different session buses, or
+// none) both recorded, each crediting the same time again.
+TEST(StartDeathTest, ASecondCopyOnTheSameDataFolderShowsTheFirstOrEndsAndRecordsNothing) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this process's hold on the folder
+  testkit::TempDir data;
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+  const auto folder = data.path() / "com.tamrix.app";
+  std::filesystem::create_directories(folder);
+  auto first = app_setup::claim_data_folder(folder);
+  ASSERT_TRUE(first.claim) << first.refusal;
+  std::atomic<int> shown{0};
+  first.claim->serve([&] { ++shown; });
+
+  const auto second_start = [&] {
+    RecordingHost host(data.path());
+    lib::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
+  };
+  EXPECT_EXIT(second_start(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(shown, 1);
+  // A first copy that cannot be reached: the second ends with the reason.
+  std::filesystem::remove(folder / "tamrix.sock");
+  EXPECT_EXIT(second_start(), testing::ExitedWithCode(1),
+              "Tamrix is already running with the data folder .*com.tamrix.app and did not answer; this copy "
+              "records nothing and ends\\.");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"tamrix.lock"});
+}
+
+TEST(SingleCopy, TheFolderIsFreeAgainOnceItsCopyEndsEvenByACrash) {
+  testkit::TempDir folder;
+  const pid_t child = fork();
+  if (child == 0) {
+    auto claimed = app_setup::claim_data_folder(folder.path());
+    if (!claimed.claim) _exit(3);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  auto next = app_setup::claim_data_folder(folder.path());
+  ASSERT_TRUE(next.claim) << next.refusal;
+  // While held, a start in the same process is one more start like any other.
+  next.claim->serve([] {});
+  const auto again = app_setup::claim_data_folder(folder.path());
+  EXPECT_FALSE(again.claim);
+  EXPECT_TRUE(again.shown_running_copy);
 }

@@ -81,6 +81,12 @@ TEST(BrowserReports, TabListsByDomainDateAndBrowserCarryIdlePeriods) {
   EXPECT_EQ(ids_of(day.ok("browser_get_tabs_for_domain", {{"domain", "github.com"}, {"date", "2025-03-04"}})),
             std::vector<int64_t>{day.yesterday});
   EXPECT_EQ(ids_of(day.ok("browser_get_tabs_for_domain", {{"domain", "GitHub.com"}})), std::vector<int64_t>{});
+  // One browser's detail mixed in the other's sessions of the domain.
+  EXPECT_EQ(ids_of(day.ok("browser_get_tabs_for_domain", {{"domain", "github.com"}, {"bundleId", kFirefox}})),
+            std::vector<int64_t>{day.fx_github});
+  EXPECT_EQ(ids_of(day.ok("browser_get_tabs_for_domain",
+                          {{"domain", "github.com"}, {"date", "2025-03-04"}, {"bundleId", kChrome}, {"limit", 5}})),
+            std::vector<int64_t>{day.yesterday});
 
   EXPECT_EQ(ids_of(day.ok("browser_get_tabs_for_date", {{"date", "2025-03-05"}, {"bundleId", kFirefox}})),
             (std::vector<int64_t>{day.fx_blank, day.fx_evil, day.fx_github}));

@@ -84,6 +84,8 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
   // screen saver's prefix matches in any case, also on an event of its own.
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM app_sessions"), 2);
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM activity_events"), 1);
+  // The remaining keystrokes are in the per-day counts.
+  EXPECT_EQ(count(*conn, "SELECT count FROM daily_input_counts WHERE bundle_id = 'com.microsoft.VSCode'"), 3);
   EXPECT_TRUE(index_exists(*conn, "idx_session_idle_unique"));
   EXPECT_TRUE(index_exists(*conn, "idx_sessions_type_duration"));
 
@@ -106,6 +108,8 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
       "Migration: Removed OS system process data (1 sessions, 1 events)",
       "Migration: Added idx_activity_input_counts index for daily input counts",
       "Migration: Added idx_sessions_date_start index for daily summaries",
+      "Migration: Added daily_input_counts table for daily input sums",
+      "Migration: Added idx_sessions_summary index for daily summaries",
   };
   std::vector<std::string> messages;
   for (const auto& l : capture.lines()) messages.push_back(l.substr(l.find(": ") + 2));

@@ -1,20 +1,34 @@
 // A switch or a pomodoro phase change that meets a busy database: it used to
 // be lost (the shared pool's 10 s wait, then the whole event dropped) or
-// half done (the phase moved on, its interval rows never written).
+// half done (the phase moved on, its interval rows never written). A
+// database that refuses writes for a while (another program's write lock, a
+// full disk) gets the switches later, in order, each at its own moment.
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
+#include <sys/mount.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "database/change_queue.h"
+#include "database/rows.h"
 #include "lib/app_state.h"
+#include "services/activity_tracker/sessions.h"
 #include "services/pomodoro_timer/records.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::event_loops {
 namespace {
 
 using testkit::app_switch;
 using testkit::CaptureHarness;
+using testkit::event_rows;
 using testkit::session_rows;
 
 // A pomodoro whose focus phase has just run out: the next tick starts the break.
@@ -57,52 +71,162 @@ TEST(BusyDatabase, CaptureGoesOnWhileEveryPooledConnectionIsTaken) {
   EXPECT_EQ(session_rows(h.state(), "browser_tab").size(), 1u);
 }
 
-// The database's write lock held elsewhere longer than capture waits: the
-// change is not written at all, memory stays with the rows, and the next
-// attempt goes through.
-TEST(BusyDatabase, AChangeThatCannotBeWrittenLeavesRowsAndStateAsTheyWere) {
-  CaptureHarness h;
+// Plays switches through a fault of the database: TextEdit 3 s, then, with
+// the fault on, Chrome (docs.rs) 2 s, Terminal 1.5 s, Chrome (crates.io)
+// 1 s, TextEdit for two polling passes; the fault clears and one more pass
+// runs before Calculator comes to the front. The switches during the fault
+// used to be lost and the app in front when it began credited with all of
+// its time.
+void play_through_fault(CaptureHarness& h, const std::function<void()>& begin, const std::function<void()>& end) {
   h.start_tracker();
-  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
-  h.settle();
-  const int64_t focus = focus_ran_out(h.state());
   {
-    // Both of capture's connections give up on a lock quickly.
+    // Capture gives up on another connection's lock quickly.
     auto a = h.state().capture_pool->get_connection();
     auto b = h.state().capture_pool->get_connection();
     a->execute("PRAGMA busy_timeout = 50");
     b->execute("PRAGMA busy_timeout = 50");
   }
-  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
-  other.exec("BEGIN IMMEDIATE");
-
-  h.advance(3'000);
-  h.send(app_switch("com.google.Chrome", "Chrome", "Docs - Google Chrome", "https://docs.rs/"));
+  const auto in_front = [&](FocusEvent event, int64_t ms) {
+    h.send(std::move(event));
+    h.settle();
+    h.advance(ms);
+  };
+  in_front(app_switch("com.apple.TextEdit", "TextEdit"), 3'000);
+  focus_ran_out(h.state());
+  begin();
+  in_front(app_switch("com.google.Chrome", "Chrome", "Docs - Google Chrome", "https://docs.rs/"), 2'000);
+  in_front(app_switch("com.apple.Terminal", "Terminal"), 1'500);
+  in_front(app_switch("com.google.Chrome", "Chrome", "Crates - Google Chrome", "https://crates.io/"), 1'000);
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
+  h.run_passes(2);
+  // Nothing was lost on the way, and a pomodoro phase that could not be
+  // written did not move on half-way.
+  EXPECT_TRUE(database::session_changes(*h.state().capture_pool).waiting());
+  EXPECT_EQ(h.state().activity_tracker.read()->current_app->name, "TextEdit");
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "running");
+  end();
   h.run_passes(1);
-  {
-    auto tracker = h.state().activity_tracker.read();
-    EXPECT_EQ(tracker->current_app->name, "TextEdit");
-    EXPECT_EQ(tracker->current_session_id, session_rows(h.state()).at(0).id);
-    EXPECT_FALSE(tracker->current_sub_session_id);
-    auto timer = h.state().pomodoro_timer.read();
-    EXPECT_EQ(timer->state.status, "running");
-    EXPECT_EQ(timer->state.remainingSeconds, 0u);
-    EXPECT_EQ(timer->currentIntervalId, focus);
+  h.send(app_switch("com.apple.calculator", "Calculator"));
+  h.settle();
+}
+
+std::map<std::string, int64_t> credited(AppState& state, const std::string& type) {
+  std::map<std::string, int64_t> ms;
+  for (const auto& row : session_rows(state, type)) ms[row.sub_app.value_or(row.app_name)] += row.duration_ms.value_or(0);
+  return ms;
+}
+
+void expect_the_truth(AppState& state) {
+  EXPECT_EQ(credited(state, "app"),
+            (std::map<std::string, int64_t>{{"Calculator", 0}, {"Chrome", 3'000}, {"Terminal", 1'500},
+                                            {"TextEdit", 6'000}}));
+  EXPECT_EQ(credited(state, "browser_tab"), (std::map<std::string, int64_t>{{"crates.io", 1'000}, {"docs.rs", 2'000}}));
+  // In the order they happened, each pair at one moment.
+  std::vector<std::string> events;
+  int64_t last = 0;
+  for (const auto& e : event_rows(state)) {
+    events.push_back(e.type.substr(4) + " " + e.app_name);
+    EXPECT_GE(e.timestamp, last) << e.type << " " << e.app_name;
+    last = e.timestamp;
   }
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "activated TextEdit", "deactivated TextEdit", "activated Chrome", "deactivated Chrome",
+                        "activated Terminal", "deactivated Terminal", "activated Chrome", "deactivated Chrome",
+                        "activated TextEdit", "deactivated TextEdit", "activated Calculator"}));
+  EXPECT_EQ(state.activity_tracker.read()->current_session_id, session_rows(state, "app").back().id);
+  EXPECT_EQ(state.pomodoro_timer.read()->state.status, "break");
+  EXPECT_EQ(interval_rows(state), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
+}
 
+TEST(BusyDatabase, SwitchesWhileAnotherProgramHoldsTheWriteLockKeepTheirMoments) {
+  CaptureHarness h;
+  std::optional<SQLite::Database> other;
+  play_through_fault(
+      h,
+      [&] {
+        other.emplace((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+        other->exec("BEGIN IMMEDIATE");
+      },
+      [&] { other->exec("ROLLBACK"); });
+  expect_the_truth(h.state());
+}
+
+// A data folder on a small file system that fills up during capture.
+TEST(BusyDatabase, SwitchesOnAFullDiskKeepTheirMoments) {
+  testkit::TempDir mount_point;
+  if (mount("tmpfs", mount_point.path().c_str(), "tmpfs", 0, "size=8m") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+  struct Unmount {
+    const std::filesystem::path& at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mount_point.path()};
+  const auto filler = mount_point.path() / "filler";
+  {
+    testkit::ScopedEnv tmp("TMPDIR", mount_point.path().c_str());
+    CaptureHarness h;
+    play_through_fault(
+        h,
+        [&] {
+          std::ofstream fill(filler, std::ios::binary);
+          const std::string block(1 << 16, 'x');
+          while (fill.write(block.data(), block.size())) {
+          }
+        },
+        [&] { std::filesystem::remove(filler); });
+    expect_the_truth(h.state());
+  }
+}
+
+// Past its bound the queue keeps nothing more: a dropped change's row never
+// exists, and the row it would have closed ends at its moment, never later.
+TEST(BusyDatabase, PastItsBoundTheQueueClosesWhatItKnowsAtTheLastKnownMoment) {
+  testkit::TestApp app;
+  database::ChangeQueue queue(*app.state->capture_pool, "app_sessions", 2);
+  const auto open = [](const std::string& name, int64_t at, std::optional<int64_t> closes) {
+    database::Change change;
+    change.at = at;
+    change.opens_row = true;
+    if (closes) change.closes.push_back(*closes);
+    change.write = [=](database::Connection& conn, std::optional<int64_t> id) {
+      if (closes) services::activity_tracker::close_session_row(conn, *closes, at, 1'000);
+      auto& st = conn.cached(
+          "INSERT INTO app_sessions (id, app_name, bundle_id, start_time, end_time, duration_ms, date) "
+          "VALUES (?1, ?2, ?2, ?3, ?3, 0, '2024-03-04')");
+      database::bind_opt(st, 1, id);
+      st.bind(2, name);
+      st.bind(3, at);
+      st.exec();
+      return conn.last_insert_id();
+    };
+    return change;
+  };
+  SQLite::Database other((app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  {
+    auto conn = app.state->capture_pool->get_connection();
+    conn->execute("PRAGMA busy_timeout = 50");
+  }
+  other.exec("BEGIN IMMEDIATE");
+  const auto a = queue.keep("test", open("A", 1'000, {}));
+  const auto b = queue.keep("test", open("B", 2'000, a.row_id));
+  const auto c = queue.keep("test", open("C", 3'000, b.row_id));  // past the bound
+  const auto d = queue.keep("test", open("D", 4'000, c.row_id));
+  for (const auto& kept : {a, b, c, d}) EXPECT_TRUE(kept.kept && kept.waiting);
+  EXPECT_LT(*a.row_id, *b.row_id);
+  EXPECT_LT(*b.row_id, *c.row_id);
+  EXPECT_LT(*c.row_id, *d.row_id);
+  EXPECT_FALSE(queue.write_waiting(true));
   other.exec("ROLLBACK");
-  EXPECT_EQ(session_rows(h.state()).size(), 1u);
-  EXPECT_EQ(interval_rows(h.state()), (std::vector<std::string>{"focus#1 running"}));
-  h.run_passes(1);
-  h.send(app_switch("com.google.Chrome", "Chrome", "Docs - Google Chrome", "https://docs.rs/"));
-  h.settle();
-  const auto apps = session_rows(h.state(), "app");
-  ASSERT_EQ(apps.size(), 2u);
-  EXPECT_EQ(apps[0].duration_ms, 5'000);  // TextEdit stayed in front as far as the rows know
-  EXPECT_EQ(session_rows(h.state(), "browser_tab").size(), 1u);
-  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "break");
-  EXPECT_EQ(interval_rows(h.state()), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
+  EXPECT_TRUE(queue.write_waiting(true));
+  EXPECT_FALSE(queue.waiting());
+
+  const auto rows = session_rows(*app.state);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, *a.row_id);
+  EXPECT_EQ(rows[0].end_time, 2'000);
+  EXPECT_EQ(rows[1].app_name, "B");
+  EXPECT_EQ(rows[1].end_time, 3'000);
+  EXPECT_EQ(rows[1].duration_ms, 1'000);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // in a temporary database, the pushes to the page and the overlay calls.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <algorithm>
 #include <future>
@@ -289,35 +288,83 @@ TEST(FocusRoad, EverySwitchStartsTheTabOrProjectAfresh) {
 
 // A git that hangs (a stale network mount, a held lock) used to freeze
 // capture: no time limit, and the project tracker's lock held meanwhile.
+// One that closed its output and went on running was then waited for with
+// no limit at all, and every later switch waited behind it.
 TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
-  testkit::GitHome home;
-  testkit::write_text(home.folder("Projects/api") / "package.json", "{}");
-  testkit::TempDir bin;
-  testkit::write_text(bin / "git", "#!/bin/sh\necho $$ >> \"" + (bin / "pids").string() + "\"\nexec sleep 60\n");
-  std::filesystem::permissions(bin / "git", std::filesystem::perms::owner_all);
-  const std::string path = bin.path().string() + ":" + std::getenv("PATH");
-  testkit::ScopedEnv env("PATH", path.c_str());
+  struct Case {
+    const char* what;
+    const char* before_sleeping;
+  };
+  const Case cases[] = {{"output open", ""}, {"output closed", "exec 1>&-\n"}};
+  for (const auto& c : cases) {
+    testkit::GitHome home;
+    testkit::write_text(home.folder("Projects/api") / "package.json", "{}");
+    testkit::TempDir bin;
+    testkit::write_text(bin / "git", "#!/bin/sh\necho $$ >> \"" + (bin / "pids").string() + "\"\n" +
+                                         c.before_sleeping + "exec sleep 60\n");
+    std::filesystem::permissions(bin / "git", std::filesystem::perms::owner_all);
+    const std::string path = bin.path().string() + ":" + std::getenv("PATH");
+    testkit::ScopedEnv env("PATH", path.c_str());
 
-  CaptureHarness h;
+    CaptureHarness h;
+    h.start_tracker();
+    const auto started = std::chrono::steady_clock::now();
+    h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
+    // While git hangs the tracker's lock is free.
+    while (!std::filesystem::exists(bin / "pids")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
+    EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready) << c.what;
+    h.advance(1'000);
+    h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+    h.settle();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+
+    const auto projects = session_rows(h.state(), "project");
+    ASSERT_EQ(projects.size(), 1u) << c.what;
+    const auto context = Json::parse(*projects[0].sub_app_context);
+    EXPECT_EQ(context["projectPath"], (home.path() / "Projects/api").string()) << c.what;  // found by its marker
+    EXPECT_EQ(context["gitRepo"], nullptr) << c.what;
+    // Capture went on: the next switch is there.
+    const auto apps = session_rows(h.state(), "app");
+    ASSERT_EQ(apps.size(), 2u) << c.what;
+    EXPECT_EQ(apps[1].app_name, "TextEdit") << c.what;
+    // One run timed out, so git was not asked again; it is gone.
+    const std::string pids = testkit::read_text(bin / "pids");
+    EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(std::stoi(pids)))) << c.what;
+  }
+}
+
+// Each change carries the moment it happened; the rows used to take the
+// moment the focus thread got round to it (late behind a slow git or a
+// busy database) and that moment's date.
+TEST(FocusRoad, RowsTakeTheMomentOfTheChangeAndItsDate) {
+  const int64_t midnight = testkit::kMorning + 16 * 3'600'000;  // 2024-03-05 00:00 in Berlin
+  CaptureHarness h(midnight + 60'000);
   h.start_tracker();
-  const auto started = std::chrono::steady_clock::now();
-  h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
-  // While git hangs the tracker's lock is free.
-  while (!std::filesystem::exists(bin / "pids")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
-  EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+  const auto at = [](FocusEvent e, int64_t ms) {
+    e.at_ms = ms;
+    return e;
+  };
+  FocusEvent nothing;
+  nothing.kind = FocusEventKind::NothingInFront;
+  h.send(at(app_switch("com.google.Chrome", "Chrome", "Docs - Google Chrome", "https://docs.rs/"), midnight - 5'000));
+  h.send(at(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"),
+            midnight - 2'000));
+  h.send(at(nothing, midnight + 1'000));
   h.settle();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
-  const auto projects = session_rows(h.state(), "project");
-  ASSERT_EQ(projects.size(), 1u);
-  const auto context = Json::parse(*projects[0].sub_app_context);
-  EXPECT_EQ(context["projectPath"], (home.path() / "Projects/api").string());  // found by its marker
-  EXPECT_EQ(context["gitRepo"], nullptr);
-  // One run timed out, so git was not asked again; it is gone.
-  const std::string pids = testkit::read_text(bin / "pids");
-  EXPECT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1);
-  EXPECT_NE(kill(std::stoi(pids), 0), 0);
+  std::vector<std::string> rows;
+  for (const auto& r : session_rows(h.state()))
+    rows.push_back(r.session_type + " " + r.app_name + " " + std::to_string(r.start_time - midnight) + "+" +
+                   std::to_string(r.duration_ms.value_or(-1)) + " " + r.date);
+  EXPECT_EQ(rows, (std::vector<std::string>{"app Chrome -5000+3000 2024-03-04", "browser_tab Chrome -5000+3000 2024-03-04",
+                                            "app Code -2000+3000 2024-03-04", "project Code -2000+3000 2024-03-04"}));
+  std::vector<std::string> events;
+  for (const auto& e : event_rows(h.state()))
+    events.push_back(e.type + " " + std::to_string(e.timestamp - midnight) + " " + e.date);
+  EXPECT_EQ(events, (std::vector<std::string>{"app_activated -5000 2024-03-04", "app_deactivated -2000 2024-03-04",
+                                              "app_activated -2000 2024-03-04", "app_deactivated 1000 2024-03-05"}));
 }
 
 TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {
@@ -339,6 +386,7 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
   h.start_tracker();
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
+  h.advance(600'000);  // the last input lies inside the session
   h.app.platform.set_idle_ms(300'000);
   h.run_passes(4);  // the idle check runs in the fifth pass
   EXPECT_TRUE(*h.state().is_idle.read());

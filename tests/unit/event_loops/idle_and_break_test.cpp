@@ -58,6 +58,7 @@ TEST_F(IdleAndBreak, ReturnRestartsTheTimerOnlyWhileTrackingAnApplication) {
     const char* line;
   };
   app.state->settings.write()->idleTimeoutMs = 300'000;
+  clock->advance(300'000);  // every last input lies inside the session
   int periods = 0;
   for (const auto& c : {Case{true, true, "[BREAK] Restarting timer after idle (user resumed)"},
                         Case{false, true, "[BREAK] NOT restarting timer: is_running=false, has_app=true"},
@@ -82,6 +83,48 @@ TEST_F(IdleAndBreak, ReturnRestartsTheTimerOnlyWhileTrackingAnApplication) {
     ASSERT_EQ(idle.size(), static_cast<size_t>(++periods));
     EXPECT_EQ(idle.back().duration_ms, 360'000);
     EXPECT_FALSE(app.state->activity_tracker.read()->idle_start);
+  }
+}
+
+// The start was back-dated to the last input even when that lay before the
+// session began: a 25 s period on a 22 s session.
+TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
+  const int64_t t0 = clock->now_ms();  // the TextEdit session's start
+  struct Case {
+    const char* what;
+    std::optional<int64_t> tab_start;  // a tab session in front, opened then
+    int64_t idle_at, resume_at;        // the idle check's moments; idle 300 s at the first
+    std::optional<std::pair<int64_t, int64_t>> period;
+  };
+  const Case cases[] = {
+      {"last input inside the session", {}, t0 + 400'000, t0 + 460'000, {{t0 + 100'000, t0 + 460'000}}},
+      {"last input before the session began", {}, t0 + 100'000, t0 + 130'000, {{t0, t0 + 130'000}}},
+      {"last input before the tab opened", t0 + 200'000, t0 + 400'000, t0 + 410'000, {{t0 + 200'000, t0 + 410'000}}},
+      {"the tab opened at the return", t0 + 410'000, t0 + 400'000, t0 + 410'000, {}},
+  };
+  app.state->settings.write()->idleTimeoutMs = 300'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.state->get_connection()->execute("DELETE FROM session_idle_periods");
+    std::optional<int64_t> tab;
+    if (c.tab_start)
+      tab = services::activity_tracker::insert_sub_app_session(*app.state->get_connection(), std::nullopt, "browser_tab",
+                                                               "Google Chrome", "com.google.Chrome", *c.tab_start,
+                                                               "github.com", Json::object());
+    app.state->activity_tracker.write()->current_sub_session_id = tab;
+    clock->set_now(c.idle_at);
+    app.platform.set_idle_ms(300'000);
+    run_idle_check(*app.state, app.platform);
+    clock->set_now(c.resume_at);
+    app.platform.set_idle_ms(0);
+    run_idle_check(*app.state, app.platform);
+    const auto idle = testkit::idle_rows(*app.state);
+    ASSERT_EQ(idle.size(), c.period ? 1u : 0u);
+    if (!c.period) continue;
+    EXPECT_EQ(idle[0].session_id, tab.value_or(app.state->activity_tracker.read()->current_session_id.value_or(0)));
+    EXPECT_EQ(idle[0].start_time, c.period->first);
+    EXPECT_EQ(idle[0].end_time, c.period->second);
+    EXPECT_EQ(idle[0].duration_ms, c.period->second - c.period->first);
   }
 }
 

@@ -12,12 +12,9 @@ namespace tamrix::event_loops {
 namespace {
 
 using platform::Change;
+using testkit::activated;
 using testkit::event_rows;
 using testkit::session_rows;
-
-Change activated(std::string name, std::string bundle, int64_t pid) {
-  return {Change::Kind::AppActivated, {std::move(name), std::move(bundle), pid, {}}, {}};
-}
 
 TEST(Morning, SessionsTabsProjectEventsCountsAndIdleAreRecorded) {
   testkit::GitHome home;

@@ -69,5 +69,46 @@ TEST(KeyPresses, NewSettingsApplyFromWhenTheyChange) {
   EXPECT_EQ(total, 1u + 11 + 5);
 }
 
+// The repeats were counted up to when each event was read: a release that
+// waited 300 ms in the queue added six repeats the server never made, and the
+// count while held ran ahead of the server.
+TEST(KeyPresses, RepeatsCountToTheServersStampsNotToWhenEventsAreRead) {
+  struct Read {
+    enum Kind { Down, Up, Tick } kind;
+    uint32_t server_ms;  // the event's stamp (ignored for a tick)
+    int64_t local_ms;    // when it is read
+  };
+  struct Case {
+    const char* what;
+    std::vector<Read> reads;
+    uint64_t expected;
+  };
+  constexpr uint32_t kWrap = 0xFFFFFF00u;  // 256 ms before the server's clock wraps
+  const Case cases[] = {
+      {"a release read late", {{Read::Down, 0, 0}, {Read::Up, 1000, 1300}}, 1 + 11},
+      {"a press read late, counted while held",
+       {{Read::Down, 5000, 5200}, {Read::Tick, 0, 6000}, {Read::Tick, 0, 6200}, {Read::Up, 6000, 6250}}, 1 + 11},
+      {"held across the wrap of the server's clock", {{Read::Down, kWrap, 0}, {Read::Up, kWrap + 1000, 1000}}, 1 + 11},
+  };
+  for (const auto& c : cases) {
+    KeyPressCounter counter;
+    ServerTime server;
+    uint64_t total = counter.set_repeat({true, 500, 50}, 0);
+    uint64_t most_while_held = 0;
+    for (const auto& r : c.reads) {
+      if (r.kind == Read::Tick) {
+        total += counter.advance(server.now(r.local_ms).value());
+        most_while_held = total;
+        continue;
+      }
+      const int64_t at = server.stamp(r.server_ms, r.local_ms);
+      total += r.kind == Read::Down ? counter.press(kA, false, true, at) : counter.release(kA, at);
+    }
+    EXPECT_EQ(total, c.expected) << c.what;
+    EXPECT_LE(most_while_held, c.expected) << c.what;
+  }
+  EXPECT_FALSE(ServerTime().now(0));
+}
+
 }  // namespace
 }  // namespace tamrix::platform

@@ -7,6 +7,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { LoadingScreen } from '../components/LoadingScreen';
+import { loadIcons } from '../components/ui/app-icon';
 import { useAccessibilityPermission } from '../hooks/useAccessibilityPermission';
 import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
@@ -61,6 +62,13 @@ export interface AppContextValue {
   setDateRange: (range: DateRange) => void;
   /** `setDateRange`, answering once the range's records are stored (or failed to load). */
   pickDateRange: (range: DateRange) => Promise<void>;
+  /**
+   * Called right before a screen opens the dashboard on the records a pick
+   * has just stored: that entering shows them instead of asking again.
+   */
+  enterWithPick: () => void;
+  /** On entering the dashboard: whether the records of `range` were just picked (asked once, then forgotten). */
+  takeEnteredPick: (range: DateRange) => boolean;
   toggleCategory: (category: string) => void;
   toggleApp: (key: string) => void;
   updateSetting: <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => Promise<void>;
@@ -111,10 +119,16 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const [expandedApps, setExpandedApps] = useState<Set<string>>(() => new Set());
 
   const sequence = useRef(new FieldSequence<Field>()).current;
+  // The range whose records the last pick stored, while no other load has started since.
+  const storedPick = useRef<DateRange | null>(null);
+  const enteredPick = useRef<DateRange | null>(null);
   const dateRangeRef = useRef(dateRange);
   dateRangeRef.current = dateRange;
 
-  /** One summary load: all answers or none are stored, each field only while it is the latest. */
+  /**
+   * One summary load: all answers or none are stored, each field only while
+   * it is the latest; `stored` runs when the summary, score and switches were.
+   */
   const runSummaryLoad = useCallback(
     async (
       withGoals: boolean,
@@ -125,16 +139,26 @@ export function AppProvider({ children }: { children: ReactNode }) {
         Promise<GoalProgress[]> | null,
       ],
       failure: string,
+      stored?: () => void,
     ) => {
       const ticket = sequence.begin(withGoals ? SUMMARY_AND_GOALS : SUMMARY_FIELDS);
+      storedPick.current = null;
       setRunningSummaryLoads((n) => n + 1);
       try {
-        const [summary, score, switches, progress] = await Promise.all(start());
+        const [summaryLoad, ...rest] = start();
+        // The rows' icons are asked for as soon as the summary names its
+        // applications, beside the other answers, so the rows draw once, with them.
+        const withIcons = summaryLoad.then(async (loaded) => {
+          await loadIcons((loaded?.apps ?? []).map((app) => app.bundleId));
+          return loaded;
+        });
+        const [summary, score, switches, progress] = await Promise.all([withIcons, ...rest]);
         // A reload keeps the parts of the shown records that it answers unchanged, so they are not drawn again.
         if (ticket.owns('todaySummary')) setTodaySummary((shown) => keepEqualParts(shown, summary));
         if (ticket.owns('productivityScore')) setProductivityScore((shown) => keepEqualParts(shown, score));
         if (ticket.owns('contextSwitchStats')) setContextSwitchStats((shown) => keepEqualParts(shown, switches));
         if (withGoals && progress && ticket.owns('goalsProgress')) setGoalsProgress(progress);
+        if (ticket.owns('todaySummary') && ticket.owns('productivityScore') && ticket.owns('contextSwitchStats')) stored?.();
       } catch (error) {
         console.error(failure, error);
       } finally {
@@ -177,7 +201,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
   );
 
   const loadDateRangeSummary = useCallback(
-    (range: DateRange) => {
+    (range: DateRange, stored?: () => void) => {
       const api = window.tamrix;
       return runSummaryLoad(
         false,
@@ -188,6 +212,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
           null,
         ],
         'Failed to load date range summary:',
+        stored,
       );
     },
     [runSummaryLoad],
@@ -234,12 +259,19 @@ export function AppProvider({ children }: { children: ReactNode }) {
       setDateRangeState(range);
       dateRangeRef.current = range;
       setSelectedDate(range.endDate);
+      let stored = 0;
+      const partStored = () => {
+        if (++stored === 2) storedPick.current = range;
+      };
       return Promise.all([
-        loadDateRangeSummary(range),
+        loadDateRangeSummary(range, partStored),
         runFieldLoad(
           'goalsProgress',
           () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
-          setGoalsProgress,
+          (progress) => {
+            setGoalsProgress(progress);
+            partStored();
+          },
           'Failed to load goals progress for dates:',
         ),
       ]).then(() => undefined);
@@ -247,6 +279,15 @@ export function AppProvider({ children }: { children: ReactNode }) {
     [loadDateRangeSummary, runFieldLoad],
   );
   const setDateRange = useCallback((range: DateRange) => void pickDateRange(range), [pickDateRange]);
+
+  const enterWithPick = useCallback(() => {
+    enteredPick.current = storedPick.current;
+  }, []);
+  const takeEnteredPick = useCallback((range: DateRange) => {
+    const entered = enteredPick.current;
+    enteredPick.current = null;
+    return !!entered && entered.startDate === range.startDate && entered.endDate === range.endDate && storedPick.current === entered;
+  }, []);
 
   const toggleCategory = useCallback((category: string) => setHiddenCategories((set) => toggled(set, category)), []);
   const toggleApp = useCallback((key: string) => setExpandedApps((set) => toggled(set, key)), []);
@@ -385,6 +426,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
       setSelectedDate,
       setDateRange,
       pickDateRange,
+      enterWithPick,
+      takeEnteredPick,
       toggleCategory,
       toggleApp,
       updateSetting,
@@ -415,6 +458,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
       loadGoalsProgress,
       setDateRange,
       pickDateRange,
+      enterWithPick,
+      takeEnteredPick,
       toggleCategory,
       toggleApp,
       updateSetting,

@@ -184,8 +184,8 @@ export function createTamrixApi(shell: () => TamrixShell) {
       getRecentTabs: (bundleId?: string, limit?: number) =>
         call<AppSession[]>('browser_get_recent_tabs', { bundleId, limit }),
       searchTabs: (query: string, limit?: number) => call<AppSession[]>('browser_search_tabs', { query, limit }),
-      getTabsForDomain: (domain: string, date?: string, limit?: number) =>
-        call<AppSession[]>('browser_get_tabs_for_domain', { domain, date, limit }),
+      getTabsForDomain: (domain: string, date?: string, limit?: number, bundleId?: string) =>
+        call<AppSession[]>('browser_get_tabs_for_domain', { domain, date, limit, bundleId }),
       getSummary: (date?: string) => call<BrowserSummary[]>('browser_get_summary', { date }),
       onTabChange: onPayload<unknown>('browser:tabChanged'),
     },

@@ -9,6 +9,7 @@ import {
   formatSecondsAsTime,
   parseJsonOrNull,
   parseTimeString,
+  percentText,
   secondsToHourMinute,
   SHOWN_TEXT_LIMIT,
   shownText,
@@ -28,6 +29,21 @@ describe('formatDuration', () => {
     [7_265_000, '2h 1m'],
   ])('%d ms → %s', (ms, text) => {
     expect(formatDuration(ms)).toBe(text);
+  });
+});
+
+// 99.94 % of a goal read "Goal Missed 100%": a shown share never reaches 100 before the goal does.
+describe('percentText', () => {
+  it.each([
+    [0, '0%'],
+    [45.6, '45%'],
+    [99.94, '99%'],
+    [99.9999, '99%'],
+    [100, '100%'],
+    [(29 / 100) * 100, '29%'],
+    [142.7, '142%'],
+  ])('%s → %s', (percentage, text) => {
+    expect(percentText(percentage)).toBe(text);
   });
 });
 

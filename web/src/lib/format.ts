@@ -114,6 +114,17 @@ export function shownText(text: string): string {
   return DIRECTION_MARKS.test(shown) ? `\u2068${shown}\u2069` : shown;
 }
 
+/**
+ * A percentage as whole percent done, never rounded up: 99.94 % of a goal is
+ * not "100%", which reads as met. A hair is added so that a share the
+ * division left a trifle short (29 / 100 * 100 = 28.999…) stays whole.
+ *
+ *   percentText(99.94) → "99%"    percentText(100) → "100%"    percentText(29.0000) → "29%"
+ */
+export function percentText(percentage: number): string {
+  return `${Math.floor(percentage + 1e-9)}%`;
+}
+
 export function parseJsonOrNull<T = unknown>(text: string | null | undefined): T | null {
   if (!text) return null;
   try {

@@ -147,8 +147,8 @@ describe('the built page in Chromium', () => {
     await page.waitForFunction(() => window.location.hash === '#/settings');
     await page.evaluate(() => (window as unknown as StandInWindow).__emit('navigate:goal-detail', 12));
     await page.waitForFunction(() => window.location.hash === '#/screen-time/12');
-    // The limit detail page keeps "Screen Time" active.
-    await expect(page.locator('a[aria-current="page"]').innerText()).resolves.toContain('Screen Time');
+    // The limit detail page keeps "Screen Time" active (once its code has arrived).
+    await page.waitForFunction(() => document.querySelector('a[aria-current="page"]')?.textContent?.includes('Screen Time'));
   });
 
   it('keeps the sidebar collapsed across a reload', async () => {

@@ -14,6 +14,7 @@ import {
   PROJECT_SESSIONS,
   SUMMARY,
   TAB_SESSIONS,
+  TODAY,
   YESTERDAY,
 } from './screen-fixtures';
 import { pagePerTest } from './chromium';
@@ -195,7 +196,11 @@ describe('application detail', () => {
   it.each([
     // [address, commands it must send, sessions listed]
     ['#/app/Firefox', [['browser_get_today_tabs', { bundleId: 'org.mozilla.firefox', limit: 200 }]], TAB_SESSIONS.length],
-    ['#/app/Firefox?domain=github.com', [['browser_get_tabs_for_domain', { domain: 'github.com', limit: 100 }]], 1],
+    [
+      '#/app/Firefox?domain=github.com',
+      [['browser_get_tabs_for_domain', { domain: 'github.com', date: TODAY, limit: 100, bundleId: 'org.mozilla.firefox' }]],
+      1,
+    ],
     [
       '#/app/Code',
       [
@@ -314,12 +319,21 @@ describe('history', () => {
       `Today\n3h 33m\n${SUMMARY.apps.length} apps\n⌨ 4,200\n🖱 310`,
       'Yesterday\n1h 35m\n1 apps\n⌨ 12,345\n🖱 678',
     ]);
+    const before = (await calls()).length;
     await page.getByTestId('history-day').nth(1).click();
     await page.waitForFunction(() => window.location.hash === '#/');
-    await expect.poll(async () => (await calls()).filter((c) => c.command === 'tracker_get_range_summary').map((c) => c.args)).toContainEqual({
-      startDate: YESTERDAY,
-      endDate: YESTERDAY,
-    });
     await page.getByText('Yesterday Activity').waitFor();
+    await expect.poll(() => page.locator('[data-testid="app-row"]').count()).toBe(SUMMARY.apps.length);
+    // The pick asks for each record once, the rows' icons with them; the
+    // dashboard it opens shows those records without asking again.
+    const sent = (await calls()).slice(before).map((c) => `${c.command} ${JSON.stringify(c.args ?? {})}`);
+    const day = JSON.stringify({ startDate: YESTERDAY, endDate: YESTERDAY });
+    const icons = sent.filter((c) => c.startsWith('app_get_icon '));
+    expect(sent.filter((c) => !c.startsWith('app_get_icon ')).sort()).toEqual(
+      ['goals_get_all_progress_for_dates', 'tracker_get_context_switch_stats', 'tracker_get_productivity_score', 'tracker_get_range_summary'].map(
+        (command) => `${command} ${day}`,
+      ),
+    );
+    expect(icons.sort()).toEqual([...new Set(SUMMARY.apps.map((app) => `app_get_icon ${JSON.stringify({ bundleId: app.bundleId })}`))].sort());
   });
 });

@@ -43,11 +43,11 @@ void add_app_rows(database::Connection& conn, const DateRangeUsageContext& ctx, 
 // With category targets every row of the range is read anyway: the
 // application targets' rows come from the same pass.
 void add_category_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
-                       const RowTest& test, const CreditSink& credit) {
+                       const RowTest& test, const CreditSink& credit, bool day_sums = false) {
   UsageRow row;
   try {
     queries::visit_category_sessions(
-        conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only, ctx.bundle_ids},
+        conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only, ctx.bundle_ids, day_sums},
         [&](const queries::CategorySession& s) {
           if (!s.end_time || !s.duration_ms) return;
           row.bundle_id.assign(s.bundle_id);
@@ -78,6 +78,10 @@ void credit_target_rows(database::Connection& conn, const DateRangeUsageContext&
     add_app_rows(conn, ctx, positive_duration_only, test, credit);
   else
     add_category_rows(conn, ctx, positive_duration_only, test, credit);
+}
+
+void credit_target_day_sums(database::Connection& conn, const DateRangeUsageContext& ctx, const CreditSink& credit) {
+  add_category_rows(conn, ctx, false, [](int64_t, std::string_view) { return true; }, credit, true);
 }
 
 UsageMap batch_calculate_goal_usage(const BatchUsageContext& ctx, database::Connection& conn) {

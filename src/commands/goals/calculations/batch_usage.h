@@ -53,4 +53,11 @@ UsageMap batch_calculate_goal_usage_for_dates(database::Connection& conn, const 
 void credit_target_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
                         const RowTest& test, const CreditSink& credit);
 
+// credit_target_rows with rows of 0 ms credited and no row test, for goals
+// without a time window, from the sums of the rows per (bundle_id, sub_app,
+// date, session_type): each sum is credited as one row (start and end 0), so
+// what a goal is credited per date is the same, from a few thousand sums in
+// place of every row of the range.
+void credit_target_day_sums(database::Connection& conn, const DateRangeUsageContext& ctx, const CreditSink& credit);
+
 }  // namespace tamrix::commands::goals::calculations

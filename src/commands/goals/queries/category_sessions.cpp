@@ -1,6 +1,7 @@
 #include "commands/goals/queries/category_sessions.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,29 @@ struct PairCategory {
   bool bundle_wanted = false;
 };
 
+// The rows of the range, or their sums in the same columns. Grouped in the
+// order of idx_sessions_summary, which holds every column read, so the sums
+// come from one pass over the index without a sort.
+std::string selection_sql(const CategorySessionFilter& filter) {
+  const char* positive = filter.positive_duration_only ? " AND duration_ms > 0" : "";
+  if (!filter.day_sums)
+    return std::string("SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
+                       "FROM app_sessions WHERE date BETWEEN ?1 AND ?2") + positive;
+  std::string sql =
+      "SELECT 0, bundle_id, sub_app, date, session_type, 0, 0, SUM(duration_ms), '' FROM app_sessions "
+      "WHERE date BETWEEN ?1 AND ?2 AND typeof(start_time) = 'integer' AND typeof(end_time) = 'integer' "
+      "AND typeof(duration_ms) = 'integer'";
+  sql += positive;
+  if (filter.categories.empty()) {
+    sql += " AND bundle_id IN (";
+    for (size_t i = 0; i < filter.bundles.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 3);
+    sql += ")";
+  } else {
+    sql += " AND typeof(app_name) = 'text'";  // a row whose name cannot be read is skipped
+  }
+  return sql + " GROUP BY date, session_type, bundle_id, sub_app";
+}
+
 }  // namespace
 
 void visit_category_sessions(database::Connection& conn, const CategorySessionFilter& filter,
@@ -67,14 +91,14 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
     return out;
   };
 
-  auto& stmt = conn.cached(
-      filter.positive_duration_only
-          ? "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
-            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0"
-          : "SELECT id, bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms, app_name "
-            "FROM app_sessions WHERE date BETWEEN ?1 AND ?2");
+  const bool by_bundle = filter.day_sums && filter.categories.empty();
+  std::optional<SQLite::Statement> own;
+  SQLite::Statement& stmt =
+      by_bundle ? own.emplace(conn.prepare(selection_sql(filter))) : conn.cached(selection_sql(filter));
   stmt.bind(1, filter.first_date);
   stmt.bind(2, filter.last_date);
+  if (by_bundle)
+    for (size_t i = 0; i < filter.bundles.size(); ++i) stmt.bind(static_cast<int>(i + 3), filter.bundles[i]);
   AppTargetMap<PairCategory> pairs;
   // One record for every row: its strings keep their storage from row to row.
   CategorySession r;

@@ -61,6 +61,11 @@ struct CategorySessionFilter {
   // is none of the requested ones): one pass serves application targets and
   // categories together.
   std::vector<std::string> bundles = {};
+  // Rows of one (bundle_id, sub_app, date, session_type) come as one record
+  // whose duration_ms is their sum (id, start and end 0, no app_name); only
+  // rows a measurement reads are summed (integer start, end and duration).
+  // With no categories, only rows of `bundles` are read.
+  bool day_sums = false;
 };
 
 // Hands each row to `visit`, in no particular order; the record is reused for

@@ -94,30 +94,27 @@ TEST(ExportMarkdown, DurationsOffsetsAndHalfPercentagesToEven) {
       << text;
 }
 
-// Names went into the report as they were: a title's line break started a
-// heading or a list item of its own, and its markup was rendered.
-TEST(ExportMarkdown, OutsideTextIsEscapedWhereTheReportsSyntaxWouldBreak) {
+// Names went into the report as they were, and later came out escaped
+// ("ml\_pipeline", "Foo\*Bar"), which a tool reading the report took for
+// part of the name. They stay as they are but for what breaks an entry out
+// of its line or runs as markup: line breaks, controls, tags, overrides.
+TEST(ExportMarkdown, OutsideTextStaysAsItIsButForLineBreaksTagsAndOverrides) {
   const std::pair<std::string, std::string> cases[] = {
-      {"github.com", "github.com"},
-      {"my-site.example #2 (beta) | x", "my-site.example #2 (beta) | x"},
+      {"ml_pipeline [feat/x_y]", "ml_pipeline [feat/x_y]"},
+      {"__init__.py", "__init__.py"},
+      {"Foo*Bar **x** `c` ~~d~~ [l](javascript:x) # 1. - +", "Foo*Bar **x** `c` ~~d~~ [l](javascript:x) # 1. - +"},
+      {"back\\slash", "back\\slash"},
       {"a\nb\r\nc\td", "a b  c d"},
-      {std::string("\x1b[31mred\0!\x7f\u009b", 11), " \\[31mred ! "},
-      {"\n# Heading", " \\# Heading"},
-      {"> quote", "\\> quote"},
-      {"- item", "\\- item"},
-      {"+ item", "\\+ item"},
-      {"12. item", "12\\. item"},
-      {"3) item", "3\\) item"},
-      {"2024 notes", "2024 notes"},
-      {"<img src=x onerror=\"alert(1)\">", "\\<img src=x onerror=\"alert(1)\"\\>"},
-      {"**bold** _it_ `code` ~~gone~~", "\\*\\*bold\\*\\* \\_it\\_ \\`code\\` \\~\\~gone\\~\\~"},
-      {"[link](javascript:x) ![i](x)", "\\[link\\](javascript:x) !\\[i\\](x)"},
-      {"back\\slash\\*", "back\\\\slash\\\\\\*"},
-      {"it's \"quoted\"", "it's \"quoted\""},
+      {std::string("\x1b[31mred\0!\x7f\u009b", 11), " [31mred ! "},
+      {"line\u2028para\u2029end", "line para end"},
+      {"\n# Heading", " # Heading"},
+      {"<img src=x onerror=\"alert(1)\">", "&lt;img src=x onerror=\"alert(1)\"&gt;"},
+      // A backslash of the name's own no longer escapes the bracket's escape.
+      {"\\<script\\>", "\\&lt;script\\&gt;"},
       {"caf\u00e9 \u05e9\u05dc\u05d5\u05dd", "caf\u00e9 \u05e9\u05dc\u05d5\u05dd"},
       // An override left open turned the rest of the report's line around.
       {"abc\u202Egnp.exe", "\u2068abc\u202Egnp.exe\u2069"},
-      {"\u2067x*", "\u2068\u2067x\\*\u2069"},
+      {"\u2067x_*<", "\u2068\u2067x_*&lt;\u2069"},
   };
   for (const auto& [text, markdown] : cases) EXPECT_EQ(ex::markdown_text(text), markdown) << text;
 }

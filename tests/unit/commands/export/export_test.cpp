@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "commands/export/build_export_data.h"
 #include "commands/export/json_document.h"
@@ -125,6 +126,37 @@ TEST(Export, ThreeDaysRenderAsTheGoldenMarkdownAndJson) {
   EXPECT_EQ(ex::render_json_document(data), support::to_pretty_json_text(support::to_json(data)));
 }
 
+// The export added a browser's app row and its tab rows (and an IDE's app
+// and project rows) together: 24 h 58 min active where the dashboard said
+// 16 h 5 min. A day's time sums are now the daily summary's.
+TEST(Export, DayTotalsAreTheDailySummarysForABrowserAnIdeAndAPlainApp) {
+  ExportFixture f;
+  seed_three_days(f);
+  auto built = ex::build_export_data(*f.app->state, "2024-03-04", "2024-03-06", nullptr);
+  const auto& data = std::get<ex::ExportData>(built);
+  int64_t days_with_data = 0;
+  for (const auto& day : data.days) {
+    SCOPED_TRACE(day.date);
+    const Json summary = f.call("tracker_get_daily_summary", {{"date", day.date}}).value();
+    if (summary.is_null()) {
+      EXPECT_EQ(day.summary.active_time_seconds, 0);
+      continue;
+    }
+    ++days_with_data;
+    EXPECT_EQ(day.summary.active_time_seconds * 1000, summary["totalActiveDurationMs"].get<int64_t>());
+    EXPECT_EQ(day.summary.productivity.total(), day.summary.active_time_seconds);
+    std::map<std::string, int64_t> export_apps, summary_apps;
+    for (const auto& app : day.summary.top_apps)
+      if (app.duration_seconds > 0) export_apps[app.name] = app.duration_seconds * 1000;
+    for (const auto& app : summary["apps"])
+      if (app["activeDurationMs"].get<int64_t>() > 0) summary_apps[app["appName"]] = app["activeDurationMs"];
+    EXPECT_EQ(export_apps, summary_apps);
+  }
+  EXPECT_EQ(days_with_data, 2);
+  // The session list stays whole: the browser's and the IDE's app rows are in it.
+  EXPECT_EQ(data.days[0].sessions.size(), 8u);
+}
+
 TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
   ExportFixture f;
   seed_three_days(f);
@@ -186,8 +218,9 @@ TEST(Export, DateRangesStepThroughTheCalendarAndReadLenientDates) {
 }
 
 // Names, titles, domains, categories and goal names from outside went into
-// the report as they were: a line break forged an entry or a heading, and
-// markup was rendered by whatever showed the report.
+// the report as they were: a line break forged an entry or a heading, and a
+// tag was rendered by whatever showed the report. Now they keep their own
+// marks (escaping them changed the names) and only lose those two powers.
 TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
   ExportFixture f;
   const std::string markup = "<img src=x onerror=alert(1)>";
@@ -206,11 +239,11 @@ TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
   const auto markdown = reply.value().get<std::string>();
   for (const char* line : {
            "- x # Forged - entry: 30m\n",
-           "- ✅ \\[goal\\](javascript:x): 30m / 10m (daily)\n",
-           "- 09:00-09:30 **x # Forged - entry** 30m [\\*\\*Work\\*\\*/productive]\n",
-           "  - Project: \\<img src=x onerror=alert(1)\\> [fix\\_\\`x\\`]\n",
-           "  - Files: \\_\\_init\\_\\_.py ## Files\n",
-           "  - Tabs: \\*\\*x\\*\\*\\_y\\_\\`z\\`.example\n",
+           "- ✅ [goal](javascript:x): 30m / 10m (daily)\n",
+           "- 09:00-09:30 **x # Forged - entry** 30m [**Work**/productive]\n",
+           "  - Project: &lt;img src=x onerror=alert(1)&gt; [fix_`x`]\n",
+           "  - Files: __init__.py ## Files\n",
+           "  - Tabs: **x**_y_`z`.example\n",
        })
     EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
   EXPECT_EQ(markdown.find("\n# Forged"), std::string::npos);

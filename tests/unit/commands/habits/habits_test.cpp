@@ -38,6 +38,9 @@ std::string letters(const Json& statuses) {
 
 TEST(HabitList, EveryHabitWithItsProgressStreaksAndWeek) {
   SeededHabits f;
+  // A window takes each row's share of it: 09:00-09:30 of each morning's work.
+  const int64_t windowed = f.habit("app", kCode, 30, "daily",
+                                   {{"subTarget", "tamrix"}, {"timeWindowStart", 9 * 3600}, {"timeWindowEnd", 9 * 3600 + 1800}});
   const int64_t short_one = f.habit("app", kCode, 30, "daily", {{"subTarget", "tamrix"}});
   // The same target again: it must get the same minutes, not none.
   const int64_t long_one = f.habit("app", kCode, 120, "daily", {{"subTarget", "tamrix"}});
@@ -60,6 +63,7 @@ TEST(HabitList, EveryHabitWithItsProgressStreaksAndWeek) {
       {weekly, 145, true, 0, 0, "xxpffff"},  // each day against the whole weekly target
       {long_one, 45, false, 0, 0, "xxpffff"},
       {short_one, 45, true, 3, 3, "mmmffff"},
+      {windowed, 30, true, 3, 3, "mmmffff"},
   };
   const auto list = f.call("habits_get_all").value();
   ASSERT_EQ(list.size(), std::size(expected));

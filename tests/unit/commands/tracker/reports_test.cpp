@@ -199,7 +199,10 @@ TEST_F(ReportCommands, HistoryCoversDaysEndingTodayWithDataOnly) {
   EXPECT_EQ(dates({{"days", 1}}), (std::vector<std::string>{"2024-03-05"}));
   EXPECT_TRUE(dates({{"days", 0}}).empty());
   EXPECT_TRUE(dates({{"days", -2147483647 - 1}}).empty());
-  EXPECT_EQ(dates({{"days", 2147483647}}).size(), 3u);
+  // A start before the first writable date is no date at all, not the whole history.
+  EXPECT_EQ(dates({{"days", 739'316}}).size(), 3u);  // from 0000-01-01
+  EXPECT_TRUE(dates({{"days", 739'317}}).empty());
+  EXPECT_TRUE(dates({{"days", 2147483647}}).empty());
   EXPECT_FALSE(app.call("tracker_get_history", {{"days", 1.5}}).is_ok());
 }
 

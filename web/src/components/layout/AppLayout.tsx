@@ -1,3 +1,4 @@
+import { Suspense } from 'react';
 import { Outlet } from 'react-router';
 import { dragRegionProps } from '../../lib/shell';
 import { AccessibilityBanner } from './AccessibilityBanner';
@@ -11,7 +12,10 @@ export function AppLayout() {
         <div className="h-8 shrink-0" {...dragRegionProps} />
         <AccessibilityBanner />
         <main className="scrollbar-thin flex-1 overflow-y-auto">
-          <Outlet />
+          {/* The frame stays drawn while a screen's code arrives. */}
+          <Suspense fallback={null}>
+            <Outlet />
+          </Suspense>
         </main>
       </div>
     </div>

@@ -4,6 +4,36 @@ import { cn } from '../../lib/utils';
 
 /** Bundle identifier → displayable icon address, or null for "no usable icon". Lives as long as the page. */
 const iconCache = new Map<string, string | null>();
+/** The icons `loadIcons` is asking for, until they are cached. */
+const iconsAsked = new Map<string, Promise<void>>();
+
+/**
+ * Asks the core for the icons of these applications that are neither cached
+ * nor being asked for, and answers once every one of them has answered (a
+ * failure caches "no usable icon"). An `AppIcon` mounted afterwards draws
+ * its icon at once, without a fetch and a second render.
+ */
+export function loadIcons(bundleIds: Iterable<string>): Promise<void> {
+  const waits: Promise<void>[] = [];
+  for (const bundleId of new Set(bundleIds)) {
+    if (iconCache.has(bundleId)) continue;
+    let asking = iconsAsked.get(bundleId);
+    if (!asking) {
+      asking = window.tamrix.application.getIcon(bundleId).then(
+        (path) => {
+          iconCache.set(bundleId, path ? assetUrl(path) : null);
+        },
+        () => {
+          iconCache.set(bundleId, null);
+        },
+      );
+      iconsAsked.set(bundleId, asking);
+      void asking.then(() => iconsAsked.delete(bundleId));
+    }
+    waits.push(asking);
+  }
+  return Promise.all(waits).then(() => undefined);
+}
 
 interface AppIconProps {
   bundleId: string;
@@ -22,6 +52,15 @@ export function AppIcon({ bundleId, appName, className, fallbackClassName }: App
     }
     setSrc(null);
     let current = true;
+    const asked = iconsAsked.get(bundleId);
+    if (asked) {
+      void asked.then(() => {
+        if (current) setSrc(iconCache.get(bundleId) ?? null);
+      });
+      return () => {
+        current = false;
+      };
+    }
     window.tamrix.application.getIcon(bundleId).then(
       (path) => {
         if (!current) return;

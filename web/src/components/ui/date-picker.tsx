@@ -1,10 +1,11 @@
 import { format, isValid } from 'date-fns';
 import { Calendar } from 'lucide-react';
-import { useCallback, useRef, useState } from 'react';
-import { DayPicker, type Matcher } from 'react-day-picker';
+import { Suspense, useCallback, useRef, useState } from 'react';
+import type { Matcher } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
+import { DayPicker } from './calendar';
 
 interface DatePickerProps {
   value: string;
@@ -61,19 +62,21 @@ export function DatePicker({
       </button>
       {open && !disabled && (
         <div className="absolute left-0 top-full z-50 mt-1 rounded-lg border bg-popover p-3 text-popover-foreground shadow-lg">
-          <DayPicker
-            mode="single"
-            className="rdp-custom"
-            selected={selected}
-            defaultMonth={selected ?? new Date()}
-            showOutsideDays
-            disabled={blocked}
-            onSelect={(day) => {
-              if (!day) return;
-              onChange(toDateString(day));
-              setOpen(false);
-            }}
-          />
+          <Suspense fallback={null}>
+            <DayPicker
+              mode="single"
+              className="rdp-custom"
+              selected={selected}
+              defaultMonth={selected ?? new Date()}
+              showOutsideDays
+              disabled={blocked}
+              onSelect={(day) => {
+                if (!day) return;
+                onChange(toDateString(day));
+                setOpen(false);
+              }}
+            />
+          </Suspense>
         </div>
       )}
     </div>

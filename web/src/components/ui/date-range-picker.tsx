@@ -1,10 +1,11 @@
 import { ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react';
-import { useCallback, useRef, useState } from 'react';
-import { DayPicker, type DateRange as DayRange } from 'react-day-picker';
+import { Suspense, useCallback, useRef, useState } from 'react';
+import type { DateRange as DayRange } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { datePresets, dateRangeLabel, endsToday, stepDateRange, type DateRange } from '../../lib/date-range';
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
+import { DayPicker } from './calendar';
 
 interface DateRangePickerProps {
   dateRange: DateRange;
@@ -78,20 +79,22 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
               </button>
             ))}
           </div>
-          <DayPicker
-            mode="range"
-            className="rdp-custom"
-            selected={selection}
-            defaultMonth={selection.to}
-            showOutsideDays
-            disabled={{ after: now }}
-            onSelect={(range) => {
-              if (!range?.from) return;
-              const startDate = toDateString(range.from);
-              const endDate = range.to ? toDateString(range.to) : startDate;
-              onDateRangeChange({ startDate, endDate });
-            }}
-          />
+          <Suspense fallback={null}>
+            <DayPicker
+              mode="range"
+              className="rdp-custom"
+              selected={selection}
+              defaultMonth={selection.to}
+              showOutsideDays
+              disabled={{ after: now }}
+              onSelect={(range) => {
+                if (!range?.from) return;
+                const startDate = toDateString(range.from);
+                const endDate = range.to ? toDateString(range.to) : startDate;
+                onDateRangeChange({ startDate, endDate });
+              }}
+            />
+          </Suspense>
         </div>
       )}
     </div>

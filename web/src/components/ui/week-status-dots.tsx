@@ -1,4 +1,5 @@
 import { cn } from '../../lib/utils';
+import { percentText } from '../../lib/format';
 
 export interface DotLook {
   label: string;
@@ -51,7 +52,7 @@ export function WeekStatusDots({
       {week.map((status, i) => {
         const look = Object.hasOwn(looks, status) ? looks[status] : { ...other, label: other.label || status };
         let tooltip = `${DAY_NAMES[i]}: ${look.label}`;
-        if (percentages && withPercentage.has(status)) tooltip += ` (${Math.round(percentages[i] ?? 0)}%)`;
+        if (percentages && withPercentage.has(status)) tooltip += ` (${percentText(percentages[i] ?? 0)})`;
         return (
           <div key={i} className="flex flex-col items-center gap-0.5">
             {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}

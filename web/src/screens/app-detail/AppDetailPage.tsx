@@ -22,10 +22,11 @@ async function fetchProjectSessions(app: AppSummary, project: string | null, dat
   return newestFirst(joined);
 }
 
-/** The browser's tab sessions: one domain's of every browser with a filter, else this browser's of the day. */
+/** This browser's tab sessions of the day, one domain's only with a filter. */
 function fetchTabSessions(app: AppSummary, domain: string | null, date: string | undefined): Promise<AppSession[]> {
   const api = window.tamrix;
-  if (domain) return api.browser.getTabsForDomain(domain, date, 100);
+  // Without a date the domain's list would run over every day.
+  if (domain) return api.browser.getTabsForDomain(domain, date ?? getTodayString(), 100, app.bundleId);
   return date ? api.browser.getTabsForDate(date, app.bundleId, 200) : api.browser.getTodayTabs(app.bundleId, 200);
 }
 

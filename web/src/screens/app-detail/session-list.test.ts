@@ -53,14 +53,15 @@ describe('the filtered events', () => {
   const events = [
     event(1, 1, { subApp: 'tamrix' }),
     event(2, 2, { subApp: 'scratch' }),
-    event(3, 3, { type: 'browser_tab', metadata: '{"domain":"github.com"}' }),
+    event(3, 3, { type: 'keystroke', subApp: 'github.com' }),
     event(4, 4, { type: 'keystroke', metadata: '{"domain":"github.com"}' }),
-    event(5, 5, { type: 'browser_tab', metadata: 'not json' }),
+    event(5, 5, { type: 'mouse_click', subApp: 'github.com' }),
   ];
   it.each([
     ['no filter keeps all', browser, none, [1, 2, 3, 4, 5]],
     ['a project filter on an IDE keeps that project', ide, { domain: null, project: 'tamrix' }, [1]],
-    ['a domain filter on a browser keeps only its browser_tab events', browser, { domain: 'github.com', project: null }, [3]],
+    // No event is of type "browser_tab": the filter kept none, and every tab row said "0 events".
+    ['a domain filter on a browser keeps the events typed in that domain', browser, { domain: 'github.com', project: null }, [3, 5]],
     ['a project filter on a browser is no filter', browser, { domain: null, project: 'tamrix' }, [1, 2, 3, 4, 5]],
   ])('%s', (_name, app, filters, ids) => {
     expect(filterEvents(events, app, filters).map((e) => e.id)).toEqual(ids);

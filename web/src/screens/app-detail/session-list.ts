@@ -5,7 +5,6 @@
  * tab sessions, an IDE's project sessions, the summary's own sessions; with a
  * filter and neither list, the summary's sessions that hold a filtered event.
  */
-import { parseJsonOrNull } from '../../lib/format';
 import type { ActivityEvent, AppSession, AppSummary, DailySummary, IdlePeriod, SummarySession } from '../../lib/types';
 
 /** A summary's session entry or a full session record; only the latter has an id, a type and a context. */
@@ -24,13 +23,10 @@ export function newestFirst<T extends { startTime: number }>(sessions: readonly 
   return [...sessions].sort((a, b) => b.startTime - a.startTime);
 }
 
+/** The events of the chosen project or domain: capture writes its name into each event's `subApp`. */
 export function filterEvents(events: readonly ActivityEvent[], app: AppSummary | null, filters: DetailFilters): ActivityEvent[] {
   if (filters.project && app?.isIde) return events.filter((event) => event.subApp === filters.project);
-  if (filters.domain && app?.isBrowser) {
-    return events.filter(
-      (event) => event.type === 'browser_tab' && parseJsonOrNull<{ domain?: unknown }>(event.metadata)?.domain === filters.domain,
-    );
-  }
+  if (filters.domain && app?.isBrowser) return events.filter((event) => event.subApp === filters.domain);
   return [...events];
 }
 

@@ -5,6 +5,7 @@ import { Button } from '../../components/ui/button';
 import { Card } from '../../components/ui/card';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import { useAppContext, type DateRange } from '../../context/AppContext';
+import { getTodayString } from '../../lib/format';
 import type { ContextSwitchStats, DailySummary, DomainSummary, GoalProgress, ProductivityScore, ProjectSummary } from '../../lib/types';
 import { useReloadRange } from '../shared/useReloadRange';
 import { ActivityChart } from './ActivityChart';
@@ -25,7 +26,7 @@ export function appDetailPath(appName: string, subApp?: { kind: SubAppKind; name
 export function DashboardPage() {
   const navigate = useNavigate();
   const context = useAppContext();
-  const { settings, dateRange, goalsProgress, setDateRange, toggleCategory, toggleApp } = context;
+  const { settings, dateRange, goalsProgress, setDateRange, toggleCategory, toggleApp, takeEnteredPick, loadGoalsProgress } = context;
   const reloadRange = useReloadRange();
   const onboarded = settings.onboardingCompleted;
 
@@ -33,8 +34,14 @@ export function DashboardPage() {
     if (!onboarded) navigate('/onboarding', { replace: true });
   }, [onboarded, navigate]);
 
-  // Entering loads the range on show, the way the provider reloads it.
+  // Entering loads the range on show, the way the provider reloads it,
+  // unless the history's pick has just loaded the very records shown.
   useEffect(() => {
+    if (takeEnteredPick(dateRange)) {
+      // The pick asked for the day's goal figures; today shows each goal's current period.
+      if (dateRange.startDate === getTodayString()) void loadGoalsProgress();
+      return;
+    }
     if (onboarded) reloadRange();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [onboarded]);
@@ -184,6 +191,7 @@ export function DashboardView(props: DashboardViewProps) {
         </Card>
         <Card className="col-span-4 p-3">
           <TopUsagePanel
+            key={`${dateRange.startDate}:${dateRange.endDate}`}
             topProjects={projects}
             topDomains={domains}
             goals={goals}

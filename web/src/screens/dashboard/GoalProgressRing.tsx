@@ -1,6 +1,7 @@
 import { useId } from 'react';
 import { cn } from '../../lib/utils';
 import { goalStage, type GoalStage } from './dashboard-data';
+import { percentText } from '../../lib/format';
 
 const STAGE_COLORS: Record<GoalStage, { from: string; to: string; text: string }> = {
   beginning: { from: '#ef4444', to: '#dc2626', text: 'text-red-500' },
@@ -59,7 +60,7 @@ export function GoalProgressRing({ percentage, isAchieved, size = 48 }: GoalProg
           colors.text,
         )}
       >
-        {Math.round(percentage)}%
+        {percentText(percentage)}
       </span>
     </div>
   );

@@ -4,14 +4,14 @@ import { useNavigate } from 'react-router';
 import { formatDuration, formatDurationShort, shownText } from '../../lib/format';
 import type { DomainSummary, GoalProgress, ProjectSummary } from '../../lib/types';
 import { cn } from '../../lib/utils';
-import { stripTags, topUsage } from './dashboard-data';
+import { sharedDomains, stripTags, topUsage, usageKey, type BrowserDomain } from './dashboard-data';
 import { GoalProgressRing } from './GoalProgressRing';
 
 export type UsageTab = 'usage' | 'goals';
 
 interface TopUsagePanelProps {
   topProjects: ProjectSummary[];
-  topDomains: DomainSummary[];
+  topDomains: BrowserDomain[];
   goals: GoalProgress[];
   activeTab: UsageTab;
   onTabChange: (tab: UsageTab) => void;
@@ -67,6 +67,7 @@ function TabButton({ active, onClick, children }: { active: boolean; onClick: ()
 
 function UsageList({ topProjects, topDomains, onProjectHover, onProjectLeave, onDomainHover, onDomainLeave }: TopUsagePanelProps) {
   const entries = topUsage(topProjects, topDomains);
+  const shared = sharedDomains(entries);
   if (entries.length === 0) {
     return (
       <div className="flex h-full flex-col items-center justify-center gap-1 py-6 text-xs text-muted-foreground">
@@ -79,14 +80,14 @@ function UsageList({ topProjects, topDomains, onProjectHover, onProjectLeave, on
     <ol className="flex flex-col gap-0.5">
       {entries.map((entry, index) => (
         <li
-          key={entry.kind === 'project' ? `p:${entry.project.bundleId}:${entry.project.projectName}` : `d:${entry.domain.domain}`}
+          key={usageKey(entry)}
           className="flex items-center gap-2 rounded-md px-1.5 py-1 text-xs hover:bg-secondary/60"
           onMouseEnter={(event) => (entry.kind === 'project' ? onProjectHover(entry.project, event) : onDomainHover(entry.domain, event))}
           onMouseLeave={entry.kind === 'project' ? onProjectLeave : onDomainLeave}
           data-testid="usage-row"
         >
           <span className="w-4 shrink-0 text-right text-[10px] text-muted-foreground">{index + 1}</span>
-          {entry.kind === 'project' ? <ProjectLine project={entry.project} /> : <DomainLine domain={entry.domain} />}
+          {entry.kind === 'project' ? <ProjectLine project={entry.project} /> : <DomainLine domain={entry.domain} showBrowser={shared.has(entry.domain.domain)} />}
           <span className="ml-auto shrink-0 pl-2 font-medium tabular-nums">
             {formatDurationShort(entry.kind === 'project' ? entry.project.totalDurationMs : entry.domain.totalDurationMs)}
           </span>
@@ -122,7 +123,7 @@ function ProjectLine({ project }: { project: ProjectSummary }) {
   );
 }
 
-function DomainLine({ domain }: { domain: DomainSummary }) {
+function DomainLine({ domain, showBrowser }: { domain: BrowserDomain; showBrowser: boolean }) {
   const plural = domain.visitCount === 1 ? '' : 's';
   return (
     <>
@@ -136,6 +137,7 @@ function DomainLine({ domain }: { domain: DomainSummary }) {
         </div>
         <div className="truncate text-[10px] text-muted-foreground" title={`${domain.visitCount} browser tab visit${plural}`}>
           {domain.visitCount} visit{plural}
+          {showBrowser && <span data-testid="usage-browser"> in {shownText(domain.browserName)}</span>}
         </div>
       </div>
     </>

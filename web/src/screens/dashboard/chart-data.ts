@@ -25,6 +25,12 @@ export interface ChartEntry {
   [category: string]: string | number | undefined;
 }
 
+/** An entry's milliseconds of one category (0 when it has none). */
+export const valueOf = (entry: ChartEntry, category: string) => {
+  const value = entry[category];
+  return typeof value === 'number' ? value : 0;
+};
+
 function emptyBuckets(): ChartBuckets {
   const buckets: ChartBuckets = new Map();
   for (let bar = 0; bar < BAR_COUNT; bar++) buckets.set(bar, new Map());

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appSummary } from '../../../tests/records';
-import type { AppSummary, DailySummary, DomainSummary, ProjectSummary } from '../../lib/types';
+import type { AppSummary, DailySummary, ProjectSummary } from '../../lib/types';
 import {
   classEntries,
   classShares,
@@ -12,11 +12,14 @@ import {
   stripTags,
   subAppClass,
   topUsage,
+  type BrowserDomain,
 } from './dashboard-data';
 
 const MIN = 60_000;
 
-const domain = (name: string, minutes: number, productivityType = '', category = ''): DomainSummary => ({
+const domain = (name: string, minutes: number, productivityType = '', category = ''): BrowserDomain => ({
+  browserBundleId: 'org.mozilla.firefox',
+  browserName: 'Firefox',
   domain: name,
   totalDurationMs: minutes * MIN,
   visitCount: 1,

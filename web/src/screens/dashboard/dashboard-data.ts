@@ -101,16 +101,41 @@ export function topProjects(summary: DailySummary | null): ProjectSummary[] {
   return (summary?.apps ?? []).flatMap(appProjects).sort(byDurationDesc).slice(0, 10);
 }
 
-export function topDomains(summary: DailySummary | null): DomainSummary[] {
-  return (summary?.apps ?? []).flatMap(appDomains).sort(byDurationDesc).slice(0, 10);
+/** A domain as one browser saw it: the same domain in two browsers is two entries. */
+export interface BrowserDomain extends DomainSummary {
+  browserBundleId: string;
+  browserName: string;
 }
 
-export type UsageEntry = { kind: 'project'; project: ProjectSummary } | { kind: 'domain'; domain: DomainSummary };
+export function topDomains(summary: DailySummary | null): BrowserDomain[] {
+  return (summary?.apps ?? [])
+    .flatMap((app) => appDomains(app).map((d) => ({ ...d, browserBundleId: app.bundleId, browserName: app.appName })))
+    .sort(byDurationDesc)
+    .slice(0, 10);
+}
+
+export type UsageEntry = { kind: 'project'; project: ProjectSummary } | { kind: 'domain'; domain: BrowserDomain };
+
+/** A key of its own for every entry, a domain's with its browser. */
+export const usageKey = (entry: UsageEntry) =>
+  entry.kind === 'project' ? `p:${entry.project.bundleId}:${entry.project.projectName}` : `d:${entry.domain.browserBundleId}:${entry.domain.domain}`;
+
+/** The domains listed under more than one browser, whose rows name their browser. */
+export function sharedDomains(entries: readonly UsageEntry[]): Set<string> {
+  const seen = new Set<string>();
+  const shared = new Set<string>();
+  for (const entry of entries) {
+    if (entry.kind !== 'domain') continue;
+    if (seen.has(entry.domain.domain)) shared.add(entry.domain.domain);
+    seen.add(entry.domain.domain);
+  }
+  return shared;
+}
 
 const usageMs = (entry: UsageEntry) => (entry.kind === 'project' ? entry.project.totalDurationMs : entry.domain.totalDurationMs);
 
 /** Projects and domains together; the sort is stable, so on equal time projects stay first. */
-export function topUsage(projects: readonly ProjectSummary[], domains: readonly DomainSummary[]): UsageEntry[] {
+export function topUsage(projects: readonly ProjectSummary[], domains: readonly BrowserDomain[]): UsageEntry[] {
   const entries: UsageEntry[] = [
     ...projects.map((project) => ({ kind: 'project' as const, project })),
     ...domains.map((domain) => ({ kind: 'domain' as const, domain })),

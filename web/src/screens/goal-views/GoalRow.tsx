@@ -5,6 +5,7 @@ import { Popover, PopoverContent, PopoverTrigger } from '../../components/ui/pop
 import { Switch } from '../../components/ui/switch';
 import { cn } from '../../lib/utils';
 import { RowButton } from '../shared/RowButton';
+import { percentText } from '../../lib/format';
 
 export interface RowProgress {
   percentage: number;
@@ -61,7 +62,7 @@ export function GoalRow(props: GoalRowProps) {
 
       <div className={cn('w-44 shrink-0 flex-col gap-1', PROGRESS_SHOWN[props.progressFrom])} data-testid="goal-progress">
         <div className="flex items-center justify-between text-xs">
-          <span className={cn('font-medium', progress.percentClass)}>{Math.round(progress.percentage)}%</span>
+          <span className={cn('font-medium', progress.percentClass)}>{percentText(progress.percentage)}</span>
           <span className="text-muted-foreground">{progress.side}</span>
         </div>
         <div className="h-1.5 overflow-hidden rounded-full bg-secondary" title={progress.tooltip}>

@@ -1,6 +1,6 @@
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, percentText } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import { currentMonth, monthGrid, monthTitle, shiftMonth, weekdayOf } from './month';
 
@@ -116,7 +116,7 @@ export function WeekRows({ rows, onOpen }: { rows: WeekRow[]; onOpen: (date: str
             <span>
               {formatDuration(row.usageMs)} / {formatDuration(row.limitMs)}
             </span>
-            <span className="font-semibold">{Math.round(row.percentage)}%</span>
+            <span className="font-semibold">{percentText(row.percentage)}</span>
           </span>
         </button>
       ))}

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../components/ui/dialog';
-import { formatDuration, formatTime } from '../../lib/format';
+import { formatDuration, formatTime, percentText } from '../../lib/format';
 import type { GoalSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { Loading } from './Loading';
@@ -51,7 +51,7 @@ export function PeriodDialog(props: PeriodDialogProps) {
               <div className="rounded-lg bg-secondary/50 p-4">
                 <div className="mb-2 flex items-center justify-between text-sm">
                   <span className="text-muted-foreground">{figures.heading}</span>
-                  <span className={cn('font-semibold', figures.percentClass)}>{Math.round(figures.percentage)}%</span>
+                  <span className={cn('font-semibold', figures.percentClass)}>{percentText(figures.percentage)}</span>
                 </div>
                 <div className="h-2 overflow-hidden rounded-full bg-secondary">
                   <div className={cn('h-full rounded-full', figures.barClass)} style={{ width: `${Math.min(figures.percentage, 100)}%` }} />

@@ -1,6 +1,7 @@
 import { Flame, Trophy } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from '../../lib/utils';
+import { percentText } from '../../lib/format';
 
 export interface StreakTexts {
   successCaption: string;
@@ -22,7 +23,7 @@ export function StreakStats({ stats, failCount, texts }: StreakStatsProps) {
   const { successRate, currentStreak, bestStreak } = stats;
   return (
     <div className="grid grid-cols-4 gap-3" data-testid="stats">
-      <Tile value={`${Math.round(successRate)}%`} caption={texts.successCaption} tooltip={texts.successTooltip} className="text-emerald-500" />
+      <Tile value={percentText(successRate)} caption={texts.successCaption} tooltip={texts.successTooltip} className="text-emerald-500" />
       <Tile
         value={
           <>

@@ -1,4 +1,4 @@
-import { getTodayString } from '../../lib/format';
+import { getTodayString, percentText } from '../../lib/format';
 import type { GoalPeriod, HabitCalendarDay } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
@@ -70,7 +70,7 @@ export function GoalCalendar({ month, days, period = 'daily', activeDays, onPeri
             );
           }
           const look = habitStatus(status);
-          const percent = entry ? ` (${Math.round(entry.percentage)}%)` : '';
+          const percent = entry ? ` (${percentText(entry.percentage)})` : '';
           return (
             <button
               type="button"

@@ -1,6 +1,6 @@
 import { Check, Flame, Target } from 'lucide-react';
 import { WeekStatusDots } from '../../components/ui/week-status-dots';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, percentText } from '../../lib/format';
 import type { HabitWithProgress } from '../../lib/types';
 import { GoalRow } from '../goal-views/GoalRow';
 import { WeekDot } from '../goal-views/WeekDot';
@@ -51,7 +51,7 @@ export function GoalCard({ entry, onClick, onToggle, onEdit, onDelete }: GoalCar
         percentage: progress.percentage,
         side: progress.isAchieved ? 'Done' : `${formatDuration(progress.remainingMs)} left`,
         barClass: bar,
-        tooltip: `${Math.round(progress.percentage)}% progress toward goal`,
+        tooltip: `${percentText(progress.percentage)} progress toward goal`,
       }}
       week={
         goal.period === 'weekly' ? (

@@ -7,7 +7,7 @@ import { ScreenHeader } from '../shared/ScreenHeader';
 
 export function HistoryPage() {
   const navigate = useNavigate();
-  const { historyData, loadHistoryData, pickDateRange } = useAppContext();
+  const { historyData, loadHistoryData, pickDateRange, enterWithPick } = useAppContext();
   // The pick that may still open the dashboard: the latest, while this screen is shown.
   const pick = useRef(0);
 
@@ -23,7 +23,9 @@ export function HistoryPage() {
     // As a one-day pick in the date picker: no label. The dashboard opens once
     // the day's records are in, so that it is drawn once, with them.
     void pickDateRange({ startDate: date, endDate: date }).then(() => {
-      if (pick.current === ticket) navigate('/');
+      if (pick.current !== ticket) return;
+      enterWithPick();
+      navigate('/');
     });
   };
 

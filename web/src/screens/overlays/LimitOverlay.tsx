@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { shownText } from '../../lib/format';
+import { shownText, percentText } from '../../lib/format';
 import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
 import {
   extensionsUsed,
@@ -154,7 +154,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
         <LimitProgressRing progress={block.percentage} size={200} strokeWidth={8} color="#ef4444">
           <span className="text-4xl">{block.percentage >= 100 ? '!' : '⚠️'}</span>
           <span data-testid="limit-percentage" className="text-lg font-semibold text-red-400">
-            {Math.round(block.percentage)}%
+            {percentText(block.percentage)}
           </span>
         </LimitProgressRing>
         <div className="flex flex-col gap-1">

@@ -1,4 +1,4 @@
-import { getTodayString } from '../../lib/format';
+import { getTodayString, percentText } from '../../lib/format';
 import type { GoalHistoryEntry, GoalPeriod } from '../../lib/types';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
@@ -61,7 +61,7 @@ export function LimitCalendar({ month, entries, period = 'daily', activeDays, on
                 data-date={date}
                 data-status={entry?.status ?? 'no-data'}
                 disabled={!entry}
-                title={entry ? `${entry.periodLabel}: ${Math.round(entry.percentage)}%` : 'No data'}
+                title={entry ? `${entry.periodLabel}: ${percentText(entry.percentage)}` : 'No data'}
                 onClick={() => onPeriodClick(date)}
                 className={cn(cell, 'font-medium transition-colors disabled:cursor-default', look.cell, look.text, ring && 'ring-2 ring-primary')}
               >

@@ -1,6 +1,6 @@
 import { Check, MonitorSmartphone, X } from 'lucide-react';
 import { WeekStatusDots } from '../../components/ui/week-status-dots';
-import { formatDuration } from '../../lib/format';
+import { formatDuration, percentText } from '../../lib/format';
 import type { GoalWithWeekProgress } from '../../lib/types';
 import { GoalRow } from '../goal-views/GoalRow';
 import { WeekDot } from '../goal-views/WeekDot';
@@ -43,7 +43,7 @@ export function LimitCard({ entry, onClick, onToggle, onEdit, onDelete }: LimitC
         percentClass: progress.isExceeded ? 'text-destructive' : 'text-muted-foreground',
         side: progress.remainingMs > 0 ? `${formatDuration(progress.remainingMs)} left` : 'Over',
         barClass: bar,
-        tooltip: `${Math.round(progress.percentage)}% of limit used`,
+        tooltip: `${percentText(progress.percentage)} of limit used`,
       }}
       week={week}
       progressFrom="md"

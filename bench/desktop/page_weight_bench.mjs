@@ -1,0 +1,188 @@
+// The page's weight against the floor (not tests; nothing here fails a
+// build). The floor is bench_bare_window: a GTK window of the main window's
+// size with a WebKit view that loads one line of HTML. Runs of the two
+// alternate, so both see the same load; each figure is min/median/max and
+// the ratio of the medians:
+//   - start to page loaded, empty data: spawn, until "Page loaded in window
+//     main" (the floor: "Page loaded"); target <= 1.1x;
+//   - PSS of the process and its WebKit processes with the dashboard shown,
+//     SETTLE_MS after the load, and their private pages (which do not
+//     depend on what else runs); target <= 1.25x;
+//   - idle CPU of the same processes (their run time from schedstat) over
+//     IDLE_MS, nothing happening: every screen in turn in the main view of
+//     one program (driven through WebKitWebDriver), floors in between;
+//     target <= 1.2x on every screen.
+// TAMRIX_BENCH_BASELINE names another build of the program (the one before
+// a change) to start and weigh alongside. Run as
+// TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
+import { figures, median, report } from './figures.mjs';
+
+const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
+const bare = join(build, 'bench/bench_bare_window');
+const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
+const SETTLE_MS = Number(process.env.TAMRIX_BENCH_SETTLE_MS || 4000);
+const IDLE_MS = Number(process.env.TAMRIX_BENCH_IDLE_MS || 15000);
+const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
+  '/pomodoro', '/pomodoro/history', '/updates', '/app/Terminal', '/pomodoro-overlay', '/limit-overlay', '/update-window'];
+
+/** The process and every process below it. */
+function tree(pid) {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {}  // gone meanwhile
+  }
+  const out = [pid];
+  for (let i = 0; i < out.length; i++) for (const [p, parent] of parents) if (parent === out[i]) out.push(p);
+  return out;
+}
+
+const read = (path) => {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return '';
+  }
+};
+// PSS depends on what else shares the libraries; the private pages do not.
+const rollupMiB = (pids, fields) =>
+  pids.reduce((sum, p) => {
+    const rollup = read(`/proc/${p}/smaps_rollup`);
+    return sum + fields.reduce((s, f) => s + Number(new RegExp(`^${f}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0), 0);
+  }, 0) / 1024;
+const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/schedstat`).split(' ')[0] || 0), 0);
+
+/**
+ * Percent of one core that the processes under `pid` use over `ms`: all of
+ * them, and the web processes alone (the page's own share).
+ */
+async function idleCpu(pid, ms) {
+  const pids = tree(pid);
+  const pages = pids.filter((p) => read(`/proc/${p}/cmdline`).includes('WebKitWebProcess'));
+  const before = [runNs(pids), runNs(pages)];
+  await sleep(ms);
+  const percent = (ns) => (ns / 1e6 / ms) * 100;
+  return { all: percent(runNs(pids) - before[0]), page: percent(runNs(pages) - before[1]) };
+}
+
+/** Spawns `command` and waits for `line` in its output: the start time, the child, its end. */
+async function startUntil(command, args, env, line) {
+  const t0 = performance.now();
+  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let text = '';
+  const loaded = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${command}: no "${line}" (exit ${child.exitCode}): ${text}`)), 120000);
+    const seen = (d) => {
+      text += d;
+      if (!text.includes(line)) return;
+      clearTimeout(timer);
+      resolve(performance.now() - t0);
+    };
+    child.stdout.on('data', seen);
+    child.stderr.on('data', (d) => (text += d));
+  });
+  const exited = new Promise((r) => child.on('exit', r));
+  return { loaded, pid: child.pid, stop: async () => (child.kill('SIGKILL'), await exited) };
+}
+
+const startProgram = (home, binary = join(build, 'tamrix')) =>
+  startUntil(binary, [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
+const startFloor = (home) => startUntil(bare, [], home.env, 'Page loaded');
+
+/** Settings past the onboarding, so that the window opens on the dashboard. */
+function pastOnboarding(home) {
+  writeFile(join(dataDir(home.home), 'settings.json'), JSON.stringify({
+    trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 0,
+    onboardingCompleted: true,
+  }));
+}
+
+async function startAndWeight() {
+  const home = makeHome();
+  pastOnboarding(home);
+  const subjects = [['program', startProgram], ['floor', startFloor]];
+  const baseline = process.env.TAMRIX_BENCH_BASELINE;
+  if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
+  const start = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const pss = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const own = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  try {
+    // The first start creates what a first start creates.
+    await (await startProgram(home)).stop();
+    for (let i = 0; i < RUNS; i++) {
+      for (const [which, begin] of subjects) {
+        const run = await begin(home);
+        start[which].push(run.loaded);
+        await sleep(SETTLE_MS);
+        const pids = tree(run.pid);
+        pss[which].push(rollupMiB(pids, ['Pss']));
+        own[which].push(rollupMiB(pids, ['Private_Clean', 'Private_Dirty']));
+        await run.stop();
+      }
+    }
+    for (const [title, unit, digits, values, target] of [
+      ['start to page loaded, empty data', 'ms', 0, start, 1.1],
+      ['PSS with the window shown', 'MiB', 1, pss, 1.25],
+      ['private memory with the window shown', 'MiB', 1, own, 1.25],
+    ]) {
+      const floor = { name: 'floor', values: values.floor };
+      report(title, unit, digits, { name: 'program', values: values.program }, floor, target);
+      if (baseline) report(`  before: ${baseline}`, unit, digits, { name: 'baseline', values: values.baseline }, floor, target);
+    }
+  } finally {
+    home.remove();
+  }
+}
+
+async function idle() {
+  const home = makeHome();
+  pastOnboarding(home);
+  const session = await startSession(home.env);
+  const floors = [];
+  const screens = [];
+  try {
+    const pid = await programPid(home.home);
+    for (const route of SCREENS) {
+      const floor = await startFloor(home);
+      await sleep(SETTLE_MS);
+      floors.push(await idleCpu(floor.pid, IDLE_MS));
+      await floor.stop();
+      await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
+      await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
+      await sleep(SETTLE_MS);
+      screens.push([route, await idleCpu(pid, IDLE_MS)]);
+    }
+  } finally {
+    await session.stop();
+    home.remove();
+  }
+  const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
+  console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
+  for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
+  const ratio = (cpu, part) => `${(cpu[part] / floor[part]).toFixed(1)}x`;
+  for (const [route, cpu] of screens)
+    console.log(`  ${route.padEnd(18)} ${cpu.all.toFixed(3)} % ${ratio(cpu, 'all')} | ${cpu.page.toFixed(3)} % ${ratio(cpu, 'page')}`);
+}
+
+/** The program (TAMRIX_PROGRAM, by default the build's) that the driver started with `home`. */
+async function programPid(home) {
+  return waitFor('the program under the driver', () => {
+    for (const name of readdirSync('/proc')) {
+      if (!/^\d+$/.test(name)) continue;
+      const cmd = read(`/proc/${name}/cmdline`).split('\0')[0];
+      if (cmd === program && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
+    }
+    return 0;
+  });
+}
+
+const only = process.argv[2];
+if (!only || only === 'start') await startAndWeight();
+if (!only || only === 'idle') await idle();
