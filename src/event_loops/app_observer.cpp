@@ -1,5 +1,6 @@
 #include "event_loops/app_observer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -73,17 +74,10 @@ ObserverCaches& observer_caches() {
 }
 
 void AppObserver::seed() {
-  auto event = get_frontmost_app(platform_, caches_.viewport);
-  if (!event) return;
-  const CurrentAppEntry front{event->bundleId, event->appName, event->pid};
-  caches_.current_app.set(front);
-  const bool browser = tracking::is_browser_app(event->bundleId);
-  caches_.addresses.set_last(browser ? event->url : std::nullopt);
-  log::info(kObserver, "App in front at start: {} ({}) - {} - url: {}", event->appName, event->bundleId,
-            support::debug_optional(event->windowTitle), support::debug_optional(event->url));
-  platform_.watch_application(event->pid, browser);
-  seeded_ = front;
-  slot_.send(std::move(*event));
+  const auto front = platform_.front_application();
+  if (!front || front->bundle_id.empty()) return;
+  seeded_ = CurrentAppEntry{support::sanitize_utf8(front->bundle_id), "", pid_of(front->pid)};
+  activate(*front, 0, true);
 }
 
 void AppObserver::handle(const platform::Change& change) {
@@ -96,42 +90,106 @@ void AppObserver::handle(const platform::Change& change) {
         support::sanitize_utf8(change.app.bundle_id) == seeded->bundleId && pid_of(change.app.pid) == seeded->pid)
       return;
     switch (change.kind) {
-      case Kind::AppActivated: app_activated(change.app); break;
-      case Kind::SelfActivated: self_activated(); break;
-      case Kind::NothingInFront: nothing_in_front(); break;
-      default: window_changed(change.kind, change.title); break;
+      case Kind::AppActivated: app_activated(change.app, change.at_ms); break;
+      case Kind::SelfActivated: self_activated(change.at_ms); break;
+      case Kind::NothingInFront: nothing_in_front(change.at_ms); break;
+      default: window_changed(change.kind, change.title, change.at_ms); break;
     }
   } catch (const std::exception& e) {
     log::error(kObserver, "Observer notification failed: {}", e.what());
   }
 }
 
-void AppObserver::app_activated(const platform::Application& app) {
+void AppObserver::app_activated(const platform::Application& app, int64_t at_ms) {
   if (app.bundle_id.empty()) return;
+  activate(app, at_ms, false);
+}
+
+void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool at_start) {
   FocusEvent event;
   event.kind = FocusEventKind::AppSwitch;
   event.pid = pid_of(app.pid);
   event.bundleId = support::sanitize_utf8(app.bundle_id);
   event.appName = app.name.empty() ? "Unknown" : support::sanitize_utf8(app.name);
+  event.at_ms = at_ms;
   caches_.current_app.set({event.bundleId, event.appName, event.pid});
 
   event.windowTitle = clean(platform_.focused_window_title(app.pid));
   const bool browser = tracking::is_browser_app(event.bundleId);
-  if (browser) {
-    event.url = clean(platform_.browser_address(app.pid, event.bundleId));
-    caches_.addresses.set_last(event.url);
-    event.viewportBounds = caches_.viewport.get(platform_, app.pid, event.bundleId);
-  } else {
-    caches_.addresses.set_last(std::nullopt);
-  }
-  log::info(kObserver, "App activated: {} ({}) - {} - url: {}, bounds: {}", event.appName, event.bundleId,
-            support::debug_optional(event.windowTitle), support::debug_optional(event.url),
-            debug_bounds(event.viewportBounds));
+  if (browser) event.viewportBounds = caches_.viewport.get(platform_, app.pid, event.bundleId);
   platform_.watch_application(app.pid, browser);
+
+  std::unique_lock lock(send_mutex_);
+  const uint64_t generation = begin_change();
+  activation_ = Activation{std::move(event), generation, std::chrono::steady_clock::now() + kAddressWait, at_start};
+  if (!browser) {
+    caches_.addresses.set_last(std::nullopt);
+    send_activation(*activation_, false);
+    return;
+  }
+  const uint32_t pid = activation_->event.pid;
+  const std::string bundle_id = activation_->event.bundleId;
+  lock.unlock();
+  reads_.run([this, generation, pid, bundle_id] {
+    if (auto url = read_address(generation, pid, bundle_id)) address_read(generation, std::move(*url));
+  });
+}
+
+uint64_t AppObserver::begin_change() {
+  // What waited for its address goes first, in order.
+  if (activation_ && !activation_->sent) send_activation(*activation_, true);
+  return ++generation_;
+}
+
+void AppObserver::send_activation(Activation& activation, bool pending) {
+  activation.sent = true;
+  FocusEvent event = activation.event;
+  event.urlPending = pending;
+  if (activation.at_start)
+    log::info(kObserver, "App in front at start: {} ({}) - {} - url: {}", event.appName, event.bundleId,
+              support::debug_optional(event.windowTitle), support::debug_optional(event.url));
+  else
+    log::info(kObserver, "App activated: {} ({}) - {} - url: {}, bounds: {}", event.appName, event.bundleId,
+              support::debug_optional(event.windowTitle), support::debug_optional(event.url),
+              debug_bounds(event.viewportBounds));
   slot_.send(std::move(event));
 }
 
-void AppObserver::self_activated() {
+// Nothing when the front changed before the read began (it is skipped);
+// an empty text when the browser gave no address.
+std::optional<std::string> AppObserver::read_address(uint64_t generation, uint32_t pid, const std::string& bundle_id) {
+  {
+    std::lock_guard lock(send_mutex_);
+    if (generation != generation_) return std::nullopt;
+  }
+  return clean(platform_.browser_address(pid, bundle_id)).value_or(std::string());
+}
+
+void AppObserver::address_read(uint64_t generation, std::optional<std::string> url) {
+  std::lock_guard lock(send_mutex_);
+  if (generation != generation_ || !activation_ || activation_->generation != generation) return;
+  if (url && url->empty()) url.reset();
+  auto& activation = *activation_;
+  if (url) addressed_.insert(activation.event.pid);
+  if (!activation.sent) {
+    activation.event.url = url;
+    caches_.addresses.set_last(url);
+    send_activation(activation, false);
+    return;
+  }
+  // The AppSwitch went without it: the address, or for a browser that
+  // gives none its title, follows for the tab, dated at the activation.
+  if (!url && addressed_.contains(activation.event.pid)) return;
+  FocusEvent event = activation.event;
+  event.kind = url ? FocusEventKind::UrlChanged : FocusEventKind::TitleChanged;
+  event.url = url;
+  if (url) caches_.addresses.set_last(url);
+  log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.appName,
+            support::debug_optional(url ? url : event.windowTitle));
+  slot_.send(std::move(event));
+}
+
+void AppObserver::self_activated(int64_t at_ms) {
   const auto front = platform_.front_application();
   if (!front || front->bundle_id.empty()) return;
   FocusEvent event;
@@ -139,12 +197,16 @@ void AppObserver::self_activated() {
   event.pid = pid_of(front->pid);
   event.bundleId = support::sanitize_utf8(front->bundle_id);
   event.appName = front->name.empty() ? "Tamrix" : support::sanitize_utf8(front->name);
+  event.at_ms = at_ms;
   log::info(kObserver, ">>> SELF ACTIVATED: {} ({})", event.appName, event.bundleId);
   caches_.current_app.set({event.bundleId, event.appName, event.pid});
+  std::lock_guard lock(send_mutex_);
+  begin_change();
   slot_.send(std::move(event));
 }
 
-void AppObserver::window_changed(platform::Change::Kind kind, const std::optional<std::string>& element_title) {
+void AppObserver::window_changed(platform::Change::Kind kind, const std::optional<std::string>& element_title,
+                                 int64_t at_ms) {
   const auto app = caches_.current_app.get();
   if (!app) return;
   const bool browser = tracking::is_browser_app(app->bundleId);
@@ -152,45 +214,83 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
   event.pid = app->pid;
   event.bundleId = app->bundleId;
   event.appName = app->appName;
-
-  if (kind == platform::Change::Kind::AddressChanged) {
+  event.at_ms = at_ms;
+  const bool address_change = kind == platform::Change::Kind::AddressChanged;
+  if (address_change) {
     if (!browser || caches_.addresses.debounced()) return;
-    const auto url = clean(platform_.browser_address(app->pid, app->bundleId));
+    event.kind = FocusEventKind::UrlChanged;
+  } else {
+    event.windowTitle = clean(element_title);
+    if (!event.windowTitle) event.windowTitle = clean(platform_.focused_window_title(app->pid));
+    event.kind =
+        kind == platform::Change::Kind::TitleChanged ? FocusEventKind::TitleChanged : FocusEventKind::WindowSwitch;
+    log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.appName,
+              support::debug_optional(event.windowTitle));
+  }
+
+  uint64_t generation;
+  {
+    std::lock_guard lock(send_mutex_);
+    if (!browser) {
+      slot_.send(std::move(event));
+      return;
+    }
+    generation = generation_;
+  }
+  reads_.run([this, generation, event = std::move(event)]() mutable {
+    if (auto url = read_address(generation, event.pid, event.bundleId))
+      send_with_address(generation, std::move(event), std::move(*url));
+  });
+}
+
+void AppObserver::send_with_address(uint64_t generation, FocusEvent event, std::optional<std::string> url) {
+  if (url && url->empty()) url.reset();
+  std::lock_guard lock(send_mutex_);
+  if (generation != generation_) return;
+  if (url) addressed_.insert(event.pid);
+  if (event.kind == FocusEventKind::UrlChanged) {
     if (!url || caches_.addresses.is_last(*url)) return;
     caches_.addresses.set_last(url);
     caches_.addresses.stamp();
     log::info(kAxObserver, ">>> AX CALLBACK: UrlChanged - {} - {}", event.appName, support::debug_optional(url));
-    event.kind = FocusEventKind::UrlChanged;
-    event.viewportBounds = caches_.viewport.get(platform_, app->pid, app->bundleId);
-    event.windowTitle = clean(platform_.focused_window_title(app->pid));
+    event.viewportBounds = caches_.viewport.get(platform_, event.pid, event.bundleId);
+    event.windowTitle = clean(platform_.focused_window_title(event.pid));
     event.url = url;
     slot_.send(std::move(event));
     return;
   }
-
-  event.windowTitle = clean(element_title);
-  if (!event.windowTitle) event.windowTitle = clean(platform_.focused_window_title(app->pid));
-  event.kind = kind == platform::Change::Kind::TitleChanged ? FocusEventKind::TitleChanged : FocusEventKind::WindowSwitch;
-  log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.appName,
-            support::debug_optional(event.windowTitle));
-  if (browser) {
-    event.url = clean(platform_.browser_address(app->pid, app->bundleId));
-    if (event.url) caches_.addresses.set_last(event.url);
-    event.viewportBounds = caches_.viewport.get(platform_, app->pid, app->bundleId);
-    if (event.url)
-      log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(event.url),
-                debug_bounds(event.viewportBounds));
-  }
+  event.url = url;
+  if (url) caches_.addresses.set_last(url);
+  event.viewportBounds = caches_.viewport.get(platform_, event.pid, event.bundleId);
+  if (url)
+    log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(url),
+              debug_bounds(event.viewportBounds));
   slot_.send(std::move(event));
 }
 
-void AppObserver::nothing_in_front() {
+void AppObserver::nothing_in_front(int64_t at_ms) {
   caches_.current_app.clear();
   caches_.addresses.set_last(std::nullopt);
   log::info(kObserver, "Nothing in front");
   FocusEvent event;
   event.kind = FocusEventKind::NothingInFront;
+  event.at_ms = at_ms;
+  std::lock_guard lock(send_mutex_);
+  begin_change();
   slot_.send(std::move(event));
+}
+
+std::chrono::milliseconds AppObserver::next_wait() {
+  std::lock_guard lock(send_mutex_);
+  if (!activation_ || activation_->sent) return kKeepAlive;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(activation_->until - std::chrono::steady_clock::now());
+  return std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0), kKeepAlive);
+}
+
+void AppObserver::flush_overdue() {
+  std::lock_guard lock(send_mutex_);
+  if (activation_ && !activation_->sent && std::chrono::steady_clock::now() >= activation_->until)
+    send_activation(*activation_, true);
 }
 
 void run_app_observer_thread(platform::Platform& platform, AppObserver& observer) {
@@ -201,8 +301,7 @@ void run_app_observer_thread(platform::Platform& platform, AppObserver& observer
     log::error(kObserver, "Observer notification failed: {}", e.what());
   }
   const auto sink = [&](const platform::Change& change) { observer.handle(change); };
-  while (platform.wait_for_changes(sink, kKeepAlive)) {
-  }
+  while (platform.wait_for_changes(sink, observer.next_wait())) observer.flush_overdue();
   log::info(kObserver, "Focus observer run loop exiting due to shutdown signal");
 }
 

@@ -3,6 +3,15 @@
 // events. An activation records the front application in the current-app
 // cache, reads its window title (and for a browser the page address and
 // page area), moves the platform's watch to it and sends an AppSwitch.
+//
+// Addresses are read away from the thread that hands over the changes, so
+// a slow browser never delays the next switch. A browser's AppSwitch waits
+// for its address up to kAddressWait, or until the next change comes; then
+// it goes without (`urlPending`) and the address, when it comes while the
+// browser is still in front, follows as a UrlChanged dated at the
+// activation. A browser that has never given an address falls back to its
+// title, as before. Browser title and window changes go out once their
+// address is read; a read that ends after the front changed is dropped.
 // Window, title and address changes of the watched application become
 // WindowSwitch, TitleChanged and UrlChanged events of the cached
 // application; address changes are examined at most every 150 ms and
@@ -10,11 +19,14 @@
 // empties the cache and sends NothingInFront.
 //
 // Every text from the desktop is made valid UTF-8 here, before it travels.
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "event_loops/address_reads.h"
 #include "event_loops/focus_events.h"
 #include "event_loops/page_area.h"
 #include "platform/platform.h"
@@ -70,10 +82,16 @@ struct ObserverCaches {
 // The process-wide caches of the running program.
 ObserverCaches& observer_caches();
 
+// How long a browser's AppSwitch waits for its address.
+inline constexpr std::chrono::milliseconds kAddressWait{250};
+
 class AppObserver {
  public:
-  AppObserver(platform::Platform& platform, ObserverCaches& caches, ObserverSenderSlot& slot)
-      : platform_(platform), caches_(caches), slot_(slot) {}
+  // `background_reads` false: addresses are read at once on the calling
+  // thread (tests script the platform's answers).
+  AppObserver(platform::Platform& platform, ObserverCaches& caches, ObserverSenderSlot& slot,
+              bool background_reads = false)
+      : platform_(platform), caches_(caches), slot_(slot), reads_(background_reads) {}
 
   // Capture's start: the application in front counts as just focused. It is
   // cached, watched and sent as an AppSwitch; the desktop announcing that
@@ -82,16 +100,46 @@ class AppObserver {
   // One announcement of the desktop; never throws.
   void handle(const platform::Change& change);
 
-  void app_activated(const platform::Application& app);
-  void self_activated();
-  void window_changed(platform::Change::Kind kind, const std::optional<std::string>& element_title);
-  void nothing_in_front();
+  void app_activated(const platform::Application& app, int64_t at_ms = 0);
+  void self_activated(int64_t at_ms = 0);
+  void window_changed(platform::Change::Kind kind, const std::optional<std::string>& element_title,
+                      int64_t at_ms = 0);
+  void nothing_in_front(int64_t at_ms = 0);
+
+  // How long the caller may wait for changes before flush_overdue is due.
+  std::chrono::milliseconds next_wait();
+  // Sends a browser's AppSwitch that has waited kAddressWait, without its address.
+  void flush_overdue();
 
  private:
+  // A browser's AppSwitch and its address read.
+  struct Activation {
+    FocusEvent event;
+    uint64_t generation = 0;
+    std::chrono::steady_clock::time_point until;
+    bool at_start = false;
+    bool sent = false;
+  };
+
+  void activate(const platform::Application& app, int64_t at_ms, bool at_start);
+  // Under send_mutex_.
+  void send_activation(Activation& activation, bool pending);
+  uint64_t begin_change();
+  std::optional<std::string> read_address(uint64_t generation, uint32_t pid, const std::string& bundle_id);
+  void address_read(uint64_t generation, std::optional<std::string> url);
+  void send_with_address(uint64_t generation, FocusEvent event, std::optional<std::string> url);
+
   platform::Platform& platform_;
   ObserverCaches& caches_;
   ObserverSenderSlot& slot_;
   std::optional<CurrentAppEntry> seeded_;  // until the next change
+  // One send at a time, so that a read that ends late cannot overtake the
+  // change that followed it.
+  std::mutex send_mutex_;
+  uint64_t generation_ = 0;  // bumped by every change of the front application
+  std::optional<Activation> activation_;  // the latest browser activation
+  std::set<uint32_t> addressed_;  // browsers that have given an address
+  AddressReads reads_;  // last: its thread ends before the rest goes
 };
 
 // The app observer thread: seeds, then hands every change to `observer`,

@@ -46,6 +46,9 @@ struct FocusEvent {
   std::optional<std::string> windowTitle;
   std::optional<std::string> url;  // browsers only
   std::optional<ViewportBounds> viewportBounds;  // browsers only
+  // A browser's AppSwitch sent before its address was read: the address
+  // follows in an event of its own, so the title stands for nothing.
+  bool urlPending = false;
   int64_t at_ms = 0;  // ms since the epoch when the change happened; 0: when handled
 };
 

@@ -119,7 +119,9 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
 
   std::optional<tracking::extraction::ProjectTitle> project_title;
   if (ide && e.windowTitle) project_title = tracking::extraction::extract_project_name(*e.windowTitle);
-  const std::optional<std::string> sub_app = tracking::sub_app_of(bundle, e.windowTitle, e.url);
+  // A browser whose address is still being read is not keyed by its title.
+  const std::optional<std::string> sub_app =
+      tracking::sub_app_of(bundle, browser && e.urlPending ? std::nullopt : e.windowTitle, e.url);
 
   auto& db = *state.capture_pool;
   const std::string category = types::defaults::resolve_category(db, bundle, sub_app);
@@ -239,7 +241,7 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
       link_sub_session(state, view, bundle, domain, tab_session);
       shell_.emit("activity:tab-changed",
                   tab_changed_payload(e.appName, bundle, domain, e.windowTitle.value_or(""), *e.url, now_ms()));
-    } else if (e.windowTitle) {
+    } else if (e.windowTitle && !e.urlPending) {
       if (auto page = tracking::extraction::clean_browser_title(*e.windowTitle)) {
         std::optional<int64_t> tab_session;
         {

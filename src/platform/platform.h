@@ -54,6 +54,9 @@ struct Change {
   Kind kind = Kind::AppActivated;
   Application app;                   // AppActivated only
   std::optional<std::string> title;  // WindowFocused, TitleChanged: the changed element's title, when carried
+  // When it happened, in ms since the epoch (NothingInFront: when nothing
+  // came to the front); 0: when handled.
+  int64_t at_ms = 0;
 };
 
 struct InputTotals {

@@ -24,6 +24,12 @@
 //                                        program's; answers its id
 //                                      activate <xid>   makes it the active window
 //                                    the windows go when stdin closes
+//   desktop_probe address-window <text>  an accessible window ("Address
+//                                    Window") whose entry, posing as a
+//                                    browser's address field, holds <text>;
+//                                    prints "ready", then each line on stdin
+//                                    replaces the text and is answered "ok";
+//                                    ends when stdin closes
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,6 +37,7 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -437,7 +444,7 @@ int apps() {
       made.push_back(w);
       set_windows(d, root, "_NET_CLIENT_LIST_STACKING", made);
       set_windows(d, root, "_NET_ACTIVE_WINDOW", {w});
-      XRaiseWindow(d, w);
+      if (w) XRaiseWindow(d, w);
       XSync(d, False);
       std::printf("ok\n");
     } else {
@@ -447,6 +454,44 @@ int apps() {
   }
   for (Window w : made) XDestroyWindow(d, w);
   XCloseDisplay(d);
+  return 0;
+}
+
+gboolean on_address_line(GIOChannel* channel, GIOCondition, gpointer entry) {
+  gchar* line = nullptr;
+  const GIOStatus status = g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr);
+  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
+    g_free(line);
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }
+  if (!line) return G_SOURCE_CONTINUE;
+  g_strchomp(line);
+  gtk_entry_set_text(GTK_ENTRY(entry), line);
+  g_free(line);
+  std::printf("ok\n");
+  std::fflush(stdout);
+  return G_SOURCE_CONTINUE;
+}
+
+int address_window(const char* text) {
+  // The desktop tests keep GTK off the accessibility bus; this window is there to be on it.
+  g_unsetenv("NO_AT_BRIDGE");
+  gtk_init(nullptr, nullptr);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "Address Window");
+  GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(entry), text);
+  // GTK calls its entries text; a browser's address field is an entry.
+  atk_object_set_role(gtk_widget_get_accessible(entry), ATK_ROLE_ENTRY);
+  gtk_container_add(GTK_CONTAINER(window), entry);
+  gtk_widget_show_all(window);
+  GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
+  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_address_line, entry);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  gtk_main();
+  g_io_channel_unref(input);
   return 0;
 }
 
@@ -467,8 +512,9 @@ int main(int argc, char** argv) {
   }
   if (command == "clipboard" && argc == 2) return clipboard();
   if (command == "apps" && argc == 2) return apps();
+  if (command == "address-window" && argc == 3) return address_window(argv[2]);
   std::fprintf(stderr,
                "usage: desktop_probe serve <log> | menu-labels | menu-shortcuts | menu-click <label> | close <xid> | icon-sizes <xid> | "
-               "screenshot <png> [xid [x y]...] | clipboard | apps\n");
+               "screenshot <png> [xid [x y]...] | clipboard | apps | address-window <text>\n");
   return 2;
 }

@@ -22,7 +22,10 @@ std::optional<std::string> FakePlatform::focused_window_title(int64_t pid) {
   return it == titles_.end() ? std::nullopt : it->second;
 }
 std::optional<std::string> FakePlatform::browser_address(int64_t pid, const std::string&) {
-  Lock l(mutex_);
+  std::unique_lock l(mutex_);
+  ++held_address_reads_;
+  changed_.wait(l, [&] { return !hold_addresses_; });
+  --held_address_reads_;
   auto it = addresses_.find(pid);
   return it == addresses_.end() ? std::nullopt : it->second;
 }
@@ -104,6 +107,17 @@ void FakePlatform::set_title(int64_t pid, std::optional<std::string> title) {
 void FakePlatform::set_address(int64_t pid, std::optional<std::string> address) {
   Lock l(mutex_);
   addresses_[pid] = std::move(address);
+}
+void FakePlatform::hold_addresses(bool hold) {
+  {
+    Lock l(mutex_);
+    hold_addresses_ = hold;
+  }
+  changed_.notify_all();
+}
+int FakePlatform::held_address_reads() const {
+  Lock l(mutex_);
+  return hold_addresses_ ? held_address_reads_ : 0;
 }
 void FakePlatform::set_layout(int64_t pid, std::optional<platform::WindowLayout> layout) {
   Lock l(mutex_);

@@ -36,12 +36,18 @@ class FakePlatform : public platform::Platform {
   void set_topmost(std::optional<platform::Application> app);
   void set_title(int64_t pid, std::optional<std::string> title);
   void set_address(int64_t pid, std::optional<std::string> address);
+  // While held, address reads wait (a slow or stopped browser); releasing
+  // lets them answer what is set then.
+  void hold_addresses(bool hold);
+  // Address reads waiting on the hold now.
+  int held_address_reads() const;
   void set_layout(int64_t pid, std::optional<platform::WindowLayout> layout);
   void set_idle_ms(int64_t ms);
   void add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls = 0);
   void set_icon(const std::string& bundle_id, std::vector<unsigned char> png);
   void set_permitted(bool p);
-  // Queues a change for wait_for_changes, as the desktop would announce it.
+  // Queues a change for wait_for_changes, as the desktop would announce it
+  // (with `at_ms` as the moment it happened, when set).
   void post(platform::Change change);
   // From now on wait_for_changes answers false.
   void shut_down();
@@ -63,6 +69,8 @@ class FakePlatform : public platform::Platform {
   std::deque<platform::Change> changes_;
   std::condition_variable changed_;
   bool shut_down_ = false;
+  bool hold_addresses_ = false;
+  int held_address_reads_ = 0;
   std::vector<std::pair<int64_t, bool>> watches_;
   int layout_reads_ = 0;
   bool input_startable_ = true;

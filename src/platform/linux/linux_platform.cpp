@@ -123,11 +123,11 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
   reassert_error_handlers();
   watch_->pump(slice, [&](const FrontChange& change) {
     if (change.kind == FrontChange::Kind::AppActivated) {
-      sink(Change{Change::Kind::AppActivated, to_application(change.app), std::nullopt});
+      sink(Change{Change::Kind::AppActivated, to_application(change.app), std::nullopt, change.at_ms});
       return;
     }
     if (change.kind == FrontChange::Kind::NothingInFront) {
-      sink(Change{Change::Kind::NothingInFront, Application{}, std::nullopt});
+      sink(Change{Change::Kind::NothingInFront, Application{}, std::nullopt, change.at_ms});
       return;
     }
     // Window and title changes follow the application capture last moved
@@ -135,7 +135,7 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
     if (static_cast<int64_t>(change.app.pid) != watched_pid_) return;
     const auto kind =
         change.kind == FrontChange::Kind::TitleChanged ? Change::Kind::TitleChanged : Change::Kind::WindowFocused;
-    sink(Change{kind, Application{}, change.app.title});
+    sink(Change{kind, Application{}, change.app.title, change.at_ms});
   });
   return !shut_down_;
 }

@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <thread>
+
+#include "program.h"
 #include "x_client.h"
 
 namespace tamrix::platform::linux {
@@ -121,15 +124,59 @@ TEST_F(ActiveWindowWatchTest, NothingInFrontCountsOnlyOnceItHasLasted) {
   EXPECT_EQ(next_kind(), FrontChange::Kind::AppActivated);
   EXPECT_EQ(watch->front()->window, code);
 
-  // None that lasts: reported once, after the grace; the return is an activation.
+  // None that lasts: reported once, after the grace, dated when it began
+  // (sessions used to end a grace late); the return is an activation.
   const auto none_at = std::chrono::steady_clock::now();
+  const int64_t none_wall = testkit::wall_ms();
   x->set_active(None);
-  EXPECT_EQ(next_kind(), FrontChange::Kind::NothingInFront);
+  const auto none = collect(*watch, 1);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].kind, FrontChange::Kind::NothingInFront);
   EXPECT_GE(std::chrono::steady_clock::now() - none_at, kNoneGrace);
+  EXPECT_NEAR(static_cast<double>(none[0].at_ms), static_cast<double>(none_wall), 50.0);
   EXPECT_FALSE(watch->front());
   EXPECT_EQ(next_kind(1500ms), std::nullopt);
   x->set_active(code);
   EXPECT_EQ(next_kind(), FrontChange::Kind::AppActivated);
+}
+
+// A pump that came late (its thread busy elsewhere) dated the switch at
+// the moment it got round to it: a 1 s visit was stored as 1 ms.
+TEST_F(ActiveWindowWatchTest, ASwitchCarriesTheMomentTheServerMadeIt) {
+  const Window first = x->create_window({"code", "Code", 40002, "a.cpp"});
+  const Window second = x->create_window({"zzapp", "Zzapp", 40004, "Zz"});
+  auto watch = open_watch();
+  for (Window w : {first, second}) {
+    const int64_t at = testkit::wall_ms();
+    x->set_active(w);
+    std::this_thread::sleep_for(300ms);  // the watch is not pumped meanwhile
+    const auto changes = collect(*watch, 1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].app.window, w);
+    EXPECT_NEAR(static_cast<double>(changes[0].at_ms), static_cast<double>(at), 50.0);
+  }
+}
+
+TEST(ServerTime, MapsTheServersStampsAcrossAWrap) {
+  struct Case {
+    Time reference;
+    Time stamp;
+    int64_t now_ms;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {1000, 1500, 10'000'000, 5'000'500},
+      {1000, 900, 10'000'000, 4'999'900},                   // queued from before the measurement
+      {0xfffffff0, 0x10, 10'000'000, 5'000'032},            // the 32-bit clock wrapped
+      {0x10, 0xfffffff0, 10'000'000, 4'999'968},            // and back
+      {1000, 9'000'000, 6'000'000, 6'000'000},              // never later than now
+  };
+  for (const auto& c : cases) {
+    ServerTime time;
+    time.set(c.reference, 5'000'000);
+    EXPECT_EQ(time.wall_ms(c.stamp, c.now_ms), c.expected) << c.reference << " " << c.stamp;
+  }
+  EXPECT_EQ(ServerTime().wall_ms(1234, 77), 77);  // unmeasured: now
 }
 
 TEST_F(ActiveWindowWatchTest, AnotherWindowOfTheSameApplicationIsAWindowSwitch) {

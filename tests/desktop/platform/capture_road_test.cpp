@@ -1,6 +1,9 @@
 // gtest first: Xlib defines None, Bool and Status as macros.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <thread>
 
 #include "event_loops/app_observer.h"
@@ -9,6 +12,8 @@
 #include "lib/app_state.h"
 #include "platform/linux/linux_platform.h"
 #include "services/activity_tracker/sessions.h"
+#include "program.h"
+#include "support/temp_dir.h"
 #include "support/test_state.h"
 #include "x_client.h"
 
@@ -177,6 +182,72 @@ TEST_F(CaptureRoadTest, NothingInFrontEndsTheSessionButAMomentaryNoneDoesNot) {
   x->set_active(editor);
   ASSERT_TRUE(testkit::eventually([&] { return count("SELECT COUNT(*) FROM app_sessions") == 2; }, 10s));
   EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE type = 'keystroke'"), 0);
+}
+
+// The address was read on the thread that watches the windows: a browser
+// that answered slowly held it, and of five bursts browser → app → app,
+// 150 ms apart, whole bursts were lost and the rest dated late. Here every
+// address takes the reader a second.
+TEST_F(CaptureRoadTest, SwitchesDuringASlowAddressReadAreEachReportedAtTheirMoment) {
+  testkit::TempDir dir;
+  const auto reader = dir / "slow-address-reader";
+  std::ofstream(reader) << "#!/bin/sh\n"
+                           "while IFS= read -r line; do\n"
+                           "  sleep 1\n"
+                           "  id=$(printf '%s' \"$line\" | sed 's/.*\"id\":\\([0-9]*\\).*/\\1/')\n"
+                           "  printf '{\"id\":%s,\"address\":\"http://127.0.0.1:9/alpha\"}\\n' \"$id\"\n"
+                           "done\n";
+  chmod(reader.c_str(), 0755);
+  platform.emplace(nullptr, reader);
+  auto [sender, receiver] = event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
+  slot->fill(std::move(sender));
+  auto observer = std::make_shared<event_loops::AppObserver>(*platform, caches, *slot, true);
+  std::thread observing([&] { event_loops::run_app_observer_thread(*platform, *observer); });
+  struct Join {
+    LinuxPlatform& platform;
+    std::thread& thread;
+    ~Join() {
+      platform.shut_down();
+      thread.join();
+    }
+  } join{*platform, observing};
+  std::vector<event_loops::FocusEvent> switches;
+  const auto take = [&](size_t count) {
+    return testkit::eventually([&] {
+      while (receiver.size() > 0)
+        if (auto e = receiver.receive(); e && e->kind == event_loops::FocusEventKind::AppSwitch) switches.push_back(*e);
+      return switches.size() >= count;
+    }, 20s);
+  };
+
+  const Window browser = x->create_window({"firefox", "firefox", 40010, "Page Alpha — Mozilla Firefox"});
+  const Window editor = x->create_window({"zzapp", "Zzapp", 40004, "notes.txt"});
+  const Window code = x->create_window({"code", "Code", 40002, "main.cpp - alpha - Visual Studio Code"});
+  x->set_client_lists({browser, editor, code});
+  // Once the watch is running, so that every switch below is one it sees happen.
+  x->set_active(code);
+  ASSERT_TRUE(take(1));
+  switches.clear();
+
+  struct Made {
+    const char* bundle_id;
+    int64_t at;
+  };
+  std::vector<Made> made;
+  for (int burst = 0; burst < 5; ++burst) {
+    for (const auto& [window, bundle_id] : {std::pair{browser, "org.mozilla.firefox"}, std::pair{editor, "Zzapp"},
+                                            std::pair{code, "com.microsoft.VSCode"}}) {
+      made.push_back({bundle_id, testkit::wall_ms()});
+      x->set_active(window);
+      std::this_thread::sleep_for(150ms);  // the user's pace
+    }
+  }
+  ASSERT_TRUE(take(made.size())) << switches.size();
+  ASSERT_EQ(switches.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(switches[i].bundleId, made[i].bundle_id) << i;
+    EXPECT_NEAR(static_cast<double>(switches[i].at_ms), static_cast<double>(made[i].at), 50.0) << i;
+  }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program.h"
 #include "support/temp_dir.h"
@@ -57,6 +60,54 @@ TEST_F(ProgramEndTest, SigtermClosesTheOpenSessionsAtTheMomentItArrives) {
                            "bundle_id = 'com.microsoft.VSCode'"),
             1);
   EXPECT_NE(program.log().find("SIGTERM received - ending in order"), std::string::npos);
+}
+
+// The program's children that run the address reader.
+std::vector<pid_t> address_readers_of(pid_t parent) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    // "pid (comm) state ppid ...": the name may hold anything but the last ')'.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2 || ppid != parent) continue;
+    if (std::filesystem::read_symlink(entry.path() / "exe", ec).filename() == "tamrix-address-reader")
+      out.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return out;
+}
+
+// Neither gone nor a zombie waiting to be reaped.
+bool running(pid_t pid) {
+  std::string stat;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Stuck address readers outlived the program by minutes, after a clean end
+// as after a kill.
+TEST_F(ProgramEndTest, NoAddressReaderOutlivesTheProgram) {
+  const Window browser = x->create_window({"firefox", "firefox", 40020, "Page Alpha — Mozilla Firefox"});
+  x->set_client_lists({browser});
+  x->set_active(browser);
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    testkit::TempDir own_home;
+    Program program(own_home);
+    std::vector<pid_t> readers;
+    ASSERT_TRUE(testkit::eventually([&] { return !(readers = address_readers_of(program.pid())).empty(); }, 30s))
+        << program.log();
+    program.signal(signal);
+    ASSERT_TRUE(program.wait(20s)) << program.log();
+    for (const pid_t reader : readers)
+      EXPECT_TRUE(testkit::eventually([&] { return !running(reader); }, 10s)) << "after signal " << signal;
+  }
 }
 
 // The second of two requests does not wait for the first.

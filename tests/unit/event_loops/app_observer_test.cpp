@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "support/clock.h"
 #include "support/fake_platform.h"
 
@@ -54,6 +57,8 @@ class Observer : public ::testing::Test {
     events.emplace(std::move(receiver));
   }
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
+
+  size_t events_waiting() { return events->size(); }
 
   std::vector<FocusEvent> sent() {
     std::vector<FocusEvent> out;
@@ -194,6 +199,74 @@ TEST_F(Observer, InvalidUtf8FromTheDesktopIsReplaced) {
   const auto e = sent().at(0);
   EXPECT_EQ(e.appName, "Ed\uFFFD");
   EXPECT_EQ(e.windowTitle, "bad \uFFFD( title");
+}
+
+// The address was read on the thread that hands over the desktop's
+// changes: a browser that answered slowly held back every later switch, and
+// a read that failed keyed its tab by the page title.
+TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
+  AppObserver reads{platform, caches, slot, true};
+  struct Release {  // before the reads end, whatever failed
+    testkit::FakePlatform& platform;
+    ~Release() { platform.hold_addresses(false); }
+  } release{platform};
+  const auto until = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  const auto overdue = [&] {
+    ASSERT_TRUE(until([&] { return reads.next_wait() == std::chrono::milliseconds(0); }));
+    reads.flush_overdue();
+  };
+  // The activation sent without its address, then what its read sends.
+  const auto after_late_read = [&](const platform::Change& change) {
+    platform.hold_addresses(true);
+    reads.handle(change);
+    overdue();
+    EXPECT_EQ(sent().size(), 1u);
+    platform.hold_addresses(false);
+    EXPECT_TRUE(until([&] { return events_waiting() == 1; }));
+    return sent();
+  };
+  const platform::Application chromium{"Chromium", "org.chromium.Chromium", 7, {}};
+  platform.set_title(7, "Alpha - Chromium");
+  platform.set_address(7, "http://127.0.0.1:8000/alpha");
+  platform.hold_addresses(true);
+
+  // Left before its address came: its switch goes ahead of the next one,
+  // which is not held back, and the late address is dropped.
+  reads.handle({Kind::AppActivated, chromium, {}, 1000});
+  ASSERT_TRUE(until([&] { return platform.held_address_reads() == 1; }));
+  reads.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}, 1150});
+  auto events = sent();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].bundleId, "org.chromium.Chromium");
+  EXPECT_TRUE(events[0].urlPending);
+  EXPECT_EQ(events[0].url, std::nullopt);
+  EXPECT_EQ(events[0].at_ms, 1000);
+  EXPECT_EQ(events[1].bundleId, "com.microsoft.VSCode");
+  EXPECT_FALSE(events[1].urlPending);
+  EXPECT_EQ(events[1].at_ms, 1150);
+
+  // Still in front when it comes: the address follows for the tab, dated
+  // when the browser came to the front.
+  events = after_late_read({Kind::AppActivated, chromium, {}, 2000});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::UrlChanged);
+  EXPECT_EQ(events[0].url, "http://127.0.0.1:8000/alpha");
+  EXPECT_EQ(events[0].windowTitle, "Alpha - Chromium");
+  EXPECT_EQ(events[0].at_ms, 2000);
+
+  // A browser that gives no address at all keeps its title as the tab.
+  platform.set_title(9, "Beta - Firefox");
+  events = after_late_read({Kind::AppActivated, {"Firefox", "org.mozilla.firefox", 9, {}}, {}, 3000});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::TitleChanged);
+  EXPECT_EQ(events[0].url, std::nullopt);
+  EXPECT_EQ(events[0].windowTitle, "Beta - Firefox");
+  EXPECT_EQ(events[0].at_ms, 3000);
 }
 
 TEST(ViewportCacheTest, MeasuresOncePerMinutePerBrowser) {

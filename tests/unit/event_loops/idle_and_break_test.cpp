@@ -108,9 +108,9 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
     app.state->get_connection()->execute("DELETE FROM session_idle_periods");
     std::optional<int64_t> tab;
     if (c.tab_start)
-      tab = services::activity_tracker::insert_sub_app_session(*app.state->get_connection(), "browser_tab",
+      tab = services::activity_tracker::insert_sub_app_session(*app.state->get_connection(), std::nullopt, "browser_tab",
                                                                "Google Chrome", "com.google.Chrome", *c.tab_start,
-                                                               "2024-03-04", "github.com", Json::object());
+                                                               "github.com", Json::object());
     app.state->activity_tracker.write()->current_sub_session_id = tab;
     clock->set_now(c.idle_at);
     app.platform.set_idle_ms(300'000);

@@ -274,8 +274,7 @@ TEST(PomodoroLifecycle, AFocusPhaseAfterABreakNamesTheApplicationInFront) {
         {{{"type", "app"}, {"value", "org.mozilla.firefox"}, {"displayName", "Firefox"}, {"subTargets", {"docs.example.org"}}}});
     ASSERT_TRUE(app.call("pomodoro_start", start).is_ok()) << c.name;
     app.call("pomodoro_skip_focus");
-    ASSERT_EQ(app.shell.create_window(window_named("pomodoro-overlay")), std::nullopt);
-    app.shell.show_window("pomodoro-overlay");
+    app.shell.add_window("pomodoro-overlay", true);
     const std::string shown_name = std::string(c.front_bundle) == "org.mozilla.firefox" ? "Firefox" : "Slack";
     desktop.set_front(platform::Application{shown_name, c.front_bundle, 41, std::nullopt});
     desktop.set_title(41, c.title);
@@ -287,6 +286,7 @@ TEST(PomodoroLifecycle, AFocusPhaseAfterABreakNamesTheApplicationInFront) {
       const auto reply = call_with(app, &desktop, "pomodoro_skip_break");
       ASSERT_TRUE(reply.is_ok()) << c.name;
       state = reply.value();
+      app.shell.drain();
     } else {
       clock.advance_seconds(5);
       for (int i = 0; i <= 5; ++i) timer::tick(*app.state, app.shell, &desktop);
@@ -307,7 +307,9 @@ TEST(PomodoroLifecycle, AFocusPhaseAfterABreakNamesTheApplicationInFront) {
     const auto told = std::find_if(emitted.begin() + static_cast<long>(before), emitted.end(),
                                    [](const auto& e) { return e.event == "pomodoro:blocked"; });
     EXPECT_EQ(told != emitted.end(), c.blocked) << c.name;
-    if (told != emitted.end()) EXPECT_EQ(told->payload["appName"], shown_name) << c.name;
+    if (told != emitted.end()) {
+      EXPECT_EQ(told->payload["appName"], shown_name) << c.name;
+    }
   }
 }
 
