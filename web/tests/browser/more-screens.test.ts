@@ -423,7 +423,7 @@ describe('limit overlay', () => {
 
   it.each([
     ['100.4 %', { percentage: 100.4 }, '!', '100%'],
-    ['99.6 %', { percentage: 99.6 }, '⚠️', '100%'],
+    ['99.6 %', { percentage: 99.6 }, '⚠️', '99%'],
     ['a category goal', { targetType: 'category', targetDisplayName: 'Entertainment', subApp: 'youtube.com', percentage: 80 }, '⚠️', '80%'],
     ['a sub-target', { subTargetDisplayName: 'youtube.com', targetDisplayName: 'Firefox', percentage: 101 }, '!', '101%'],
   ])('draws %s', async (_, over, mark, percent) => {
