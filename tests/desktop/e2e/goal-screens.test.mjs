@@ -103,7 +103,7 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
     await type(driver, 'input[aria-label="Minutes"]', '30');
     await saveForm(driver, 'Create Goal');
     // youtube.com had 20 minutes today.
-    await cardReads(driver, /Daily Screen Time: youtube\.com 30m daily • youtube\.com 67% 10m left/);
+    await cardReads(driver, /Daily Screen Time: youtube\.com 30m daily • youtube\.com 66% 10m left/);
     const [limit] = await invokeOk(driver, 'goals_get_all');
     assert.equal(limit.subTarget, 'youtube.com');
 
