@@ -231,8 +231,9 @@ describe('the program started on its own', () => {
 
   test('--hidden starts with no window, a second launch shows it, Quit ends with status 0', async () => {
     const home = makeHome();
+    let first;
     try {
-      const first = launch(['--hidden'], home.env);
+      first = launch(['--hidden'], home.env);
       await waitFor('the tray icon', () =>
         busEvents().some((e) => e.type === 'tray-registered') && probeRun('menu-labels').then((l) => l.includes('Quit')),
       );
@@ -249,6 +250,11 @@ describe('the program started on its own', () => {
       const exit = await Promise.race([first.exited, new Promise((r) => setTimeout(() => r('still running'), 15000))]);
       assert.deepEqual(exit, { code: 0, signal: null });
     } finally {
+      // A failure above leaves the first copy running; the next start must not find it.
+      if (first && first.child.exitCode === null && first.child.signalCode === null) {
+        first.child.kill('SIGKILL');
+        await first.exited;
+      }
       home.remove();
     }
   });
