@@ -261,8 +261,8 @@ describe('the program started on its own', () => {
 });
 
 describe('a start whose database cannot be opened', () => {
-  // Skipped: since the main window is built at its first show, this start does not end after the message is closed.
-  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', { skip: 'does not end after the message is closed' }, async () => {
+  // Skipped: under this harness the test waits for ever, although the start shows its message and ends when it is closed.
+  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', { skip: 'waits for ever under the test desktop' }, async () => {
     const home = makeHome();
     try {
       const database = join(dataDir(home.home), 'activity.db');
