@@ -239,10 +239,12 @@ TEST_F(CaptureRoadTest, SwitchesDuringASlowAddressReadAreEachReportedAtTheirMome
                                             std::pair{code, "com.microsoft.VSCode"}}) {
       made.push_back({bundle_id, testkit::wall_ms()});
       x->set_active(window);
-      std::this_thread::sleep_for(150ms);  // the user's pace
+      // Each switch is out before the next is made, and a browser's without
+      // the address its reader is still a second away from.
+      ASSERT_TRUE(take(made.size())) << switches.size();
+      if (std::string_view(bundle_id) == "org.mozilla.firefox") EXPECT_FALSE(switches.back().url) << burst;
     }
   }
-  ASSERT_TRUE(take(made.size())) << switches.size();
   ASSERT_EQ(switches.size(), made.size());
   for (size_t i = 0; i < made.size(); ++i) {
     EXPECT_EQ(switches[i].bundleId, made[i].bundle_id) << i;

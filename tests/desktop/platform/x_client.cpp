@@ -169,15 +169,6 @@ void XClient::click(unsigned int button, int count) {
 
 void XClient::sync() { XSync(d_, False); }
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
-
 bool have_display() {
   static const bool usable = [] {
     if (!std::getenv("DISPLAY")) return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/eventually.h"
+
 namespace tamrix::testkit {
 
 struct WindowSpec {
@@ -64,9 +66,6 @@ class XClient {
   Window root_ = None;
   std::vector<Window> windows_;
 };
-
-// Polls `done` every 20 ms until it holds or `timeout` passes.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // True when a test may use the X server: one is there ($DISPLAY) and no
 // window manager runs on it (the tests play that part themselves).

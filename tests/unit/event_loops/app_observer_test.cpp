@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/clock.h"
+#include "support/eventually.h"
 #include "support/fake_platform.h"
 
 namespace tamrix::event_loops {
@@ -210,12 +211,7 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
     testkit::FakePlatform& platform;
     ~Release() { platform.hold_addresses(false); }
   } release{platform};
-  const auto until = [](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-  };
+  const auto until = [](const std::function<bool()>& done) { return testkit::eventually(done, std::chrono::seconds(10)); };
   const auto overdue = [&] {
     ASSERT_TRUE(until([&] { return reads.next_wait() == std::chrono::milliseconds(0); }));
     reads.flush_overdue();

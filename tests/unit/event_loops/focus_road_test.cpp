@@ -12,6 +12,7 @@
 #include "services/pomodoro_timer/records.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
+#include "support/eventually.h"
 #include "support/git_home.h"
 #include "support/temp_dir.h"
 
@@ -331,7 +332,7 @@ TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
     const auto started = std::chrono::steady_clock::now();
     h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
     // While git hangs the tracker's lock is free.
-    while (!std::filesystem::exists(bin / "pids")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testkit::eventually([&] { return std::filesystem::exists(bin / "pids"); }, std::chrono::seconds(10)));
     auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
     EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready) << c.what;
     h.advance(1'000);

@@ -10,6 +10,7 @@
 #include "lib/app_state.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
+#include "support/eventually.h"
 
 namespace tamrix::event_loops {
 namespace {
@@ -21,15 +22,13 @@ using testkit::session_rows;
 // Until the tracker has the application in front with its tab or project
 // session: the focus observer opens that one after the switch is handled.
 void wait_for_sub_session(testkit::CaptureHarness& h, const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    {
-      auto tracker = h.state().activity_tracker.read();
-      if (tracker->current_app && tracker->current_app->name == name && tracker->current_sub_session_id) return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  FAIL() << name << " never had its sub-session";
+  const bool opened = testkit::eventually(
+      [&] {
+        auto tracker = h.state().activity_tracker.read();
+        return tracker->current_app && tracker->current_app->name == name && tracker->current_sub_session_id;
+      },
+      std::chrono::seconds(10));
+  if (!opened) FAIL() << name << " never had its sub-session";
 }
 
 // An application with neither tab nor project wrote its batches without a
