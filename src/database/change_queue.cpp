@@ -31,6 +31,17 @@ Change closing_change(const std::optional<OpenRow>& open, int64_t at) {
   return change;
 }
 
+bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenRow>& open, int64_t at,
+                  CloseRow close) {
+  if (!open) return true;
+  auto change = closing_change(open, at);
+  change.write = [open, at, close](Connection& conn, std::optional<int64_t>) {
+    close(conn, open, at);
+    return int64_t{0};
+  };
+  return static_cast<bool>(session_changes(pool).keep(target, std::move(change)));
+}
+
 ChangeQueue& session_changes(Pool& pool) {
   // Keyed by the pool's control block, not its address: a pool made where
   // an ended one lay must not find that one's changes.

@@ -105,4 +105,11 @@ class ChangeQueue {
 // first use, gone with the pool.
 ChangeQueue& session_changes(Pool& pool);
 
+// Keeps, in `pool`'s session changes, the change that closes `open` at `at`
+// with `close`; true when nothing is open. A sub-application row ends this
+// way whatever its kind.
+using CloseRow = void (*)(Connection&, const std::optional<OpenRow>&, int64_t at);
+bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenRow>& open, int64_t at,
+                  CloseRow close);
+
 }  // namespace tamrix::database

@@ -106,15 +106,9 @@ bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const
 }
 
 bool end_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t at_ms) {
-  if (const auto open = open_tab(tracker)) {
-    const int64_t now = activity_tracker::moment_of(at_ms, open->start);
-    auto change = database::closing_change(open, now);
-    change.write = [open, now](database::Connection& conn, std::optional<int64_t>) {
-      close_open_tab(conn, open, now);
-      return int64_t{0};
-    };
-    if (!database::session_changes(pool).keep(kLifecycle, std::move(change))) return false;
-  }
+  const auto open = open_tab(tracker);
+  const int64_t at = open ? activity_tracker::moment_of(at_ms, open->start) : 0;
+  if (!database::keep_closing(pool, kLifecycle, open, at, close_open_tab)) return false;
   forget_tab(tracker);
   return true;
 }
