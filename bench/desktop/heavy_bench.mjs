@@ -13,10 +13,10 @@
 //     end. Target: the end within 1.2x of the level after the pass.
 // The database: see heavy_year_home.mjs.
 // Run as TAMRIX_BENCH_SCRIPT=heavy_bench.mjs bench/desktop/run.sh [load|navigation].
-import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { invoke, navigate, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
 import { heavyYearHome } from './heavy_year_home.mjs';
+import { processTree, rollupKb } from './processes.mjs';
 
 const MINUTES = Number(process.env.TAMRIX_BENCH_MINUTES || 10);
 const CALLS = 50;
@@ -28,39 +28,9 @@ const quantile = (xs, q) => {
 };
 const mib = (kb) => (kb / 1024).toFixed(0);
 
-// Every process under `root` (the driver starts the program, the program its
-// WebKit processes), with its command name.
-function descendants(root) {
-  const parents = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), { ppid: Number(fields[1]), comm: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')) });
-    } catch {}
-  }
-  const out = [];
-  const walk = (pid) => {
-    for (const [child, p] of parents) if (p.ppid === pid) { out.push({ pid: child, comm: p.comm }); walk(child); }
-  };
-  walk(root);
-  return out;
-}
-
-function pssKb(pid) {
-  try {
-    const m = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m);
-    return m ? Number(m[1]) : 0;
-  } catch {
-    return 0;
-  }
-}
-
 // The program's processes: itself and its WebKit helpers (not the driver).
-function programTree(driverPid) {
-  return descendants(driverPid);
-}
+const programTree = (driverPid) => processTree(driverPid).slice(1);
+const pssKb = (pid) => rollupKb([pid]);
 const treePss = (driverPid) => programTree(driverPid).reduce((sum, p) => sum + pssKb(p.pid), 0);
 function pssByProcess(driverPid) {
   const by = {};

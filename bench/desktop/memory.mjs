@@ -3,29 +3,12 @@
 // from /proc/<pid>/smaps_rollup as smem does. A start with --hidden (launch at
 // login) against a start that shows the window, the two interleaved; each is
 // measured once its log says it is ready and a few seconds have settled.
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { launch, makeHome, sleep } from '../../tests/desktop/e2e/harness.mjs';
+import { processTree, rollupKb } from './processes.mjs';
 
 const SETTLE_MS = 3000;
 
-function tree(pid) {
-  let children = [];
-  try {
-    children = execFileSync('pgrep', ['-P', String(pid)], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  } catch {}  // none
-  return [pid, ...children.flatMap((c) => tree(Number(c)))];
-}
-
-function pssMiB(pid) {
-  let kb = 0;
-  for (const p of tree(pid)) {
-    try {
-      kb += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'))[1]);
-    } catch {}  // gone meanwhile
-  }
-  return kb / 1024;
-}
+const pssMiB = (pid) => rollupKb(processTree(pid).map((p) => p.pid)) / 1024;
 
 async function measure(args, ready, env) {
   const run = launch(args, { ...env, TAMRIX_LOG: 'info,tamrix_lib::shell=debug' });

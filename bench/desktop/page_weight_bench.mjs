@@ -16,10 +16,11 @@
 // a change) to start and weigh alongside. Run as
 // TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
+import { processTree, readProc, rollupKb } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 const bare = join(build, 'bench/bench_bare_window');
@@ -29,34 +30,11 @@ const IDLE_MS = Number(process.env.TAMRIX_BENCH_IDLE_MS || 15000);
 const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
   '/pomodoro', '/pomodoro/history', '/updates', '/app/Terminal', '/pomodoro-overlay', '/limit-overlay', '/update-window'];
 
-/** The process and every process below it. */
-function tree(pid) {
-  const parents = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {}  // gone meanwhile
-  }
-  const out = [pid];
-  for (let i = 0; i < out.length; i++) for (const [p, parent] of parents) if (parent === out[i]) out.push(p);
-  return out;
-}
+const tree = (pid) => processTree(pid).map((p) => p.pid);
 
-const read = (path) => {
-  try {
-    return readFileSync(path, 'utf8');
-  } catch {
-    return '';
-  }
-};
+const read = readProc;
 // PSS depends on what else shares the libraries; the private pages do not.
-const rollupMiB = (pids, fields) =>
-  pids.reduce((sum, p) => {
-    const rollup = read(`/proc/${p}/smaps_rollup`);
-    return sum + fields.reduce((s, f) => s + Number(new RegExp(`^${f}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0), 0);
-  }, 0) / 1024;
+const rollupMiB = (pids, fields) => rollupKb(pids, fields) / 1024;
 const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/schedstat`).split(' ')[0] || 0), 0);
 
 /**

@@ -1,0 +1,34 @@
+// What the desktop benchmarks read of a running program's processes in /proc.
+import { readdirSync, readFileSync } from 'node:fs';
+
+/** The text of a /proc file, or '' once the process is gone. */
+export const readProc = (path) => {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch {
+    return '';
+  }
+};
+
+/** `pid` first, then every process below it, each with its command name. */
+export function processTree(pid) {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const stat = readProc(`/proc/${name}/stat`);
+    if (!stat) continue;  // gone meanwhile
+    const close = stat.lastIndexOf(')');
+    parents.set(Number(name), { ppid: Number(stat.slice(close + 2).split(' ')[1]), comm: stat.slice(stat.indexOf('(') + 1, close) });
+  }
+  const out = [{ pid, comm: parents.get(pid)?.comm ?? '' }];
+  for (let i = 0; i < out.length; i++)
+    for (const [child, p] of parents) if (p.ppid === out[i].pid) out.push({ pid: child, comm: p.comm });
+  return out;
+}
+
+/** The sum of smaps_rollup `fields` (kB) over `pids`, as smem counts them. */
+export const rollupKb = (pids, fields = ['Pss']) =>
+  pids.reduce((sum, p) => {
+    const rollup = readProc(`/proc/${p}/smaps_rollup`);
+    return sum + fields.reduce((s, f) => s + Number(new RegExp(`^${f}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0), 0);
+  }, 0);
