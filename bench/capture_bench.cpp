@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "event_loops/app_observer.h"
 #include "event_loops/focus_events.h"
 #include "event_loops/focus_observer_thread.h"
 #include "event_loops/polling_loop.h"
@@ -69,7 +70,7 @@ struct Workspace {
           "DROP TRIGGER daily_input_counts_update_new;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
     auto tracker = state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform);
+    services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, event_loops::front_app_for_tracker);
   }
   ~Workspace() {
     state.reset();
@@ -107,9 +108,9 @@ void focus_event_to_rows(benchmark::State& st) {
   uint64_t sent = 0;
   for (auto _ : st) {
     event_loops::FocusEvent e;
-    e.bundleId = sent % 2 ? "com.apple.TextEdit" : "com.apple.Terminal";
-    e.appName = sent % 2 ? "TextEdit" : "Terminal";
-    e.windowTitle = "window " + std::to_string(sent);
+    e.bundle_id = sent % 2 ? "com.apple.TextEdit" : "com.apple.Terminal";
+    e.app_name = sent % 2 ? "TextEdit" : "Terminal";
+    e.window_title = "window " + std::to_string(sent);
     const auto start = std::chrono::steady_clock::now();
     first_sender.try_send(std::move(e));
     ++sent;
@@ -130,7 +131,7 @@ void input_batch_to_rows(benchmark::State& st) {
   std::vector<double> samples;
   for (auto _ : st) {
     const auto start = std::chrono::steady_clock::now();
-    services::activity_tracker::record_input_counts(*w.state, 12, 3);
+    services::activity_tracker::record_input_counts(w.state->activity_tracker, *w.state->capture_pool, {}, 12, 3);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/embedded_page.h"
-#include "lib/run.h"
+#include "app_setup/run.h"
 #include "platform/linux/linux_platform.h"
 #include "shell/gtk/gtk_shell.h"
 
@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
   ensure_standard_streams();
   std::signal(SIGPIPE, SIG_IGN);
   static tamrix::shell::gtk::GtkShell shell;
-  tamrix::lib::run(std::vector<std::string>(argv, argv + argc), shell, tamrix::lib::embedded_page(),
+  tamrix::app_setup::run(std::vector<std::string>(argv, argv + argc), shell, tamrix::lib::embedded_page(),
                    tamrix::platform::linux::make_linux_platform);
 }

@@ -16,7 +16,7 @@
 
 #include "lib/dispatcher.h"
 #include "lib/embedded_page.h"
-#include "lib/run.h"
+#include "app_setup/run.h"
 #include "platform/linux/linux_platform.h"
 #include "shell/gtk/gtk_shell.h"
 #include "support/json.h"
@@ -139,6 +139,6 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   static shell::gtk::GtkShell gtk;
   static BenchHost host(gtk);
-  lib::run(std::vector<std::string>(argv, argv + argc), host, lib::embedded_page(),
+  app_setup::run(std::vector<std::string>(argv, argv + argc), host, lib::embedded_page(),
            platform::linux::make_linux_platform);
 }

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "event_loops/app_observer.h"
 #include "event_loops/capture_end.h"
 #include "lib/app_state.h"
@@ -14,8 +14,8 @@ namespace tamrix::app_setup {
 bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEvent& event) {
   switch (event.kind) {
     case shell::RunEvent::Kind::Reopen:
-      show_main_window(shell);
-      hide_overlays(shell);
+      shell::show_main_window(shell);
+      shell::hide_overlays(shell);
       if (state) *state->current_limit_block.write() = std::nullopt;
       return false;
     case shell::RunEvent::Kind::ExitRequested:
@@ -45,14 +45,14 @@ void end_in_order(shell::Shell& shell, AppState& state) {
 }
 
 bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
-  if (label != kMainWindow) return false;
+  if (label != shell::kMainWindow) return false;
   switch (event.kind) {
     case shell::WindowEvent::Kind::FocusGained:
       // From now on every reader of the cache sees the program itself in front.
       event_loops::current_app_cache().set({"com.tamrix.app", "Tamrix", 0});
       return false;
     case shell::WindowEvent::Kind::CloseRequested:
-      hide_main_to_tray(shell);
+      shell::hide_main_to_tray(shell);
       return true;
   }
   return false;

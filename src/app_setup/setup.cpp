@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "app_setup/defaults_setup.h"
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 #include "app_setup/tray.h"
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "event_loops/capture_startup.h"
 #include "lib/app_state.h"
-#include "lib/run.h"
+#include "app_setup/run.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {
@@ -19,7 +19,7 @@ namespace {
 // standard error, and the user is told in a message window, before the end.
 [[noreturn]] void fail_start(const StartFailureNotice& notice, const std::filesystem::path& database,
                              const std::string& error) {
-  lib::write_fatal_line("Failed to initialize app state", error);
+  write_fatal_line("Failed to initialize app state", error);
   if (notice) notice(start_failure_text(database, error));
   std::abort();
 }
@@ -28,11 +28,11 @@ namespace {
 
 shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool hidden, SetupResult& result,
                          const StartFailureNotice& notice) {
-  const auto data_dir = app_data_dir();
-  if (!data_dir) lib::fatal("Failed to get app data dir");
+  const auto data_dir = platform::app_data_dir();
+  if (!data_dir) fatal("Failed to get app data dir");
   std::error_code ec;
   std::filesystem::create_directories(*data_dir, ec);
-  if (ec) lib::fatal("Failed to create app data dir", ec.message());
+  if (ec) fatal("Failed to create app data dir", ec.message());
   try {
     result.state = AppState::create(*data_dir);
   } catch (const std::exception& e) {
@@ -43,13 +43,13 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
 
   if (auto failed = setup_tray(shell)) return failed;
   setup_global_shortcut(shell);
-  result.main_listener_attached = shell.is_window_visible(kMainWindow).has_value();
+  result.main_listener_attached = shell.is_window_visible(shell::kMainWindow).has_value();
 
   if (platform) {
     try {
       event_loops::start_auto_start_thread(shell, *platform, result.state.get());
     } catch (const std::system_error& e) {
-      lib::fatal("failed to spawn thread", e.what());
+      fatal("failed to spawn thread", e.what());
     }
   }
 
@@ -59,9 +59,9 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
     return std::nullopt;
   }
   // On the main thread the question costs no wait.
-  if (shell.is_window_visible(kMainWindow).value_or(false)) return std::nullopt;
+  if (shell.is_window_visible(shell::kMainWindow).value_or(false)) return std::nullopt;
   shell::WindowIntent show;
-  show.label = std::string(kMainWindow);
+  show.label = std::string(shell::kMainWindow);
   show.policy = shell::ActivationPolicy::Regular;
   shell.apply(std::move(show));
   return std::nullopt;

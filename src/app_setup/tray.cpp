@@ -5,8 +5,8 @@
 #include <map>
 
 #include "app_setup/tray_icon.h"
-#include "app_setup/windows.h"
-#include "lib/run.h"
+#include "shell/windows.h"
+#include "app_setup/run.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {
@@ -70,7 +70,7 @@ shell::Outcome setup_tray(shell::Shell& shell) {
   spec.on_click = [&shell](const shell::TrayClick& click) { tray_icon_handler(shell, click); };
   auto failed = shell.install_tray(std::move(spec));
   if (failed && failed->rfind(kTrayImageError, 0) == 0)
-    lib::fatal("Failed to load tray icon", failed->substr(kTrayImageError.size()));
+    fatal("Failed to load tray icon", failed->substr(kTrayImageError.size()));
   return failed;
 }
 
@@ -80,27 +80,27 @@ void tray_menu_handler(shell::Shell& shell, std::string_view item_id) {
     return;
   }
   if (item_id == "show_hide") {
-    hide_overlays(shell);
-    show_main_window(shell);
+    shell::hide_overlays(shell);
+    shell::show_main_window(shell);
     return;
   }
   const auto event = tray_menu_event(item_id);
   if (!event) return;
   // Closed, not hidden: the screen the user asked for replaces the blocking.
-  for (auto label : {kLimitOverlay, kPomodoroOverlay}) close_if_present(shell, label);
-  show_main_window(shell);
-  if (shell.is_window_visible(kMainWindow)) shell.emit(*event, nullptr);
+  for (auto label : {shell::kLimitOverlay, shell::kPomodoroOverlay}) shell::close_if_present(shell, label);
+  shell::show_main_window(shell);
+  if (shell.is_window_visible(shell::kMainWindow)) shell.emit(*event, nullptr);
 }
 
 void tray_icon_handler(shell::Shell& shell, const shell::TrayClick& click) {
   if (click.button != shell::MouseButton::Left || !click.released) return;
-  const auto shown = shell.is_window_visible(kMainWindow);
+  const auto shown = shell.is_window_visible(shell::kMainWindow);
   if (!shown) return;
   if (*shown) {
-    hide_if_present(shell, kMainWindow);  // keeps the taskbar entry
+    shell::hide_if_present(shell, shell::kMainWindow);  // keeps the taskbar entry
     return;
   }
-  show_main_window(shell);
+  shell::show_main_window(shell);
 }
 
 ShortcutParse parse_shortcut(std::string_view text) {
@@ -143,13 +143,13 @@ void setup_global_shortcut(shell::Shell& shell) {
 
 void toggle_main_shortcut_handler(shell::Shell& shell, bool pressed) {
   if (!pressed) return;
-  const auto shown = shell.is_window_visible(kMainWindow);
+  const auto shown = shell.is_window_visible(shell::kMainWindow);
   if (!shown) return;
   if (*shown) {
-    hide_main_to_tray(shell);
+    shell::hide_main_to_tray(shell);
     return;
   }
-  show_main_window(shell);
+  shell::show_main_window(shell);
 }
 
 }  // namespace tamrix::app_setup

@@ -3,7 +3,7 @@
 // records the last choice made here.
 #include <glib.h>
 
-#include "app_setup/autostart_entry.h"
+#include "platform/autostart_entry.h"
 #include "commands/application.h"
 #include "lib/app_state.h"
 #include "shell/shell.h"
@@ -37,7 +37,7 @@ lib::Reply autostart_disable(const lib::Args&, lib::CommandContext& ctx) { retur
 // The desktop has no login-items pane: the folder of autostart entries is
 // where the user sees and edits them.
 lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
-  auto dir = app_setup::autostart_dir();
+  auto dir = platform::autostart_dir();
   if (!dir) return lib::Reply::fail("Could not find the home folder");
   std::error_code ec;
   std::filesystem::create_directories(*dir, ec);

@@ -1,34 +1,34 @@
 // window_show, window_hide, window_toggle, window_show_overlay,
 // window_hide_overlay, window_hide_limit_overlay, window_show_goal,
 // window_show_updates. Every window operation's failure text is the reply.
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "commands/application.h"
 #include "support/log.h"
 
 namespace tamrix::commands {
 namespace {
 
-using app_setup::kLimitOverlay;
-using app_setup::kMainWindow;
-using app_setup::kPomodoroOverlay;
+using shell::kLimitOverlay;
+using shell::kMainWindow;
+using shell::kPomodoroOverlay;
 
 lib::Reply answer(const shell::Outcome& outcome) {
   return outcome ? lib::Reply::fail(*outcome) : lib::Reply::ok(nullptr);
 }
 
 // Answers through the reply channel once the main loop has carried it out.
-app_setup::Done reply_when_done(lib::CommandContext& ctx) {
+shell::Done reply_when_done(lib::CommandContext& ctx) {
   return [reply = ctx.reply](shell::Outcome o) { reply->send(answer(o)); };
 }
 
 // Answers once the main window's front hold ends.
 lib::Reply show_main_later(lib::CommandContext& ctx) {
-  app_setup::show_main_window(*ctx.shell, reply_when_done(ctx));
+  shell::show_main_window(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply hide_main_later(lib::CommandContext& ctx) {
-  app_setup::hide_main_to_tray(*ctx.shell, reply_when_done(ctx));
+  shell::hide_main_to_tray(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
@@ -43,31 +43,31 @@ lib::Reply window_toggle(const lib::Args&, lib::CommandContext& ctx) {
 }
 
 lib::Reply window_show_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  app_setup::show_pomodoro_overlay(*ctx.shell, "Focus Mode", app_setup::FullScreen{}, false, reply_when_done(ctx));
+  shell::show_pomodoro_overlay(*ctx.shell, "Focus Mode", shell::FullScreen{}, false, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_hide_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  app_setup::hide_if_present(*ctx.shell, kPomodoroOverlay, reply_when_done(ctx));
+  shell::hide_if_present(*ctx.shell, kPomodoroOverlay, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_hide_limit_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  app_setup::hide_if_present(*ctx.shell, kLimitOverlay, reply_when_done(ctx));
+  shell::hide_if_present(*ctx.shell, kLimitOverlay, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_show_goal(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_id = args.required<int64_t>("goalId");
   auto* desktop = ctx.shell;
-  app_setup::hide_if_present(*desktop, kLimitOverlay);
-  app_setup::show_main_window(*desktop, [desktop, goal_id, reply = ctx.reply](shell::Outcome o) {
+  shell::hide_if_present(*desktop, kLimitOverlay);
+  shell::show_main_window(*desktop, [desktop, goal_id, reply = ctx.reply](shell::Outcome o) {
     if (o) {
       reply->send(lib::Reply::fail(*o));
       return;
     }
     // A second pause lets the page settle in front before it navigates.
-    desktop->run_on_main_after(app_setup::kFrontHold, [desktop, goal_id, reply] {
+    desktop->run_on_main_after(shell::kFrontHold, [desktop, goal_id, reply] {
       if (!desktop->is_window_visible(kMainWindow))
         log::warn("tamrix_lib::commands::window", "Main window not found for goal navigation");
       else
@@ -80,7 +80,7 @@ lib::Reply window_show_goal(const lib::Args& args, lib::CommandContext& ctx) {
 
 lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
   const bool main_on_screen = ctx.shell->is_window_visible(kMainWindow).value_or(false);
-  app_setup::show_update_window(*ctx.shell, main_on_screen, reply_when_done(ctx));
+  shell::show_update_window(*ctx.shell, main_on_screen, reply_when_done(ctx));
   return lib::Reply::later();
 }
 

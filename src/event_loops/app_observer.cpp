@@ -87,7 +87,7 @@ void AppObserver::handle(const platform::Change& change) {
     // announces that activation once more: it is the same one.
     const auto seeded = std::exchange(seeded_, std::nullopt);
     if (seeded && change.kind == Kind::AppActivated &&
-        support::sanitize_utf8(change.app.bundle_id) == seeded->bundleId && pid_of(change.app.pid) == seeded->pid)
+        support::sanitize_utf8(change.app.bundle_id) == seeded->bundle_id && pid_of(change.app.pid) == seeded->pid)
       return;
     switch (change.kind) {
       case Kind::AppActivated: app_activated(change.app, change.at_ms); break;
@@ -109,14 +109,14 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   FocusEvent event;
   event.kind = FocusEventKind::AppSwitch;
   event.pid = pid_of(app.pid);
-  event.bundleId = support::sanitize_utf8(app.bundle_id);
-  event.appName = app.name.empty() ? "Unknown" : support::sanitize_utf8(app.name);
+  event.bundle_id = support::sanitize_utf8(app.bundle_id);
+  event.app_name = app.name.empty() ? "Unknown" : support::sanitize_utf8(app.name);
   event.at_ms = at_ms;
-  caches_.current_app.set({event.bundleId, event.appName, event.pid});
+  caches_.current_app.set({event.bundle_id, event.app_name, event.pid});
 
-  event.windowTitle = clean(platform_.focused_window_title(app.pid));
-  const bool browser = tracking::is_browser_app(event.bundleId);
-  if (browser) event.viewportBounds = caches_.viewport.get(platform_, app.pid, event.bundleId);
+  event.window_title = clean(platform_.focused_window_title(app.pid));
+  const bool browser = tracking::is_browser_app(event.bundle_id);
+  if (browser) event.viewport_bounds = caches_.viewport.get(platform_, app.pid, event.bundle_id);
   platform_.watch_application(app.pid, browser);
 
   std::unique_lock lock(send_mutex_);
@@ -128,7 +128,7 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
     return;
   }
   const uint32_t pid = activation_->event.pid;
-  const std::string bundle_id = activation_->event.bundleId;
+  const std::string bundle_id = activation_->event.bundle_id;
   lock.unlock();
   reads_.run([this, generation, pid, bundle_id] {
     if (auto url = read_address(generation, pid, bundle_id)) address_read(generation, std::move(*url));
@@ -144,14 +144,14 @@ uint64_t AppObserver::begin_change() {
 void AppObserver::send_activation(Activation& activation, bool pending) {
   activation.sent = true;
   FocusEvent event = activation.event;
-  event.urlPending = pending;
+  event.url_pending = pending;
   if (activation.at_start)
-    log::info(kObserver, "App in front at start: {} ({}) - {} - url: {}", event.appName, event.bundleId,
-              support::debug_optional(event.windowTitle), support::debug_optional(event.url));
+    log::info(kObserver, "App in front at start: {} ({}) - {} - url: {}", event.app_name, event.bundle_id,
+              support::debug_optional(event.window_title), support::debug_optional(event.url));
   else
-    log::info(kObserver, "App activated: {} ({}) - {} - url: {}, bounds: {}", event.appName, event.bundleId,
-              support::debug_optional(event.windowTitle), support::debug_optional(event.url),
-              debug_bounds(event.viewportBounds));
+    log::info(kObserver, "App activated: {} ({}) - {} - url: {}, bounds: {}", event.app_name, event.bundle_id,
+              support::debug_optional(event.window_title), support::debug_optional(event.url),
+              debug_bounds(event.viewport_bounds));
   slot_.send(std::move(event));
 }
 
@@ -184,8 +184,8 @@ void AppObserver::address_read(uint64_t generation, std::optional<std::string> u
   event.kind = url ? FocusEventKind::UrlChanged : FocusEventKind::TitleChanged;
   event.url = url;
   if (url) caches_.addresses.set_last(url);
-  log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.appName,
-            support::debug_optional(url ? url : event.windowTitle));
+  log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.app_name,
+            support::debug_optional(url ? url : event.window_title));
   slot_.send(std::move(event));
 }
 
@@ -195,11 +195,11 @@ void AppObserver::self_activated(int64_t at_ms) {
   FocusEvent event;
   event.kind = FocusEventKind::AppSwitch;
   event.pid = pid_of(front->pid);
-  event.bundleId = support::sanitize_utf8(front->bundle_id);
-  event.appName = front->name.empty() ? "Tamrix" : support::sanitize_utf8(front->name);
+  event.bundle_id = support::sanitize_utf8(front->bundle_id);
+  event.app_name = front->name.empty() ? "Tamrix" : support::sanitize_utf8(front->name);
   event.at_ms = at_ms;
-  log::info(kObserver, ">>> SELF ACTIVATED: {} ({})", event.appName, event.bundleId);
-  caches_.current_app.set({event.bundleId, event.appName, event.pid});
+  log::info(kObserver, ">>> SELF ACTIVATED: {} ({})", event.app_name, event.bundle_id);
+  caches_.current_app.set({event.bundle_id, event.app_name, event.pid});
   std::lock_guard lock(send_mutex_);
   begin_change();
   slot_.send(std::move(event));
@@ -209,23 +209,23 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
                                  int64_t at_ms) {
   const auto app = caches_.current_app.get();
   if (!app) return;
-  const bool browser = tracking::is_browser_app(app->bundleId);
+  const bool browser = tracking::is_browser_app(app->bundle_id);
   FocusEvent event;
   event.pid = app->pid;
-  event.bundleId = app->bundleId;
-  event.appName = app->appName;
+  event.bundle_id = app->bundle_id;
+  event.app_name = app->app_name;
   event.at_ms = at_ms;
   const bool address_change = kind == platform::Change::Kind::AddressChanged;
   if (address_change) {
     if (!browser || caches_.addresses.debounced()) return;
     event.kind = FocusEventKind::UrlChanged;
   } else {
-    event.windowTitle = clean(element_title);
-    if (!event.windowTitle) event.windowTitle = clean(platform_.focused_window_title(app->pid));
+    event.window_title = clean(element_title);
+    if (!event.window_title) event.window_title = clean(platform_.focused_window_title(app->pid));
     event.kind =
         kind == platform::Change::Kind::TitleChanged ? FocusEventKind::TitleChanged : FocusEventKind::WindowSwitch;
-    log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.appName,
-              support::debug_optional(event.windowTitle));
+    log::info(kAxObserver, ">>> AX CALLBACK: {} - {} - {}", kind_name(event.kind), event.app_name,
+              support::debug_optional(event.window_title));
   }
 
   uint64_t generation;
@@ -238,7 +238,7 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
     generation = generation_;
   }
   reads_.run([this, generation, event = std::move(event)]() mutable {
-    if (auto url = read_address(generation, event.pid, event.bundleId))
+    if (auto url = read_address(generation, event.pid, event.bundle_id))
       send_with_address(generation, std::move(event), std::move(*url));
   });
 }
@@ -252,19 +252,19 @@ void AppObserver::send_with_address(uint64_t generation, FocusEvent event, std::
     if (!url || caches_.addresses.is_last(*url)) return;
     caches_.addresses.set_last(url);
     caches_.addresses.stamp();
-    log::info(kAxObserver, ">>> AX CALLBACK: UrlChanged - {} - {}", event.appName, support::debug_optional(url));
-    event.viewportBounds = caches_.viewport.get(platform_, event.pid, event.bundleId);
-    event.windowTitle = clean(platform_.focused_window_title(event.pid));
+    log::info(kAxObserver, ">>> AX CALLBACK: UrlChanged - {} - {}", event.app_name, support::debug_optional(url));
+    event.viewport_bounds = caches_.viewport.get(platform_, event.pid, event.bundle_id);
+    event.window_title = clean(platform_.focused_window_title(event.pid));
     event.url = url;
     slot_.send(std::move(event));
     return;
   }
   event.url = url;
   if (url) caches_.addresses.set_last(url);
-  event.viewportBounds = caches_.viewport.get(platform_, event.pid, event.bundleId);
+  event.viewport_bounds = caches_.viewport.get(platform_, event.pid, event.bundle_id);
   if (url)
     log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(url),
-              debug_bounds(event.viewportBounds));
+              debug_bounds(event.viewport_bounds));
   slot_.send(std::move(event));
 }
 
@@ -311,14 +311,20 @@ std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, Viewpo
   FocusEvent event;
   event.kind = FocusEventKind::AppSwitch;
   event.pid = pid_of(front->pid);
-  event.bundleId = support::sanitize_utf8(front->bundle_id);
-  event.appName = front->name.empty() ? "Unknown" : support::sanitize_utf8(front->name);
-  event.windowTitle = clean(platform.focused_window_title(front->pid));
-  if (tracking::is_browser_app(event.bundleId)) {
-    event.url = clean(platform.browser_address(front->pid, event.bundleId));
-    event.viewportBounds = viewport.get(platform, front->pid, event.bundleId);
+  event.bundle_id = support::sanitize_utf8(front->bundle_id);
+  event.app_name = front->name.empty() ? "Unknown" : support::sanitize_utf8(front->name);
+  event.window_title = clean(platform.focused_window_title(front->pid));
+  if (tracking::is_browser_app(event.bundle_id)) {
+    event.url = clean(platform.browser_address(front->pid, event.bundle_id));
+    event.viewport_bounds = viewport.get(platform, front->pid, event.bundle_id);
   }
   return event;
+}
+
+std::optional<services::activity_tracker::CurrentApp> front_app_for_tracker(platform::Platform& platform) {
+  auto front = get_frontmost_app(platform, observer_caches().viewport);
+  if (!front) return std::nullopt;
+  return services::activity_tracker::CurrentApp{front->app_name, front->bundle_id, 0, front->window_title, std::nullopt};
 }
 
 }  // namespace tamrix::event_loops

@@ -30,12 +30,13 @@
 #include "event_loops/focus_events.h"
 #include "event_loops/page_area.h"
 #include "platform/platform.h"
+#include "services/activity_tracker/tracker.h"
 
 namespace tamrix::event_loops {
 
 struct CurrentAppEntry {
-  std::string bundleId;
-  std::string appName;
+  std::string bundle_id;
+  std::string app_name;
   uint32_t pid = 0;
 };
 
@@ -150,5 +151,9 @@ void run_app_observer_thread(platform::Platform& platform, AppObserver& observer
 // The application in front as an AppSwitch event, with title, address and
 // page area; writes no cache.
 std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, ViewportCache& viewport);
+
+// The application in front for the tracker's first session: name, bundle
+// identifier and window title of get_frontmost_app, over the shared caches.
+std::optional<services::activity_tracker::CurrentApp> front_app_for_tracker(platform::Platform& platform);
 
 }  // namespace tamrix::event_loops

@@ -19,7 +19,7 @@ void run_break_reminder_check(AppState& state, shell::Shell& shell) {
   shell.spawn_task([&shell, title = notice->title, body = notice->body] { shell.notify(title, body, "default"); });
   log::info("tamrix_lib::event_loops::break_reminder_check", "\u2705 [BREAK] Notification #{} sent - '{}' - {} ({} min total)",
             notice->number, notice->title, app_name.value_or("an app"), notice->minutes);
-  tracker->break_reminder.last_notification_time = support::clock().now_ms();
+  services::activity_tracker::note_break_notice_sent(tracker->break_reminder, support::clock().now_ms());
 }
 
 }  // namespace tamrix::event_loops

@@ -15,10 +15,7 @@ void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms
   const int64_t at = at_ms != 0 ? at_ms : support::clock().now_ms();
   if (state.browser_tracker.read()->bundle_id) {
     auto tabs = state.browser_tracker.write();
-    if (services::browser_tracker::end_browser_session(*tabs, db, at)) {
-      tabs->bundle_id.reset();
-      tabs->app_name.reset();
-    }
+    if (services::browser_tracker::end_browser_session(*tabs, db, at)) services::browser_tracker::forget_browser_app(*tabs);
   }
   if (state.project_tracker.read()->bundle_id)
     services::project_tracker::end_project_session(*state.project_tracker.write(), db, at);

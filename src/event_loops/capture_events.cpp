@@ -25,9 +25,9 @@ std::string_view event_type(FocusEventKind kind) {
 
 Json focus_changed_payload(const FocusEvent& e, int64_t timestamp) {
   Json j = Json::object();
-  j["appName"] = e.appName;
-  j["bundleId"] = e.bundleId;
-  j["windowTitle"] = or_null(e.windowTitle);
+  j["appName"] = e.app_name;
+  j["bundleId"] = e.bundle_id;
+  j["windowTitle"] = or_null(e.window_title);
   j["eventType"] = event_type(e.kind);
   j["timestamp"] = timestamp;
   return j;

@@ -41,21 +41,21 @@ std::string debug_bounds(const std::optional<ViewportBounds>& bounds);
 struct FocusEvent {
   FocusEventKind kind = FocusEventKind::AppSwitch;
   uint32_t pid = 0;
-  std::string bundleId;
-  std::string appName;
-  std::optional<std::string> windowTitle;
+  std::string bundle_id;
+  std::string app_name;
+  std::optional<std::string> window_title;
   std::optional<std::string> url;  // browsers only
-  std::optional<ViewportBounds> viewportBounds;  // browsers only
+  std::optional<ViewportBounds> viewport_bounds;  // browsers only
   // A browser's AppSwitch sent before its address was read: the address
   // follows in an event of its own, so the title stands for nothing.
-  bool urlPending = false;
+  bool url_pending = false;
   int64_t at_ms = 0;  // ms since the epoch when the change happened; 0: when handled
 };
 
 // The second queue's element: the event unchanged and an application path
 // that nothing fills.
 struct ForwardedFocusEvent : FocusEvent {
-  std::optional<std::string> appPath;
+  std::optional<std::string> app_path;
 };
 
 // Where observers send: empty until capture start-up fills it; the first

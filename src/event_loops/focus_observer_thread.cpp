@@ -1,17 +1,16 @@
 #include "event_loops/focus_observer_thread.h"
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "commands/goals/validators/blocking.h"
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
 #include "lib/app_state.h"
-#include "services/activity_tracker/break_reminder.h"
 #include "services/activity_tracker/sessions.h"
-#include "services/browser_tracker/domain.h"
 #include "services/browser_tracker/tracker.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
+#include "services/pomodoro_timer/lifecycle.h"
 #include "services/pomodoro_timer/records.h"
 #include "services/project_tracker/tracker.h"
 #include "shell/shell.h"
@@ -20,6 +19,7 @@
 #include "support/json.h"
 #include "support/log.h"
 #include "tracking/classification.h"
+#include "tracking/domain.h"
 #include "tracking/extraction.h"
 #include "tracking/project_discovery.h"
 #include "tracking/sub_app.h"
@@ -50,17 +50,6 @@ void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const s
   pomodoro::link_app_session(*state.capture_pool, *view.session_id, *sub_session_id, blocked);
 }
 
-// Records the new sub-application in the tracker; the break timer restarts
-// when it changed while tracking.
-void set_sub_app(at::ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
-                 std::optional<int64_t> sub_session_id) {
-  if (at::on_sub_app_change(tracker.break_reminder, sub_app) && tracker.is_tracking)
-    at::start_break_timer(tracker.break_reminder);
-  tracker.sub_app = sub_app;
-  tracker.sub_app_context = std::move(context);
-  tracker.current_sub_session_id = sub_session_id;
-}
-
 }  // namespace
 
 bool is_ignored_for_tracking(std::string_view bundle_id) {
@@ -74,7 +63,7 @@ void FocusObserver::handle(const ForwardedFocusEvent& event) {
     log_event(event);
     if (event.kind == FocusEventKind::NothingInFront) {
       if (state_) end_open_sessions(*state_, *baselines_, event.at_ms);
-    } else if (is_ignored_for_tracking(event.bundleId)) {
+    } else if (is_ignored_for_tracking(event.bundle_id)) {
       if (state_ && event.kind == FocusEventKind::AppSwitch) handle_ignored(*state_, event);
     } else if (state_) {
       handle_tracked(*state_, event);
@@ -88,184 +77,238 @@ void FocusObserver::handle(const ForwardedFocusEvent& event) {
 }
 
 void FocusObserver::log_event(const ForwardedFocusEvent& e) {
-  const bool repeated = e.windowTitle == last_title_;
+  const bool repeated = e.window_title == last_title_;
   switch (e.kind) {
     case FocusEventKind::AppSwitch:
-      log::info(kTarget, "App switch: {} ({}) - window: {}", e.appName, e.bundleId,
-                support::debug_optional(e.windowTitle));
+      log::info(kTarget, "App switch: {} ({}) - window: {}", e.app_name, e.bundle_id,
+                support::debug_optional(e.window_title));
       break;
     case FocusEventKind::WindowSwitch:
-      if (!repeated) log::info(kTarget, "Window switch in {}: {}", e.appName, support::debug_optional(e.windowTitle));
+      if (!repeated) log::info(kTarget, "Window switch in {}: {}", e.app_name, support::debug_optional(e.window_title));
       break;
     case FocusEventKind::TitleChanged:
-      if (!repeated) log::info(kTarget, "Title changed in {}: {}", e.appName, support::debug_optional(e.windowTitle));
+      if (!repeated) log::info(kTarget, "Title changed in {}: {}", e.app_name, support::debug_optional(e.window_title));
       break;
     case FocusEventKind::UrlChanged:
-      log::info(kTarget, "URL changed in {}: {}", e.appName, support::debug_optional(e.url));
+      log::info(kTarget, "URL changed in {}: {}", e.app_name, support::debug_optional(e.url));
       break;
     case FocusEventKind::NothingInFront:
       log::info(kTarget, "Nothing in front - sessions closed until an application comes to the front");
       break;
   }
-  last_title_ = e.windowTitle;
+  last_title_ = e.window_title;
 }
 
-void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e) {
-  const std::string& bundle = e.bundleId;
-  const bool app_switch = e.kind == FocusEventKind::AppSwitch;
-  const bool had_app = state.activity_tracker.read()->current_app.has_value();
-  const bool ide = tracking::is_ide_app(bundle);
-  const bool browser = tracking::is_browser_app(bundle);
+namespace {
 
+// What one tracked event has worked out so far, step by step.
+struct Road {
+  AppState& state;
+  shell::Shell& shell;
+  InputBaselines& baselines;
+  const ForwardedFocusEvent& e;
+  bool app_switch = e.kind == FocusEventKind::AppSwitch;
+  bool ide = tracking::is_ide_app(e.bundle_id);
+  bool browser = tracking::is_browser_app(e.bundle_id);
+  bool had_app = false;
   std::optional<tracking::extraction::ProjectTitle> project_title;
-  if (ide && e.windowTitle) project_title = tracking::extraction::extract_project_name(*e.windowTitle);
+  pomodoro::FocusedApp focused;
+  pomodoro::FocusCheck view;
+  std::optional<commands::goals::LimitBlock> limit;
+
+  database::Pool& db() const { return *state.capture_pool; }
+};
+
+void note_app_being_left(Road& r) { r.had_app = r.state.activity_tracker.read()->current_app.has_value(); }
+
+// The IDE's project, the browser's domain or page title, and its category.
+void work_out_sub_app(Road& r) {
+  const auto& e = r.e;
+  if (r.ide && e.window_title) r.project_title = tracking::extraction::extract_project_name(*e.window_title);
   // A browser whose address is still being read is not keyed by its title.
-  const std::optional<std::string> sub_app =
-      tracking::sub_app_of(bundle, browser && e.urlPending ? std::nullopt : e.windowTitle, e.url);
-
-  auto& db = *state.capture_pool;
-  const std::string category = types::defaults::resolve_category(db, bundle, sub_app);
-
-  pomodoro::FocusedApp focused{e.appName, bundle, sub_app, category, std::nullopt};
-  if (e.viewportBounds && browser) {
-    const auto& b = *e.viewportBounds;
-    focused.page_area = shell::Rect{b.x, b.y, b.width, b.height};
+  auto sub_app = tracking::sub_app_of(e.bundle_id, r.browser && e.url_pending ? std::nullopt : e.window_title, e.url);
+  std::string category = types::defaults::resolve_category(r.db(), e.bundle_id, sub_app);
+  r.focused = pomodoro::FocusedApp{e.app_name, e.bundle_id, std::move(sub_app), std::move(category), std::nullopt};
+  if (e.viewport_bounds && r.browser) {
+    const auto& b = *e.viewport_bounds;
+    r.focused.page_area = shell::Rect{b.x, b.y, b.width, b.height};
   }
-  const pomodoro::FocusCheck view = pomodoro::decide_focus(state, focused);
+}
 
-  // A limit overlay shown for another target comes down; its block stays.
+void ask_pomodoro(Road& r) { r.view = pomodoro::decide_focus(r.state.pomodoro_timer, r.focused); }
+
+// A limit overlay shown for another target comes down; its block stays.
+void hide_limit_overlay_of_other_target(Road& r) {
   std::optional<std::pair<std::string, std::optional<std::string>>> shown_block;
   {
-    auto block = state.current_limit_block.read();
+    auto block = r.state.current_limit_block.read();
     if (*block) shown_block.emplace((*block)->bundle_id, (*block)->sub_app);
   }
-  if (shown_block && (shown_block->first != bundle || shown_block->second != sub_app))
-    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
+  if (shown_block && (shown_block->first != r.e.bundle_id || shown_block->second != r.focused.sub_app))
+    shell::hide_if_present(r.shell, shell::kLimitOverlay);
+}
 
-  std::optional<commands::goals::LimitBlock> limit;
-  if (!view.decision && !view.stopped)
-    limit = commands::goals::validators::check_limit_blocking(db, bundle, e.appName, sub_app);
+void check_usage_limit(Road& r) {
+  if (!r.view.decision && !r.view.stopped)
+    r.limit = commands::goals::validators::check_limit_blocking(r.db(), r.e.bundle_id, r.e.app_name, r.focused.sub_app);
+}
 
-  if (view.decision && !view.stopped) {
-    pomodoro::cover_focused_app(state, shell_, focused, view);
-  } else if (limit) {
-    *state.current_limit_block.write() = *limit;
-    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
-    app_setup::OverlayPlacement placement = app_setup::Maximized{};
-    if (focused.page_area) placement = app_setup::PageArea{*focused.page_area};
-    app_setup::show_limit_overlay(shell_, placement);
-    shell_.emit("limit:blocked", limit_blocked_payload(*limit));
-  } else if (!view.stopped) {
-    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
-    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
-    state.current_limit_block.write()->reset();
+// The pomodoro's cover, else the limit's, else neither overlay; a stopped
+// pomodoro leaves every overlay as it is.
+void show_verdict(Road& r) {
+  if (r.view.decision && !r.view.stopped) {
+    pomodoro::cover_focused_app(r.state.pomodoro_timer, r.shell, r.focused, r.view);
+  } else if (r.limit) {
+    *r.state.current_limit_block.write() = *r.limit;
+    shell::hide_if_present(r.shell, shell::kPomodoroOverlay);
+    shell::OverlayPlacement placement = shell::Maximized{};
+    if (r.focused.page_area) placement = shell::PageArea{*r.focused.page_area};
+    shell::show_limit_overlay(r.shell, placement);
+    r.shell.emit("limit:blocked", limit_blocked_payload(*r.limit));
+  } else if (!r.view.stopped) {
+    shell::hide_if_present(r.shell, shell::kPomodoroOverlay);
+    shell::hide_if_present(r.shell, shell::kLimitOverlay);
+    r.state.current_limit_block.write()->reset();
   }
+}
 
-  shell_.emit("activity:focus-changed", focus_changed_payload(e, now_ms()));
+void tell_page_focus_changed(Road& r) { r.shell.emit("activity:focus-changed", focus_changed_payload(r.e, now_ms())); }
 
-  if (app_switch) {
-    if (had_app) flush_input(state, *baselines_);
-    else store_input_totals(state, *baselines_);
-    {
-      auto tracker = state.activity_tracker.write();
-      // After the exit's last closes nothing opens again.
-      if (*state.shutdown_flag) return;
-      // A switch the database refused leaves every session as it was:
-      // nothing of this application is opened on top of it.
-      if (!at::switch_app_session(*tracker, db, at::CurrentApp{e.appName, bundle, 0, e.windowTitle, e.appPath},
-                                  e.at_ms))
-        return;
-    }
-    // The switch closed the tab or project row they held, also for the same
-    // application again: its tab or project starts afresh below, never on a
-    // closed row (which a later limit step would extend).
-    if (state.browser_tracker.read()->bundle_id)
-      services::browser_tracker::clear_browser_tracker(*state.browser_tracker.write());
-    if (state.project_tracker.read()->bundle_id)
-      services::project_tracker::clear_project_tracker(*state.project_tracker.write());
-    if (view.links()) {
-      if (view.session_id) {
-        const auto current = state.activity_tracker.read()->current_session_id;
-        const auto linked = state.pomodoro_timer.read()->linkedAppSessionId;
-        if (current && linked != current) {
-          pomodoro::link_app_session(db, *view.session_id, *current, view.decision);
-          state.pomodoro_timer.write()->linkedAppSessionId = current;
-        }
-      }
-    } else {
-      state.pomodoro_timer.write()->linkedAppSessionId.reset();
-    }
+// The input so far goes to the application being left, then its session
+// closes and this one's opens. False when nothing may open: the exit has
+// begun, or the database refused the switch (every session stays as it was).
+bool switch_app_session(Road& r) {
+  if (r.had_app) flush_input(r.state, r.baselines);
+  else store_input_totals(r.state, r.baselines);
+  auto tracker = r.state.activity_tracker.write();
+  // After the exit's last closes nothing opens again.
+  if (*r.state.shutdown_flag) return false;
+  const auto& e = r.e;
+  return at::switch_app_session(*tracker, r.db(), at::CurrentApp{e.app_name, e.bundle_id, 0, e.window_title, e.app_path},
+                                e.at_ms);
+}
+
+// The switch closed the tab or project row they held, also for the same
+// application again: its tab or project starts afresh below, never on a
+// closed row (which a later limit step would extend).
+void start_sub_sessions_afresh(Road& r) {
+  if (r.state.browser_tracker.read()->bundle_id)
+    services::browser_tracker::clear_browser_tracker(*r.state.browser_tracker.write());
+  if (r.state.project_tracker.read()->bundle_id)
+    services::project_tracker::clear_project_tracker(*r.state.project_tracker.write());
+}
+
+void link_app_session_to_pomodoro(Road& r) {
+  if (!r.view.links()) {
+    pomodoro::set_linked_app_session(r.state.pomodoro_timer, std::nullopt);
+    return;
   }
+  if (!r.view.session_id) return;
+  const auto current = r.state.activity_tracker.read()->current_session_id;
+  const auto linked = r.state.pomodoro_timer.read()->linked_app_session_id;
+  if (current && linked != current) {
+    pomodoro::link_app_session(r.db(), *r.view.session_id, *current, r.view.decision);
+    pomodoro::set_linked_app_session(r.state.pomodoro_timer, current);
+  }
+}
 
-  if (ide && project_title && project_title->project_name) {
-    const std::string& project = *project_title->project_name;
-    if (state.activity_tracker.read()->sub_app != project) flush_input(state, *baselines_);
-    // Discovery runs git: never under the tracker's lock.
-    tracking::ProjectInfo discovered;
-    if (services::project_tracker::starts_new_session(*state.project_tracker.read(), project))
-      discovered = tracking::discover_project(project);
-    std::optional<int64_t> project_session;
-    {
-      auto tracker = state.project_tracker.write();
-      if (!services::project_tracker::handle_project_change(*tracker, db, {bundle, e.appName, project, *e.windowTitle},
-                                                            discovered, e.at_ms))
-        return;
-      project_session = tracker->session_id;
-    }
+// The IDE's project session follows the title. False when the database
+// refused the change.
+bool follow_ide_project(Road& r) {
+  if (!r.ide || !r.project_title || !r.project_title->project_name) return true;
+  const auto& e = r.e;
+  const std::string& project = *r.project_title->project_name;
+  if (r.state.activity_tracker.read()->sub_app != project) flush_input(r.state, r.baselines);
+  // Discovery runs git: never under the tracker's lock.
+  tracking::ProjectInfo discovered;
+  if (services::project_tracker::starts_new_session(*r.state.project_tracker.read(), project))
+    discovered = tracking::discover_project(project);
+  std::optional<int64_t> project_session;
+  {
+    auto tracker = r.state.project_tracker.write();
+    if (!services::project_tracker::handle_project_change(*tracker, r.db(), {e.bundle_id, e.app_name, project, *e.window_title},
+                                                          discovered, e.at_ms))
+      return false;
+    project_session = tracker->session_id;
+  }
+  Json context = Json::object();
+  context["fileName"] = optional_text(r.project_title->file_name);
+  at::set_sub_app(*r.state.activity_tracker.write(), project, support::to_json_text(context), project_session);
+  link_sub_session(r.state, r.view, e.bundle_id, project, project_session);
+  return true;
+}
+
+void follow_tab_with_address(Road& r) {
+  const auto& e = r.e;
+  const auto domain = tracking::extract_domain(*e.url);
+  std::optional<int64_t> tab_session;
+  {
+    auto tabs = r.state.browser_tracker.write();
+    if (!services::browser_tracker::handle_domain_change(*tabs, r.db(), e.bundle_id, e.app_name, *e.url, e.window_title,
+                                                         e.at_ms))
+      return;
+    tab_session = tabs->session_id;
     Json context = Json::object();
-    context["fileName"] = optional_text(project_title->file_name);
-    {
-      auto tracker = state.activity_tracker.write();
-      set_sub_app(*tracker, project, support::to_json_text(context), project_session);
-    }
-    link_sub_session(state, view, bundle, project, project_session);
+    context["domain"] = optional_text(domain);
+    context["title"] = e.window_title.value_or("");
+    context["url"] = *e.url;
+    // The one permitted nesting: the browser tracker, then the tracker.
+    at::set_sub_app(*r.state.activity_tracker.write(), domain, support::to_json_text(context), tab_session);
   }
+  link_sub_session(r.state, r.view, e.bundle_id, domain, tab_session);
+  r.shell.emit("activity:tab-changed",
+               tab_changed_payload(e.app_name, e.bundle_id, domain, e.window_title.value_or(""), *e.url, now_ms()));
+}
 
-  if (browser) {
-    if (e.url && !e.url->empty()) {
-      const auto domain = services::browser_tracker::extract_domain(*e.url);
-      std::optional<int64_t> tab_session;
-      {
-        auto tabs = state.browser_tracker.write();
-        if (!services::browser_tracker::handle_domain_change(*tabs, db, bundle, e.appName, *e.url, e.windowTitle, e.at_ms))
-          return;
-        tab_session = tabs->session_id;
-        Json context = Json::object();
-        context["domain"] = optional_text(domain);
-        context["title"] = e.windowTitle.value_or("");
-        context["url"] = *e.url;
-        // The one permitted nesting: the browser tracker, then the tracker.
-        auto tracker = state.activity_tracker.write();
-        set_sub_app(*tracker, domain, support::to_json_text(context), tab_session);
-      }
-      link_sub_session(state, view, bundle, domain, tab_session);
-      shell_.emit("activity:tab-changed",
-                  tab_changed_payload(e.appName, bundle, domain, e.windowTitle.value_or(""), *e.url, now_ms()));
-    } else if (e.windowTitle && !e.urlPending) {
-      if (auto page = tracking::extraction::clean_browser_title(*e.windowTitle)) {
-        std::optional<int64_t> tab_session;
-        {
-          auto tabs = state.browser_tracker.write();
-          if (!services::browser_tracker::handle_tab_without_url(*tabs, db, bundle, e.appName, *page, e.at_ms)) return;
-          tab_session = tabs->session_id;
-        }
-        Json context = Json::object();
-        context["title"] = *page;
-        {
-          auto tracker = state.activity_tracker.write();
-          set_sub_app(*tracker, page, support::to_json_text(context), tab_session);
-        }
-        shell_.emit("activity:tab-changed", tab_changed_payload(e.appName, bundle, page, *page, "", now_ms()));
-      }
-    }
+void follow_tab_without_address(Road& r) {
+  const auto& e = r.e;
+  auto page = tracking::extraction::clean_browser_title(*e.window_title);
+  if (!page) return;
+  std::optional<int64_t> tab_session;
+  {
+    auto tabs = r.state.browser_tracker.write();
+    if (!services::browser_tracker::handle_tab_without_url(*tabs, r.db(), e.bundle_id, e.app_name, *page, e.at_ms)) return;
+    tab_session = tabs->session_id;
   }
+  Json context = Json::object();
+  context["title"] = *page;
+  at::set_sub_app(*r.state.activity_tracker.write(), page, support::to_json_text(context), tab_session);
+  r.shell.emit("activity:tab-changed", tab_changed_payload(e.app_name, e.bundle_id, page, *page, "", now_ms()));
+}
+
+// The browser's tab session follows the address, or the page title while
+// the address is unknown.
+void follow_browser_tab(Road& r) {
+  if (!r.browser) return;
+  if (r.e.url && !r.e.url->empty()) follow_tab_with_address(r);
+  else if (r.e.window_title && !r.e.url_pending) follow_tab_without_address(r);
+}
+
+}  // namespace
+
+void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e) {
+  Road road{state, shell_, *baselines_, e};
+  note_app_being_left(road);
+  work_out_sub_app(road);
+  ask_pomodoro(road);
+  hide_limit_overlay_of_other_target(road);
+  check_usage_limit(road);
+  show_verdict(road);
+  tell_page_focus_changed(road);
+  if (road.app_switch) {
+    if (!switch_app_session(road)) return;
+    start_sub_sessions_afresh(road);
+    link_app_session_to_pomodoro(road);
+  }
+  if (!follow_ide_project(road)) return;
+  follow_browser_tab(road);
 }
 
 void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e) {
   end_open_sessions(state, *baselines_, e.at_ms);
-  if (e.windowTitle == "Tamrix") {
-    app_setup::hide_if_present(shell_, app_setup::kLimitOverlay);
-    app_setup::hide_if_present(shell_, app_setup::kPomodoroOverlay);
+  if (e.window_title == "Tamrix") {
+    shell::hide_if_present(shell_, shell::kLimitOverlay);
+    shell::hide_if_present(shell_, shell::kPomodoroOverlay);
     state.current_limit_block.write()->reset();
   }
   shell_.emit("app:activated", nullptr);

@@ -6,6 +6,7 @@
 #include "lib/app_state.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/break_reminder.h"
+#include "services/activity_tracker/sessions.h"
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"
@@ -40,8 +41,7 @@ void on_resume_from_idle(AppState& state) {
   }
   const auto session = tracker->current_sub_session_id ? tracker->current_sub_session_id : tracker->current_session_id;
   if (!tracker->idle_start || !session) return;
-  const int64_t last_input = *tracker->idle_start;
-  tracker->idle_start.reset();
+  const int64_t last_input = *at::take_idle_start(*tracker);
   const int64_t end = support::clock().now_ms();
   auto conn = state.capture_pool->get_connection();
   try {
@@ -76,8 +76,7 @@ void run_idle_check(AppState& state, platform::Platform& platform) {
               idle_start);
     *state.is_idle.write() = true;
     auto tracker = state.activity_tracker.write();
-    services::activity_tracker::reset_break_timer(tracker->break_reminder);
-    tracker->idle_start = idle_start;
+    services::activity_tracker::note_idle_start(*tracker, idle_start);
     log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", idle_start);
   } else if (idle_ms < threshold && idle) {
     log::info(kIdle, "[IDLE] User resumed from idle (system_idle_ms={}, threshold={})", idle_ms, threshold);

@@ -31,7 +31,9 @@ FlushedInput flush_input(AppState& state, InputBaselines& baselines,
   baselines.clicks = totals.clicks;
   if (flushed.any) {
     if (before_record) before_record(flushed.keystrokes, flushed.clicks);
-    services::activity_tracker::record_input_counts(state, flushed.keystrokes, flushed.clicks);
+    const auto counted = services::activity_tracker::counted_input(*state.settings.read());
+    services::activity_tracker::record_input_counts(state.activity_tracker, *state.capture_pool, counted,
+                                                    flushed.keystrokes, flushed.clicks);
   }
   return flushed;
 }

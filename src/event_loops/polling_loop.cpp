@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "commands/goals/validators/blocking.h"
 #include "database/change_queue.h"
 #include "event_loops/break_reminder_check.h"
@@ -82,7 +82,7 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     flush_and_report();
   }
 
-  services::pomodoro_timer::tick(state_, shell_, &platform_);
+  services::pomodoro_timer::tick(state_.pomodoro_timer, *state_.capture_pool, shell_, &platform_);
 
   if (idle_check_counter_ > 3) {
     run_idle_check(state_, platform_);
@@ -149,11 +149,11 @@ bool PollingLoop::limit_step() {
   // Asked on the main loop, where the answer costs no wait: an overlay on
   // screen is left where it is.
   shell_.run_on_main([&shell = shell_, goal = block->goal.name] {
-    const auto shown = shell.is_window_visible(app_setup::kLimitOverlay);
+    const auto shown = shell.is_window_visible(shell::kLimitOverlay);
     if (shown.value_or(false)) return;
     // A missing overlay is built shown, which is no news.
     if (shown) log::info(kTarget, "Showing limit overlay for {}", goal);
-    app_setup::show_limit_overlay(shell, app_setup::Maximized{});
+    shell::show_limit_overlay(shell, shell::Maximized{});
   });
   shell_.emit("limit:blocked", limit_blocked_payload(*block));
   return true;
@@ -161,7 +161,7 @@ bool PollingLoop::limit_step() {
 
 void PollingLoop::own_app_in_front(bool had_app) {
   const auto front = current_app_.get();
-  if (!front || !is_own_bundle_id(front->bundleId) || !had_app) return;
+  if (!front || !is_own_bundle_id(front->bundle_id) || !had_app) return;
   end_open_sessions(state_, *baselines_);
 }
 

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "app_setup/tray.h"
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "lib/context.h"
 #include "lib/embedded_page.h"
 #include "shell/gtk/gtk_shell.h"
@@ -68,12 +68,12 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
 
     // Intents are carried out in order on the main loop; a question there
     // answers at once.
-    app_setup::show_limit_overlay(s, shell::PageArea{{10, 10, 400, 300}});
+    shell::show_limit_overlay(s, shell::PageArea{{10, 10, 400, 300}});
     s.run_on_main([&s, &overlay_cycle] {
       if (s.is_window_visible("limit-overlay") != true) return;
-      app_setup::hide_if_present(s, app_setup::kLimitOverlay, [&s, &overlay_cycle](shell::Outcome hidden) {
+      shell::hide_if_present(s, shell::kLimitOverlay, [&s, &overlay_cycle](shell::Outcome hidden) {
         if (hidden || s.is_window_visible("limit-overlay") != false) return;
-        app_setup::close_if_present(s, app_setup::kLimitOverlay);
+        shell::close_if_present(s, shell::kLimitOverlay);
         s.run_on_main([&s, &overlay_cycle] { overlay_cycle = !s.is_window_visible("limit-overlay").has_value(); });
       });
     });
@@ -85,7 +85,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
     s.spawn_task([&s, &seen_from_task] {
       // Off the main thread a question waits for the main loop; an intent does not.
       if (!s.is_window_visible("main").has_value()) return;
-      app_setup::show_main_window(s, [&s, &seen_from_task](shell::Outcome shown) {
+      shell::show_main_window(s, [&s, &seen_from_task](shell::Outcome shown) {
         seen_from_task = !shown && s.is_window_visible("main") == true;
       });
     });

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "event_loops/app_observer.h"
 #include "event_loops/capture_startup.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
@@ -45,7 +46,7 @@ CaptureHarness::~CaptureHarness() {
 
 void CaptureHarness::start_tracker() {
   auto tracker = app.state->activity_tracker.write();
-  services::activity_tracker::start_activity_tracker(*tracker, *app.state->capture_pool, &app.platform);
+  services::activity_tracker::start_activity_tracker(*tracker, *app.state->capture_pool, &app.platform, event_loops::front_app_for_tracker);
 }
 
 void CaptureHarness::send(event_loops::FocusEvent event) {
@@ -97,9 +98,9 @@ event_loops::FocusEvent app_switch(std::string bundle_id, std::string name, std:
   event_loops::FocusEvent e;
   e.kind = event_loops::FocusEventKind::AppSwitch;
   e.pid = 100;
-  e.bundleId = std::move(bundle_id);
-  e.appName = std::move(name);
-  e.windowTitle = std::move(title);
+  e.bundle_id = std::move(bundle_id);
+  e.app_name = std::move(name);
+  e.window_title = std::move(title);
   e.url = std::move(url);
   return e;
 }

@@ -1,6 +1,6 @@
 // pomodoro_start, pomodoro_pause, pomodoro_resume, pomodoro_skip_focus,
 // pomodoro_skip_break, pomodoro_stop.
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "commands/pomodoro/commands.h"
 #include "commands/pomodoro/screens.h"
 #include "lib/app_state.h"
@@ -44,7 +44,7 @@ void link_open_app_session(lib::CommandContext& ctx, int64_t pomodoro_session_id
   const std::string category = types::defaults::resolve_category(*app.pool, *bundle_id, sub_app);
   const bool blocked = timer::should_block_app(*app.pomodoro_timer.read(), *bundle_id, sub_app, category);
   timer::link_app_session(*app.pool, pomodoro_session_id, *app_session, blocked);
-  timer::set_linked_app_session(app, app_session);
+  timer::set_linked_app_session(app.pomodoro_timer, app_session);
 }
 
 lib::Reply pomodoro_start(const lib::Args& args, lib::CommandContext& ctx) {
@@ -57,39 +57,39 @@ lib::Reply pomodoro_start(const lib::Args& args, lib::CommandContext& ctx) {
 
   log::info(kTarget, "pomodoro_start called");
   const int64_t now = support::clock().now_ms();
-  const auto started = timer::start(*ctx.state, *config, now);
+  const auto started = timer::start(ctx.state->pomodoro_timer, *ctx.state->pool, *config, now);
   if (started.session_id) link_open_app_session(ctx, *started.session_id);
   note_front_app(ctx);
   return state_reply(ctx.state->pomodoro_timer.read()->state);
 }
 
-lib::Reply pomodoro_pause(const lib::Args&, lib::CommandContext& ctx) { return state_reply(timer::pause(*ctx.state)); }
+lib::Reply pomodoro_pause(const lib::Args&, lib::CommandContext& ctx) { return state_reply(timer::pause(ctx.state->pomodoro_timer)); }
 
 lib::Reply pomodoro_resume(const lib::Args&, lib::CommandContext& ctx) {
-  return state_reply(timer::resume(*ctx.state));
+  return state_reply(timer::resume(ctx.state->pomodoro_timer));
 }
 
 lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_focus called");
-  const auto state = timer::skip_focus(*ctx.state, support::clock().now_ms());
+  const auto state = timer::skip_focus(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
   // Brought forward only: the overlay already covers the screen when it exists.
-  app_setup::raise_if_present(*ctx.shell, app_setup::kPomodoroOverlay);
+  shell::raise_if_present(*ctx.shell, shell::kPomodoroOverlay);
   timer::emit_status_changed(*ctx.shell, state);
   return state_reply(state);
 }
 
 lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_break called");
-  auto state = timer::skip_break(*ctx.state, support::clock().now_ms());
+  auto state = timer::skip_break(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
   if (auto app = services::get_topmost_non_tamrix_app(ctx.platform)) {
     log::info(kTarget, "Skip break: triggering overlay check for app: {}", app->bundle_id);
     if (state.status == timer::status::kRunning) {
-      timer::check_front_app(*ctx.state, *ctx.shell, *ctx.platform, *ctx.state->pool, *app);
+      timer::check_front_app(ctx.state->pomodoro_timer, *ctx.shell, *ctx.platform, *ctx.state->pool, *app);
       // With the names of what it covers now.
       state = ctx.state->pomodoro_timer.read()->state;
     }
   } else {
-    app_setup::hide_if_present(*ctx.shell, app_setup::kPomodoroOverlay);
+    shell::hide_if_present(*ctx.shell, shell::kPomodoroOverlay);
   }
   timer::emit_status_changed(*ctx.shell, state);
   return state_reply(state);
@@ -97,12 +97,12 @@ lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_stop called");
-  const auto state = timer::stop(*ctx.state, support::clock().now_ms());
+  const auto state = timer::stop(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  if (shell.is_window_visible(app_setup::kPomodoroOverlay)) {
-    app_setup::raise_if_present(shell, app_setup::kPomodoroOverlay);
+  if (shell.is_window_visible(shell::kPomodoroOverlay)) {
+    shell::raise_if_present(shell, shell::kPomodoroOverlay);
     timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
   }
   timer::emit_status_changed(shell, state);

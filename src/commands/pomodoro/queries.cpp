@@ -1,7 +1,7 @@
 // pomodoro_get_state, pomodoro_dismiss, pomodoro_get_sessions,
 // pomodoro_get_today_sessions, pomodoro_get_session_intervals,
 // pomodoro_get_session_app_usage.
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "commands/pomodoro/commands.h"
 #include "commands/pomodoro/history.h"
 #include "commands/pomodoro/screens.h"
@@ -23,11 +23,11 @@ lib::Reply pomodoro_get_state(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_dismiss(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_dismiss called");
-  const auto state = timer::dismiss(*ctx.state, support::clock().now_ms());
+  const auto state = timer::dismiss(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  app_setup::close_if_present(shell, app_setup::kPomodoroOverlay);
+  shell::close_if_present(shell, shell::kPomodoroOverlay);
   timer::emit_status_changed(shell, state);
   return lib::Reply::ok(timer::state_to_json(state));
 }

@@ -54,9 +54,7 @@ void reopen_browser_tab(AppState& state) {
     services::browser_tracker::handle_tab_without_url(*tabs, *state.capture_pool, *bundle_id, *app_name, tab->title);
   }
   // The one permitted nesting: the browser tracker, then the tracker.
-  auto tracker = state.activity_tracker.write();
-  if (tracker->current_app && tracker->current_app->bundle_id == *bundle_id && !tracker->current_sub_session_id)
-    tracker->current_sub_session_id = tabs->session_id;
+  services::activity_tracker::adopt_sub_session(*state.activity_tracker.write(), *bundle_id, tabs->session_id);
 }
 
 // The project row is among the deleted ones: the next project change opens

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands/tracker/capture_commands.h"
+#include "event_loops/app_observer.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/tracker.h"
@@ -18,7 +19,8 @@ lib::Reply tracker_start(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "tracker_start called");
   {
     auto tracker = ctx.state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *ctx.state->capture_pool, ctx.platform);
+    services::activity_tracker::start_activity_tracker(*tracker, *ctx.state->capture_pool, ctx.platform,
+                                                         event_loops::front_app_for_tracker);
   }
   try {
     ctx.state->tracker_polling.start(ctx.state->activity_tracker);
@@ -35,8 +37,7 @@ lib::Reply tracker_stop(const lib::Args&, lib::CommandContext& ctx) {
   {
     auto browser = ctx.state->browser_tracker.write();
     services::browser_tracker::end_browser_session(*browser, *ctx.state->capture_pool);
-    browser->bundle_id.reset();
-    browser->app_name.reset();
+    services::browser_tracker::forget_browser_app(*browser);
   }
   services::activity_tracker::stop_activity_tracker(*ctx.state->activity_tracker.write(), *ctx.state->capture_pool);
   return lib::Reply::ok(true);

@@ -44,6 +44,8 @@ int64_t total_ms(const BreakReminder& reminder, int64_t now) {
   return (reminder.accumulated_secs + (now - *reminder.start_time) / 1000) * 1000;
 }
 
+void note_break_notice_sent(BreakReminder& reminder, int64_t now) { reminder.last_notification_time = now; }
+
 std::optional<BreakNotice> due_break_notice(const BreakReminder& reminder, int64_t threshold, int64_t now,
                                             const std::optional<std::string>& app_name) {
   if (!reminder.start_time) {

@@ -41,4 +41,7 @@ struct BreakNotice {
 std::optional<BreakNotice> due_break_notice(const BreakReminder& reminder, int64_t threshold_ms, int64_t now,
                                             const std::optional<std::string>& app_name);
 
+// The reminder was posted at `now`.
+void note_break_notice_sent(BreakReminder& reminder, int64_t now);
+
 }  // namespace tamrix::services::activity_tracker

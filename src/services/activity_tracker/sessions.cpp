@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "database/change.h"
 #include "database/change_queue.h"
 #include "database/rows.h"
-#include "event_loops/app_observer.h"
-#include "lib/app_state.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/break_reminder.h"
 #include "support/clock.h"
@@ -183,7 +182,7 @@ std::optional<std::string> app_session_context(const CurrentApp& app, const std:
 }
 
 void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
-                            bool open_front_session) {
+                            FrontApp front) {
   if (tracker.is_tracking) return;
   tracker.is_tracking = true;
   log::info(kTracker, "Activity tracker starting...");
@@ -192,10 +191,8 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
     return;
   }
   for (auto& app : get_running_apps(*platform)) tracker.running_apps[app.bundle_id] = app;
-  if (open_front_session) {
-    if (auto front = event_loops::get_frontmost_app(*platform, event_loops::observer_caches().viewport))
-      open_session(tracker, pool, CurrentApp{front->appName, front->bundleId, 0, front->windowTitle, std::nullopt},
-                   support::clock().now_ms());
+  if (front) {
+    if (auto app = front(*platform)) open_session(tracker, pool, std::move(*app), support::clock().now_ms());
   }
   log::info(kTracker, "Activity tracker started");
 }
@@ -288,6 +285,18 @@ void forget_open_rows(ActivityTracker& tracker) {
   tracker.idle_start.reset();
 }
 
+void adopt_sub_session(ActivityTracker& tracker, const std::string& bundle_id, std::optional<int64_t> session_id) {
+  if (tracker.current_app && tracker.current_app->bundle_id == bundle_id && !tracker.current_sub_session_id)
+    tracker.current_sub_session_id = session_id;
+}
+
+void note_idle_start(ActivityTracker& tracker, int64_t start) {
+  reset_break_timer(tracker.break_reminder);
+  tracker.idle_start = start;
+}
+
+std::optional<int64_t> take_idle_start(ActivityTracker& tracker) { return std::exchange(tracker.idle_start, std::nullopt); }
+
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {
   auto& st = conn.cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
   st.bind(1, end);
@@ -322,16 +331,17 @@ int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t
   return conn.last_insert_id();
 }
 
-void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) {
-  if (keystrokes == 0 && clicks == 0) return;
-  {
-    auto settings = state.settings.read();
-    if (!settings->trackKeystrokes) keystrokes = 0;
-    if (!settings->trackMouseClicks) clicks = 0;
-  }
+CountedInput counted_input(const types::AppSettings& settings) {
+  return {settings.trackKeystrokes, settings.trackMouseClicks};
+}
+
+void record_input_counts(const support::Guarded<ActivityTracker>& guarded, database::Pool& pool,
+                         CountedInput counted, uint64_t keystrokes, uint64_t clicks) {
+  if (!counted.keystrokes) keystrokes = 0;
+  if (!counted.clicks) clicks = 0;
   if (keystrokes == 0 && clicks == 0) return;
 
-  auto tracker = state.activity_tracker.read();
+  auto tracker = guarded.read();
   if (!tracker->current_app) return;
   const int64_t timestamp = support::clock().now_ms();
   // Keys and clicks belong to the tab or project in front, else to the
@@ -362,8 +372,16 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
     if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
     return int64_t{0};
   };
-  if (database::session_changes(*state.capture_pool).keep(kRecording, std::move(change)))
+  if (database::session_changes(pool).keep(kRecording, std::move(change)))
     log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
+}
+
+void set_sub_app(ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
+                 std::optional<int64_t> sub_session_id) {
+  if (on_sub_app_change(tracker.break_reminder, sub_app) && tracker.is_tracking) start_break_timer(tracker.break_reminder);
+  tracker.sub_app = sub_app;
+  tracker.sub_app_context = std::move(context);
+  tracker.current_sub_session_id = sub_session_id;
 }
 
 void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform) {

@@ -19,27 +19,29 @@
 #include <vector>
 
 #include "database/pool.h"
+#include "support/guarded.h"
+#include "types/settings.h"
 #include "support/json.h"
 #include "services/activity_tracker/tracker.h"
 
-namespace tamrix {
-struct AppState;
-namespace platform {
+namespace tamrix::platform {
 class Platform;
 }
-}  // namespace tamrix
 
 namespace tamrix::services::activity_tracker {
 
 enum class AppEventKind { Activated, Deactivated };
 
+// The application in front as capture's observers see it, if any.
+using FrontApp = std::optional<CurrentApp> (*)(platform::Platform& platform);
+
 // Starts tracking once (later calls do nothing): remembers the running
-// applications and, with `open_front_session`, opens the first session for
-// the one in front. Capture's own start leaves that to its first focus
-// event, so the front application is handled as just focused. A null
-// platform shows nothing running and nothing in front.
+// applications and, given `front`, opens the first session for the one in
+// front. Capture's own start leaves that to its first focus event, so the
+// front application is handled as just focused. A null platform shows
+// nothing running and nothing in front.
 void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
-                            bool open_front_session = true);
+                            FrontApp front);
 
 // Closes the open session (and the sub-application row it names), then
 // opens one for `app`; the break timer restarts with it.
@@ -57,6 +59,14 @@ bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool);
 // writing; the application in front stays, the next switch opens a row.
 void forget_open_rows(ActivityTracker& tracker);
 
+// After the tracked data was cleared and a tab reopened: its row becomes the
+// sub-session of the browser it belongs to when that browser is in front
+// and holds none.
+void adopt_sub_session(ActivityTracker& tracker, const std::string& bundle_id, std::optional<int64_t> session_id);
+// The user went idle at `start`: the break timer restarts from nothing.
+void note_idle_start(ActivityTracker& tracker, int64_t start);
+// The moment the user went idle, now forgotten; none when not idle.
+std::optional<int64_t> take_idle_start(ActivityTracker& tracker);
 // After the tracked data was cleared: the application in front gets a new
 // row from now, without an activation event (it never left the front).
 bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool);
@@ -80,11 +90,24 @@ int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t
 // The moment of a change: `at_ms`, or now when 0; never before `open_since`.
 int64_t moment_of(int64_t at_ms, std::optional<int64_t> open_since);
 
+// Which kinds of presses the settings let be recorded.
+struct CountedInput {
+  bool keystrokes = true;
+  bool clicks = true;
+};
+CountedInput counted_input(const types::AppSettings& settings);
+
 // Writes the presses since the last recording (per kind, 0 for none) as at
 // most two rows in one change, for the application in front, behind the
-// session changes that wait; the settings may turn either kind off. Takes
-// the locks it needs itself and capture's own pool.
-void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks);
+// session changes that wait; `counted` may turn either kind off. Takes the
+// tracker's read lock itself; `pool` is capture's own.
+void record_input_counts(const support::Guarded<ActivityTracker>& tracker, database::Pool& pool,
+                         CountedInput counted, uint64_t keystrokes, uint64_t clicks);
+
+// A new sub-application (web domain, page title or project) and its open
+// row; the break timer restarts when it changed while tracking.
+void set_sub_app(ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
+                 std::optional<int64_t> sub_session_id);
 
 // Forgets running applications that have quit since the start.
 void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform);

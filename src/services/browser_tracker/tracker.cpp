@@ -3,7 +3,7 @@
 #include "database/change.h"
 #include "database/change_queue.h"
 #include "services/activity_tracker/sessions.h"
-#include "services/browser_tracker/domain.h"
+#include "tracking/domain.h"
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
@@ -78,7 +78,7 @@ bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const s
                           const std::string& app_name, const std::string& url,
                           const std::optional<std::string>& title, int64_t at_ms) {
   const int64_t now = activity_tracker::moment_of(at_ms, tracker.session_start);
-  const auto domain = extract_domain(url);
+  const auto domain = tracking::extract_domain(url);
   const std::string page_title = title.value_or("");
   remember_browser(tracker, bundle_id, app_name);
   if (tracker.current_tab && tracker.current_tab->domain == domain) {
@@ -111,6 +111,11 @@ bool end_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t 
   if (!database::keep_closing(pool, kLifecycle, open, at, close_open_tab)) return false;
   forget_tab(tracker);
   return true;
+}
+
+void forget_browser_app(BrowserTracker& tracker) {
+  tracker.bundle_id.reset();
+  tracker.app_name.reset();
 }
 
 void clear_browser_tracker(BrowserTracker& tracker) { tracker = BrowserTracker{}; }

@@ -48,6 +48,8 @@ bool handle_tab_without_url(BrowserTracker& tracker, database::Pool& pool, const
 
 // Closes the open row and forgets the tab; bundle_id and app_name stay.
 bool end_browser_session(BrowserTracker& tracker, database::Pool& pool, int64_t at_ms = 0);
+// The browser left the front: its bundle identifier and name go, the rest stays.
+void forget_browser_app(BrowserTracker& tracker);
 // Forgets everything without writing (the row was closed with the app
 // session, or the tracked data was cleared).
 void clear_browser_tracker(BrowserTracker& tracker);

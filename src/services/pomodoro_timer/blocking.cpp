@@ -79,7 +79,7 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
   if (s != status::kRunning) return false;
 
   const std::string id(bundle_id);
-  if (timer.allowedApps.count(id)) {
+  if (timer.allowed_apps.count(id)) {
     const auto& targets = timer.state.config.allowedTargets;
     auto it = std::find_if(targets.begin(), targets.end(),
                            [&](const PomodoroAllowedTarget& t) { return t.type == "app" && t.value == bundle_id; });
@@ -88,27 +88,27 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
       return false;
     return true;
   }
-  return timer.allowedCategories.count(ascii_lower(category)) == 0;
+  return timer.allowed_categories.count(ascii_lower(category)) == 0;
 }
 
 PomodoroBlockedPayload screen_payload(std::string title, std::string_view status, uint64_t remaining_seconds,
                                       bool is_long_break) {
   PomodoroBlockedPayload p;
-  p.appName = std::move(title);
-  p.isLongBreak = is_long_break;
-  p.remainingSeconds = remaining_seconds;
+  p.app_name = std::move(title);
+  p.is_long_break = is_long_break;
+  p.remaining_seconds = remaining_seconds;
   p.status = std::string(status);
   return p;
 }
 
 Json blocked_payload_to_json(const PomodoroBlockedPayload& p) {
   Json j = Json::object();
-  j["appName"] = p.appName;
-  j["bundleId"] = p.bundleId;
-  j["isLongBreak"] = p.isLongBreak;
-  j["remainingSeconds"] = p.remainingSeconds;
+  j["appName"] = p.app_name;
+  j["bundleId"] = p.bundle_id;
+  j["isLongBreak"] = p.is_long_break;
+  j["remainingSeconds"] = p.remaining_seconds;
   j["status"] = p.status;
-  if (p.has_sub_app) j["subApp"] = p.subApp ? Json(*p.subApp) : Json(nullptr);
+  if (p.has_sub_app) j["subApp"] = p.sub_app ? Json(*p.sub_app) : Json(nullptr);
   return j;
 }
 

@@ -28,13 +28,13 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
 // written (null when empty) only for a blocked application, never for the
 // phase screens.
 struct PomodoroBlockedPayload {
-  std::string appName;
-  std::string bundleId;
-  bool isLongBreak = false;
-  uint64_t remainingSeconds = 0;
+  std::string app_name;
+  std::string bundle_id;
+  bool is_long_break = false;
+  uint64_t remaining_seconds = 0;
   std::string status;
   bool has_sub_app = false;
-  std::optional<std::string> subApp;
+  std::optional<std::string> sub_app;
 };
 Json blocked_payload_to_json(const PomodoroBlockedPayload& payload);
 

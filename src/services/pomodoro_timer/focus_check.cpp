@@ -1,7 +1,6 @@
 #include "services/pomodoro_timer/focus_check.h"
 
-#include "app_setup/windows.h"
-#include "lib/app_state.h"
+#include "shell/windows.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "support/debug_format.h"
@@ -15,16 +14,16 @@ namespace tamrix::services::pomodoro_timer {
 
 bool FocusCheck::links() const { return status == status::kRunning || status == status::kBreak; }
 
-FocusCheck decide_focus(AppState& app, const FocusedApp& focused) {
+FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& focused) {
   FocusCheck check;
   {
-    auto t = app.pomodoro_timer.read();
+    auto t = timer.read();
     check.decision = should_block_app(*t, focused.bundle_id, focused.sub_app, focused.category);
     check.status = t->state.status;
     check.remaining_seconds = t->state.remainingSeconds;
     check.is_long_break = t->state.isLongBreak;
     check.manually_stopped = t->state.manuallyStopped;
-    check.session_id = t->sessionId;
+    check.session_id = t->session_id;
     log::info("tamrix_lib::event_loops::focus_observer_thread",
               "Pomodoro blocking check: app={}, sub_app={}, category={}, status={}, should_block={}",
               focused.bundle_id, support::debug_optional(focused.sub_app), focused.category, check.status,
@@ -35,12 +34,12 @@ FocusCheck decide_focus(AppState& app, const FocusedApp& focused) {
   return check;
 }
 
-void cover_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused, const FocusCheck& check) {
-  app_setup::OverlayPlacement placement = app_setup::Maximized{};
-  if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = app_setup::PageArea{*focused.page_area};
-  app_setup::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
+void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& focused, const FocusCheck& check) {
+  shell::OverlayPlacement placement = shell::Maximized{};
+  if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = shell::PageArea{*focused.page_area};
+  shell::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
   {
-    auto t = app.pomodoro_timer.write();
+    auto t = timer.write();
     t->state.blockedAppName = focused.app_name;
     t->state.blockedSubApp = focused.sub_app;
   }
@@ -48,15 +47,15 @@ void cover_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& foc
                        true, focused.sub_app});
 }
 
-FocusCheck check_focused_app(AppState& app, shell::Shell& shell, const FocusedApp& focused) {
-  FocusCheck check = decide_focus(app, focused);
+FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& focused) {
+  FocusCheck check = decide_focus(timer, focused);
   if (check.stopped || !check.decision) return check;
   check.blocks = true;
-  cover_focused_app(app, shell, focused, check);
+  cover_focused_app(timer, shell, focused, check);
   return check;
 }
 
-void check_front_app(AppState& app, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
                      const platform::Application& front) {
   const auto sanitized = [](const std::optional<std::string>& text) -> std::optional<std::string> {
     if (!text) return std::nullopt;
@@ -71,8 +70,8 @@ void check_front_app(AppState& app, shell::Shell& shell, platform::Platform& pla
     url = sanitized(platform.browser_address(front.pid, focused.bundle_id));
   focused.sub_app = tracking::sub_app_of(focused.bundle_id, title, url);
   focused.category = types::defaults::resolve_category(pool, focused.bundle_id, focused.sub_app);
-  const FocusCheck check = check_focused_app(app, shell, focused);
-  if (!check.blocks && !check.stopped) app_setup::hide_if_present(shell, app_setup::kPomodoroOverlay);
+  const FocusCheck check = check_focused_app(timer, shell, focused);
+  if (!check.blocks && !check.stopped) shell::hide_if_present(shell, shell::kPomodoroOverlay);
 }
 
 }  // namespace tamrix::services::pomodoro_timer

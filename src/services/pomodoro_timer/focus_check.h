@@ -12,14 +12,12 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "services/pomodoro_timer/state.h"
 #include "shell/shell.h"
 
-namespace tamrix {
-struct AppState;
-namespace database {
+namespace tamrix::database {
 class Pool;
 }
-}  // namespace tamrix
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -49,20 +47,20 @@ struct FocusCheck {
 
 // The decision alone, from one reading of the timer, logged. `blocks` stays
 // false: covering is the caller's next step, after the other overlays.
-FocusCheck decide_focus(AppState& state, const FocusedApp& app);
+FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& app);
 
 // Covers the application with the "Focus Mode" overlay, records the blocked
 // names and tells the overlay.
-void cover_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app, const FocusCheck& check);
+void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& app, const FocusCheck& check);
 
 // Both steps: decides, and covers when the decision blocks.
-FocusCheck check_focused_app(AppState& state, shell::Shell& shell, const FocusedApp& app);
+FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& app);
 
 // A focus phase has begun while `front` was in front. No focus change will
 // say so (the overlay holds the focus), so the decision is made now, from
 // its focused window's title and address: a blocked application is covered
 // and named, an allowed one is uncovered.
-void check_front_app(AppState& state, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
                      const platform::Application& front);
 
 }  // namespace tamrix::services::pomodoro_timer

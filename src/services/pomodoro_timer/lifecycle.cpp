@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "lib/app_state.h"
 #include "services/pomodoro_timer/records.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -35,13 +34,13 @@ SessionTotals totals_of(const PomodoroState& s) {
 
 // A start over a pomodoro closes that pomodoro's own rows, so none stays
 // "running" to be mistaken for the new one later.
-void close_previous(AppState& app, PomodoroTimer& t, int64_t now) {
-  if (!t.sessionId) return;
+void close_previous(database::Pool& pool, PomodoroTimer& t, int64_t now) {
+  if (!t.session_id) return;
   const bool active = is_active(t.state);
   const uint64_t spent = book_partial_phase(t.state);
-  if (active && t.currentIntervalId) skip_interval(*app.pool, *t.currentIntervalId, static_cast<int64_t>(spent) * 1000, now);
-  close_session_row(*app.pool, *t.sessionId, active ? "cancelled" : "completed", now, totals_of(t.state));
-  log::info(kTarget, "Previous pomodoro session {} closed as {}", *t.sessionId, active ? "cancelled" : "completed");
+  if (active && t.current_interval_id) skip_interval(pool, *t.current_interval_id, static_cast<int64_t>(spent) * 1000, now);
+  close_session_row(pool, *t.session_id, active ? "cancelled" : "completed", now, totals_of(t.state));
+  log::info(kTarget, "Previous pomodoro session {} closed as {}", *t.session_id, active ? "cancelled" : "completed");
 }
 
 void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
@@ -52,24 +51,24 @@ void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
   s.startTime = now;
   s.remainingSeconds = length_of(config.durationSeconds);
   t.state = std::move(s);
-  t.sessionId.reset();
-  t.currentIntervalId.reset();
-  t.linkedAppSessionId.reset();
-  t.focusIntervalSeq = 1;
-  t.breakIntervalSeq = 0;
+  t.session_id.reset();
+  t.current_interval_id.reset();
+  t.linked_app_session_id.reset();
+  t.focus_interval_seq = 1;
+  t.break_interval_seq = 0;
 
   size_t apps = 0, categories = 0;
   for (const auto& target : config.allowedTargets) {
     if (target.type == "app") ++apps;
     if (target.type == "category") ++categories;
   }
-  t.allowedApps.clear();
-  t.allowedCategories.clear();
-  t.allowedApps.reserve(apps);
-  t.allowedCategories.reserve(categories);
+  t.allowed_apps.clear();
+  t.allowed_categories.clear();
+  t.allowed_apps.reserve(apps);
+  t.allowed_categories.reserve(categories);
   for (const auto& target : config.allowedTargets) {
-    if (target.type == "app") t.allowedApps.insert(target.value);
-    if (target.type == "category") t.allowedCategories.insert(ascii_lower(target.value));
+    if (target.type == "app") t.allowed_apps.insert(target.value);
+    if (target.type == "category") t.allowed_categories.insert(ascii_lower(target.value));
   }
 }
 
@@ -103,27 +102,27 @@ std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& in, std
   return c;
 }
 
-StartResult start(AppState& app, const PomodoroConfig& config, int64_t now) {
-  auto t = app.pomodoro_timer.write();
-  close_previous(app, *t, now);
+StartResult start(SharedTimer& timer, database::Pool& pool, const PomodoroConfig& config, int64_t now) {
+  auto t = timer.write();
+  close_previous(pool, *t, now);
   reset(*t, config, now);
   log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.durationSeconds,
             config.breakSeconds, config.longBreakSeconds, config.sessionsBeforeLongBreak);
 
-  auto inserted = insert_session_row(*app.pool, t->state.config, now);
+  auto inserted = insert_session_row(pool, t->state.config, now);
   if (!inserted.id) {
     // The timer runs all the same; without a row its phases write no intervals.
     log::error("tamrix_lib::commands::pomodoro::lifecycle", "Failed to create pomodoro session: {}", inserted.error);
     return {t->state, std::nullopt};
   }
-  t->sessionId = inserted.id;
-  t->currentIntervalId = create_interval(*app.pool, *inserted.id, IntervalType::Focus, t->focusIntervalSeq,
+  t->session_id = inserted.id;
+  t->current_interval_id = create_interval(pool, *inserted.id, IntervalType::Focus, t->focus_interval_seq,
                                          static_cast<int64_t>(config.durationSeconds) * 1000, now);
   return {t->state, inserted.id};
 }
 
-PomodoroState pause(AppState& app) {
-  auto t = app.pomodoro_timer.write();
+PomodoroState pause(SharedTimer& timer) {
+  auto t = timer.write();
   if (t->state.status == status::kRunning) {
     t->state.status = std::string(status::kPaused);
     t->state.pausedAt = support::clock().now_ms();
@@ -132,8 +131,8 @@ PomodoroState pause(AppState& app) {
   return t->state;
 }
 
-PomodoroState resume(AppState& app) {
-  auto t = app.pomodoro_timer.write();
+PomodoroState resume(SharedTimer& timer) {
+  auto t = timer.write();
   if (t->state.status == status::kPaused) {
     t->state.status = std::string(status::kRunning);
     t->state.pausedAt.reset();
@@ -142,8 +141,8 @@ PomodoroState resume(AppState& app) {
   return t->state;
 }
 
-PomodoroState skip_focus(AppState& app, int64_t now) {
-  auto t = app.pomodoro_timer.write();
+PomodoroState skip_focus(SharedTimer& timer, database::Pool& pool, int64_t now) {
+  auto t = timer.write();
   auto& s = t->state;
   if (s.status != status::kRunning) return s;
 
@@ -161,19 +160,19 @@ PomodoroState skip_focus(AppState& app, int64_t now) {
   log::info(kTarget, "Started {}s {} break after skipping focus", s.remainingSeconds, s.isLongBreak ? "long" : "short");
   PomodoroState copy = s;
 
-  if (t->sessionId) {
-    t->breakIntervalSeq += 1;
-    if (t->currentIntervalId)
-      skip_interval(*app.pool, *t->currentIntervalId, static_cast<int64_t>(focused) * 1000, now);
-    t->currentIntervalId =
-        create_interval(*app.pool, *t->sessionId, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
-                        t->breakIntervalSeq, static_cast<int64_t>(s.remainingSeconds) * 1000, now);
+  if (t->session_id) {
+    t->break_interval_seq += 1;
+    if (t->current_interval_id)
+      skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(focused) * 1000, now);
+    t->current_interval_id =
+        create_interval(pool, *t->session_id, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
+                        t->break_interval_seq, static_cast<int64_t>(s.remainingSeconds) * 1000, now);
   }
   return copy;
 }
 
-PomodoroState skip_break(AppState& app, int64_t now) {
-  auto t = app.pomodoro_timer.write();
+PomodoroState skip_break(SharedTimer& timer, database::Pool& pool, int64_t now) {
+  auto t = timer.write();
   auto& s = t->state;
   if (s.status != status::kBreak) return s;
 
@@ -196,27 +195,27 @@ PomodoroState skip_break(AppState& app, int64_t now) {
   log::info(kTarget, "Break skipped, started work session {}", s.currentSessionNumber);
   PomodoroState copy = s;
 
-  if (t->sessionId) {
-    t->focusIntervalSeq += 1;
-    if (t->currentIntervalId)
-      skip_interval(*app.pool, *t->currentIntervalId, static_cast<int64_t>(skipped) * 1000, now);
-    t->currentIntervalId = create_interval(*app.pool, *t->sessionId, IntervalType::Focus, t->focusIntervalSeq,
+  if (t->session_id) {
+    t->focus_interval_seq += 1;
+    if (t->current_interval_id)
+      skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(skipped) * 1000, now);
+    t->current_interval_id = create_interval(pool, *t->session_id, IntervalType::Focus, t->focus_interval_seq,
                                            static_cast<int64_t>(s.config.durationSeconds) * 1000, now);
   }
   return copy;
 }
 
-PomodoroState stop(AppState& app, int64_t now) {
+PomodoroState stop(SharedTimer& timer, database::Pool& pool, int64_t now) {
   PomodoroState copy;
   std::optional<int64_t> interval;
   std::optional<int64_t> session;
   uint64_t spent = 0;
   {
-    auto t = app.pomodoro_timer.write();
+    auto t = timer.write();
     auto& s = t->state;
     const std::string before = s.status;
     spent = book_partial_phase(s);
-    interval = std::exchange(t->currentIntervalId, std::nullopt);
+    interval = std::exchange(t->current_interval_id, std::nullopt);
     if (before == status::kRunning)
       log::info(kTarget, "Stopping during focus: added {}s, total focus: {}s", spent, s.totalFocusSecondsSpent);
     else if (before == status::kBreak)
@@ -225,22 +224,22 @@ PomodoroState stop(AppState& app, int64_t now) {
     s.manuallyStopped = true;
     log::info(kTarget, "Pomodoro stopped (early completion, manually_stopped=true)");
     copy = s;
-    session = t->sessionId;
+    session = t->session_id;
     log::info(kTarget, "Pomodoro state after stop: status={}", copy.status);
   }
   // A paused focus phase records the focus time it had when it was paused.
-  if (interval) skip_interval(*app.pool, *interval, static_cast<int64_t>(spent) * 1000, now);
-  set_linked_app_session(app, std::nullopt);
-  if (session) close_session_row(*app.pool, *session, "cancelled", now, totals_of(copy));
+  if (interval) skip_interval(pool, *interval, static_cast<int64_t>(spent) * 1000, now);
+  set_linked_app_session(timer, std::nullopt);
+  if (session) close_session_row(pool, *session, "cancelled", now, totals_of(copy));
   return copy;
 }
 
-PomodoroState dismiss(AppState& app, int64_t now) {
+PomodoroState dismiss(SharedTimer& timer, database::Pool& pool, int64_t now) {
   PomodoroState copy;
   SessionTotals totals;
   std::optional<int64_t> session;
   {
-    auto t = app.pomodoro_timer.write();
+    auto t = timer.write();
     auto& s = t->state;
     totals = totals_of(s);
     if (s.status == status::kCompleted) {
@@ -256,16 +255,16 @@ PomodoroState dismiss(AppState& app, int64_t now) {
       log::info(kTarget, "Pomodoro session dismissed");
     }
     copy = s;
-    t->linkedAppSessionId.reset();
-    session = t->sessionId;
+    t->linked_app_session_id.reset();
+    session = t->session_id;
     log::info(kTarget, "Pomodoro state after dismiss: status={}", copy.status);
   }
-  if (session) close_session_row(*app.pool, *session, "completed", now, totals);
+  if (session) close_session_row(pool, *session, "completed", now, totals);
   return copy;
 }
 
-void set_linked_app_session(AppState& app, std::optional<int64_t> app_session_id) {
-  app.pomodoro_timer.write()->linkedAppSessionId = app_session_id;
+void set_linked_app_session(SharedTimer& timer, std::optional<int64_t> app_session_id) {
+  timer.write()->linked_app_session_id = app_session_id;
 }
 
 }  // namespace tamrix::services::pomodoro_timer

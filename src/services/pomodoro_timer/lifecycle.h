@@ -8,11 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "database/pool.h"
 #include "services/pomodoro_timer/state.h"
-
-namespace tamrix {
-struct AppState;
-}
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -29,22 +26,22 @@ struct StartResult {
 // the first focus interval. A pomodoro that was still going is closed first
 // ("cancelled", its open interval "skipped"); one that had completed but was
 // not dismissed is closed "completed".
-StartResult start(AppState& state, const PomodoroConfig& config, int64_t now);
+StartResult start(SharedTimer& timer, database::Pool& pool, const PomodoroConfig& config, int64_t now);
 
-PomodoroState pause(AppState& state);
-PomodoroState resume(AppState& state);
-PomodoroState skip_focus(AppState& state, int64_t now);
-PomodoroState skip_break(AppState& state, int64_t now);
+PomodoroState pause(SharedTimer& timer);
+PomodoroState resume(SharedTimer& timer);
+PomodoroState skip_focus(SharedTimer& timer, database::Pool& pool, int64_t now);
+PomodoroState skip_break(SharedTimer& timer, database::Pool& pool, int64_t now);
 
 // Ends the pomodoro early: books the time spent in the phase, "completed"
 // with manuallyStopped, skips the open interval, and closes its own session
 // row as "cancelled".
-PomodoroState stop(AppState& state, int64_t now);
+PomodoroState stop(SharedTimer& timer, database::Pool& pool, int64_t now);
 // Returns a completed timer to "idle" and closes its own session row as
 // "completed" while that row is still running (in every status).
-PomodoroState dismiss(AppState& state, int64_t now);
+PomodoroState dismiss(SharedTimer& timer, database::Pool& pool, int64_t now);
 
 // Remembers the app session last linked, so it is linked once.
-void set_linked_app_session(AppState& state, std::optional<int64_t> app_session_id);
+void set_linked_app_session(SharedTimer& timer, std::optional<int64_t> app_session_id);
 
 }  // namespace tamrix::services::pomodoro_timer

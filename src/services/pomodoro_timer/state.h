@@ -1,7 +1,7 @@
 #pragma once
 // The pomodoro timer as one record: the public state the page sees and the
 // private half (row ids, allow-list sets, interval counters) that the tick,
-// the commands and the blocking decision share under AppState's lock.
+// the commands and the blocking decision share under the timer's own lock.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "support/guarded.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -60,14 +61,17 @@ struct PomodoroState {
 
 struct PomodoroTimer {
   PomodoroState state;
-  std::optional<int64_t> sessionId;  // pomodoro_sessions row; absent when its insert failed
-  std::optional<int64_t> currentIntervalId;
-  std::optional<int64_t> linkedAppSessionId;  // so each app session is linked once
-  std::unordered_set<std::string> allowedApps;
-  std::unordered_set<std::string> allowedCategories;  // ASCII lower case
-  uint32_t focusIntervalSeq = 0;
-  uint32_t breakIntervalSeq = 0;
+  std::optional<int64_t> session_id;  // pomodoro_sessions row; absent when its insert failed
+  std::optional<int64_t> current_interval_id;
+  std::optional<int64_t> linked_app_session_id;  // so each app session is linked once
+  std::unordered_set<std::string> allowed_apps;
+  std::unordered_set<std::string> allowed_categories;  // ASCII lower case
+  uint32_t focus_interval_seq = 0;
+  uint32_t break_interval_seq = 0;
 };
+
+// The timer as the application holds it, behind its own lock.
+using SharedTimer = support::Guarded<PomodoroTimer>;
 
 // Length in seconds of the phase that `state.status` counts down: the focus
 // length while running (or paused), else the current break's length.

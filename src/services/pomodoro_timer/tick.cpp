@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "database/change.h"
-#include "lib/app_state.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
@@ -68,7 +67,7 @@ void log_phase_end(const std::string& old_status, const PomodoroState& s) {
 // takes the new ids only once both are written. When the database refuses
 // the rows (their session row is gone), the phase moves on without them;
 // any other failure answers false and changes nothing.
-bool write_intervals(AppState& app, PomodoroTimer& t, const PomodoroState& s, int64_t old_length, int64_t now) {
+bool write_intervals(database::Pool& pool, PomodoroTimer& t, const PomodoroState& s, int64_t old_length, int64_t now) {
   struct Next {
     IntervalType type;
     uint32_t sequence;
@@ -76,40 +75,40 @@ bool write_intervals(AppState& app, PomodoroTimer& t, const PomodoroState& s, in
   };
   std::optional<Next> next;
   if (s.status == status::kRunning) {
-    next = Next{IntervalType::Focus, t.focusIntervalSeq + 1, static_cast<int64_t>(s.config.durationSeconds) * 1000};
+    next = Next{IntervalType::Focus, t.focus_interval_seq + 1, static_cast<int64_t>(s.config.durationSeconds) * 1000};
   } else if (s.status == status::kBreak) {
     const int32_t length = s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds;
-    next = Next{s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak, t.breakIntervalSeq + 1,
+    next = Next{s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak, t.break_interval_seq + 1,
                 static_cast<int64_t>(length) * 1000};
   }
-  const auto ended = t.currentIntervalId;
+  const auto ended = t.current_interval_id;
   std::optional<int64_t> opened;
-  const auto written = database::write_change(*app.capture_pool, kHelpers, [&](database::Connection& conn) {
+  const auto written = database::write_change(pool, kHelpers, [&](database::Connection& conn) {
         if (ended)
           database::step(kHelpers, fmt::format("Failed to complete interval {}: ", *ended),
                          [&] { complete_interval(conn, *ended, old_length * 1000, now); });
         if (next)
           opened = database::step(kHelpers, "Failed to create interval: ", [&] {
-            return insert_interval(conn, *t.sessionId, next->type, next->sequence, next->planned_ms, now);
+            return insert_interval(conn, *t.session_id, next->type, next->sequence, next->planned_ms, now);
           });
       });
   if (!written) {
     if (!written.refused) return false;
-    t.currentIntervalId.reset();
+    t.current_interval_id.reset();
     return true;
   }
   if (ended) log::info(kHelpers, "Completed interval {} with {}ms", *ended, old_length * 1000);
   if (next) {
     log::info(kHelpers, "Created {} interval #{} for session {}", interval_type_text(next->type), next->sequence,
-              *t.sessionId);
-    (next->type == IntervalType::Focus ? t.focusIntervalSeq : t.breakIntervalSeq) = next->sequence;
+              *t.session_id);
+    (next->type == IntervalType::Focus ? t.focus_interval_seq : t.break_interval_seq) = next->sequence;
   }
-  t.currentIntervalId = opened;
+  t.current_interval_id = opened;
   return true;
 }
 
 void close_overlay(shell::Shell& shell) {
-  app_setup::close_if_present(shell, app_setup::kPomodoroOverlay);
+  shell::close_if_present(shell, shell::kPomodoroOverlay);
 }
 
 }  // namespace
@@ -124,13 +123,13 @@ std::optional<std::string> tray_title(const std::string& s, uint64_t remaining, 
   return std::nullopt;
 }
 
-void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
+void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platform::Platform* platform) {
   const int64_t now = support::clock().now_ms();
   PomodoroState snapshot;
   bool counting = false;
   bool changed = false;
   {
-    auto t = app.pomodoro_timer.write();
+    auto t = timer.write();
     const std::string old_status = t->state.status;
     const int64_t old_length = phase_length(t->state);
     counting = old_status == status::kRunning || old_status == status::kBreak;
@@ -139,7 +138,7 @@ void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
     changed = next.status != old_status;
     // A phase change whose rows cannot be written does not happen: the timer
     // stays as it was and the next run tries again.
-    if (changed && t->sessionId && !write_intervals(app, *t, next, old_length, now)) return;
+    if (changed && t->session_id && !write_intervals(pool, *t, next, old_length, now)) return;
     t->state = std::move(next);
     if (changed) log_phase_end(old_status, t->state);
     snapshot = t->state;
@@ -149,7 +148,7 @@ void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
 
   // A command may have changed the status since; the tray and the overlay
   // follow the status as it is now.
-  const std::string current = app.pomodoro_timer.read()->state.status;
+  const std::string current = timer.read()->state.status;
   if (auto title = tray_title(current, snapshot.remainingSeconds, snapshot.isLongBreak)) shell.set_tray_title(*title);
 
   if (current == status::kIdle) {
@@ -157,18 +156,18 @@ void tick(AppState& app, shell::Shell& shell, platform::Platform* platform) {
   } else if (!changed) {
     return;
   } else if (current == status::kBreak) {
-    app_setup::show_pomodoro_overlay(shell, "Break Time", app_setup::Maximized{}, false);
+    shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false);
     emit_blocked(shell, screen_payload("Break Time", status::kBreak, snapshot.remainingSeconds, snapshot.isLongBreak));
   } else if (current == status::kCompleted && !snapshot.manuallyStopped) {
-    app_setup::show_pomodoro_overlay(shell, "Congratulations!", app_setup::Maximized{}, false);
+    shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false);
     emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
   } else if (current == status::kRunning) {
     if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {
       log::info(kLoopTarget, "Break ended: triggering overlay check for app: {}", app_in_front->bundle_id);
-      check_front_app(app, shell, *platform, *app.capture_pool, *app_in_front);
+      check_front_app(timer, shell, *platform, pool, *app_in_front);
     } else {
       log::info(kLoopTarget, "Break ended: no target app found, hiding overlay");
-      app_setup::hide_if_present(shell, app_setup::kPomodoroOverlay);
+      shell::hide_if_present(shell, shell::kPomodoroOverlay);
     }
   }
 }

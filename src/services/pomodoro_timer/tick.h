@@ -14,7 +14,9 @@
 #include "services/pomodoro_timer/state.h"
 
 namespace tamrix {
-struct AppState;
+namespace database {
+class Pool;
+}
 namespace platform {
 class Platform;
 }
@@ -34,8 +36,8 @@ std::optional<std::string> tray_title(const std::string& status, uint64_t remain
 
 // The platform answers which application is in front when a break ends; a
 // null one has none. A phase change is one step with its interval rows (on
-// capture's own connection): when they cannot be written the timer stays as
+// `pool`, capture's own): when they cannot be written the timer stays as
 // it was, the failure is logged and the next run tries again.
-void tick(AppState& state, shell::Shell& shell, platform::Platform* platform);
+void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platform::Platform* platform);
 
 }  // namespace tamrix::services::pomodoro_timer

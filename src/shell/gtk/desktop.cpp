@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_setup/autostart_entry.h"
+#include "platform/autostart_entry.h"
 #include "shell/gtk/impl.h"
 
 namespace tamrix::shell::gtk {
@@ -275,16 +275,16 @@ Outcome GtkShell::open_url(std::string_view url) {
 
 Outcome GtkShell::set_launch_at_login(bool enabled) {
   if (!impl_->plugins.count(Plugin::Autostart)) return plugin_missing("autostart");
-  if (!enabled) return app_setup::disable_autostart();
+  if (!enabled) return platform::disable_autostart();
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "Failed to find the program's path: " + ec.message();
-  return app_setup::enable_autostart(program, impl_->login_args);
+  return platform::enable_autostart(program, impl_->login_args);
 }
 
 std::optional<bool> GtkShell::launch_at_login_enabled() {
   if (!impl_->plugins.count(Plugin::Autostart)) return std::nullopt;
-  return app_setup::autostart_enabled();
+  return platform::autostart_enabled();
 }
 
 void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) {

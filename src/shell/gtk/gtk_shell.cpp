@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <keybinder.h>
 
-#include "lib/run.h"
+#include "app_setup/run.h"
 #include "shell/gtk/impl.h"
 #include "support/json.h"
 #include "support/log.h"
@@ -235,12 +235,12 @@ void GtkShell::Impl::ready_event() {
   // A driver works in the view that exists at start; otherwise nothing of the
   // page (nor its web processes) is made before the window is first shown.
   if (automation || context.main_window.visible) {
-    if (!create_view(context.main_window)) lib::fatal("Failed to create the main window");
+    if (!create_view(context.main_window)) app_setup::fatal("Failed to create the main window");
   } else {
     main_deferred = true;
   }
   if (setup) {
-    if (auto failed = setup(self)) lib::fatal("Failed to setup app", *failed);
+    if (auto failed = setup(self)) app_setup::fatal("Failed to setup app", *failed);
   }
 }
 

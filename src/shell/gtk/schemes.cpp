@@ -4,7 +4,7 @@
 #include <libsoup/soup.h>
 
 
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 #include "lib/asset_scope.h"
 #include "shell/gtk/impl.h"
 #include "support/file_read.h"
@@ -74,7 +74,7 @@ void serve_page(WebKitURISchemeRequest* request, gpointer data) {
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   const std::string path = request_path(request);
-  const auto data_dir = app_setup::app_data_dir();
+  const auto data_dir = platform::app_data_dir();
   const auto file = data_dir ? lib::resolve_asset_path(path, *data_dir / impl->context.asset_scope) : std::nullopt;
   if (!file) {
     fail(request, "asset not allowed: " + path);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 #include "support/file_read.h"
 #include "support/utf8.h"
 #include "types/defaults/builtin_tables.h"
@@ -105,7 +105,7 @@ OnceTable<DomainTable>& domain_once() {
 }  // namespace
 
 std::optional<std::filesystem::path> defaults_dir() {
-  auto data = app_setup::app_data_dir();
+  auto data = platform::app_data_dir();
   if (!data) return std::nullopt;
   return *data / "defaults";
 }

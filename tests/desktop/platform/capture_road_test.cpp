@@ -46,7 +46,7 @@ class CaptureRoadTest : public ::testing::Test {
   void start_capture() {
     {
       auto tracker = app->state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform, false);
+      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform, nullptr);
     }
     threads = event_loops::launch_capture_threads(
         {app->shell, *platform, app->state.get(), *slot, caches, [](std::chrono::milliseconds d) {
@@ -247,7 +247,7 @@ TEST_F(CaptureRoadTest, SwitchesDuringASlowAddressReadAreEachReportedAtTheirMome
   }
   ASSERT_EQ(switches.size(), made.size());
   for (size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(switches[i].bundleId, made[i].bundle_id) << i;
+    EXPECT_EQ(switches[i].bundle_id, made[i].bundle_id) << i;
     EXPECT_NEAR(static_cast<double>(switches[i].at_ms), static_cast<double>(made[i].at), 50.0) << i;
   }
 }

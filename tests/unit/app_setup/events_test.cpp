@@ -71,8 +71,8 @@ TEST(WindowEvents, MainGainingFocusTellsThePagesOnce) {
   EXPECT_FALSE(handle_window_event(shell, "main", focus));
   const auto front = event_loops::current_app_cache().get();
   ASSERT_TRUE(front);
-  EXPECT_EQ(front->bundleId, "com.tamrix.app");
-  EXPECT_EQ(front->appName, "Tamrix");
+  EXPECT_EQ(front->bundle_id, "com.tamrix.app");
+  EXPECT_EQ(front->app_name, "Tamrix");
   EXPECT_EQ(front->pid, 0u) << "not the real process id";
   EXPECT_FALSE(handle_window_event(shell, "update-window", focus));
 }

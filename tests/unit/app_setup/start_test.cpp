@@ -15,7 +15,7 @@
 
 #include "lib/assets.h"
 #include "lib/context.h"
-#include "lib/run.h"
+#include "app_setup/run.h"
 #include "shell/host.h"
 #include "support/fake_shell.h"
 #include "support/log.h"
@@ -94,7 +94,7 @@ TEST(StartFlag, OnlyTheExactArgumentCounts) {
       {{"tamrix", std::string("--hidden\0", 9)}, false},
       {{"tamrix", "\xff--hidden"}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(lib::scan_hidden(c.args), c.hidden) << testing::PrintToString(c.args);
+  for (const auto& c : cases) EXPECT_EQ(app_setup::scan_hidden(c.args), c.hidden) << testing::PrintToString(c.args);
 }
 
 TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoopsCode) {
@@ -107,7 +107,7 @@ TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoops
       {
         dup2(2, 1);  // log lines go to standard output; the death test reads standard error
         RecordingHost host(data.path());
-        lib::run({"/usr/bin/tamrix", "--hidden"}, host, lib::AssetTable{}, nullptr);
+        app_setup::run({"/usr/bin/tamrix", "--hidden"}, host, lib::AssetTable{}, nullptr);
       },
       testing::ExitedWithCode(7),
       "tamrix_lib: Starting Tamrix\\.\\.\\..*"
@@ -123,8 +123,8 @@ TEST(StartDeathTest, LibraryLogsPassThroughTheProgramsFilter) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        lib::route_library_logs();
-        lib::route_library_logs();  // a second call must not reach GLib again
+        app_setup::route_library_logs();
+        app_setup::route_library_logs();  // a second call must not reach GLib again
         log::Capture capture("warn");
         g_log("Gtk", G_LOG_LEVEL_WARNING, "no display %d", 1);
         g_log("Gtk", G_LOG_LEVEL_DEBUG, "chatter");
@@ -154,7 +154,7 @@ TEST(StartDeathTest, ASecondCopyOnTheSameDataFolderShowsTheFirstOrEndsAndRecords
 
   const auto second_start = [&] {
     RecordingHost host(data.path());
-    lib::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
+    app_setup::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
   };
   EXPECT_EXIT(second_start(), testing::ExitedWithCode(0), "");
   EXPECT_EQ(shown, 1);

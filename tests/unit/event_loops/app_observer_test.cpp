@@ -84,12 +84,12 @@ TEST_F(Observer, SeedSendsTheFrontApplicationAndDropsItsLateAnnouncement) {
   platform.set_title(42, "main.rs \u2014 api \u2014 Visual Studio Code");
   observer.seed();
   ASSERT_TRUE(cache.get());
-  EXPECT_EQ(cache.get()->bundleId, "com.microsoft.VSCode");
+  EXPECT_EQ(cache.get()->bundle_id, "com.microsoft.VSCode");
   EXPECT_EQ(platform.watches(), (std::vector<std::pair<int64_t, bool>>{{42, false}}));
   auto events = sent();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, FocusEventKind::AppSwitch);
-  EXPECT_EQ(events[0].windowTitle, "main.rs \u2014 api \u2014 Visual Studio Code");
+  EXPECT_EQ(events[0].window_title, "main.rs \u2014 api \u2014 Visual Studio Code");
 
   observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 42, {}}, {}});
   EXPECT_TRUE(sent().empty());
@@ -120,9 +120,9 @@ TEST_F(Observer, ActivationReadsTitleAddressAndPageArea) {
   const auto events = sent();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, FocusEventKind::AppSwitch);
-  EXPECT_EQ(events[0].windowTitle, "Docs - Google Chrome");
+  EXPECT_EQ(events[0].window_title, "Docs - Google Chrome");
   EXPECT_EQ(events[0].url, "https://docs.rs/");
-  EXPECT_EQ(events[0].viewportBounds, (ViewportBounds{0, 85, 1000, 715}));
+  EXPECT_EQ(events[0].viewport_bounds, (ViewportBounds{0, 85, 1000, 715}));
   EXPECT_EQ(platform.watches().back(), (std::pair<int64_t, bool>{7, true}));
   EXPECT_EQ(cache.get()->pid, 7u);
 }
@@ -132,11 +132,11 @@ TEST_F(Observer, ActivationWithoutIdentityChangesNothing) {
   sent();
   observer.handle({Kind::AppActivated, {"Ghost", "", 2, {}}, {}});
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(cache.get()->bundleId, "com.microsoft.VSCode");
+  EXPECT_EQ(cache.get()->bundle_id, "com.microsoft.VSCode");
   EXPECT_EQ(platform.watches().size(), 1u);
   // Without a name the application is still recorded.
   observer.handle({Kind::AppActivated, {"", "com.example.nameless", 3, {}}, {}});
-  EXPECT_EQ(sent().at(0).appName, "Unknown");
+  EXPECT_EQ(sent().at(0).app_name, "Unknown");
 }
 
 TEST_F(Observer, SelfActivationSendsTheProgramWithoutTitle) {
@@ -145,8 +145,8 @@ TEST_F(Observer, SelfActivationSendsTheProgramWithoutTitle) {
   observer.handle({Kind::SelfActivated, {}, {}});
   const auto events = sent();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].appName, "Tamrix");
-  EXPECT_EQ(events[0].windowTitle, std::nullopt);
+  EXPECT_EQ(events[0].app_name, "Tamrix");
+  EXPECT_EQ(events[0].window_title, std::nullopt);
   EXPECT_TRUE(platform.watches().empty());
 }
 
@@ -177,7 +177,7 @@ TEST_F(Observer, TitleChangeRefreshesTheAddressSoTheValueChangeIsDropped) {
   const auto events = sent();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].kind, FocusEventKind::TitleChanged);
-  EXPECT_EQ(events[1].windowTitle, "New page");
+  EXPECT_EQ(events[1].window_title, "New page");
   EXPECT_EQ(events[1].url, "https://c.example/");
 }
 
@@ -190,7 +190,7 @@ TEST_F(Observer, WindowChangesOfOtherApplicationsCarryNoAddress) {
   const auto events = sent();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].kind, FocusEventKind::WindowSwitch);
-  EXPECT_EQ(events[1].windowTitle, "main.rs — api");
+  EXPECT_EQ(events[1].window_title, "main.rs — api");
   EXPECT_EQ(events[1].url, std::nullopt);
 }
 
@@ -198,8 +198,8 @@ TEST_F(Observer, InvalidUtf8FromTheDesktopIsReplaced) {
   platform.set_title(4, std::string("bad \xC3\x28 title"));
   observer.handle({Kind::AppActivated, {"Ed\xFF", "com.example.ed", 4, {}}, {}});
   const auto e = sent().at(0);
-  EXPECT_EQ(e.appName, "Ed\uFFFD");
-  EXPECT_EQ(e.windowTitle, "bad \uFFFD( title");
+  EXPECT_EQ(e.app_name, "Ed\uFFFD");
+  EXPECT_EQ(e.window_title, "bad \uFFFD( title");
 }
 
 // The address was read on the thread that hands over the desktop's
@@ -238,12 +238,12 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
   reads.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}, 1150});
   auto events = sent();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].bundleId, "org.chromium.Chromium");
-  EXPECT_TRUE(events[0].urlPending);
+  EXPECT_EQ(events[0].bundle_id, "org.chromium.Chromium");
+  EXPECT_TRUE(events[0].url_pending);
   EXPECT_EQ(events[0].url, std::nullopt);
   EXPECT_EQ(events[0].at_ms, 1000);
-  EXPECT_EQ(events[1].bundleId, "com.microsoft.VSCode");
-  EXPECT_FALSE(events[1].urlPending);
+  EXPECT_EQ(events[1].bundle_id, "com.microsoft.VSCode");
+  EXPECT_FALSE(events[1].url_pending);
   EXPECT_EQ(events[1].at_ms, 1150);
 
   // Still in front when it comes: the address follows for the tab, dated
@@ -252,7 +252,7 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, FocusEventKind::UrlChanged);
   EXPECT_EQ(events[0].url, "http://127.0.0.1:8000/alpha");
-  EXPECT_EQ(events[0].windowTitle, "Alpha - Chromium");
+  EXPECT_EQ(events[0].window_title, "Alpha - Chromium");
   EXPECT_EQ(events[0].at_ms, 2000);
 
   // A browser that gives no address at all keeps its title as the tab.
@@ -261,7 +261,7 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, FocusEventKind::TitleChanged);
   EXPECT_EQ(events[0].url, std::nullopt);
-  EXPECT_EQ(events[0].windowTitle, "Beta - Firefox");
+  EXPECT_EQ(events[0].window_title, "Beta - Firefox");
   EXPECT_EQ(events[0].at_ms, 3000);
 }
 

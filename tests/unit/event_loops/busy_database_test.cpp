@@ -36,12 +36,12 @@ int64_t focus_ran_out(AppState& state) {
   auto timer = state.pomodoro_timer.write();
   timer->state.status = "running";
   timer->state.remainingSeconds = 0;
-  timer->sessionId = *services::pomodoro_timer::insert_session_row(*state.pool, timer->state.config, 0).id;
-  timer->focusIntervalSeq = 1;
-  timer->currentIntervalId =
-      services::pomodoro_timer::create_interval(*state.pool, *timer->sessionId,
+  timer->session_id = *services::pomodoro_timer::insert_session_row(*state.pool, timer->state.config, 0).id;
+  timer->focus_interval_seq = 1;
+  timer->current_interval_id =
+      services::pomodoro_timer::create_interval(*state.pool, *timer->session_id,
                                                 services::pomodoro_timer::IntervalType::Focus, 1, 1'500'000, 0);
-  return *timer->currentIntervalId;
+  return *timer->current_interval_id;
 }
 
 std::vector<std::string> interval_rows(AppState& state) {

@@ -11,7 +11,7 @@ namespace {
 
 FocusEvent numbered(int i) {
   FocusEvent e;
-  e.windowTitle = std::to_string(i);
+  e.window_title = std::to_string(i);
   return e;
 }
 
@@ -36,11 +36,11 @@ TEST(ObserverQueues, StalledConsumerKeeps2001EventsInOrderAndDropsTheRest) {
   EXPECT_FALSE(first_in.try_send(numbered(-1)));  // full: dropped, never waited for
   // Taking one lets the held event in and frees one place in the first queue.
   auto taken = second_out.receive();
-  EXPECT_EQ(taken->windowTitle, "0");
-  EXPECT_EQ(taken->appPath, std::nullopt);
+  EXPECT_EQ(taken->window_title, "0");
+  EXPECT_EQ(taken->app_path, std::nullopt);
   wait_until([&] { return first_in.queued() == 999; });
   EXPECT_TRUE(first_in.try_send(numbered(2001)));
-  for (int i = 1; i <= 2001; ++i) ASSERT_EQ(second_out.receive()->windowTitle, std::to_string(i));
+  for (int i = 1; i <= 2001; ++i) ASSERT_EQ(second_out.receive()->window_title, std::to_string(i));
   { auto close = std::move(first_in); }
   forwarding.join();
   EXPECT_EQ(second_out.receive(), std::nullopt);

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "lib/app_state.h"
 #include "services/pomodoro_timer/records.h"
 #include "support/capture_harness.h"
@@ -42,7 +42,7 @@ commands::goals::LimitBlock block_for(const std::string& bundle_id) {
 }
 
 void show_overlays(testkit::FakeShell& shell) {
-  for (auto label : {app_setup::kLimitOverlay, app_setup::kPomodoroOverlay}) shell.add_window(std::string(label), true);
+  for (auto label : {shell::kLimitOverlay, shell::kPomodoroOverlay}) shell.add_window(std::string(label), true);
 }
 
 bool visible(testkit::FakeShell& shell, std::string_view label) {
@@ -84,7 +84,7 @@ TEST(FocusRoad, IgnoredApplicationClosesTheSessionsAndLeavesTheBlock) {
   EXPECT_FALSE(h.state().activity_tracker.read()->current_app);
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 1u);
   EXPECT_EQ(payloads(h.app.shell, "activity:focus-changed").size(), 1u);  // TextEdit's only
-  EXPECT_TRUE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_TRUE(visible(h.app.shell, shell::kLimitOverlay));
   EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
 }
 
@@ -98,11 +98,11 @@ TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
   // Another window of the program does not lift it.
   h.send(app_switch("com.tamrix.app", "Tamrix", "Settings"));
   h.settle();
-  EXPECT_TRUE(visible(h.app.shell, app_setup::kPomodoroOverlay));
+  EXPECT_TRUE(visible(h.app.shell, shell::kPomodoroOverlay));
   h.send(app_switch("com.tamrix.app", "Tamrix", "Tamrix"));
   h.settle();
-  EXPECT_FALSE(visible(h.app.shell, app_setup::kPomodoroOverlay));
-  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(visible(h.app.shell, shell::kPomodoroOverlay));
+  EXPECT_FALSE(visible(h.app.shell, shell::kLimitOverlay));
   EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 2u);
 }
@@ -114,7 +114,7 @@ TEST(FocusRoad, SwitchesPostWholeWindowIntentsAndNeverWaitForTheWindowSystem) {
   h.start_tracker();
   limit_goal(h.app, "org.mozilla.firefox");
   auto browser = app_switch("org.mozilla.firefox", "Firefox", "Page - Mozilla Firefox", "https://video.test/a");
-  browser.viewportBounds = ViewportBounds{0, 85, 1440, 815};
+  browser.viewport_bounds = ViewportBounds{0, 85, 1440, 815};
   h.send(browser);
   h.settle();
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
@@ -124,7 +124,7 @@ TEST(FocusRoad, SwitchesPostWholeWindowIntentsAndNeverWaitForTheWindowSystem) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"hide pomodoro-overlay", "show limit-overlay over 0,85 1440x815",
                                       "hide limit-overlay", "hide pomodoro-overlay", "hide limit-overlay"}));
-  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(visible(h.app.shell, shell::kLimitOverlay));
 }
 
 TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
@@ -137,7 +137,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
     timer->state.status = "running";
     timer->state.remainingSeconds = 1200;
     pomodoro_id = *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
-    timer->sessionId = pomodoro_id;
+    timer->session_id = pomodoro_id;
   }
   h.send(app_switch("org.mozilla.firefox", "Firefox"));
   h.settle();
@@ -147,12 +147,12 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_EQ(blocked[0]["appName"], "Firefox");
   EXPECT_EQ(blocked[0]["remainingSeconds"], 1200);
   EXPECT_TRUE(payloads(h.app.shell, "limit:blocked").empty());
-  EXPECT_TRUE(visible(h.app.shell, app_setup::kPomodoroOverlay));
-  EXPECT_EQ(h.app.shell.window(app_setup::kPomodoroOverlay)->spec.title, "Focus Mode");
+  EXPECT_TRUE(visible(h.app.shell, shell::kPomodoroOverlay));
+  EXPECT_EQ(h.app.shell.window(shell::kPomodoroOverlay)->spec.title, "Focus Mode");
   EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
   EXPECT_EQ(h.state().pomodoro_timer.read()->state.blockedAppName, "Firefox");
   const auto app_row = session_rows(h.state(), "app").at(0).id;
-  EXPECT_EQ(h.state().pomodoro_timer.read()->linkedAppSessionId, app_row);
+  EXPECT_EQ(h.state().pomodoro_timer.read()->linked_app_session_id, app_row);
   {
     auto conn = h.state().get_connection();
     auto st = conn->prepare("SELECT pomodoro_session_id, app_session_id, was_blocked FROM pomodoro_app_sessions");
@@ -172,14 +172,14 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_EQ(limits[0]["limitMs"], 0);
   EXPECT_EQ(limits[0].size(), 15u);
   EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
-  EXPECT_TRUE(visible(h.app.shell, app_setup::kLimitOverlay));
-  EXPECT_FALSE(visible(h.app.shell, app_setup::kPomodoroOverlay));
-  EXPECT_FALSE(h.state().pomodoro_timer.read()->linkedAppSessionId);
+  EXPECT_TRUE(visible(h.app.shell, shell::kLimitOverlay));
+  EXPECT_FALSE(visible(h.app.shell, shell::kPomodoroOverlay));
+  EXPECT_FALSE(h.state().pomodoro_timer.read()->linked_app_session_id);
 
   // An application nothing blocks takes both overlays down and the block away.
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
-  EXPECT_FALSE(visible(h.app.shell, app_setup::kLimitOverlay));
+  EXPECT_FALSE(visible(h.app.shell, shell::kLimitOverlay));
   EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
 }
 

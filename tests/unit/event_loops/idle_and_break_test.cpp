@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "event_loops/app_observer.h"
 #include "event_loops/break_reminder_check.h"
 #include "event_loops/idle_detection.h"
 #include "lib/app_state.h"
@@ -23,7 +24,8 @@ class IdleAndBreak : public ::testing::Test {
     support::set_clock(clock);
     app.platform.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 3, {}});
     services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
-                                                       &app.platform);
+                                                       &app.platform,
+                                                       event_loops::front_app_for_tracker);
   }
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 

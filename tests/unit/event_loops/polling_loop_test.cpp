@@ -1,8 +1,9 @@
+#include "event_loops/app_observer.h"
 #include "event_loops/polling_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "support/capture_rows.h"
@@ -21,7 +22,8 @@ class Polling : public ::testing::Test {
         std::make_unique<services::input_monitor::PlatformInputMonitor>(&app.platform);
     app.platform.set_front(platform::Application{"Firefox", "org.mozilla.firefox", 3, {}});
     services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
-                                                       &app.platform);
+                                                       &app.platform,
+                                                       event_loops::front_app_for_tracker);
   }
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 
@@ -60,11 +62,11 @@ TEST_F(Polling, EveryTenthPassWritesTheSessionAndBlocksOverTheLimit) {
   ASSERT_TRUE(limit_firefox_to_nothing());
   EXPECT_EQ(passes(9), 9);
   EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
-  EXPECT_FALSE(app.shell.window(app_setup::kLimitOverlay));
+  EXPECT_FALSE(app.shell.window(shell::kLimitOverlay));
   passes(1);
   EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 9000);
-  ASSERT_TRUE(app.shell.window(app_setup::kLimitOverlay));
-  EXPECT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  ASSERT_TRUE(app.shell.window(shell::kLimitOverlay));
+  EXPECT_TRUE(app.shell.window(shell::kLimitOverlay)->visible);
   EXPECT_TRUE(app.state->current_limit_block.read()->has_value());
   const auto names = app.shell.emitted_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 1);
@@ -170,19 +172,19 @@ TEST_F(Polling, LimitStepChecksOnlyATrackedApplicationOfAnotherProgram) {
 TEST_F(Polling, BlockedApplicationGetsItsOverlayBackButAVisibleOneIsLeftAlone) {
   ASSERT_TRUE(limit_firefox_to_nothing());
   passes(10);
-  ASSERT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  ASSERT_TRUE(app.shell.window(shell::kLimitOverlay)->visible);
   {
     log::Capture logs;
     passes(10);  // still visible: the block is pushed again, the window untouched
     EXPECT_FALSE(logs.contains("Showing limit overlay for"));
   }
-  app.shell.set_visible(app_setup::kLimitOverlay, false);
+  app.shell.set_visible(shell::kLimitOverlay, false);
   {
     log::Capture logs;
     passes(10);
     EXPECT_TRUE(logs.contains("Showing limit overlay for No more"));
   }
-  EXPECT_TRUE(app.shell.window(app_setup::kLimitOverlay)->visible);
+  EXPECT_TRUE(app.shell.window(shell::kLimitOverlay)->visible);
   auto lines = app.shell.intent_lines();
   std::erase(lines, "close pomodoro-overlay");  // the idle timer's, every pass
   EXPECT_EQ(lines, (std::vector<std::string>{"show limit-overlay maximized", "show limit-overlay maximized"}));

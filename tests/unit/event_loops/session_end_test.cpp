@@ -54,7 +54,7 @@ TEST(SessionEnd, EndRequestClosesEverySessionAtTheCurrentTime) {
     const auto sub = session_rows(h.state(), c.sub_type);
     ASSERT_EQ(sub.size(), 1u) << c.what;
     EXPECT_EQ(sub[0].duration_ms, 7'000) << c.what;
-    const std::string name = c.front.appName;
+    const std::string name = c.front.app_name;
     EXPECT_EQ(event_types(h.state()),
               (std::vector<std::string>{"app_activated " + name, "keystroke " + name, "mouse_click " + name,
                                         "app_deactivated " + name}))

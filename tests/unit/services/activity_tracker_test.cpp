@@ -21,6 +21,12 @@ class InputCounts : public ::testing::Test {
     app.state->activity_tracker.write()->current_app = terminal;
   }
 
+  // As capture records them: the settings read first, on their own.
+  void record(uint64_t keystrokes, uint64_t clicks) {
+    const auto counted = counted_input(*app.state->settings.read());
+    record_input_counts(app.state->activity_tracker, *app.state->capture_pool, counted, keystrokes, clicks);
+  }
+
   void refuse(const std::string& type) {
     app.state->get_connection()->execute("CREATE TRIGGER refuse_" + type +
                                          " BEFORE INSERT ON activity_events WHEN NEW.type = '" + type +
@@ -50,7 +56,7 @@ TEST_F(InputCounts, SettingsDecideWhichKindsAreWritten) {
       settings->trackKeystrokes = c.keys_on;
       settings->trackMouseClicks = c.clicks_on;
     }
-    record_input_counts(*app.state, c.keys, c.clicks);
+    record(c.keys, c.clicks);
     std::vector<std::string> got;
     for (const auto& e : event_rows(*app.state)) got.push_back(e.type + " " + e.metadata.value_or("NULL"));
     EXPECT_EQ(got, c.rows) << c.keys << "/" << c.clicks;
@@ -64,7 +70,7 @@ TEST_F(InputCounts, OneFailedInsertStillCommitsTheOther) {
     app.state->get_connection()->execute("DELETE FROM activity_events");
     refuse(refused);
     log::Capture logs("error");
-    EXPECT_NO_THROW(record_input_counts(*app.state, 3, 2)) << refused;
+    EXPECT_NO_THROW(record(3, 2)) << refused;
     const auto events = event_rows(*app.state);
     ASSERT_EQ(events.size(), 1u) << refused;
     EXPECT_NE(events[0].type, refused);
@@ -74,7 +80,7 @@ TEST_F(InputCounts, OneFailedInsertStillCommitsTheOther) {
     EXPECT_EQ(logs.lines().size(), 1u) << refused;
     app.state->get_connection()->execute("DROP TRIGGER refuse_" + refused);
     // The next recording writes both kinds on its own transaction.
-    record_input_counts(*app.state, 1, 1);
+    record(1, 1);
     EXPECT_EQ(event_rows(*app.state).size(), 3u) << refused;
   }
 }

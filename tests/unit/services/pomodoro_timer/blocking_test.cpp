@@ -12,8 +12,8 @@ PomodoroTimer timer_with(std::string status, std::vector<PomodoroAllowedTarget> 
   PomodoroTimer t;
   t.state.status = std::move(status);
   for (const auto& target : targets) {
-    if (target.type == "app") t.allowedApps.insert(target.value);
-    if (target.type == "category") t.allowedCategories.insert(ascii_lower(target.value));
+    if (target.type == "app") t.allowed_apps.insert(target.value);
+    if (target.type == "category") t.allowed_categories.insert(ascii_lower(target.value));
   }
   t.state.config.allowedTargets = std::move(targets);
   return t;

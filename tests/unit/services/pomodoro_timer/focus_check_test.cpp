@@ -29,7 +29,7 @@ TEST(PomodoroFocusCheck, CoversABlockedBrowserPageAndTellsTheOverlay) {
                   .is_ok());
   log::Capture capture("info");
 
-  auto check = timer::check_focused_app(*app.state, app.shell, firefox_on("news.example"));
+  auto check = timer::check_focused_app(app.state->pomodoro_timer, app.shell, firefox_on("news.example"));
   EXPECT_TRUE(check.decision);
   EXPECT_TRUE(check.blocks);
   EXPECT_EQ(check.status, "running");
@@ -55,12 +55,12 @@ TEST(PomodoroFocusCheck, CoversABlockedBrowserPageAndTellsTheOverlay) {
 
   // The allowed page: nothing is shown; capture hides the overlay.
   const size_t events = app.shell.emitted().size();
-  check = timer::check_focused_app(*app.state, app.shell, firefox_on("docs.rs"));
+  check = timer::check_focused_app(app.state->pomodoro_timer, app.shell, firefox_on("docs.rs"));
   EXPECT_FALSE(check.decision || check.blocks || check.stopped);
   EXPECT_EQ(app.shell.emitted().size(), events);
 
   // Anything that is not a browser is covered whole, page area or not.
-  check = timer::check_focused_app(*app.state, app.shell, {"Steam", "com.valvesoftware.Steam", std::nullopt, "Games", kPage});
+  check = timer::check_focused_app(app.state->pomodoro_timer, app.shell, {"Steam", "com.valvesoftware.Steam", std::nullopt, "Games", kPage});
   EXPECT_TRUE(check.blocks);
   EXPECT_TRUE(app.shell.window("pomodoro-overlay")->maximized);
   EXPECT_EQ(app.shell.emitted().back().payload["subApp"], nullptr);
@@ -72,7 +72,7 @@ TEST(PomodoroFocusCheck, AStoppedPomodoroCoversNothingAndHoldsTheLimitCheck) {
   ASSERT_TRUE(app.call("pomodoro_start", {{"input", {{"allowedTargets", Json::array()}}}}).is_ok());
   ASSERT_TRUE(app.call("pomodoro_stop").is_ok());
   const size_t events = app.shell.emitted().size();
-  const auto check = timer::check_focused_app(*app.state, app.shell, firefox_on(std::nullopt));
+  const auto check = timer::check_focused_app(app.state->pomodoro_timer, app.shell, firefox_on(std::nullopt));
   EXPECT_TRUE(check.decision) << "completed blocks, but a stop's end screen waits for the dismiss";
   EXPECT_TRUE(check.stopped);
   EXPECT_FALSE(check.blocks);

@@ -1,13 +1,11 @@
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 
 #include <string>
 
 #include "support/log.h"
 
-namespace tamrix::app_setup {
+namespace tamrix::shell {
 namespace {
-
-using shell::WindowIntent;
 
 constexpr const char* kLifecycleTarget = "tamrix_lib::app_setup::lifecycle";
 
@@ -102,4 +100,4 @@ void show_update_window(shell::Shell& shell, bool main_on_screen, Done done) {
   shell.apply(std::move(show), std::move(done));
 }
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::shell

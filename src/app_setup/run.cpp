@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "app_setup/run.h"
 
 #include <glib.h>
 #include <pthread.h>
@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "app_setup/events.h"
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 #include "app_setup/single_copy.h"
 #include "app_setup/setup.h"
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 #include "database/pool.h"
 #include "lib/app_state.h"
 #include "lib/context.h"
@@ -24,25 +24,25 @@
 #include "shell/host.h"
 #include "support/log.h"
 
-namespace tamrix::lib {
+namespace tamrix::app_setup {
 namespace {
 
 // What the handlers share once the loop runs; it lives until the process ends.
 struct Running {
   bool hidden = false;
-  std::unique_ptr<app_setup::DataFolderClaim> claim;
-  app_setup::SetupResult setup;
+  std::unique_ptr<DataFolderClaim> claim;
+  SetupResult setup;
   std::unique_ptr<platform::Platform> platform;
 };
 
 struct ContextJob {
-  const AssetTable* page;
-  AppContext context;
+  const lib::AssetTable* page;
+  lib::AppContext context;
 };
 
 // The context is one large value built from constants; it gets a thread with
 // a generous stack of its own.
-AppContext build_context_on_big_stack(const AssetTable& page) {
+lib::AppContext build_context_on_big_stack(const lib::AssetTable& page) {
   ContextJob job{&page, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -52,7 +52,7 @@ AppContext build_context_on_big_stack(const AssetTable& page) {
       &thread, &attr,
       [](void* data) -> void* {
         auto* j = static_cast<ContextJob*>(data);
-        j->context = generated_context(*j->page);
+        j->context = lib::generated_context(*j->page);
         return nullptr;
       },
       &job);
@@ -115,7 +115,7 @@ void refuse_start(const std::string& reason) {
   std::_Exit(1);
 }
 
-void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
+void run(const std::vector<std::string>& args, shell::Host& host, const lib::AssetTable& page,
          const PlatformFactory& make_platform) {
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
   route_library_logs();
@@ -124,12 +124,12 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   // Before any file of the folder is opened: a second copy would record
   // the same time again.
   {
-    const auto data_dir = app_setup::app_data_dir();
+    const auto data_dir = platform::app_data_dir();
     if (!data_dir) fatal("Failed to get app data dir");
     std::error_code ec;
     std::filesystem::create_directories(*data_dir, ec);
     if (ec) fatal("Failed to create app data dir", ec.message());
-    auto start = app_setup::claim_data_folder(*data_dir);
+    auto start = claim_data_folder(*data_dir);
     if (start.shown_running_copy) {
       log::info("tamrix_lib", "Tamrix is already running: its window was shown");
       std::fflush(nullptr);
@@ -150,32 +150,33 @@ void run(const std::vector<std::string>& args, shell::Host& host, const AssetTab
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
   host.on_setup([hidden = running.hidden, &host](shell::Shell& shell) {
-    running.claim->serve([&shell] { shell.run_on_main([&shell] { app_setup::show_main_window(shell); }); });
-    return app_setup::setup_app(shell, running.platform.get(), hidden, running.setup,
-                                [&host](const app_setup::StartFailureText& text) {
+    running.claim->serve([&shell] { shell.run_on_main([&shell] { shell::show_main_window(shell); }); });
+    return setup_app(shell, running.platform.get(), hidden, running.setup,
+                                [&host](const StartFailureText& text) {
                                   host.show_error(text.title, text.heading, text.body);
                                 });
   });
   host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
-    const bool prevent = app_setup::handle_window_event(shell, label, event);
-    if (label == app_setup::kMainWindow && running.setup.main_listener_attached)
-      app_setup::main_window_listener(shell, event);
+    const bool prevent = handle_window_event(shell, label, event);
+    if (label == shell::kMainWindow && running.setup.main_listener_attached)
+      main_window_listener(shell, event);
     return prevent;
   });
-  host.on_command([](shell::Shell& shell, CommandCall call) {
-    return dispatch(command_table(), std::move(call), shell, running.setup.state.get(), running.platform.get());
+  host.on_command([](shell::Shell& shell, lib::CommandCall call) {
+    return lib::dispatch(lib::command_table(), std::move(call), shell, running.setup.state.get(),
+                         running.platform.get());
   });
   // Every task command takes a pooled connection; more at once would only wait.
   host.limit_tasks(database::kMaxConnections);
 
-  const AppContext context = build_context_on_big_stack(page);
+  const lib::AppContext context = build_context_on_big_stack(page);
   if (auto failed = host.build(context)) fatal("error while building the application", *failed);
 
   const int code = host.run([](shell::Shell& shell, const shell::RunEvent& event) {
-    return app_setup::handle_run_event(shell, running.setup.state.get(), event);
+    return handle_run_event(shell, running.setup.state.get(), event);
   });
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-}  // namespace tamrix::lib
+}  // namespace tamrix::app_setup

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-namespace tamrix::services::browser_tracker {
+namespace tamrix::tracking {
 
 std::optional<std::string> extract_domain(std::string_view address);
 
-}  // namespace tamrix::services::browser_tracker
+}  // namespace tamrix::tracking

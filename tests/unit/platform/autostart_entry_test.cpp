@@ -1,11 +1,11 @@
-#include "app_setup/autostart_entry.h"
+#include "platform/autostart_entry.h"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 
 using namespace tamrix;
-using namespace tamrix::app_setup;
+using namespace tamrix::platform;
 
 TEST(AutostartEntry, ExecQuotesPathsTheDesktopWouldSplit) {
   const std::pair<const char*, const char*> cases[] = {

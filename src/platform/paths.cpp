@@ -1,4 +1,4 @@
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tamrix::app_setup {
+namespace tamrix::platform {
 
 std::optional<std::filesystem::path> home_dir() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
@@ -27,4 +27,4 @@ std::optional<std::filesystem::path> app_data_dir() {
   return *home / ".local" / "share" / kBundleId;
 }
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::platform

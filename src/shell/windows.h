@@ -10,7 +10,7 @@
 
 #include "shell/shell.h"
 
-namespace tamrix::app_setup {
+namespace tamrix::shell {
 
 inline constexpr std::string_view kMainWindow = "main";
 inline constexpr std::string_view kPomodoroOverlay = "pomodoro-overlay";
@@ -21,10 +21,7 @@ inline constexpr std::string_view kUpdateWindow = "update-window";
 // surfaces over the program in front.
 inline constexpr std::chrono::milliseconds kFrontHold{100};
 
-using shell::FullScreen;
-using shell::Maximized;
-using shell::PageArea;
-using OverlayPlacement = shell::Placement;
+using OverlayPlacement = Placement;
 
 // Runs with the outcome on the main thread; empty: nobody waits for it.
 using Done = std::function<void(shell::Outcome)>;
@@ -61,4 +58,4 @@ void hide_overlays(shell::Shell& shell);
 // program leaves the taskbar when main is not on screen.
 void show_update_window(shell::Shell& shell, bool main_on_screen, Done done);
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::shell

@@ -9,7 +9,7 @@
 
 #include "shell/shell.h"
 
-namespace tamrix::app_setup {
+namespace tamrix::platform {
 
 // $XDG_CONFIG_HOME/autostart (XDG_CONFIG_HOME defaults to ~/.config; a
 // relative value is ignored); nothing without a home folder.
@@ -27,4 +27,4 @@ shell::Outcome disable_autostart();
 // disabled); nothing when it cannot be read.
 std::optional<bool> autostart_enabled();
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::platform

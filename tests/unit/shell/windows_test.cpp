@@ -1,4 +1,4 @@
-#include "app_setup/windows.h"
+#include "shell/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "support/log.h"
 
 using namespace tamrix;
-using namespace tamrix::app_setup;
+using namespace tamrix::shell;
 using testkit::FakeShell;
 
 using Lines = std::vector<std::string>;

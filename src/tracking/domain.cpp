@@ -1,4 +1,4 @@
-#include "services/browser_tracker/domain.h"
+#include "tracking/domain.h"
 
 #include <gio/gio.h>
 #include <glib.h>
@@ -10,7 +10,7 @@
 
 #include "support/utf8.h"
 
-namespace tamrix::services::browser_tracker {
+namespace tamrix::tracking {
 namespace {
 
 struct GFreeDeleter {
@@ -220,4 +220,4 @@ std::optional<std::string> extract_domain(std::string_view raw) {
   return domain;
 }
 
-}  // namespace tamrix::services::browser_tracker
+}  // namespace tamrix::tracking

@@ -1,8 +1,8 @@
-#include "services/browser_tracker/domain.h"
+#include "tracking/domain.h"
 
 #include <gtest/gtest.h>
 
-namespace tamrix::services::browser_tracker {
+namespace tamrix::tracking {
 namespace {
 
 TEST(ExtractDomain, AnswersTheHostAsTheStandardSerialisesIt) {
@@ -61,4 +61,4 @@ TEST(ExtractDomain, InvalidUtf8NeverThrows) {
 }
 
 }  // namespace
-}  // namespace tamrix::services::browser_tracker
+}  // namespace tamrix::tracking

@@ -1,14 +1,14 @@
-#include "app_setup/autostart_entry.h"
+#include "platform/autostart_entry.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "app_setup/paths.h"
+#include "platform/paths.h"
 #include "support/file_write.h"
 
-namespace tamrix::app_setup {
+namespace tamrix::platform {
 namespace {
 
 constexpr const char* kEntryName = "com.tamrix.app.desktop";
@@ -103,4 +103,4 @@ std::optional<bool> autostart_enabled() {
   return true;
 }
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::platform

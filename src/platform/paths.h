@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace tamrix::app_setup {
+namespace tamrix::platform {
 
 inline constexpr const char* kBundleId = "com.tamrix.app";
 
@@ -13,4 +13,4 @@ std::optional<std::filesystem::path> home_dir();
 // a relative value is ignored, as the XDG rules say).
 std::optional<std::filesystem::path> app_data_dir();
 
-}  // namespace tamrix::app_setup
+}  // namespace tamrix::platform

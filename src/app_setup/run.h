@@ -14,8 +14,10 @@ class Host;
 }  // namespace tamrix
 
 namespace tamrix::lib {
-
 struct AssetTable;
+}
+
+namespace tamrix::app_setup {
 
 struct StartOptions {
   bool hidden = false;  // started by launch at login: no window at start
@@ -46,7 +48,7 @@ using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
 // logging exists), the shell's plug-ins and handlers, the compiled-in
 // context, then the shell's event loop. Ends the process with the loop's exit
 // code and runs no clean-up; it never returns.
-[[noreturn]] void run(const std::vector<std::string>& args, shell::Host& host, const AssetTable& page,
+[[noreturn]] void run(const std::vector<std::string>& args, shell::Host& host, const lib::AssetTable& page,
                       const PlatformFactory& make_platform);
 
-}  // namespace tamrix::lib
+}  // namespace tamrix::app_setup

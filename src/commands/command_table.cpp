@@ -1,3 +1,4 @@
+// The dispatcher's one table, made here: only the commands know them all.
 #include "commands/registry.h"
 #include "lib/dispatcher.h"
 
