@@ -1,8 +1,9 @@
 import { subDays } from 'date-fns';
 import { ChevronRight } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
+import { useCommand } from '../../hooks/useCommand';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
 import { getTodayString, shownText, toDateString } from '../../lib/format';
@@ -53,31 +54,17 @@ export function PomodoroHistoryPage() {
 }
 
 export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
-  const [sessions, setSessions] = useState<PomodoroSession[]>([]);
-  const [loading, setLoading] = useState(true);
   const [expandedId, setExpandedId] = useState<number | null>(null);
   const [usage, setUsage] = useState<Map<number, PomodoroAppUsage[]>>(() => new Map());
   const [intervals, setIntervals] = useState<Map<number, PomodoroInterval[]>>(() => new Map());
   const [filter, setFilter] = useState<StatusFilter>('all');
   const [startDate, setStartDate] = useState(() => toDateString(subDays(new Date(), 30)));
   const [endDate, setEndDate] = useState(getTodayString);
-  const latest = useRef(0);
-
-  useEffect(() => {
-    const ticket = ++latest.current;
-    setLoading(true);
-    window.tamrix.pomodoro
-      .getSessions(startDate, endDate)
-      .then(
-        (list) => {
-          if (ticket === latest.current) setSessions(list);
-        },
-        (error) => console.error('Failed to load sessions:', error),
-      )
-      .finally(() => {
-        if (ticket === latest.current) setLoading(false);
-      });
-  }, [startDate, endDate]);
+  const { data: sessions, loading } = useCommand(
+    () => window.tamrix.pomodoro.getSessions(startDate, endDate),
+    [startDate, endDate],
+    { initial: [] as PomodoroSession[], failure: 'Failed to load sessions:' },
+  );
 
   const toggle = (id: number) => {
     if (expandedId === id) {
