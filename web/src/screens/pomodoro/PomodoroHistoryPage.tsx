@@ -6,6 +6,8 @@ import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { useCommand } from '../../hooks/useCommand';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
+import { StatTile } from '../../components/ui/stat-tile';
+import { SegmentedControl, type SegmentOption } from '../../components/ui/segmented-control';
 import { getTodayString, shownText, toDateString } from '../../lib/format';
 import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
@@ -23,11 +25,11 @@ import {
 
 type StatusFilter = 'all' | 'completed' | 'cancelled' | 'running';
 
-const FILTERS: Array<[StatusFilter, string]> = [
-  ['all', 'All'],
-  ['completed', 'Completed'],
-  ['cancelled', 'Cancelled'],
-  ['running', 'Running'],
+const FILTERS: SegmentOption<StatusFilter>[] = [
+  { value: 'all', label: 'All' },
+  { value: 'completed', label: 'Completed' },
+  { value: 'cancelled', label: 'Cancelled' },
+  { value: 'running', label: 'Running' },
 ];
 
 const INTERVAL_TYPES: Record<string, { label: string; className: string }> = {
@@ -119,21 +121,7 @@ export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
             </label>
             <div className="flex flex-col gap-1.5">
               <span className="text-xs font-medium text-muted-foreground">Status</span>
-              <div className="flex flex-wrap gap-1.5">
-                {FILTERS.map(([value, label]) => (
-                  <button
-                    key={value}
-                    type="button"
-                    onClick={() => setFilter(value)}
-                    className={cn(
-                      'h-10 rounded-md border px-3 text-sm',
-                      filter === value ? 'border-primary bg-primary text-primary-foreground' : 'bg-background hover:bg-accent',
-                    )}
-                  >
-                    {label}
-                  </button>
-                ))}
-              </div>
+              <SegmentedControl variant="filled" size="lg" value={filter} options={FILTERS} onChange={setFilter} />
             </div>
           </CardContent>
         </Card>
@@ -167,12 +155,7 @@ export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
 }
 
 function Figure({ value, label, className }: { value: string; label: string; className?: string }) {
-  return (
-    <div className="flex flex-col gap-1">
-      <span className={cn('text-2xl font-semibold tabular-nums', className)}>{value}</span>
-      <span className="text-xs text-muted-foreground">{label}</span>
-    </div>
-  );
+  return <StatTile look="bare" value={value} label={label} valueClassName={className} />;
 }
 
 interface SessionEntryProps {

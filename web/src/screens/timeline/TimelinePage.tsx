@@ -9,7 +9,7 @@ import type { DateRange } from '../../lib/date-range';
 import { formatDuration, getTodayString, shownText, toDateString } from '../../lib/format';
 import type { AppSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
-import { ScreenHeader } from '../shared/ScreenHeader';
+import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { TrackedAppIcon } from '../shared/TrackedAppIcon';
 import { dateLineLabel, firstItemIndexes, groupKey, groupOfItem, groupSessions, headingHour, jumpHour, sessionLines, type TimelineGroup } from './grouping';
 
@@ -160,7 +160,7 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
 
   return (
     <div className="flex h-full flex-col" data-screen="TimelinePage">
-      <ScreenHeader title="Timeline" onBack={onBack}>
+      <ScreenHeader look="plain" title="Timeline" onBack={onBack}>
         <DateRangePicker dateRange={range} onDateRangeChange={setRange} />
       </ScreenHeader>
 
