@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type DependencyList } from 'react';
-import { errorText } from '../lib/goal-commands';
 import { FieldSequence } from '../lib/latest-wins';
+import { errorText } from '../lib/utils';
 
 export interface CommandOptions<I> {
   /** Shown until the first answer (null when not given). */
