@@ -7,7 +7,7 @@
 // Addresses are read away from the thread that hands over the changes, so
 // a slow browser never delays the next switch. A browser's AppSwitch waits
 // for its address up to kAddressWait, or until the next change comes; then
-// it goes without (`urlPending`) and the address, when it comes while the
+// it goes without (`url_pending`) and the address, when it comes while the
 // browser is still in front, follows as a UrlChanged dated at the
 // activation. A browser that has never given an address falls back to its
 // title, as before. Browser title and window changes go out once their
