@@ -23,9 +23,9 @@
 #include "event_loops/polling_loop.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
+#include "quiet_shell.h"
 #include "services/activity_tracker/sessions.h"
 #include "shell/shell.h"
-#include "quiet_shell.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/embedded_page.h"
 #include "app_setup/run.h"
+#include "lib/embedded_page.h"
 #include "platform/linux/linux_platform.h"
 #include "shell/gtk/gtk_shell.h"
 

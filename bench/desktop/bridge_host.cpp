@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app_setup/run.h"
 #include "lib/dispatcher.h"
 #include "lib/embedded_page.h"
-#include "app_setup/run.h"
 #include "platform/linux/linux_platform.h"
 #include "shell/gtk/gtk_shell.h"
 #include "support/json.h"

@@ -3,10 +3,10 @@
 #include <system_error>
 #include <thread>
 
-#include "shell/windows.h"
 #include "event_loops/app_observer.h"
 #include "event_loops/capture_end.h"
 #include "lib/app_state.h"
+#include "shell/windows.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {

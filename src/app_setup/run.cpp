@@ -12,16 +12,16 @@
 #include <string_view>
 
 #include "app_setup/events.h"
-#include "platform/paths.h"
-#include "app_setup/single_copy.h"
 #include "app_setup/setup.h"
-#include "shell/windows.h"
+#include "app_setup/single_copy.h"
 #include "database/pool.h"
 #include "lib/app_state.h"
 #include "lib/context.h"
 #include "lib/dispatcher.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "shell/host.h"
+#include "shell/windows.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {

@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "app_setup/defaults_setup.h"
-#include "platform/paths.h"
+#include "app_setup/run.h"
 #include "app_setup/tray.h"
-#include "shell/windows.h"
 #include "event_loops/capture_startup.h"
 #include "lib/app_state.h"
-#include "app_setup/run.h"
+#include "platform/paths.h"
+#include "shell/windows.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <map>
 
+#include "app_setup/run.h"
 #include "app_setup/tray_icon.h"
 #include "shell/windows.h"
-#include "app_setup/run.h"
 #include "support/log.h"
 
 namespace tamrix::app_setup {

@@ -3,9 +3,9 @@
 // records the last choice made here.
 #include <glib.h>
 
-#include "platform/autostart_entry.h"
 #include "commands/application.h"
 #include "lib/app_state.h"
+#include "platform/autostart_entry.h"
 #include "shell/shell.h"
 #include "support/log.h"
 

@@ -1,8 +1,8 @@
 // window_show, window_hide, window_toggle, window_show_overlay,
 // window_hide_overlay, window_hide_limit_overlay, window_show_goal,
 // window_show_updates. Every window operation's failure text is the reply.
-#include "shell/windows.h"
 #include "commands/application.h"
+#include "shell/windows.h"
 #include "support/log.h"
 
 namespace tamrix::commands {

@@ -1,6 +1,5 @@
 #include "event_loops/focus_observer_thread.h"
 
-#include "shell/windows.h"
 #include "commands/goals/validators/blocking.h"
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
@@ -14,6 +13,7 @@
 #include "services/pomodoro_timer/records.h"
 #include "services/project_tracker/tracker.h"
 #include "shell/shell.h"
+#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/json.h"

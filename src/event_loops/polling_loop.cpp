@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "shell/windows.h"
 #include "commands/goals/validators/blocking.h"
 #include "database/change_queue.h"
 #include "event_loops/break_reminder_check.h"
@@ -14,6 +13,7 @@
 #include "services/activity_tracker/sessions.h"
 #include "services/pomodoro_timer/tick.h"
 #include "shell/shell.h"
+#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"

@@ -1,7 +1,7 @@
 #include "tracking/sub_app.h"
 
-#include "tracking/domain.h"
 #include "tracking/classification.h"
+#include "tracking/domain.h"
 #include "tracking/extraction.h"
 
 namespace tamrix::tracking {

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "app_setup/tray.h"
-#include "shell/windows.h"
 #include "lib/context.h"
 #include "lib/embedded_page.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/windows.h"
 #include "support/temp_dir.h"
 
 using namespace tamrix;

@@ -1,6 +1,5 @@
 // pomodoro_start, pomodoro_pause, pomodoro_resume, pomodoro_skip_focus,
 // pomodoro_skip_break, pomodoro_stop.
-#include "shell/windows.h"
 #include "commands/pomodoro/commands.h"
 #include "commands/pomodoro/screens.h"
 #include "lib/app_state.h"
@@ -10,6 +9,7 @@
 #include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/lifecycle.h"
 #include "services/pomodoro_timer/records.h"
+#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "types/defaults/resolution.h"

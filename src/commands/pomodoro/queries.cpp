@@ -1,13 +1,13 @@
 // pomodoro_get_state, pomodoro_dismiss, pomodoro_get_sessions,
 // pomodoro_get_today_sessions, pomodoro_get_session_intervals,
 // pomodoro_get_session_app_usage.
-#include "shell/windows.h"
 #include "commands/pomodoro/commands.h"
 #include "commands/pomodoro/history.h"
 #include "commands/pomodoro/screens.h"
 #include "lib/app_state.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/lifecycle.h"
+#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "database/pool.h"
-#include "support/guarded.h"
-#include "types/settings.h"
-#include "support/json.h"
 #include "services/activity_tracker/tracker.h"
+#include "support/guarded.h"
+#include "support/json.h"
+#include "types/settings.h"
 
 namespace tamrix::platform {
 class Platform;

@@ -3,10 +3,10 @@
 #include "database/change.h"
 #include "database/change_queue.h"
 #include "services/activity_tracker/sessions.h"
-#include "tracking/domain.h"
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
+#include "tracking/domain.h"
 
 namespace tamrix::services::browser_tracker {
 namespace {

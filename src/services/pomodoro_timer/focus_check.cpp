@@ -1,8 +1,8 @@
 #include "services/pomodoro_timer/focus_check.h"
 
-#include "shell/windows.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
+#include "shell/windows.h"
 #include "support/debug_format.h"
 #include "support/log.h"
 #include "support/utf8.h"

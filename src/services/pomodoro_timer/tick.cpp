@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "shell/windows.h"
 #include "database/change.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/records.h"
+#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 

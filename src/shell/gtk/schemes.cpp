@@ -4,8 +4,8 @@
 #include <libsoup/soup.h>
 
 
-#include "platform/paths.h"
 #include "lib/asset_scope.h"
+#include "platform/paths.h"
 #include "shell/gtk/impl.h"
 #include "support/file_read.h"
 #include "support/log.h"

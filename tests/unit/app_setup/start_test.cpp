@@ -13,9 +13,9 @@
 
 #include "app_setup/single_copy.h"
 
+#include "app_setup/run.h"
 #include "lib/assets.h"
 #include "lib/context.h"
-#include "app_setup/run.h"
 #include "shell/host.h"
 #include "support/fake_shell.h"
 #include "support/log.h"

@@ -7,9 +7,9 @@
 #include <future>
 #include <thread>
 
-#include "shell/windows.h"
 #include "lib/app_state.h"
 #include "services/pomodoro_timer/records.h"
+#include "shell/windows.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
 #include "support/eventually.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/windows.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
+#include "shell/windows.h"
 #include "support/capture_rows.h"
 #include "support/clock.h"
 #include "support/log.h"
