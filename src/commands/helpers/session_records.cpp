@@ -4,6 +4,10 @@ namespace tamrix::commands::helpers {
 
 Json idle_period_to_json(const IdlePeriod& p) { return support::to_json(p); }
 
+void write_idle_periods(Json& object, const std::vector<IdlePeriod>& periods) {
+  object["idlePeriods"] = support::to_json(periods);
+}
+
 Json session_to_json(const AppSession& s) { return support::to_json(s); }
 Json sessions_to_json(const std::vector<AppSession>& sessions) { return support::to_json(sessions); }
 

@@ -96,6 +96,8 @@ struct ActivityEvent {
 };
 
 Json idle_period_to_json(const IdlePeriod& period);
+// Adds the member "idlePeriods" to `object`.
+void write_idle_periods(Json& object, const std::vector<IdlePeriod>& periods);
 
 Json session_to_json(const AppSession& session);
 Json sessions_to_json(const std::vector<AppSession>& sessions);
