@@ -7,7 +7,8 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { LoadingScreen } from '../components/LoadingScreen';
-import { loadIcons } from '../components/ui/app-icon';
+import { useCommand } from '../hooks/useCommand';
+import { loadIcons } from '../hooks/useAppIcon';
 import { useAccessibilityPermission } from '../hooks/useAccessibilityPermission';
 import type { DateRange } from '../lib/date-range';
 import { getTodayString } from '../lib/format';
@@ -104,7 +105,6 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
   const hasAccessibility = useAccessibilityPermission();
 
-  const [settingsLoaded, setSettingsLoaded] = useState(false);
   const [runningSummaryLoads, setRunningSummaryLoads] = useState(0);
   const [todaySummary, setTodaySummary] = useState<DailySummary | null>(null);
   const [productivityScore, setProductivityScore] = useState<ProductivityScore | null>(null);
@@ -113,7 +113,13 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const [historyData, setHistoryData] = useState<DailySummary[]>([]);
   const [selectedDate, setSelectedDate] = useState<string>(() => getTodayString());
   const [dateRange, setDateRangeState] = useState<DateRange>(todayRange);
-  const [settings, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
+  // Start: no screen mounts before the settings answer (or fail to).
+  const settingsLoad = useCommand(() => window.tamrix.settings.getAll(), [], {
+    initial: DEFAULT_SETTINGS,
+    failure: 'Failed to load settings:',
+  });
+  const { data: settings, setData: setSettings } = settingsLoad;
+  const settingsLoaded = !settingsLoad.loading;
   const [goalsProgress, setGoalsProgress] = useState<GoalProgress[]>([]);
   const [hiddenCategories, setHiddenCategories] = useState<Set<string>>(() => new Set());
   const [expandedApps, setExpandedApps] = useState<Set<string>>(() => new Set());
@@ -292,14 +298,17 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const toggleCategory = useCallback((category: string) => setHiddenCategories((set) => toggled(set, category)), []);
   const toggleApp = useCallback((key: string) => setExpandedApps((set) => toggled(set, key)), []);
 
-  const updateSetting = useCallback(async <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => {
-    try {
-      await window.tamrix.settings.set(key, value);
-      setSettings((current) => ({ ...current, [key]: value }));
-    } catch (error) {
-      console.error('Failed to update setting:', error);
-    }
-  }, []);
+  const updateSetting = useCallback(
+    async <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => {
+      try {
+        await window.tamrix.settings.set(key, value);
+        setSettings((current) => ({ ...current, [key]: value }));
+      } catch (error) {
+        console.error('Failed to update setting:', error);
+      }
+    },
+    [setSettings],
+  );
 
   const handleClearData = useCallback(async () => {
     const ticket = sequence.begin(['todaySummary', 'historyData', 'appEvents']);
@@ -358,21 +367,9 @@ export function AppProvider({ children }: { children: ReactNode }) {
     [loadTodaySummary],
   );
 
-  // Start: settings and goal progress together; no screen mounts before the settings answer.
+  // Goal progress is asked for at start, beside the settings.
   useEffect(() => {
-    let active = true;
-    window.tamrix.settings.getAll().then(
-      (loaded) => {
-        if (active) setSettings(loaded);
-      },
-      (error) => console.error('Failed to load settings:', error),
-    ).finally(() => {
-      if (active) setSettingsLoaded(true);
-    });
     void loadGoalsProgress();
-    return () => {
-      active = false;
-    };
   }, [loadGoalsProgress]);
 
   // The program came to the front: reload what is shown, then today's goal progress (started last, so it stays).

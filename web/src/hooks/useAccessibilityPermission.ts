@@ -1,40 +1,24 @@
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
+import { useCommand } from './useCommand';
 
 /**
  * The Accessibility permission as last checked, rechecked on window focus;
  * `checked` turns true once the first check has answered or failed.
  */
 export function useAccessibilityCheck(): { granted: boolean | null; checked: boolean } {
-  const [granted, setGranted] = useState<boolean | null>(null);
-  const [checked, setChecked] = useState(false);
-
+  // A failed check keeps the last answer.
+  const check = useCommand(() => window.tamrix.permissions.check('accessibility'), [], {
+    failure: 'Failed to check permissions:',
+  });
+  const { reload } = check;
   useEffect(() => {
-    let active = true;
-    let latest = 0;
-    const check = () => {
-      const ticket = ++latest;
-      window.tamrix.permissions
-        .check('accessibility')
-        .then(
-          (answer) => {
-            if (active && ticket === latest) setGranted(answer);
-          },
-          // A failed check keeps the last answer.
-          (error) => console.error('Failed to check permissions:', error),
-        )
-        .finally(() => {
-          if (active) setChecked(true);
-        });
-    };
-    check();
-    window.addEventListener('focus', check);
-    return () => {
-      active = false;
-      window.removeEventListener('focus', check);
-    };
-  }, []);
+    const recheck = () => void reload();
+    window.addEventListener('focus', recheck);
+    return () => window.removeEventListener('focus', recheck);
+  }, [reload]);
 
-  return { granted, checked };
+  const checked = !check.loading || check.data !== null || check.error !== null;
+  return { granted: check.data, checked };
 }
 
 /** The Accessibility permission: null until the first check answers; rechecked on window focus. */

@@ -19,12 +19,7 @@ export function updateGoal(id: number, updates: GoalUpdateInput): Promise<Goal> 
   return stored(window.tamrix.goals.update(id, updates), 'Failed to update goal: the goal no longer exists');
 }
 
-/** The text to show for a failure: the core rejects with a string. */
-export function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
+export { errorText } from './utils';
 
 /** Logs a failed command as `failure` and passes the failure on to the dialog that asked. */
 export async function logged<T>(command: Promise<T>, failure: string): Promise<T> {

@@ -1,89 +1,27 @@
-import { useEffect, useState } from 'react';
-import { assetUrl } from '../../lib/shell';
+import { useState } from 'react';
 import { cn } from '../../lib/utils';
 
-/** Bundle identifier → displayable icon address, or null for "no usable icon". Lives as long as the page. */
-const iconCache = new Map<string, string | null>();
 /** Icon addresses whose image has arrived once: drawn at once from then on. */
 const loadedIcons = new Set<string>();
-/** The icons `loadIcons` is asking for, until they are cached. */
-const iconsAsked = new Map<string, Promise<void>>();
-
-/**
- * Asks the core for the icons of these applications that are neither cached
- * nor being asked for, and answers once every one of them has answered (a
- * failure caches "no usable icon"). An `AppIcon` mounted afterwards draws
- * its icon at once, without a fetch and a second render.
- */
-export function loadIcons(bundleIds: Iterable<string>): Promise<void> {
-  const waits: Promise<void>[] = [];
-  for (const bundleId of new Set(bundleIds)) {
-    if (iconCache.has(bundleId)) continue;
-    let asking = iconsAsked.get(bundleId);
-    if (!asking) {
-      asking = window.tamrix.application.getIcon(bundleId).then(
-        (path) => {
-          iconCache.set(bundleId, path ? assetUrl(path) : null);
-        },
-        () => {
-          iconCache.set(bundleId, null);
-        },
-      );
-      iconsAsked.set(bundleId, asking);
-      void asking.then(() => iconsAsked.delete(bundleId));
-    }
-    waits.push(asking);
-  }
-  return Promise.all(waits).then(() => undefined);
-}
 
 interface AppIconProps {
-  bundleId: string;
+  /** The icon's address, or null when the application has no usable icon. */
+  image: string | null;
   appName: string;
   className?: string;
   fallbackClassName?: string;
+  /** The image at `image` failed to load. */
+  onBroken?: () => void;
 }
 
-export function AppIcon({ bundleId, appName, className, fallbackClassName }: AppIconProps) {
-  const [src, setSrc] = useState<string | null>(() => iconCache.get(bundleId) ?? null);
-
-  useEffect(() => {
-    if (iconCache.has(bundleId)) {
-      setSrc(iconCache.get(bundleId) ?? null);
-      return;
-    }
-    setSrc(null);
-    let current = true;
-    const asked = iconsAsked.get(bundleId);
-    if (asked) {
-      void asked.then(() => {
-        if (current) setSrc(iconCache.get(bundleId) ?? null);
-      });
-      return () => {
-        current = false;
-      };
-    }
-    window.tamrix.application.getIcon(bundleId).then(
-      (path) => {
-        if (!current) return;
-        const url = path ? assetUrl(path) : null;
-        iconCache.set(bundleId, url);
-        setSrc(url);
-      },
-      () => {
-        if (!current) return;
-        iconCache.set(bundleId, null);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [bundleId]);
-
+/** An application's icon; its first letter stands in until the image has arrived, or for good without one. */
+export function AppIcon({ image: src, appName, className, fallbackClassName, onBroken }: AppIconProps) {
   const [arrived, setArrived] = useState<string | null>(null);
-  const loaded = src !== null && (arrived === src || loadedIcons.has(src));
+  const [failed, setFailed] = useState<string | null>(null);
+  const usable = src !== null && src !== failed;
+  const loaded = usable && (arrived === src || loadedIcons.has(src));
 
-  const image = src && (
+  const image = usable && (
     <img
       src={src}
       alt={appName}
@@ -94,8 +32,8 @@ export function AppIcon({ bundleId, appName, className, fallbackClassName }: App
         setArrived(src);
       }}
       onError={() => {
-        iconCache.set(bundleId, null);
-        setSrc(null);
+        setFailed(src);
+        onBroken?.();
       }}
     />
   );

@@ -6,6 +6,7 @@ import { datePresets, dateRangeLabel, endsToday, stepDateRange, type DateRange }
 import { parseDateString, toDateString } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import { CALENDAR, DayPicker } from './calendar';
+import { IconButton } from './icon-button';
 
 interface DateRangePickerProps {
   dateRange: DateRange;
@@ -35,14 +36,9 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
   return (
     <div ref={root} className={cn('relative', className)}>
       <div className="flex items-center rounded-lg bg-secondary/60 p-0.5">
-        <button
-          type="button"
-          title="Previous"
-          onClick={() => step(-1)}
-          className="flex h-8 w-8 items-center justify-center rounded-md text-muted-foreground hover:bg-background hover:text-foreground"
-        >
+        <IconButton variant="tinted" label="Previous" title="Previous" onClick={() => step(-1)}>
           <ChevronLeft size={16} />
-        </button>
+        </IconButton>
         <button
           type="button"
           onClick={() => {
@@ -55,15 +51,9 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
           <span>{dateRangeLabel(dateRange, now)}</span>
           <ChevronDown size={14} className={cn('transition-transform', open && 'rotate-180')} />
         </button>
-        <button
-          type="button"
-          title="Next"
-          disabled={atToday}
-          onClick={() => step(1)}
-          className="flex h-8 w-8 items-center justify-center rounded-md text-muted-foreground hover:bg-background hover:text-foreground disabled:pointer-events-none disabled:opacity-40"
-        >
+        <IconButton variant="tinted" label="Next" title="Next" disabled={atToday} onClick={() => step(1)}>
           <ChevronRight size={16} />
-        </button>
+        </IconButton>
       </div>
       {open && (
         <div className="absolute right-0 top-full z-50 mt-1 flex gap-3 rounded-lg border bg-popover p-3 text-popover-foreground shadow-lg">

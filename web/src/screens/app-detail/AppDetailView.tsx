@@ -1,7 +1,7 @@
 import { ArrowLeft, ChevronDown, Folder, Globe } from 'lucide-react';
 import { useMemo } from 'react';
 import { Virtuoso } from 'react-virtuoso';
-import { Button } from '../../components/ui/button';
+import { IconButton } from '../../components/ui/icon-button';
 import { Card } from '../../components/ui/card';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import { DropdownSelect } from '../../components/ui/dropdown-select';
@@ -88,9 +88,9 @@ export function AppDetailView(props: AppDetailViewProps) {
   return (
     <div className="flex h-full flex-col gap-4 px-6 pb-4" data-screen="AppDetailPage">
       <header className="flex flex-wrap items-center gap-3">
-        <Button variant="ghost" size="icon" onClick={props.onBack} title="Back" className="h-9 w-9 shrink-0">
+        <IconButton variant="ghost" size="md" label="Back" title="Back" onClick={props.onBack}>
           <ArrowLeft size={18} />
-        </Button>
+        </IconButton>
         {app && (
           <CategoryAppIcon bundleId={app.bundleId} appName={app.appName} category={category} className="h-10 w-10 rounded-lg" />
         )}

@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { ProgressRing } from '../../components/ui/progress-ring';
 import { cn } from '../../lib/utils';
 import { goalStage, type GoalStage } from './dashboard-data';
 import { percentText } from '../../lib/format';
@@ -18,50 +18,20 @@ interface GoalProgressRingProps {
 }
 
 export function GoalProgressRing({ percentage, isAchieved, size = 48 }: GoalProgressRingProps) {
-  const gradientId = useId();
   const stage = goalStage(percentage, isAchieved);
   const colors = STAGE_COLORS[stage];
-  const radius = (size - 3) / 2;
-  const circumference = 2 * Math.PI * radius;
-  const shown = Math.max(0, Math.min(100, percentage));
-
   return (
-    <div
-      className="relative shrink-0"
-      style={{ width: size, height: size, filter: stage === 'complete' ? 'drop-shadow(0 0 3px rgba(16, 185, 129, 0.45))' : undefined }}
+    <ProgressRing
+      progress={percentage}
+      size={size}
+      strokeWidth={3}
+      color={colors}
+      trackClassName="stroke-secondary"
+      hideEmpty
+      style={{ filter: stage === 'complete' ? 'drop-shadow(0 0 3px rgba(16, 185, 129, 0.45))' : undefined }}
       data-stage={stage}
     >
-      <svg width={size} height={size} className="-rotate-90">
-        <defs>
-          <linearGradient id={gradientId} x1="0%" y1="0%" x2="100%" y2="100%">
-            <stop offset="0%" stopColor={colors.from} />
-            <stop offset="100%" stopColor={colors.to} />
-          </linearGradient>
-        </defs>
-        <circle cx={size / 2} cy={size / 2} r={radius} fill="none" strokeWidth={3} className="stroke-secondary" />
-        {shown > 0 && (
-        <circle
-          cx={size / 2}
-          cy={size / 2}
-          r={radius}
-          fill="none"
-          stroke={`url(#${gradientId})`}
-          strokeWidth={3}
-          strokeLinecap="round"
-          strokeDasharray={circumference}
-          strokeDashoffset={circumference * (1 - shown / 100)}
-        />
-        )}
-      </svg>
-      <span
-        className={cn(
-          'absolute inset-0 flex items-center justify-center font-semibold',
-          size <= 36 ? 'text-[9px]' : 'text-[12px]',
-          colors.text,
-        )}
-      >
-        {percentText(percentage)}
-      </span>
-    </div>
+      <span className={cn('font-semibold', size <= 36 ? 'text-[9px]' : 'text-[12px]', colors.text)}>{percentText(percentage)}</span>
+    </ProgressRing>
   );
 }

@@ -3,6 +3,7 @@ import { Check, Copy, Download, FileBraces, FileText, Info, TriangleAlert } from
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
+import { useCommand } from '../../hooks/useCommand';
 import { Button } from '../../components/ui/button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
@@ -37,29 +38,21 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   const [saveFailure, setSaveFailure] = useState<string | null>(null);
   const [generating, setGenerating] = useState(false);
   const [progress, setProgress] = useState<ExportProgress | null>(null);
-  const [availableDates, setAvailableDates] = useState<string[]>([]);
   const [guideShown, setGuideShown] = useState(false);
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
 
-  useEffect(() => {
-    let current = true;
-    window.tamrix.export.getAvailableDates().then(
-      (dates) => {
-        if (!current) return;
-        setAvailableDates(dates);
-        if (dates.length > 0) {
-          setStartDate(dates[dates.length - 1]);
-          setEndDate(dates[0]);
-        }
-      },
-      (error) => console.error('Failed to load available dates:', error),
-    );
-    return () => {
-      current = false;
-      clearTimeout(copiedTimer.current);
-    };
-  }, []);
+  // The pickers open on the whole stored range.
+  const { data: availableDates } = useCommand(() => window.tamrix.export.getAvailableDates(), [], {
+    initial: [] as string[],
+    failure: 'Failed to load available dates:',
+    onAnswer: (dates) => {
+      if (dates.length === 0) return;
+      setStartDate(dates[dates.length - 1]);
+      setEndDate(dates[0]);
+    },
+  });
+  useEffect(() => () => clearTimeout(copiedTimer.current), []);
 
   const generate = async () => {
     const request: ExportRequest = { startDate, endDate, format };

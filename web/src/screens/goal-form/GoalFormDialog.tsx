@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../components/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
+import { SegmentedControl } from '../../components/ui/segmented-control';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
 import { DAY_LETTERS } from '../../components/ui/week-status-dots';
@@ -54,22 +55,13 @@ function Field({ label, children, hint }: { label: ReactNode; children: ReactNod
 
 function Toggle<T extends string>({ value, options, onChange }: { value: T; options: Array<[T, string]>; onChange: (v: T) => void }) {
   return (
-    <div className="grid grid-cols-2 gap-2">
-      {options.map(([option, label]) => (
-        <button
-          key={option}
-          type="button"
-          aria-pressed={value === option}
-          onClick={() => onChange(option)}
-          className={cn(
-            'h-9 rounded-md border text-sm font-medium transition-colors',
-            value === option ? 'border-primary bg-primary text-primary-foreground' : 'bg-background hover:bg-secondary',
-          )}
-        >
-          {label}
-        </button>
-      ))}
-    </div>
+    <SegmentedControl
+      variant="filled"
+      value={value}
+      options={options.map(([option, label]) => ({ value: option, label }))}
+      onChange={onChange}
+      className="grid grid-cols-2 gap-2"
+    />
   );
 }
 

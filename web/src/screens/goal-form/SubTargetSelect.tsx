@@ -1,6 +1,7 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo } from 'react';
 import CreatableSelect from 'react-select/creatable';
 import type { StylesConfig } from 'react-select';
+import { useCommand } from '../../hooks/useCommand';
 import type { SubAppName } from '../../lib/types';
 
 interface SubTargetSelectProps {
@@ -51,23 +52,10 @@ const SILENT = { guidance: () => '', onChange: () => '', onFilter: () => '', onF
 
 /** An optional web domain (browser) or project (IDE) inside the chosen application; typed names are taken too. */
 export function SubTargetSelect({ value, onChange, isBrowser = false, isIde = false }: SubTargetSelectProps) {
-  const [names, setNames] = useState<SubAppName[]>([]);
-  const [loading, setLoading] = useState(true);
-
-  useEffect(() => {
-    let shown = true;
-    window.tamrix.tracker.getAllSubAppNames().then(
-      (list) => {
-        if (shown) setNames(list);
-      },
-      (error) => console.error('Failed to load sub-app names:', error),
-    ).finally(() => {
-      if (shown) setLoading(false);
-    });
-    return () => {
-      shown = false;
-    };
-  }, []);
+  const { data: names, loading } = useCommand(() => window.tamrix.tracker.getAllSubAppNames(), [], {
+    initial: [] as SubAppName[],
+    failure: 'Failed to load sub-app names:',
+  });
 
   const kind = isBrowser ? 'domain' : isIde ? 'project' : null;
   const options = useMemo<Option[]>(

@@ -1,5 +1,6 @@
 import { ChevronLeft, Pencil, Trash2 } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { IconButton } from '../../components/ui/icon-button';
 import { Switch } from '../../components/ui/switch';
 import { dragRegionProps } from '../../lib/shell';
 import { cn } from '../../lib/utils';
@@ -25,23 +26,15 @@ interface DetailHeaderProps {
   onDelete: () => void;
 }
 
-const iconButton = 'flex h-8 w-8 items-center justify-center rounded-md text-muted-foreground transition-colors';
-
 export function DetailHeader(props: DetailHeaderProps) {
   return (
     <>
       <DragStrip />
       <div className="flex items-start justify-between gap-4 px-8 pb-6">
         <div className="flex min-w-0 items-start gap-3">
-          <button
-            type="button"
-            aria-label="Back"
-            title="Back"
-            onClick={props.onBack}
-            className="no-drag flex h-9 w-9 shrink-0 items-center justify-center rounded-md border bg-background text-muted-foreground hover:bg-accent hover:text-foreground"
-          >
+          <IconButton variant="framed" size="md" label="Back" title="Back" onClick={props.onBack} className="no-drag">
             <ChevronLeft size={18} />
-          </button>
+          </IconButton>
           <div className="min-w-0">
             <div className="flex items-center gap-2">
               <h1 className="truncate text-xl font-bold" data-testid="detail-name">
@@ -57,18 +50,12 @@ export function DetailHeader(props: DetailHeaderProps) {
         <div className="flex shrink-0 items-center gap-2">
           <Switch checked={props.enabled} onCheckedChange={props.onToggle} title={props.switchTitle} aria-label={props.switchTitle ?? 'Enabled'} />
           <div className={cn('flex items-center gap-1', props.tinted && 'rounded-lg bg-secondary/60 p-0.5')}>
-            <button type="button" title={props.editTitle} aria-label={props.editTitle} onClick={props.onEdit} className={cn(iconButton, 'hover:bg-accent hover:text-foreground')}>
+            <IconButton label={props.editTitle} title={props.editTitle} onClick={props.onEdit}>
               <Pencil size={15} />
-            </button>
-            <button
-              type="button"
-              title={props.deleteTitle}
-              aria-label={props.deleteTitle}
-              onClick={props.onDelete}
-              className={cn(iconButton, 'hover:bg-destructive/10 hover:text-destructive')}
-            >
+            </IconButton>
+            <IconButton variant="danger" label={props.deleteTitle} title={props.deleteTitle} onClick={props.onDelete}>
               <Trash2 size={15} />
-            </button>
+            </IconButton>
           </div>
         </div>
       </div>

@@ -1,6 +1,6 @@
 import { Ellipsis, Pencil, Trash2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import { Button } from '../../components/ui/button';
+import { IconButton } from '../../components/ui/icon-button';
 import { Popover, PopoverContent, PopoverTrigger } from '../../components/ui/popover';
 import { Switch } from '../../components/ui/switch';
 import { cn } from '../../lib/utils';
@@ -90,9 +90,9 @@ function RowControls({ enabled, onToggle, onEdit, onDelete }: { enabled: boolean
       <Switch checked={enabled} onCheckedChange={onToggle} aria-label={enabled ? 'Disable' : 'Enable'} />
       <Popover open={open} onOpenChange={setOpen}>
         <PopoverTrigger asChild>
-          <Button variant="ghost" size="icon" className="h-8 w-8" aria-label="More">
+          <IconButton variant="ghost" label="More">
             <Ellipsis size={16} />
-          </Button>
+          </IconButton>
         </PopoverTrigger>
         <PopoverContent align="end" className="w-32 p-1" onClick={(e) => e.stopPropagation()}>
           <button type="button" onClick={() => pick(onEdit)} className="flex w-full items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-secondary">

@@ -1,6 +1,6 @@
 import { Flame, Trophy } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { cn } from '../../lib/utils';
+import { StatTile } from '../../components/ui/stat-tile';
 import { percentText } from '../../lib/format';
 
 export interface StreakTexts {
@@ -52,10 +52,5 @@ export function StreakStats({ stats, failCount, texts }: StreakStatsProps) {
 }
 
 function Tile({ value, caption, tooltip, className }: { value: ReactNode; caption: string; tooltip: string; className?: string }) {
-  return (
-    <div title={tooltip} className="flex flex-col items-center gap-1 rounded-lg border bg-card p-4" data-testid="stat">
-      <div className={cn('flex items-center gap-1 text-2xl font-bold', className)}>{value}</div>
-      <div className="text-xs text-muted-foreground">{caption}</div>
-    </div>
-  );
+  return <StatTile value={value} label={caption} title={tooltip} valueClassName={className} data-testid="stat" />;
 }

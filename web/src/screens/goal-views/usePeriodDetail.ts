@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
+import { useCommand } from '../../hooks/useCommand';
 import type { GoalPeriod, GoalSession } from '../../lib/types';
 import { currentMonth, plusDays } from './month';
 
@@ -20,32 +21,15 @@ interface PeriodDetailOptions<T, E extends { date: string }> {
 export function usePeriodDetail<T, E extends { date: string }>(options: PeriodDetailOptions<T, E>) {
   const { goalId, period, loadMonth, entriesOf, monthFailure, sessionsFailure } = options;
   const [month, setMonth] = useState(currentMonth);
-  const [record, setRecord] = useState<T | null>(null);
-  const [loading, setLoading] = useState(true);
   const [openDate, setOpenDate] = useState<string | null>(null);
   const [entry, setEntry] = useState<E | null>(null);
   const [sessions, setSessions] = useState<GoalSession[]>([]);
   const [sessionsLoading, setSessionsLoading] = useState(false);
-  const monthTicket = useRef(0);
   const sessionsTicket = useRef(0);
-
-  const reload = useCallback(async () => {
-    const ticket = ++monthTicket.current;
-    setLoading(true);
-    let answer: T | null = null;
-    try {
-      answer = await loadMonth(goalId, month);
-    } catch (error) {
-      console.error(monthFailure, error);
-    }
-    if (ticket !== monthTicket.current) return;
-    setRecord(answer);
-    setLoading(false);
-  }, [goalId, month, loadMonth, monthFailure]);
-
-  useEffect(() => {
-    void reload();
-  }, [reload]);
+  const { data: record, loading, reload } = useCommand<T>(() => loadMonth(goalId, month), [goalId, month, loadMonth], {
+    failure: monthFailure,
+    clearOnFailure: true,
+  });
 
   const open = async (date: string) => {
     const ticket = ++sessionsTicket.current;

@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useNavigate, useParams } from 'react-router';
 import { Button } from '../../components/ui/button';
+import { useCommand } from '../../hooks/useCommand';
 import { formatDayLabel, formatDuration } from '../../lib/format';
 import { errorText, logged, updateGoal } from '../../lib/goal-commands';
 import type { Goal, GoalUpdateInput, HabitCalendar, HabitCalendarDay } from '../../lib/types';
@@ -32,30 +33,14 @@ export function GoalDetailPage() {
   const { goalId } = useParams();
   const navigate = useNavigate();
   const apps = useTodayApps();
-  const [goal, setGoal] = useState<Goal | null>(null);
-  const [loading, setLoading] = useState(true);
   const [editing, setEditing] = useState(false);
   const [confirming, setConfirming] = useState(false);
-  const ticket = useRef(0);
   const id = Number.parseInt(goalId ?? '', 10);
-
-  const load = useCallback(async () => {
-    const mine = ++ticket.current;
-    setLoading(true);
-    let found: Goal | null = null;
-    try {
-      found = await window.tamrix.goals.get(id);
-    } catch (error) {
-      console.error('Failed to load goal:', error);
-    }
-    if (mine !== ticket.current) return;
-    setGoal(found);
-    setLoading(false);
-  }, [id]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+  const {
+    data: goal,
+    loading,
+    reload: load,
+  } = useCommand<Goal>(() => window.tamrix.goals.get(id), [id], { failure: 'Failed to load goal:', clearOnFailure: true });
 
   if (loading) {
     return (

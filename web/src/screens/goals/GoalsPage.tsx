@@ -1,7 +1,8 @@
 import { Flame } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
+import { useCommand } from '../../hooks/useCommand';
 import { createGoal, logged, updateGoal } from '../../lib/goal-commands';
 import type { GoalCreateInput, GoalUpdateInput, HabitWithProgress } from '../../lib/types';
 import type { FormApp } from '../goal-form/GoalFormDialog';
@@ -13,25 +14,11 @@ import { GoalCard } from './GoalCard';
 export function GoalsPage() {
   const navigate = useNavigate();
   const apps = useTodayApps();
-  const [list, setList] = useState<HabitWithProgress[]>([]);
-  const [loading, setLoading] = useState(true);
-  const ticket = useRef(0);
-
-  const load = useCallback(async () => {
-    const mine = ++ticket.current;
-    setLoading(true);
-    try {
-      const answer = await window.tamrix.habits.getAll();
-      if (mine === ticket.current) setList(answer);
-    } catch (error) {
-      console.error('Failed to load goals:', error);
-    }
-    if (mine === ticket.current) setLoading(false);
-  }, []);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+  const {
+    data: list,
+    loading,
+    reload: load,
+  } = useCommand(() => window.tamrix.habits.getAll(), [], { initial: [] as HabitWithProgress[], failure: 'Failed to load goals:' });
 
   // A reload rebuilds the view: its dialogs close and inactive goals hide again.
   if (loading) return <div data-screen="GoalsPage" data-loading="" className="h-full" />;

@@ -1,20 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useCommand } from '../../hooks/useCommand';
 import type { AppSummary } from '../../lib/types';
+
+const NO_APPS: AppSummary[] = [];
 
 /** Today's applications, offered as goal targets; empty until (and unless) the core answers a summary. */
 export function useTodayApps(): AppSummary[] {
-  const [apps, setApps] = useState<AppSummary[]>([]);
-  useEffect(() => {
-    let shown = true;
-    window.tamrix.tracker.getTodaySummary().then(
-      (summary) => {
-        if (shown && summary) setApps(summary.apps);
-      },
-      (error) => console.error('Failed to load apps:', error),
-    );
-    return () => {
-      shown = false;
-    };
-  }, []);
-  return apps;
+  const summary = useCommand(() => window.tamrix.tracker.getTodaySummary(), [], { failure: 'Failed to load apps:' });
+  return summary.data?.apps ?? NO_APPS;
 }

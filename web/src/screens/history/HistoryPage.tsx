@@ -3,7 +3,7 @@ import { useNavigate } from 'react-router';
 import { useAppContext } from '../../context/AppContext';
 import { formatDayLabel, formatDuration } from '../../lib/format';
 import type { DailySummary } from '../../lib/types';
-import { ScreenHeader } from '../shared/ScreenHeader';
+import { ScreenHeader } from '../../components/layout/ScreenHeader';
 
 export function HistoryPage() {
   const navigate = useNavigate();
@@ -41,7 +41,7 @@ interface HistoryViewProps {
 export function HistoryView({ historyData, onBack, onSelectDate }: HistoryViewProps) {
   return (
     <div className="flex flex-col" data-screen="HistoryPage">
-      <ScreenHeader title="History" onBack={onBack} />
+      <ScreenHeader look="plain" title="History" onBack={onBack} />
       <div className="flex flex-col gap-2 px-6 pb-6">
         {historyData.length === 0 ? (
           <p className="py-10 text-center text-sm text-muted-foreground">No history data yet</p>

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
+import { useCommand } from '../../hooks/useCommand';
 import { shownText, percentText } from '../../lib/format';
 import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
 import {
@@ -40,61 +41,52 @@ function fromLimitBlock(block: LimitBlock): [ShownBlock, TimeWindow] {
   ];
 }
 
-export function LimitOverlay() {
-  const [block, setBlock] = useState<ShownBlock | null>(null);
-  const [timeWindow, setTimeWindow] = useState<TimeWindow>({});
-  const [extensionMinutes, setExtensionMinutes] = useState(0);
-  const [extending, setExtending] = useState(false);
-  // Bumped by every block event: an answer asked for before it is stale.
-  const generation = useRef(0);
+interface Blocked {
+  block: ShownBlock;
+  timeWindow: TimeWindow;
+  /** Logged when this block's extensions fail to load. */
+  extensionsFailure: string;
+}
 
+async function askCurrentBlock(): Promise<Blocked | null> {
+  const answer = await window.tamrix.goals.getCurrentLimitBlock();
+  if (!answer) return null;
+  const [block, timeWindow] = fromLimitBlock(answer);
+  return { block, timeWindow, extensionsFailure: 'Failed to fetch limit block info:' };
+}
+
+export function LimitOverlay() {
+  // A block event is newer than the block asked for at start: it replaces it, and a later answer to that ask is dropped.
+  const current = useCommand(askCurrentBlock, [], { failure: 'Failed to fetch limit block info:' });
+  const shown = current.data;
+  const extensions = useCommand(() => window.tamrix.goals.getExtensions(shown!.block.goalId), [shown], {
+    initial: 0,
+    enabled: !!shown?.block.allowExtensions,
+    failure: shown?.extensionsFailure,
+  });
+  const extensionMinutes = extensions.data;
+  const [extending, setExtending] = useState(false);
+  const block = shown?.block ?? null;
+
+  const { setData: setBlocked } = current;
   useEffect(() => {
     window.focus();
-    const goals = window.tamrix.goals;
-    let current = true;
-    const fresh = (asked: number) => current && asked === generation.current;
-
-    const loadExtensions = (goalId: number, failure: string) => {
-      const asked = generation.current;
-      goals.getExtensions(goalId).then(
-        (minutes) => {
-          if (fresh(asked)) setExtensionMinutes(minutes);
-        },
-        (error) => console.error(failure, error),
-      );
-    };
-
-    const asked = generation.current;
-    goals.getCurrentLimitBlock().then(
-      (answer) => {
-        if (!answer || !fresh(asked)) return;
-        const [shown, range] = fromLimitBlock(answer);
-        setBlock(shown);
-        setTimeWindow(range);
-        if (shown.allowExtensions) loadExtensions(shown.goalId, 'Failed to fetch limit block info:');
-      },
-      (error) => console.error('Failed to fetch limit block info:', error),
-    );
-
-    const off = goals.onLimitBlocked((payload) => {
-      generation.current += 1;
-      const { timeWindowStart, timeWindowEnd, ...shown } = payload;
-      setTimeWindow({ start: timeWindowStart ?? undefined, end: timeWindowEnd ?? undefined });
-      setBlock(shown);
+    return window.tamrix.goals.onLimitBlocked((payload) => {
+      const { timeWindowStart, timeWindowEnd, ...next } = payload;
+      setBlocked({
+        block: next,
+        timeWindow: { start: timeWindowStart ?? undefined, end: timeWindowEnd ?? undefined },
+        extensionsFailure: 'Failed to fetch extensions:',
+      });
       setExtending(false);
-      if (shown.allowExtensions) loadExtensions(shown.goalId, 'Failed to fetch extensions:');
     });
-    return () => {
-      current = false;
-      off();
-    };
-  }, []);
+  }, [setBlocked]);
 
   const extend = async () => {
     if (!block || extending) return;
     setExtending(true);
     try {
-      setExtensionMinutes(await window.tamrix.goals.extendLimit(block.goalId));
+      extensions.setData(await window.tamrix.goals.extendLimit(block.goalId));
     } catch (error) {
       console.error('Failed to extend limit:', error);
       setExtending(false);
@@ -114,15 +106,15 @@ export function LimitOverlay() {
       data-screen="LimitOverlay"
       className="flex h-screen w-screen flex-col items-center justify-between overflow-y-auto bg-gradient-to-br from-red-950/90 via-neutral-900 to-black p-10 text-center text-white backdrop-blur-xl"
     >
-      {!block ? (
+      {!shown ? (
         <div className="flex flex-1 flex-col items-center justify-center gap-4">
           <div className="h-10 w-10 animate-spin rounded-full border-4 border-white/20 border-t-red-500" />
           <p className="text-sm text-white/60">Loading...</p>
         </div>
       ) : (
         <BlockView
-          block={block}
-          timeWindow={timeWindow}
+          block={shown.block}
+          timeWindow={shown.timeWindow}
           extensionMinutes={extensionMinutes}
           extending={extending}
           onExtend={extend}

@@ -1,5 +1,6 @@
 import { Flag, PartyPopper, Shield, Sparkles, Star, Target, Trophy } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
+import { useCommand } from '../../hooks/useCommand';
 import { shownText } from '../../lib/format';
 import type { PomodoroState } from '../../lib/types';
 import { cn } from '../../lib/utils';
@@ -33,20 +34,15 @@ export function overlayValues(state: PomodoroState | null) {
 type Values = ReturnType<typeof overlayValues>;
 
 export function PomodoroOverlay() {
-  const [state, setState] = useState<PomodoroState | null>(null);
+  const { data: state, setData: setState } = useCommand(() => window.tamrix.pomodoro.getState(), [], {
+    failure: 'Failed to load pomodoro state:',
+  });
   const [blockedName, setBlockedName] = useState('This app');
   const [blockedSubApp, setBlockedSubApp] = useState<string | null>(null);
 
   useEffect(() => {
     window.focus();
     const api = window.tamrix;
-    let current = true;
-    api.pomodoro.getState().then(
-      (answer) => {
-        if (current && answer) setState(answer);
-      },
-      (error) => console.error('Failed to load pomodoro state:', error),
-    );
     const offBlocked = api.pomodoro.onBlocked((payload) => {
       if (!payload.appName || PHASE_MARKERS.has(payload.appName)) return;
       setBlockedName(payload.appName);
@@ -57,11 +53,10 @@ export function PomodoroOverlay() {
       if (next.status === 'idle') api.window.hideOverlay().catch((error) => console.error('Failed to hide overlay:', error));
     });
     return () => {
-      current = false;
       offBlocked();
       offState();
     };
-  }, []);
+  }, [setState]);
 
   const keep = (command: () => Promise<PomodoroState>, failure: string) => () => {
     command().then(setState, (error) => console.error(failure, error));

@@ -1,11 +1,11 @@
 import { Check, ChevronRight, FolderOpen, Layers, LoaderCircle, Search, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { AppIcon } from '../../components/ui/app-icon';
 import { SegmentedControl } from '../../components/ui/segmented-control';
 import { CATEGORIES } from '../../lib/categories';
 import { shownText } from '../../lib/format';
 import type { PomodoroAllowedTarget, PomodoroCustomApp, SubAppUsage, TrackedApp } from '../../lib/types';
 import { cn } from '../../lib/utils';
+import { TrackedAppIcon } from '../shared/TrackedAppIcon';
 import { nextSubTargets } from './config';
 
 type Tab = PomodoroAllowedTarget['type'];
@@ -235,7 +235,7 @@ function EditableAllowList({
                           target && 'bg-primary/5',
                         )}
                       >
-                        <AppIcon
+                        <TrackedAppIcon
                           bundleId={app.bundleId}
                           appName={app.appName}
                           className="h-5 w-5"

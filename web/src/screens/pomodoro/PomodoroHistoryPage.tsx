@@ -1,10 +1,13 @@
 import { subDays } from 'date-fns';
 import { ChevronRight } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
+import { useCommand } from '../../hooks/useCommand';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
+import { StatTile } from '../../components/ui/stat-tile';
+import { SegmentedControl, type SegmentOption } from '../../components/ui/segmented-control';
 import { getTodayString, shownText, toDateString } from '../../lib/format';
 import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
@@ -22,11 +25,11 @@ import {
 
 type StatusFilter = 'all' | 'completed' | 'cancelled' | 'running';
 
-const FILTERS: Array<[StatusFilter, string]> = [
-  ['all', 'All'],
-  ['completed', 'Completed'],
-  ['cancelled', 'Cancelled'],
-  ['running', 'Running'],
+const FILTERS: SegmentOption<StatusFilter>[] = [
+  { value: 'all', label: 'All' },
+  { value: 'completed', label: 'Completed' },
+  { value: 'cancelled', label: 'Cancelled' },
+  { value: 'running', label: 'Running' },
 ];
 
 const INTERVAL_TYPES: Record<string, { label: string; className: string }> = {
@@ -53,31 +56,17 @@ export function PomodoroHistoryPage() {
 }
 
 export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
-  const [sessions, setSessions] = useState<PomodoroSession[]>([]);
-  const [loading, setLoading] = useState(true);
   const [expandedId, setExpandedId] = useState<number | null>(null);
   const [usage, setUsage] = useState<Map<number, PomodoroAppUsage[]>>(() => new Map());
   const [intervals, setIntervals] = useState<Map<number, PomodoroInterval[]>>(() => new Map());
   const [filter, setFilter] = useState<StatusFilter>('all');
   const [startDate, setStartDate] = useState(() => toDateString(subDays(new Date(), 30)));
   const [endDate, setEndDate] = useState(getTodayString);
-  const latest = useRef(0);
-
-  useEffect(() => {
-    const ticket = ++latest.current;
-    setLoading(true);
-    window.tamrix.pomodoro
-      .getSessions(startDate, endDate)
-      .then(
-        (list) => {
-          if (ticket === latest.current) setSessions(list);
-        },
-        (error) => console.error('Failed to load sessions:', error),
-      )
-      .finally(() => {
-        if (ticket === latest.current) setLoading(false);
-      });
-  }, [startDate, endDate]);
+  const { data: sessions, loading } = useCommand(
+    () => window.tamrix.pomodoro.getSessions(startDate, endDate),
+    [startDate, endDate],
+    { initial: [] as PomodoroSession[], failure: 'Failed to load sessions:' },
+  );
 
   const toggle = (id: number) => {
     if (expandedId === id) {
@@ -132,21 +121,7 @@ export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
             </label>
             <div className="flex flex-col gap-1.5">
               <span className="text-xs font-medium text-muted-foreground">Status</span>
-              <div className="flex flex-wrap gap-1.5">
-                {FILTERS.map(([value, label]) => (
-                  <button
-                    key={value}
-                    type="button"
-                    onClick={() => setFilter(value)}
-                    className={cn(
-                      'h-10 rounded-md border px-3 text-sm',
-                      filter === value ? 'border-primary bg-primary text-primary-foreground' : 'bg-background hover:bg-accent',
-                    )}
-                  >
-                    {label}
-                  </button>
-                ))}
-              </div>
+              <SegmentedControl variant="filled" size="lg" value={filter} options={FILTERS} onChange={setFilter} />
             </div>
           </CardContent>
         </Card>
@@ -180,12 +155,7 @@ export function PomodoroHistoryView({ onBack }: { onBack: () => void }) {
 }
 
 function Figure({ value, label, className }: { value: string; label: string; className?: string }) {
-  return (
-    <div className="flex flex-col gap-1">
-      <span className={cn('text-2xl font-semibold tabular-nums', className)}>{value}</span>
-      <span className="text-xs text-muted-foreground">{label}</span>
-    </div>
-  );
+  return <StatTile look="bare" value={value} label={label} valueClassName={className} />;
 }
 
 interface SessionEntryProps {

@@ -1,6 +1,7 @@
 import { Clock } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { useCommand } from '../../hooks/useCommand';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { Button } from '../../components/ui/button';
 import { useAppContext } from '../../context/AppContext';
@@ -20,20 +21,10 @@ import { TimerConfigPopover } from './TimerConfigPopover';
 export function PomodoroPage() {
   const navigate = useNavigate();
   const { loadTodaySummary } = useAppContext();
-  const [trackedApps, setTrackedApps] = useState<TrackedApp[]>([]);
-
-  useEffect(() => {
-    let current = true;
-    window.tamrix.tracker.getAllApps().then(
-      (apps) => {
-        if (current) setTrackedApps(apps);
-      },
-      (error) => console.error('Failed to load tracked apps:', error),
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
+  const { data: trackedApps } = useCommand(() => window.tamrix.tracker.getAllApps(), [], {
+    initial: [] as TrackedApp[],
+    failure: 'Failed to load tracked apps:',
+  });
 
   useEffect(() => {
     void loadTodaySummary();
@@ -66,41 +57,32 @@ interface PomodoroViewProps {
 
 export function PomodoroView({ onBack, onHistory, trackedApps }: PomodoroViewProps) {
   const [config, updateConfig] = useStoredConfig();
-  const [state, setState] = useState<PomodoroState | null>(null);
-  const [customApps, setCustomApps] = useState<PomodoroCustomApp[]>([]);
-  const [selecting, setSelecting] = useState(false);
-  const [configOpen, setConfigOpen] = useState(false);
-
   // A pomodoro started elsewhere (or earlier) shows its own lengths and allow list.
-  const follow = useCallback(
-    (next: PomodoroState) => {
-      setState(next);
-      if (next.status !== 'idle') updateConfig(() => configFromState(next));
+  const followConfig = useCallback(
+    (next: PomodoroState | null) => {
+      if (next && next.status !== 'idle') updateConfig(() => configFromState(next));
     },
     [updateConfig],
   );
+  const { data: state, setData: setState } = useCommand(() => window.tamrix.pomodoro.getState(), [], {
+    failure: 'Failed to load pomodoro settings',
+    onAnswer: followConfig,
+  });
+  const { data: customApps, setData: setCustomApps } = useCommand(() => window.tamrix.pomodoro.getCustomApps(), [], {
+    initial: [] as PomodoroCustomApp[],
+    failure: 'Failed to load custom apps',
+  });
+  const [selecting, setSelecting] = useState(false);
+  const [configOpen, setConfigOpen] = useState(false);
 
-  useEffect(() => {
-    let current = true;
-    const api = window.tamrix.pomodoro;
-    api.getState().then(
-      (answer) => {
-        if (current && answer) follow(answer);
-      },
-      (error) => console.error('Failed to load pomodoro settings', error),
-    );
-    api.getCustomApps().then(
-      (apps) => {
-        if (current) setCustomApps(apps);
-      },
-      (error) => console.error('Failed to load custom apps', error),
-    );
-    const unsubscribe = api.onStateChange(follow);
-    return () => {
-      current = false;
-      unsubscribe();
-    };
-  }, [follow]);
+  useEffect(
+    () =>
+      window.tamrix.pomodoro.onStateChange((next) => {
+        setState(next);
+        followConfig(next);
+      }),
+    [setState, followConfig],
+  );
 
   const status = state?.status;
   const running = status === 'running';

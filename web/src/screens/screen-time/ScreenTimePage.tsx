@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
+import { useCommand } from '../../hooks/useCommand';
 import { useAppContext } from '../../context/AppContext';
 import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } from '../../lib/types';
 import type { FormApp } from '../goal-form/GoalFormDialog';
@@ -11,34 +12,30 @@ import { LimitCard } from './LimitCard';
 export function ScreenTimePage() {
   const { todaySummary, loadTodaySummary, handleSaveGoal, handleUpdateGoal, handleDeleteGoal } = useAppContext();
   const navigate = useNavigate();
-  const [list, setList] = useState<GoalWithWeekProgress[]>([]);
-  const [inactiveCount, setInactiveCount] = useState(0);
   const [showInactive, setShowInactive] = useState(false);
-  const listTicket = useRef(0);
-  const countTicket = useRef(0);
-
+  const limits = useCommand(
+    () => window.tamrix.goals.getAllWithWeekProgress('limit', showInactive ? undefined : true),
+    [showInactive],
+    { initial: [] as GoalWithWeekProgress[], failure: 'Failed to load limits with week progress:' },
+  );
+  const inactive = useCommand(
+    () => window.tamrix.goals.getAllWithWeekProgress('limit', false).then((answer) => answer.length),
+    [showInactive],
+    { initial: 0, failure: 'Failed to load inactive count:' },
+  );
+  const list = limits.data;
+  const inactiveCount = inactive.data;
+  const { reload: reloadLimits } = limits;
+  const { reload: reloadInactive } = inactive;
   const reload = useCallback(() => {
-    const goals = window.tamrix.goals;
-    const listLoad = ++listTicket.current;
-    goals.getAllWithWeekProgress('limit', showInactive ? undefined : true).then(
-      (answer) => {
-        if (listLoad === listTicket.current) setList(answer);
-      },
-      (error) => console.error('Failed to load limits with week progress:', error),
-    );
-    const countLoad = ++countTicket.current;
-    goals.getAllWithWeekProgress('limit', false).then(
-      (answer) => {
-        if (countLoad === countTicket.current) setInactiveCount(answer.length);
-      },
-      (error) => console.error('Failed to load inactive count:', error),
-    );
-  }, [showInactive]);
+    void reloadLimits();
+    void reloadInactive();
+  }, [reloadLimits, reloadInactive]);
 
+  // Today's applications come along each time the list is asked for.
   useEffect(() => {
-    reload();
     void loadTodaySummary();
-  }, [reload, loadTodaySummary]);
+  }, [showInactive, loadTodaySummary]);
 
   // The handlers log a failure and pass it on (the form shows it); the list reloads either way.
   const afterwards = useCallback(

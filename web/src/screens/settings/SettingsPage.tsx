@@ -14,12 +14,12 @@ import {
 } from '../../components/ui/alert-dialog';
 import { Button, buttonVariants } from '../../components/ui/button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
+import { SegmentedControl } from '../../components/ui/segmented-control';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
 import { useAppContext, type AppContextValue } from '../../context/AppContext';
 import { useAppVersion } from '../../hooks/useAppVersion';
 import type { AppSettings } from '../../lib/types';
-import { cn } from '../../lib/utils';
 import {
   BREAK_REMINDER_MAX_MINUTES,
   IDLE_TIMEOUT_MINUTES,
@@ -188,20 +188,14 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
           </SettingRow>
           <div className="flex items-center gap-2">
             <span className="text-xs text-muted-foreground">Quick:</span>
-            {QUICK_BREAK_MINUTES.map((minutes) => (
-              <button
-                key={minutes}
-                type="button"
-                aria-pressed={minutes === breakMinutes}
-                onClick={() => void updateSetting('breakReminderMs', minutes * 60000)}
-                className={cn(
-                  'h-7 rounded-md border px-2.5 text-xs font-medium',
-                  minutes === breakMinutes ? 'border-primary bg-primary text-primary-foreground' : 'bg-background hover:bg-accent',
-                )}
-              >
-                {minutes === 0 ? 'Off' : `${minutes}m`}
-              </button>
-            ))}
+            <SegmentedControl
+              variant="filled"
+              size="sm"
+              value={breakMinutes}
+              options={QUICK_BREAK_MINUTES.map((minutes) => ({ value: minutes, label: minutes === 0 ? 'Off' : `${minutes}m` }))}
+              onChange={(minutes) => void updateSetting('breakReminderMs', minutes * 60000)}
+              className="flex-nowrap gap-2"
+            />
           </div>
           <Note>
             {settings.breakReminderMs > 0

@@ -1,30 +1,16 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback } from 'react';
+import { useCommand } from '../../hooks/useCommand';
 
 /**
  * Launch at login as the core reports it: off and not usable until the
  * first check answers (or fails); a click switches it and follows the answer.
  */
 export function useLaunchAtLogin() {
-  const [enabled, setEnabled] = useState(false);
-  const [checking, setChecking] = useState(true);
-
-  useEffect(() => {
-    let current = true;
-    window.tamrix.autostart
-      .isEnabled()
-      .then(
-        (answer) => {
-          if (current) setEnabled(answer);
-        },
-        (error) => console.error('Failed to check launch at login status:', error),
-      )
-      .finally(() => {
-        if (current) setChecking(false);
-      });
-    return () => {
-      current = false;
-    };
-  }, []);
+  const check = useCommand(() => window.tamrix.autostart.isEnabled(), [], {
+    initial: false,
+    failure: 'Failed to check launch at login status:',
+  });
+  const { data: enabled, loading: checking, setData: setEnabled } = check;
 
   const toggle = useCallback(async () => {
     const autostart = window.tamrix.autostart;
@@ -35,7 +21,7 @@ export function useLaunchAtLogin() {
     } catch (error) {
       console.error('Failed to toggle launch at login:', error);
     }
-  }, [enabled]);
+  }, [enabled, setEnabled]);
 
   return { enabled, checking, toggle };
 }

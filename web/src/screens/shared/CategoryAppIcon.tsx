@@ -1,6 +1,6 @@
-import { AppIcon } from '../../components/ui/app-icon';
 import { categoryColors } from '../../lib/categories';
 import { cn } from '../../lib/utils';
+import { TrackedAppIcon } from './TrackedAppIcon';
 
 interface CategoryAppIconProps {
   bundleId: string;
@@ -13,7 +13,7 @@ interface CategoryAppIconProps {
 /** The application's icon; its fallback letter sits on the category's bar colour. */
 export function CategoryAppIcon({ bundleId, appName, category, className }: CategoryAppIconProps) {
   return (
-    <AppIcon
+    <TrackedAppIcon
       bundleId={bundleId}
       appName={appName}
       className={cn('shrink-0', className)}

@@ -2,14 +2,15 @@ import { RotateCw } from 'lucide-react';
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { GroupedVirtuoso, type GroupedVirtuosoHandle } from 'react-virtuoso';
-import { AppIcon } from '../../components/ui/app-icon';
+import { useCommand } from '../../hooks/useCommand';
 import { Button } from '../../components/ui/button';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import type { DateRange } from '../../lib/date-range';
 import { formatDuration, getTodayString, shownText, toDateString } from '../../lib/format';
 import type { AppSession } from '../../lib/types';
 import { cn } from '../../lib/utils';
-import { ScreenHeader } from '../shared/ScreenHeader';
+import { ScreenHeader } from '../../components/layout/ScreenHeader';
+import { TrackedAppIcon } from '../shared/TrackedAppIcon';
 import { dateLineLabel, firstItemIndexes, groupKey, groupOfItem, groupSessions, headingHour, jumpHour, sessionLines, type TimelineGroup } from './grouping';
 
 export function TimelinePage() {
@@ -19,27 +20,21 @@ export function TimelinePage() {
 
 type Load = { state: 'loading' } | { state: 'failed'; error: string } | { state: 'ready'; sessions: AppSession[] };
 
-const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 /** The sessions of a range; only the answer for the range asked last is kept. */
 function useTimeline(range: DateRange) {
-  const [load, setLoad] = useState<Load>({ state: 'loading' });
-  const latest = useRef(0);
-  const fetchRange = useCallback(() => {
-    const ticket = ++latest.current;
-    setLoad({ state: 'loading' });
-    window.tamrix.tracker.getTimeline(range.startDate, range.endDate).then(
-      (sessions) => {
-        if (ticket === latest.current) setLoad({ state: 'ready', sessions: Array.isArray(sessions) ? sessions : [] });
-      },
-      (error) => {
-        console.error('Failed to load timeline:', error);
-        if (ticket === latest.current) setLoad({ state: 'failed', error: errorText(error) });
-      },
-    );
-  }, [range.startDate, range.endDate]);
-  useEffect(fetchRange, [fetchRange]);
-  return { load, retry: fetchRange };
+  const timeline = useCommand(
+    () => window.tamrix.tracker.getTimeline(range.startDate, range.endDate).then((sessions) => (Array.isArray(sessions) ? sessions : [])),
+    [range.startDate, range.endDate],
+    { initial: [] as AppSession[], failure: 'Failed to load timeline:' },
+  );
+  const { data, loading, error, reload } = timeline;
+  const load = useMemo<Load>(() => {
+    if (loading) return { state: 'loading' };
+    if (error !== null) return { state: 'failed', error };
+    return { state: 'ready', sessions: data };
+  }, [data, loading, error]);
+  const retry = useCallback(() => void reload(), [reload]);
+  return { load, retry };
 }
 
 // One formatter each for the whole list: building one per line costs more than drawing it.
@@ -52,7 +47,7 @@ const SessionLine = memo(function SessionLine({ session }: { session: AppSession
   const time = timeFormat.format(session.startTime);
   return (
     <div className="flex items-start gap-3 py-1.5 pl-6 pr-3" data-testid="timeline-session">
-      <AppIcon
+      <TrackedAppIcon
         bundleId={session.bundleId}
         appName={session.appName}
         className="mt-0.5 h-7 w-7 shrink-0 rounded-md"
@@ -165,7 +160,7 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
 
   return (
     <div className="flex h-full flex-col" data-screen="TimelinePage">
-      <ScreenHeader title="Timeline" onBack={onBack}>
+      <ScreenHeader look="plain" title="Timeline" onBack={onBack}>
         <DateRangePicker dateRange={range} onDateRangeChange={setRange} />
       </ScreenHeader>
 
