@@ -23,6 +23,7 @@
 #include "tracking/extraction.h"
 #include "tracking/project_discovery.h"
 #include "tracking/sub_app.h"
+#include "tracking/sub_app_context.h"
 #include "types/defaults/resolution.h"
 
 namespace tamrix::event_loops {
@@ -31,8 +32,6 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::event_loops::focus_observer_thread";
 namespace pomodoro = services::pomodoro_timer;
 namespace at = services::activity_tracker;
-
-Json optional_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 int64_t now_ms() { return support::clock().now_ms(); }
 
@@ -212,11 +211,11 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
         return;
       project_session = tracker->session_id;
     }
-    Json context = Json::object();
-    context["fileName"] = optional_text(project_title->file_name);
+    const auto context =
+        support::to_json_text(support::to_json(tracking::ProjectFileContext{project_title->file_name}));
     {
       auto tracker = state.activity_tracker.write();
-      set_sub_app(*tracker, project, support::to_json_text(context), project_session);
+      set_sub_app(*tracker, project, context, project_session);
     }
     link_sub_session(state, view, bundle, project, project_session);
   }
@@ -230,13 +229,11 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
         if (!services::browser_tracker::handle_domain_change(*tabs, db, bundle, e.appName, *e.url, e.windowTitle, e.at_ms))
           return;
         tab_session = tabs->session_id;
-        Json context = Json::object();
-        context["domain"] = optional_text(domain);
-        context["title"] = e.windowTitle.value_or("");
-        context["url"] = *e.url;
+        const auto context =
+            support::to_json_text(support::to_json(tracking::TabContext{domain, e.windowTitle.value_or(""), *e.url}));
         // The one permitted nesting: the browser tracker, then the tracker.
         auto tracker = state.activity_tracker.write();
-        set_sub_app(*tracker, domain, support::to_json_text(context), tab_session);
+        set_sub_app(*tracker, domain, context, tab_session);
       }
       link_sub_session(state, view, bundle, domain, tab_session);
       shell_.emit("activity:tab-changed",
@@ -249,11 +246,10 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
           if (!services::browser_tracker::handle_tab_without_url(*tabs, db, bundle, e.appName, *page, e.at_ms)) return;
           tab_session = tabs->session_id;
         }
-        Json context = Json::object();
-        context["title"] = *page;
+        const auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*page}));
         {
           auto tracker = state.activity_tracker.write();
-          set_sub_app(*tracker, page, support::to_json_text(context), tab_session);
+          set_sub_app(*tracker, page, context, tab_session);
         }
         shell_.emit("activity:tab-changed", tab_changed_payload(e.appName, bundle, page, *page, "", now_ms()));
       }

@@ -15,6 +15,7 @@
 #include "support/json.h"
 #include "support/log.h"
 #include "support/utf8.h"
+#include "tracking/sub_app_context.h"
 
 namespace tamrix::services::activity_tracker {
 namespace {
@@ -176,10 +177,7 @@ std::string count_metadata(uint64_t count) { return "{\"count\":" + std::to_stri
 
 std::optional<std::string> app_session_context(const CurrentApp& app, const std::optional<std::string>& context) {
   if (!app.app_path && !context) return std::nullopt;
-  Json j = Json::object();
-  if (app.app_path) j["appPath"] = *app.app_path;
-  if (context) j["context"] = *context;
-  return support::to_json_text(j);
+  return support::to_json_text(support::to_json(tracking::AppRowContext{app.app_path, context}));
 }
 
 void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
@@ -326,8 +324,8 @@ void record_input_counts(AppState& state, uint64_t keystrokes, uint64_t clicks) 
   if (keystrokes == 0 && clicks == 0) return;
   {
     auto settings = state.settings.read();
-    if (!settings->trackKeystrokes) keystrokes = 0;
-    if (!settings->trackMouseClicks) clicks = 0;
+    if (!settings->track_keystrokes) keystrokes = 0;
+    if (!settings->track_mouse_clicks) clicks = 0;
   }
   if (keystrokes == 0 && clicks == 0) return;
 

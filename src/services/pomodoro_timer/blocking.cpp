@@ -80,11 +80,11 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
 
   const std::string id(bundle_id);
   if (timer.allowedApps.count(id)) {
-    const auto& targets = timer.state.config.allowedTargets;
+    const auto& targets = timer.state.config.allowed_targets;
     auto it = std::find_if(targets.begin(), targets.end(),
                            [&](const PomodoroAllowedTarget& t) { return t.type == "app" && t.value == bundle_id; });
-    if (it == targets.end() || !it->subTargets) return false;
-    if (sub_app && std::find(it->subTargets->begin(), it->subTargets->end(), *sub_app) != it->subTargets->end())
+    if (it == targets.end() || !it->sub_targets) return false;
+    if (sub_app && std::find(it->sub_targets->begin(), it->sub_targets->end(), *sub_app) != it->sub_targets->end())
       return false;
     return true;
   }
@@ -94,21 +94,17 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
 PomodoroBlockedPayload screen_payload(std::string title, std::string_view status, uint64_t remaining_seconds,
                                       bool is_long_break) {
   PomodoroBlockedPayload p;
-  p.appName = std::move(title);
-  p.isLongBreak = is_long_break;
-  p.remainingSeconds = remaining_seconds;
+  p.app_name = std::move(title);
+  p.is_long_break = is_long_break;
+  p.remaining_seconds = remaining_seconds;
   p.status = std::string(status);
   return p;
 }
 
 Json blocked_payload_to_json(const PomodoroBlockedPayload& p) {
-  Json j = Json::object();
-  j["appName"] = p.appName;
-  j["bundleId"] = p.bundleId;
-  j["isLongBreak"] = p.isLongBreak;
-  j["remainingSeconds"] = p.remainingSeconds;
-  j["status"] = p.status;
-  if (p.has_sub_app) j["subApp"] = p.subApp ? Json(*p.subApp) : Json(nullptr);
+  // The phase screens carry no subApp key at all, a blocked app a null one.
+  Json j = support::to_json(p);
+  if (p.has_sub_app) j["subApp"] = support::to_json(p.sub_app);
   return j;
 }
 

@@ -15,7 +15,7 @@ PomodoroTimer timer_with(std::string status, std::vector<PomodoroAllowedTarget> 
     if (target.type == "app") t.allowedApps.insert(target.value);
     if (target.type == "category") t.allowedCategories.insert(ascii_lower(target.value));
   }
-  t.state.config.allowedTargets = std::move(targets);
+  t.state.config.allowed_targets = std::move(targets);
   return t;
 }
 
