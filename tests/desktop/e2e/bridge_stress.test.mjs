@@ -10,7 +10,7 @@
 //   TAMRIX_BRIDGE_STRESS_CALLS=100000 bash scripts/test-desktop.sh e2e/bridge_stress.test.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { invoke, makeHome, processAlive, startSession, waitFor, windowPid, windowsTitled } from './harness.mjs';
+import { invoke, makeHome, processAlive, startSession, visibleWindow, waitFor, windowPid } from './harness.mjs';
 
 const CALLS = Number(process.env.TAMRIX_BRIDGE_STRESS_CALLS || 3000);
 const CHUNK = 1000;
@@ -114,7 +114,7 @@ describe('the page bridge under load', () => {
     session = await startSession(home.env);
     driver = session.driver;
     await driver.manage().setTimeouts({ script: 600000 });
-    const [xid] = await waitFor('the main window on screen', () => windowsTitled('Tamrix'));
+    const xid = await waitFor('the main window on screen', () => visibleWindow('Tamrix'));
     pid = await windowPid(xid);
     await seed(driver);
   });

@@ -4,7 +4,7 @@
 // photographed in the light and the dark appearance at the default size.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { invoke, photograph, seededDataHome, startSession, waitFor, windowsTitled } from './harness.mjs';
+import { invoke, photograph, seededDataHome, startSession, visibleWindow, waitFor } from './harness.mjs';
 import { EXPECTED, HOSTILE_PROJECT, HOSTILE_TITLE, SETTINGS, seedDay } from './seeds/daily-day.mjs';
 
 // The seed is written in local time; the program runs in the same zone.
@@ -67,7 +67,7 @@ async function programOnSeededDay(extraEnv = {}) {
   const home = await seededHome();
   Object.assign(home.env, extraEnv);
   const session = await startSession(home.env);
-  const [window] = await waitFor('the main window on screen', () => windowsTitled('Tamrix'));
+  const window = await waitFor('the main window on screen', () => visibleWindow('Tamrix'));
   const missing = await missingCommands(session.driver);
   return { home, session, window, missing };
 }

@@ -23,6 +23,7 @@ import {
   screenshot,
   sleep,
   startSession,
+  visibleWindow,
   waitFor,
   windowPid,
   windowsTitled,
@@ -48,7 +49,7 @@ describe('the program driven through its main web view', () => {
     home = makeHome();
     session = await startSession(home.env);
     driver = session.driver;
-    [mainWindow] = await waitFor('the main window on screen', () => windowsTitled('Tamrix'));
+    mainWindow = await waitFor('the main window on screen', () => visibleWindow('Tamrix'));
   });
 
   after(async () => {
@@ -261,15 +262,14 @@ describe('the program started on its own', () => {
 });
 
 describe('a start whose database cannot be opened', () => {
-  // Skipped: under this harness the test waits for ever, although the start shows its message and ends when it is closed.
-  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', { skip: 'waits for ever under the test desktop' }, async () => {
+  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', async () => {
     const home = makeHome();
     try {
       const database = join(dataDir(home.home), 'activity.db');
       const bytes = randomBytes(64 * 1024);
       writeFile(database, bytes);
       const started = launch([], home.env);
-      const [dialog] = await waitFor('the message window', () => windowsTitled('Tamrix cannot start'));
+      const dialog = await waitFor('the message window', () => visibleWindow('Tamrix cannot start'));
       await waitFor('the message drawn', async () => (await screenshot('start-failure.png', dialog)).colours > 8);
       assert.match(started.output.text, /^Failed to initialize app state: timed out waiting for connection: file is not a database$/m);
       assert.deepEqual(await windowsTitled('Tamrix'), []);

@@ -116,7 +116,7 @@ for (const theme of ['light', 'dark']) {
       assert.equal(await driver.executeScript('return matchMedia("(prefers-color-scheme: dark)").matches'), theme === 'dark');
       await invokeOk(driver, 'window_show');
       await parkPointer(driver);
-      const [main] = await waitFor('the main window', () => windowsTitled('Tamrix'));
+      const main = await waitFor('the main window', () => visibleWindow('Tamrix'));
       for (const [name, route, screen, ready] of ROUTES(ids)) {
         await navigate(driver, route);
         await assertShown(driver, name, screen, ready);
