@@ -5,8 +5,8 @@
 //   input_batch_to_rows: one polling pass's key and click counts recorded.
 // Each prints its median (median_us) besides the mean of the iterations. The
 // argument 0 runs on the schema as it is, 1 without what the reports keep at
-// write time (the summary index and the per-day input count triggers), the
-// write cost they add.
+// write time (the summary and goal-row indexes, the per-day input count and
+// session sum triggers), the write cost they add.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,7 +67,9 @@ struct Workspace {
       state->get_connection()->execute(
           "DROP INDEX idx_sessions_summary; DROP TRIGGER daily_input_counts_insert; "
           "DROP TRIGGER daily_input_counts_delete; DROP TRIGGER daily_input_counts_update_old; "
-          "DROP TRIGGER daily_input_counts_update_new;");
+          "DROP TRIGGER daily_input_counts_update_new; DROP INDEX idx_sessions_bundle_rows; "
+          "DROP TRIGGER daily_session_sums_insert; DROP TRIGGER daily_session_sums_delete; "
+          "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
     auto tracker = state->activity_tracker.write();
     services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, event_loops::front_app_for_tracker);

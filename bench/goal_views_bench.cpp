@@ -1,7 +1,9 @@
 // The goal and habit views on the heavy year (20 limits, 10 habits): each
 // command through its handler beside bare SQL that reads the same rows, on
 // the same file, "now" being noon of the year's last day.
-//   bench_goal_views_bench [--scale N] [--runs N]
+//   bench_goal_views_bench [--scale N] [--runs N] [--check-bytes]
+// --check-bytes also compares, on a private copy, the habit list from the
+// kept day sums with the list summed from the sessions themselves.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "compare.h"
 #include "heavy_year.h"
@@ -48,18 +52,37 @@ const std::string kAppDays =
 const std::string kCategoryDays =
     "SELECT date, bundle_id, sub_app, session_type, SUM(duration_ms) FROM app_sessions "
     "WHERE date BETWEEN ?1 AND ?2 AND duration_ms > 0 GROUP BY date, bundle_id, sub_app, session_type";
-// The habits' day sums (goals without a time window) over idx_sessions_summary.
+// The habits' day sums (goals without a time window), kept by triggers.
 const std::string kDaySums =
-    "SELECT 0, bundle_id, sub_app, date, session_type, 0, 0, SUM(duration_ms), '' FROM app_sessions "
-    "WHERE date BETWEEN ?1 AND ?2 AND typeof(start_time) = 'integer' AND typeof(end_time) = 'integer' "
-    "AND typeof(duration_ms) = 'integer' AND typeof(app_name) = 'text' "
-    "GROUP BY date, session_type, bundle_id, sub_app";
+    "SELECT 0, bundle_id, sub_app, date, session_type, 0, 0, duration_ms, '' FROM daily_session_sums "
+    "WHERE date BETWEEN ?1 AND ?2 AND whole_rows > 0";
 const std::string kAppRows =
     "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms FROM app_sessions "
     "WHERE bundle_id IN (?1) AND date BETWEEN ?2 AND ?3";
 const std::string kRangeRows =
     "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms FROM app_sessions "
     "WHERE date BETWEEN ?1 AND ?2";
+
+// The habit list from the kept sums and, after a group that sends them back
+// to the sessions, from the sessions: the same text, or the bench says not.
+bool same_habits_either_way(const bench::HeavyYearOptions& options, const std::string& today) {
+  const auto folder = std::filesystem::temp_directory_path() / fmt::format("tamrix-habit-bytes-{}", ::getpid());
+  bench::heavy_year_copy(options, folder);
+  bool same = false;
+  {
+    auto state = AppState::create(folder);
+    const std::string kept = bench::call_command(*state, "habits_get_all").value().dump();
+    (*state->get_connection())
+        .execute("INSERT INTO daily_session_sums (date, session_type, bundle_id, odd_rows) VALUES ('" + today +
+                 "', 'app', 'check', 1)");
+    const std::string summed = bench::call_command(*state, "habits_get_all").value().dump();
+    same = kept == summed;
+    fmt::print("habits_get_all from the kept sums and from the sessions: {} ({} bytes)\n",
+               same ? "the same" : "DIFFERENT", kept.size());
+  }
+  std::filesystem::remove_all(folder);
+  return same;
+}
 
 int64_t first_goal_id(SQLite::Database& db, const char* where) {
   SQLite::Statement s(db, std::string("SELECT id FROM goals WHERE ") + where + " ORDER BY id LIMIT 1");
@@ -71,6 +94,9 @@ int64_t first_goal_id(SQLite::Database& db, const char* where) {
 int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
   int runs = 15;
+  bool check_bytes = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--check-bytes") == 0) check_bytes = true;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0) options.scale = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
@@ -141,5 +167,7 @@ int main(int argc, char** argv) {
                                      }
                                    }),
                   50});
-  return bench::print_comparisons(rows) ? 0 : 1;
+  const bool met = bench::print_comparisons(rows);
+  if (check_bytes && !same_habits_either_way(options, today)) return 1;
+  return met ? 0 : 1;
 }

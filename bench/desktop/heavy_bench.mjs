@@ -51,7 +51,7 @@ async function withProgram(work) {
 
 // The driver's pid: the program is its child.
 function driverPid() {
-  const mine = descendants(process.pid);
+  const mine = processTree(process.pid);
   const driver = mine.find((p) => p.comm === 'WebKitWebDriver');
   if (!driver) throw new Error('no WebKitWebDriver under this benchmark');
   return driver.pid;
@@ -103,6 +103,8 @@ async function load() {
     if (days.error || days.ok.length === 0) throw new Error(`nothing to load: ${days.error ?? 'no dates'}`);
     const end = days.ok[0];
     const start = days.ok[Math.min(days.ok.length - 1, 364)];
+    const month = await invoke(driver, 'export_for_llm', { startDate: days.ok[Math.min(days.ok.length - 1, 29)], endDate: end, format: 'json' });
+    console.log(`load: the last 30 days' JSON export ${month.ok ? (Buffer.byteLength(JSON.stringify(month.ok)) / 1e6).toFixed(1) + ' MB as a reply' : month.error}`);
     const goals = await invoke(driver, 'goals_get_all');
     const goalId = goals.ok?.[0]?.id ?? 1;
     console.log(`load: ${CALLS} calls over ${start} .. ${end}; PSS before ${mib(treePss(pid))} MiB (${pssByProcess(pid)})`);

@@ -19,7 +19,7 @@ async function measure(args, ready, env) {
       await sleep(50);
     }
     await sleep(SETTLE_MS);
-    return { mib: pssMiB(run.child.pid), processes: tree(run.child.pid).length };
+    return { mib: pssMiB(run.child.pid), processes: processTree(run.child.pid).length };
   } finally {
     run.child.kill('SIGKILL');
     await run.exited;

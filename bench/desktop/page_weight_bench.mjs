@@ -32,6 +32,13 @@ const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboardi
 
 const tree = (pid) => processTree(pid).map((p) => p.pid);
 
+/** PSS (MiB) of each process under `pid`, by its command name: where a gap is. */
+const pssByProcess = (pid) => {
+  const out = {};
+  for (const p of processTree(pid)) out[p.comm] = (out[p.comm] ?? 0) + rollupMiB([p.pid], ['Pss']);
+  return out;
+};
+
 const read = readProc;
 // PSS depends on what else shares the libraries; the private pages do not.
 const rollupMiB = (pids, fields) => rollupKb(pids, fields) / 1024;
@@ -91,6 +98,7 @@ async function startAndWeight() {
   const start = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const pss = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const own = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const parts = Object.fromEntries(subjects.map(([name]) => [name, {}]));
   try {
     // The first start creates what a first start creates.
     await (await startProgram(home)).stop();
@@ -102,6 +110,7 @@ async function startAndWeight() {
         const pids = tree(run.pid);
         pss[which].push(rollupMiB(pids, ['Pss']));
         own[which].push(rollupMiB(pids, ['Private_Clean', 'Private_Dirty']));
+        for (const [comm, mib] of Object.entries(pssByProcess(run.pid))) (parts[which][comm] ??= []).push(mib);
         await run.stop();
       }
     }
@@ -114,6 +123,9 @@ async function startAndWeight() {
       report(title, unit, digits, { name: 'program', values: values.program }, floor, target);
       if (baseline) report(`  before: ${baseline}`, unit, digits, { name: 'baseline', values: values.baseline }, floor, target);
     }
+    console.log('PSS by process, median MiB:');
+    for (const [which, byComm] of Object.entries(parts))
+      console.log(`  ${which}: ${Object.entries(byComm).map(([comm, v]) => `${comm} ${median(v).toFixed(1)}`).join(', ')}`);
   } finally {
     home.remove();
   }

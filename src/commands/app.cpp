@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/log.h"
+#include "support/record.h"
 #include "support/utf8.h"
 
 namespace tamrix::commands {
@@ -25,10 +26,17 @@ lib::Reply app_quit(const lib::Args&, lib::CommandContext& ctx) {
   return lib::Reply::ok(nullptr);
 }
 
+struct FocusResult {
+  bool success = false;
+  std::optional<std::string> error;
+
+  static constexpr std::string_view record_name = "FocusResult";
+  static constexpr auto fields =
+      std::tuple{field("success", &FocusResult::success), field("error", &FocusResult::error, Absent::Omit)};
+};
+
 Json focus_result(bool success, std::optional<std::string> error = std::nullopt) {
-  Json j = {{"success", success}};
-  if (error) j["error"] = *error;
-  return j;
+  return support::to_json(FocusResult{success, std::move(error)});
 }
 
 // A name with a dot is a bundle identifier, anything else an application

@@ -23,7 +23,7 @@ lib::Reply autostart_is_enabled(const lib::Args&, lib::CommandContext& ctx) {
 lib::Reply switch_autostart(lib::CommandContext& ctx, bool enable) {
   if (auto failed = ctx.shell->set_launch_at_login(enable)) return lib::Reply::fail(*failed);
   auto settings = ctx.state->settings.write();
-  settings->launchAtLogin = enable;
+  settings->launch_at_login = enable;
   if (auto error = types::save_settings(*settings, ctx.state->settings_path()))
     log::error(kTarget, "Failed to save settings after {} autostart: {}", enable ? "enabling" : "disabling", *error);
   if (enable) log::info(kTarget, "Autostart enabled");

@@ -27,6 +27,12 @@ struct BrowserSummary {
   int64_t total_duration_ms = 0;
   int32_t tab_count = 0;
   int32_t unique_domains = 0;  // distinct non-NULL domains
+
+  static constexpr std::string_view record_name = "BrowserSummary";
+  static constexpr auto fields = std::tuple{
+      field("browser", &BrowserSummary::browser), field("bundleId", &BrowserSummary::bundle_id),
+      field("totalDurationMs", &BrowserSummary::total_duration_ms), field("tabCount", &BrowserSummary::tab_count),
+      field("uniqueDomains", &BrowserSummary::unique_domains)};
 };
 
 struct CurrentTab {
@@ -34,28 +40,11 @@ struct CurrentTab {
   std::string title;
   std::string url;
   std::optional<std::string> domain;
+
+  static constexpr std::string_view record_name = "CurrentTab";
+  static constexpr auto fields =
+      std::tuple{field("browserName", &CurrentTab::browser_name), field("title", &CurrentTab::title),
+                 field("url", &CurrentTab::url), field("domain", &CurrentTab::domain)};
 };
 
 }  // namespace tamrix::commands
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::BrowserSummary> {
-  using T = commands::BrowserSummary;
-  static constexpr std::string_view name = "BrowserSummary";
-  static constexpr auto fields =
-      std::tuple{field("browser", &T::browser), field("bundleId", &T::bundle_id),
-                 field("totalDurationMs", &T::total_duration_ms), field("tabCount", &T::tab_count),
-                 field("uniqueDomains", &T::unique_domains)};
-};
-
-template <>
-struct Record<commands::CurrentTab> {
-  using T = commands::CurrentTab;
-  static constexpr std::string_view name = "CurrentTab";
-  static constexpr auto fields = std::tuple{field("browserName", &T::browser_name), field("title", &T::title),
-                                            field("url", &T::url), field("domain", &T::domain)};
-};
-
-}  // namespace tamrix::support

@@ -1,6 +1,8 @@
 // category_get, category_get_all, category_set, category_remove,
 // category_get_available: the user's overrides in app_categories. None of
 // them answers an error text of its own; a failed write answers false.
+#include "commands/categories.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
@@ -65,15 +67,13 @@ lib::Reply category_get_all(const lib::Args&, lib::CommandContext& ctx) {
         "FROM app_categories ORDER BY updated_at DESC");
     while (stmt.executeStep()) {
       try {
-        Json row = Json::object();
-        row["id"] = database::read_i64(stmt, 0);
-        row["bundleId"] = database::read_text(stmt, 1);
-        row["appName"] = database::read_text(stmt, 2);
-        row["category"] = database::read_text(stmt, 3);
-        if (auto type = text_if_text(stmt, 4)) row["productivityType"] = *type;
-        if (auto sub_app = text_if_text(stmt, 5)) row["subApp"] = *sub_app;
-        row["updatedAt"] = database::read_i64(stmt, 6);
-        list.push_back(std::move(row));
+        list.push_back(support::to_json(AppCategory{.id = database::read_i64(stmt, 0),
+                                                    .bundle_id = database::read_text(stmt, 1),
+                                                    .app_name = database::read_text(stmt, 2),
+                                                    .category = database::read_text(stmt, 3),
+                                                    .productivity_type = text_if_text(stmt, 4),
+                                                    .sub_app = text_if_text(stmt, 5),
+                                                    .updated_at = database::read_i64(stmt, 6)}));
       } catch (const database::RowError&) {
       }
     }

@@ -18,6 +18,11 @@ struct CurrentProject {
   std::string project_name;
   std::string bundle_id;
   std::string ide_name;
+
+  static constexpr std::string_view record_name = "CurrentProject";
+  static constexpr auto fields =
+      std::tuple{field("projectName", &CurrentProject::project_name), field("bundleId", &CurrentProject::bundle_id),
+                 field("ideName", &CurrentProject::ide_name)};
 };
 
 // Its statement: ?1 the date, then the bundle identifier when `by_bundle`,
@@ -42,15 +47,3 @@ std::string project_name_from_title(const std::string& bundle_id, const std::str
                                     const std::optional<std::string>& window_title);
 
 }  // namespace tamrix::commands
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::CurrentProject> {
-  using T = commands::CurrentProject;
-  static constexpr std::string_view name = "CurrentProject";
-  static constexpr auto fields = std::tuple{field("projectName", &T::project_name), field("bundleId", &T::bundle_id),
-                                            field("ideName", &T::ide_name)};
-};
-
-}  // namespace tamrix::support

@@ -9,6 +9,9 @@ namespace {
 struct Downloads {
   std::optional<std::string> macos;
   std::optional<std::string> windows;
+
+  static constexpr std::string_view record_name = "Downloads";
+  static constexpr auto fields = std::tuple{field("macOS", &Downloads::macos), field("windows", &Downloads::windows)};
 };
 
 struct ReleaseEntry {
@@ -16,44 +19,19 @@ struct ReleaseEntry {
   std::string title;
   std::optional<Downloads> downloads;
   std::optional<std::string> description;
+
+  static constexpr std::string_view record_name = "Release";
+  static constexpr auto fields =
+      std::tuple{field("version", &ReleaseEntry::version), field("title", &ReleaseEntry::title),
+                 field("downloads", &ReleaseEntry::downloads), field("description", &ReleaseEntry::description)};
 };
 
 struct ChangelogData {
   std::vector<ReleaseEntry> releases;
+
+  static constexpr std::string_view record_name = "ChangelogData";
+  static constexpr auto fields = std::tuple{field("releases", &ChangelogData::releases)};
 };
-
-}  // namespace
-}  // namespace tamrix::commands
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::Downloads> {
-  using T = commands::Downloads;
-  static constexpr std::string_view name = "Downloads";
-  static constexpr auto fields = std::tuple{field("macOS", &T::macos), field("windows", &T::windows)};
-};
-
-template <>
-struct Record<commands::ReleaseEntry> {
-  using T = commands::ReleaseEntry;
-  static constexpr std::string_view name = "Release";
-  static constexpr auto fields = std::tuple{field("version", &T::version), field("title", &T::title),
-                                            field("downloads", &T::downloads),
-                                            field("description", &T::description)};
-};
-
-template <>
-struct Record<commands::ChangelogData> {
-  using T = commands::ChangelogData;
-  static constexpr std::string_view name = "ChangelogData";
-  static constexpr auto fields = std::tuple{field("releases", &T::releases)};
-};
-
-}  // namespace tamrix::support
-
-namespace tamrix::commands {
-namespace {
 
 std::optional<uint32_t> parse_u32(std::string_view piece) {
   if (!piece.empty() && piece[0] == '+') piece.remove_prefix(1);

@@ -53,25 +53,17 @@ struct UpdateCheckResult {
   std::optional<std::string> error;
 
   Json to_json() const;  // absent values are left out
+
+  static constexpr std::string_view record_name = "UpdateCheckResult";
+  static constexpr auto fields = std::tuple{field("hasUpdate", &UpdateCheckResult::has_update),
+                                            field("currentVersion", &UpdateCheckResult::current_version),
+                                            field("latestVersion", &UpdateCheckResult::latest_version, Absent::Omit),
+                                            field("releaseNotes", &UpdateCheckResult::release_notes, Absent::Omit),
+                                            field("downloadUrl", &UpdateCheckResult::download_url, Absent::Omit),
+                                            field("error", &UpdateCheckResult::error, Absent::Omit)};
 };
 
 // The answer for a fetched (or failed) changelog request.
 UpdateCheckResult evaluate_update(std::string_view current_version, const lib::HttpResult& fetched);
 
 }  // namespace tamrix::commands
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::UpdateCheckResult> {
-  using T = commands::UpdateCheckResult;
-  static constexpr std::string_view name = "UpdateCheckResult";
-  static constexpr auto fields = std::tuple{field("hasUpdate", &T::has_update),
-                                            field("currentVersion", &T::current_version),
-                                            field("latestVersion", &T::latest_version, Absent::Omit),
-                                            field("releaseNotes", &T::release_notes, Absent::Omit),
-                                            field("downloadUrl", &T::download_url, Absent::Omit),
-                                            field("error", &T::error, Absent::Omit)};
-};
-
-}  // namespace tamrix::support

@@ -280,6 +280,21 @@ void run_migrations(Connection& conn) {
         "start_time, end_time, duration_ms, app_name)");
     return "Migration: Added idx_sessions_summary index for daily summaries";
   });
+  step(conn, [&]() -> Done {
+    if (table_exists(conn, "daily_session_sums")) return std::nullopt;
+    conn.execute(daily_session_sums_schema());
+    conn.execute(fill_daily_session_sums());
+    return "Migration: Added daily_session_sums table for habit day sums";
+  });
+  step(conn, [&]() -> Done {
+    if (index_exists(conn, "idx_sessions_bundle_rows")) return std::nullopt;
+    // Every column the goals read of an application's rows over a range, so
+    // a year of them comes from the index alone.
+    conn.execute(
+        "CREATE INDEX IF NOT EXISTS idx_sessions_bundle_rows ON app_sessions(bundle_id, date, session_type, sub_app, "
+        "start_time, end_time, duration_ms)");
+    return "Migration: Added idx_sessions_bundle_rows index for goal rows";
+  });
 }
 
 void bring_schema_up_to_date(Connection& conn) {

@@ -68,6 +68,45 @@ std::string remove_counts() {
          ") WHERE date = OLD.date AND bundle_id = OLD.bundle_id AND type = OLD.type AND OLD.type IN " + kInputTypes + ";";
 }
 
+// The parts of the day-sum triggers, over the row `row` names ("NEW.",
+// "OLD.", or "" for the table itself). A row counts toward its group when
+// its times are integers, and is whole when the rest holds as well
+// (daily_session_sums_schema).
+std::string session_counted(const std::string& row) {
+  return "typeof(" + row + "start_time) = 'integer' AND typeof(" + row + "end_time) = 'integer' AND typeof(" + row +
+         "duration_ms) = 'integer'";
+}
+
+std::string session_whole(const std::string& row) {
+  return "(typeof(" + row + "app_name) = 'text' AND " + row + "duration_ms BETWEEN -2147483648 AND 2147483647)";
+}
+
+// IS, because old databases may hold a NULL type, and sub_app is NULL for a
+// whole application.
+std::string session_group(const std::string& row) {
+  return "date IS " + row + "date AND session_type IS " + row + "session_type AND bundle_id IS " + row +
+         "bundle_id AND sub_app IS " + row + "sub_app";
+}
+
+// Adds (sign "+") or takes away (sign "-") the row from its group.
+std::string move_session_sum(const std::string& row, const std::string& sign) {
+  const std::string whole = session_whole(row);
+  return "UPDATE daily_session_sums SET duration_ms = duration_ms " + sign + " CASE WHEN " + whole + " THEN " + row +
+         "duration_ms ELSE 0 END, whole_rows = whole_rows " + sign + " " + whole + ", odd_rows = odd_rows " + sign +
+         " (NOT " + whole + ") WHERE " + session_group(row) + ";";
+}
+
+std::string add_session_sum() {
+  return "INSERT INTO daily_session_sums (date, session_type, bundle_id, sub_app) SELECT NEW.date, NEW.session_type, "
+         "NEW.bundle_id, NEW.sub_app WHERE NOT EXISTS (SELECT 1 FROM daily_session_sums WHERE " +
+         session_group("NEW.") + "); " + move_session_sum("NEW.", "+");
+}
+
+std::string remove_session_sum() {
+  return move_session_sum("OLD.", "-") + " DELETE FROM daily_session_sums WHERE " + session_group("OLD.") +
+         " AND whole_rows = 0 AND odd_rows = 0;";
+}
+
 const char* const kCoreTables = R"SQL(
 CREATE TABLE IF NOT EXISTS app_sessions (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -257,6 +296,35 @@ const std::string& daily_input_counts_schema() {
 
 const std::string& fill_daily_input_counts() {
   static const std::string sql = add_counts(event_values("activity_events", "id, "));
+  return sql;
+}
+
+const std::string& daily_session_sums_schema() {
+  static const std::string columns = "date, session_type, bundle_id, sub_app, start_time, end_time, duration_ms, app_name";
+  static const std::string sql =
+      "CREATE TABLE daily_session_sums (date TEXT, session_type TEXT, bundle_id TEXT, sub_app TEXT, "
+      "duration_ms INTEGER NOT NULL DEFAULT 0, whole_rows INTEGER NOT NULL DEFAULT 0, odd_rows INTEGER NOT NULL DEFAULT 0);\n"
+      "CREATE INDEX idx_daily_session_sums ON daily_session_sums(date, session_type, bundle_id, sub_app, duration_ms, "
+      "whole_rows);\n"
+      "CREATE INDEX idx_daily_session_sums_odd ON daily_session_sums(date) WHERE odd_rows != 0;\n"
+      "CREATE TRIGGER daily_session_sums_insert AFTER INSERT ON app_sessions WHEN " + session_counted("NEW.") +
+      " BEGIN " + add_session_sum() + " END;\n"
+      "CREATE TRIGGER daily_session_sums_delete AFTER DELETE ON app_sessions WHEN " + session_counted("OLD.") +
+      " BEGIN " + remove_session_sum() + " END;\n"
+      // A changed row leaves its old group and joins its new one (in either order).
+      "CREATE TRIGGER daily_session_sums_update_old AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
+      session_counted("OLD.") + " BEGIN " + remove_session_sum() + " END;\n"
+      "CREATE TRIGGER daily_session_sums_update_new AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
+      session_counted("NEW.") + " BEGIN " + add_session_sum() + " END;\n";
+  return sql;
+}
+
+const std::string& fill_daily_session_sums() {
+  static const std::string sql =
+      "INSERT INTO daily_session_sums (date, session_type, bundle_id, sub_app, duration_ms, whole_rows, odd_rows) "
+      "SELECT date, session_type, bundle_id, sub_app, SUM(CASE WHEN " + session_whole("") + " THEN duration_ms ELSE 0 END), "
+      "SUM(" + session_whole("") + "), SUM(NOT " + session_whole("") + ") FROM app_sessions WHERE " +
+      session_counted("") + " GROUP BY date, session_type, bundle_id, sub_app";
   return sql;
 }
 

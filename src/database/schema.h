@@ -25,6 +25,18 @@ const std::string& daily_input_counts_schema();
 // Adds the counts of the events already stored.
 const std::string& fill_daily_input_counts();
 
+// The day sums of the sessions per (date, session_type, bundle_id, sub_app),
+// what the habits would otherwise group over every session of a year: the
+// sum and number of the rows whose start, end and duration are integers,
+// the name text and the duration within ±2^31 ms (so no sum of a group can
+// outgrow an integer, in any order), and beside them `odd_rows`, the rows
+// with integer times that fail the rest. A range holding an odd group is
+// summed from the sessions themselves. Triggers on app_sessions keep them,
+// as the input counts' do.
+const std::string& daily_session_sums_schema();
+// Adds the sums of the sessions already stored.
+const std::string& fill_daily_session_sums();
+
 // CREATE … IF NOT EXISTS for every table and index but the unique idle
 // index (the migrations add that one). Runs at every start; the first
 // failing statement throws and leaves the earlier ones applied.

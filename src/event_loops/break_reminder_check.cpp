@@ -9,7 +9,7 @@
 namespace tamrix::event_loops {
 
 void run_break_reminder_check(AppState& state, shell::Shell& shell) {
-  const int64_t threshold = state.settings.read()->breakReminderMs;
+  const int64_t threshold = state.settings.read()->break_reminder_ms;
   if (threshold <= 0) return;
   auto tracker = state.activity_tracker.write();
   const auto app_name = tracker->current_app ? std::optional<std::string>(tracker->current_app->name) : std::nullopt;

@@ -23,6 +23,7 @@
 #include "tracking/extraction.h"
 #include "tracking/project_discovery.h"
 #include "tracking/sub_app.h"
+#include "tracking/sub_app_context.h"
 #include "types/defaults/resolution.h"
 
 namespace tamrix::event_loops {
@@ -31,8 +32,6 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::event_loops::focus_observer_thread";
 namespace pomodoro = services::pomodoro_timer;
 namespace at = services::activity_tracker;
-
-Json optional_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 int64_t now_ms() { return support::clock().now_ms(); }
 
@@ -231,9 +230,9 @@ bool follow_ide_project(Road& r) {
       return false;
     project_session = tracker->session_id;
   }
-  Json context = Json::object();
-  context["fileName"] = optional_text(r.project_title->file_name);
-  at::set_sub_app(*r.state.activity_tracker.write(), project, support::to_json_text(context), project_session);
+  const auto context =
+      support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
+  at::set_sub_app(*r.state.activity_tracker.write(), project, context, project_session);
   link_sub_session(r.state, r.view, e.bundle_id, project, project_session);
   return true;
 }
@@ -248,12 +247,10 @@ void follow_tab_with_address(Road& r) {
                                                          e.at_ms))
       return;
     tab_session = tabs->session_id;
-    Json context = Json::object();
-    context["domain"] = optional_text(domain);
-    context["title"] = e.window_title.value_or("");
-    context["url"] = *e.url;
+    const auto context =
+        support::to_json_text(support::to_json(tracking::TabContext{domain, e.window_title.value_or(""), *e.url}));
     // The one permitted nesting: the browser tracker, then the tracker.
-    at::set_sub_app(*r.state.activity_tracker.write(), domain, support::to_json_text(context), tab_session);
+    at::set_sub_app(*r.state.activity_tracker.write(), domain, context, tab_session);
   }
   link_sub_session(r.state, r.view, e.bundle_id, domain, tab_session);
   r.shell.emit("activity:tab-changed",
@@ -270,9 +267,8 @@ void follow_tab_without_address(Road& r) {
     if (!services::browser_tracker::handle_tab_without_url(*tabs, r.db(), e.bundle_id, e.app_name, *page, e.at_ms)) return;
     tab_session = tabs->session_id;
   }
-  Json context = Json::object();
-  context["title"] = *page;
-  at::set_sub_app(*r.state.activity_tracker.write(), page, support::to_json_text(context), tab_session);
+  const auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*page}));
+  at::set_sub_app(*r.state.activity_tracker.write(), page, context, tab_session);
   r.shell.emit("activity:tab-changed", tab_changed_payload(e.app_name, e.bundle_id, page, *page, "", now_ms()));
 }
 

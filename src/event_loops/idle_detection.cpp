@@ -67,7 +67,7 @@ void on_resume_from_idle(AppState& state) {
 
 void run_idle_check(AppState& state, platform::Platform& platform) {
   const int64_t idle_ms = platform.idle_ms();
-  const int64_t threshold = state.settings.read()->idleTimeoutMs;
+  const int64_t threshold = state.settings.read()->idle_timeout_ms;
   if (threshold <= 0) return;
   const bool idle = *state.is_idle.read();
   if (idle_ms >= threshold && !idle) {

@@ -196,10 +196,7 @@ void PollingLoop::flush_and_report() {
   if (!flushed.any) return;
   shell_.emit("activity:input",
               input_payload(flushed.keystrokes, flushed.clicks, name, bundle, sub_app, context, support::clock().now_ms()));
-  Json update = Json::object();
-  update["type"] = "input";
-  update["timestamp"] = support::clock().now_ms();
-  shell_.emit("activity:update", update);
+  shell_.emit("activity:update", support::to_json(ActivityUpdatePayload{"input", support::clock().now_ms()}));
 }
 
 void run_polling_loop(PollingLoop& loop, std::shared_ptr<std::atomic<bool>> stop,

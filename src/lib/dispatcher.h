@@ -28,10 +28,12 @@ class Platform;
 
 namespace tamrix::lib {
 
-// The most a reply may carry to a page. A longer text would have to be
-// copied whole into the page's engine several times over; the caller is told
-// to ask for less instead.
-inline constexpr size_t kMaxReplyBytes = 256u * 1024 * 1024;
+// The most a reply may carry to a page, about three times a month's JSON
+// export. The page holds a reply twice over while it reads it (the text, in
+// two bytes a character where it is not Latin-1, and what it parses), so a
+// year's export would take the page past a gigabyte; the caller is told to
+// ask for less, or to have it saved to a file.
+inline constexpr size_t kMaxReplyBytes = 64u * 1024 * 1024;
 
 class Reply {
  public:

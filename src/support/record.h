@@ -2,9 +2,11 @@
 // Records declared once, as a table of their fields, from which both the JSON
 // writer (keys in declared order) and the strict reader follow.
 //
-//   struct Span { int64_t start = 0; std::optional<int64_t> end; };
-//   template <> struct support::Record<Span> {
-//     static constexpr std::string_view name = "Span";
+//   struct Span {
+//     int64_t start = 0;
+//     std::optional<int64_t> end;
+//
+//     static constexpr std::string_view record_name = "Span";
 //     static constexpr auto fields = std::tuple{
 //         field("start", &Span::start),
 //         field("end", &Span::end, Absent::Omit)};
@@ -68,11 +70,23 @@ constexpr Field<T, M> defaulted(std::string_view key, M T::*member, Absent absen
   return {key, member, absent, true};
 }
 
-// Specialise with `name` (the reader's "struct <name>") and `fields`; with
-// `reads_sequence = true` the reader also takes the values as a list in key
-// order.
+// A record names itself in `record_name` (the reader's "struct <name>") and
+// lists `fields`; with `reads_sequence = true` the reader also takes the
+// values as a list in key order. A type that cannot carry its own table gets
+// a specialisation of Record with `name` and `fields` instead.
 template <class T>
 struct Record;
+
+template <class T>
+requires requires { T::fields; }
+struct Record<T> {
+  static constexpr std::string_view name = T::record_name;
+  static constexpr const auto& fields = T::fields;
+  static constexpr bool reads_sequence = [] {
+    if constexpr (requires { T::reads_sequence; }) return T::reads_sequence;
+    return false;
+  }();
+};
 
 template <class T, class = void>
 struct is_record : std::false_type {};
@@ -297,12 +311,6 @@ struct Codec<T, std::enable_if_t<is_record<T>::value>> {
   }
 };
 
-// The record's keys in declared order.
-template <class T>
-std::vector<std::string_view> record_keys() {
-  return std::apply([](const auto&... f) { return std::vector<std::string_view>{f.key...}; }, Record<T>::fields);
-}
-
 template <class T>
 Json to_json(const T& value) {
   return Codec<T>::write(value);
@@ -322,3 +330,11 @@ T read_json_or_throw(const Json& j) {
 }
 
 }  // namespace tamrix::support
+
+// Tables are written inside the records, all over tamrix: their words need no
+// namespace there.
+namespace tamrix {
+using support::Absent;
+using support::defaulted;
+using support::field;
+}  // namespace tamrix

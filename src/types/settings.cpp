@@ -60,8 +60,8 @@ AppSettings load_settings(const std::filesystem::path& path) {
     log::warn(kTarget, "Failed to parse settings: {}", error);
     return {};
   }
-  if (settings->idleTimeoutMs < 0) settings->idleTimeoutMs = 0;
-  if (settings->breakReminderMs < 0) settings->breakReminderMs = 0;
+  if (settings->idle_timeout_ms < 0) settings->idle_timeout_ms = 0;
+  if (settings->break_reminder_ms < 0) settings->break_reminder_ms = 0;
   return *settings;
 }
 

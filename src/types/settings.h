@@ -11,14 +11,23 @@
 namespace tamrix::types {
 
 struct AppSettings {
-  bool trackKeystrokes = true;
-  bool trackMouseClicks = true;
-  bool launchAtLogin = false;
-  int64_t idleTimeoutMs = 300000;
-  int64_t breakReminderMs = 0;
-  bool onboardingCompleted = false;
+  bool track_keystrokes = true;
+  bool track_mouse_clicks = true;
+  bool launch_at_login = false;
+  int64_t idle_timeout_ms = 300000;
+  int64_t break_reminder_ms = 0;
+  bool onboarding_completed = false;
 
   bool operator==(const AppSettings&) const = default;
+
+  static constexpr std::string_view record_name = "AppSettings";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields = std::tuple{field("trackKeystrokes", &AppSettings::track_keystrokes),
+                                            field("trackMouseClicks", &AppSettings::track_mouse_clicks),
+                                            field("launchAtLogin", &AppSettings::launch_at_login),
+                                            field("idleTimeoutMs", &AppSettings::idle_timeout_ms),
+                                            field("breakReminderMs", &AppSettings::break_reminder_ms),
+                                            field("onboardingCompleted", &AppSettings::onboarding_completed)};
 };
 
 // The six keys in their fixed order.
@@ -43,18 +52,3 @@ std::optional<std::string> save_settings(const AppSettings& settings, const std:
 bool apply_setting(AppSettings& settings, std::string_view key, const Json& value);
 
 }  // namespace tamrix::types
-
-namespace tamrix::support {
-
-template <>
-struct Record<types::AppSettings> {
-  using T = types::AppSettings;
-  static constexpr std::string_view name = "AppSettings";
-  static constexpr bool reads_sequence = true;
-  static constexpr auto fields =
-      std::tuple{field("trackKeystrokes", &T::trackKeystrokes),         field("trackMouseClicks", &T::trackMouseClicks),
-                 field("launchAtLogin", &T::launchAtLogin),             field("idleTimeoutMs", &T::idleTimeoutMs),
-                 field("breakReminderMs", &T::breakReminderMs), field("onboardingCompleted", &T::onboardingCompleted)};
-};
-
-}  // namespace tamrix::support

@@ -27,6 +27,13 @@ struct ExportGoalStatus {
   int64_t limit_ms = 0;
   int64_t diff_ms = 0;  // used − limit: negative under the limit or short of the target
   bool met = false;
+
+  static constexpr std::string_view record_name = "ExportGoalStatus";
+  static constexpr auto fields =
+      std::tuple{field("name", &ExportGoalStatus::name),        field("goalType", &ExportGoalStatus::goal_type),
+                 field("period", &ExportGoalStatus::period),    field("usedMs", &ExportGoalStatus::used_ms),
+                 field("limitMs", &ExportGoalStatus::limit_ms), field("diffMs", &ExportGoalStatus::diff_ms),
+                 field("met", &ExportGoalStatus::met)};
 };
 
 // Goals of any type but "limit", and the limit goals, each in table order.
@@ -39,6 +46,11 @@ struct ExportDayGoals {
   std::string date;
   std::vector<ExportGoalStatus> goals;   // daily minimum goals, then the weekly ones of the date's week
   std::vector<ExportGoalStatus> limits;  // likewise for limits
+
+  static constexpr std::string_view record_name = "ExportDayGoals";
+  static constexpr auto fields =
+      std::tuple{field("date", &ExportDayGoals::date), field("goals", &ExportDayGoals::goals),
+                 field("limits", &ExportDayGoals::limits)};
 };
 
 struct ExportPomodoroRow {
@@ -48,11 +60,23 @@ struct ExportPomodoroRow {
   int64_t actual_focus_ms = 0;
   int64_t actual_break_ms = 0;
   int32_t completed_sessions = 0;
+
+  static constexpr std::string_view record_name = "ExportPomodoroRow";
+  static constexpr auto fields = std::tuple{field("startTime", &ExportPomodoroRow::start_time),
+                                            field("endTime", &ExportPomodoroRow::end_time, Absent::Omit),
+                                            field("status", &ExportPomodoroRow::status),
+                                            field("actualFocusMs", &ExportPomodoroRow::actual_focus_ms),
+                                            field("actualBreakMs", &ExportPomodoroRow::actual_break_ms),
+                                            field("completedSessions", &ExportPomodoroRow::completed_sessions)};
 };
 
 struct ExportDayPomodoro {
   std::string date;
   std::vector<ExportPomodoroRow> sessions;  // by start time
+
+  static constexpr std::string_view record_name = "ExportDayPomodoro";
+  static constexpr auto fields =
+      std::tuple{field("date", &ExportDayPomodoro::date), field("sessions", &ExportDayPomodoro::sessions)};
 };
 
 struct ExportPomodoroStats {
@@ -61,6 +85,12 @@ struct ExportPomodoroStats {
   int32_t cancelled = 0;
   int64_t focus_ms = 0;
   int64_t break_ms = 0;
+
+  static constexpr std::string_view record_name = "ExportPomodoroStats";
+  static constexpr auto fields =
+      std::tuple{field("total", &ExportPomodoroStats::total), field("completed", &ExportPomodoroStats::completed),
+                 field("cancelled", &ExportPomodoroStats::cancelled), field("focusMs", &ExportPomodoroStats::focus_ms),
+                 field("breakMs", &ExportPomodoroStats::break_ms)};
 };
 
 // Every enabled goal (only those whose period equals `period_filter` when
@@ -74,53 +104,3 @@ ExportPomodoroStats fetch_pomodoro_stats_for_range(database::Connection& conn, c
                                                    const std::string& last_date);
 
 }  // namespace tamrix::commands::export_data
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::export_data::ExportGoalStatus> {
-  using T = commands::export_data::ExportGoalStatus;
-  static constexpr std::string_view name = "ExportGoalStatus";
-  static constexpr auto fields =
-      std::tuple{field("name", &T::name),      field("goalType", &T::goal_type), field("period", &T::period),
-                 field("usedMs", &T::used_ms), field("limitMs", &T::limit_ms),   field("diffMs", &T::diff_ms),
-                 field("met", &T::met)};
-};
-
-template <>
-struct Record<commands::export_data::ExportDayGoals> {
-  using T = commands::export_data::ExportDayGoals;
-  static constexpr std::string_view name = "ExportDayGoals";
-  static constexpr auto fields =
-      std::tuple{field("date", &T::date), field("goals", &T::goals), field("limits", &T::limits)};
-};
-
-template <>
-struct Record<commands::export_data::ExportPomodoroRow> {
-  using T = commands::export_data::ExportPomodoroRow;
-  static constexpr std::string_view name = "ExportPomodoroRow";
-  static constexpr auto fields = std::tuple{field("startTime", &T::start_time),
-                                            field("endTime", &T::end_time, Absent::Omit),
-                                            field("status", &T::status),
-                                            field("actualFocusMs", &T::actual_focus_ms),
-                                            field("actualBreakMs", &T::actual_break_ms),
-                                            field("completedSessions", &T::completed_sessions)};
-};
-
-template <>
-struct Record<commands::export_data::ExportDayPomodoro> {
-  using T = commands::export_data::ExportDayPomodoro;
-  static constexpr std::string_view name = "ExportDayPomodoro";
-  static constexpr auto fields = std::tuple{field("date", &T::date), field("sessions", &T::sessions)};
-};
-
-template <>
-struct Record<commands::export_data::ExportPomodoroStats> {
-  using T = commands::export_data::ExportPomodoroStats;
-  static constexpr std::string_view name = "ExportPomodoroStats";
-  static constexpr auto fields =
-      std::tuple{field("total", &T::total), field("completed", &T::completed), field("cancelled", &T::cancelled),
-                 field("focusMs", &T::focus_ms), field("breakMs", &T::break_ms)};
-};
-
-}  // namespace tamrix::support

@@ -27,12 +27,22 @@ struct ProductivityBreakdown {
   int64_t total() const { return productive_seconds + neutral_seconds + distracting_seconds + unlabeled_seconds; }
   void add(const ProductivityBreakdown& other);
   bool operator==(const ProductivityBreakdown&) const = default;
+
+  static constexpr std::string_view record_name = "ProductivityBreakdown";
+  static constexpr auto fields = std::tuple{field("productiveSeconds", &ProductivityBreakdown::productive_seconds),
+                                            field("neutralSeconds", &ProductivityBreakdown::neutral_seconds),
+                                            field("distractingSeconds", &ProductivityBreakdown::distracting_seconds),
+                                            field("unlabeledSeconds", &ProductivityBreakdown::unlabeled_seconds)};
 };
 
 struct TopApp {
   std::string name;  // an application name as stored; distinct within a list
   int64_t duration_seconds = 0;
   bool operator==(const TopApp&) const = default;
+
+  static constexpr std::string_view record_name = "TopApp";
+  static constexpr auto fields =
+      std::tuple{field("name", &TopApp::name), field("durationSeconds", &TopApp::duration_seconds)};
 };
 
 struct TabExport {
@@ -40,23 +50,41 @@ struct TabExport {
   std::string title;
   std::string url;
   int64_t duration_seconds = 0;
+
+  static constexpr std::string_view record_name = "TabExport";
+  static constexpr auto fields =
+      std::tuple{field("domain", &TabExport::domain), field("title", &TabExport::title), field("url", &TabExport::url),
+                 field("durationSeconds", &TabExport::duration_seconds)};
 };
 
 // At least one of the two is present whenever a GitInfo exists.
 struct GitInfo {
   std::optional<std::string> repo;
   std::optional<std::string> branch;
+
+  static constexpr std::string_view record_name = "GitInfo";
+  static constexpr auto fields =
+      std::tuple{field("repo", &GitInfo::repo, Absent::Omit), field("branch", &GitInfo::branch, Absent::Omit)};
 };
 
 struct ProjectExport {
   std::string name;
   std::optional<GitInfo> git;
+
+  static constexpr std::string_view record_name = "ProjectExport";
+  static constexpr auto fields =
+      std::tuple{field("name", &ProjectExport::name), field("git", &ProjectExport::git, Absent::Omit)};
 };
 
 struct EventExport {
   std::string type;
   int64_t timestamp = 0;
   std::optional<std::string> details;  // the stored metadata text, unchanged
+
+  static constexpr std::string_view record_name = "EventExport";
+  static constexpr auto fields =
+      std::tuple{field("type", &EventExport::type), field("timestamp", &EventExport::timestamp),
+                 field("details", &EventExport::details, Absent::Omit)};
 };
 
 // One app_sessions row of any type.
@@ -74,6 +102,21 @@ struct SessionExport {
   std::optional<std::vector<TabExport>> tabs;  // browser-tab rows: exactly one entry
   std::optional<ProjectExport> project;        // IDE project rows
   std::vector<EventExport> events;             // by timestamp
+
+  static constexpr std::string_view record_name = "SessionExport";
+  static constexpr auto fields = std::tuple{field("app", &SessionExport::app),
+                                            field("bundleId", &SessionExport::bundle_id),
+                                            field("category", &SessionExport::category),
+                                            field("startTime", &SessionExport::start_time),
+                                            field("endTime", &SessionExport::end_time),
+                                            field("durationSeconds", &SessionExport::duration_seconds),
+                                            field("keystrokes", &SessionExport::keystrokes),
+                                            field("clicks", &SessionExport::clicks),
+                                            field("productivity", &SessionExport::productivity),
+                                            field("productivityInferred", &SessionExport::productivity_inferred),
+                                            field("tabs", &SessionExport::tabs, Absent::Omit),
+                                            field("project", &SessionExport::project, Absent::Omit),
+                                            field("events", &SessionExport::events)};
 };
 
 // A pause of more than IDLE_GAP_THRESHOLD_MS between consecutive rows.
@@ -81,6 +124,11 @@ struct IdleGap {
   int64_t start_time = 0;
   int64_t end_time = 0;
   int64_t duration_seconds = 0;
+
+  static constexpr std::string_view record_name = "IdleGap";
+  static constexpr auto fields =
+      std::tuple{field("startTime", &IdleGap::start_time), field("endTime", &IdleGap::end_time),
+                 field("durationSeconds", &IdleGap::duration_seconds)};
 };
 
 struct DaySummary {
@@ -89,6 +137,12 @@ struct DaySummary {
   int64_t clicks = 0;
   ProductivityBreakdown productivity;
   std::vector<TopApp> top_apps;  // at most EXPORT_TOP_APPS_LIMIT, largest first
+
+  static constexpr std::string_view record_name = "DaySummary";
+  static constexpr auto fields =
+      std::tuple{field("activeTimeSeconds", &DaySummary::active_time_seconds),
+                 field("keystrokes", &DaySummary::keystrokes), field("clicks", &DaySummary::clicks),
+                 field("productivity", &DaySummary::productivity), field("topApps", &DaySummary::top_apps)};
 };
 
 struct DayExport {
@@ -96,17 +150,31 @@ struct DayExport {
   DaySummary summary;
   std::vector<SessionExport> sessions;  // by start time
   std::vector<IdleGap> idle_gaps;
+
+  static constexpr std::string_view record_name = "DayExport";
+  static constexpr auto fields =
+      std::tuple{field("date", &DayExport::date), field("summary", &DayExport::summary),
+                 field("sessions", &DayExport::sessions), field("idleGaps", &DayExport::idle_gaps)};
 };
 
 struct ExportDateRange {
   std::string start;  // the arguments, character for character
   std::string end;
+
+  static constexpr std::string_view record_name = "ExportDateRange";
+  static constexpr auto fields =
+      std::tuple{field("start", &ExportDateRange::start), field("end", &ExportDateRange::end)};
 };
 
 struct ExportMeta {
   std::string exported_at;  // RFC 3339 in UTC, "+00:00"
   ExportDateRange date_range;
   std::string format = "json";  // also when Markdown is rendered
+
+  static constexpr std::string_view record_name = "ExportMeta";
+  static constexpr auto fields =
+      std::tuple{field("exportedAt", &ExportMeta::exported_at), field("dateRange", &ExportMeta::date_range),
+                 field("format", &ExportMeta::format)};
 };
 
 struct ExportSummary {
@@ -116,12 +184,24 @@ struct ExportSummary {
   int64_t total_clicks = 0;
   ProductivityBreakdown productivity;
   std::vector<TopApp> top_apps;  // fed only by the days' own top lists
+
+  static constexpr std::string_view record_name = "ExportSummary";
+  static constexpr auto fields = std::tuple{field("totalDays", &ExportSummary::total_days),
+                                            field("totalActiveSeconds", &ExportSummary::total_active_seconds),
+                                            field("totalKeystrokes", &ExportSummary::total_keystrokes),
+                                            field("totalClicks", &ExportSummary::total_clicks),
+                                            field("productivity", &ExportSummary::productivity),
+                                            field("topApps", &ExportSummary::top_apps)};
 };
 
 struct ExportData {
   ExportMeta meta;
   ExportSummary summary;
   std::vector<DayExport> days;  // one per date of the range, empty days included
+
+  static constexpr std::string_view record_name = "ExportData";
+  static constexpr auto fields = std::tuple{field("meta", &ExportData::meta), field("summary", &ExportData::summary),
+                                            field("days", &ExportData::days)};
 };
 
 // The payload of "export:progress".
@@ -130,158 +210,21 @@ struct ExportProgress {
   int32_t total_days = 0;
   std::string current_date;
   float percentage = 0;  // current_day / total_days × 100 in 32-bit arithmetic
+
+  static constexpr std::string_view record_name = "ExportProgress";
+  static constexpr auto fields =
+      std::tuple{field("currentDay", &ExportProgress::current_day), field("totalDays", &ExportProgress::total_days),
+                 field("currentDate", &ExportProgress::current_date), field("percentage", &ExportProgress::percentage)};
 };
 
 // The answer of export_get_date_range: null for an empty or failed query.
 struct ExportDateSpan {
   std::optional<std::string> start_date;
   std::optional<std::string> end_date;
+
+  static constexpr std::string_view record_name = "ExportDateSpan";
+  static constexpr auto fields =
+      std::tuple{field("startDate", &ExportDateSpan::start_date), field("endDate", &ExportDateSpan::end_date)};
 };
 
 }  // namespace tamrix::commands::export_data
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::export_data::ProductivityBreakdown> {
-  using T = commands::export_data::ProductivityBreakdown;
-  static constexpr std::string_view name = "ProductivityBreakdown";
-  static constexpr auto fields = std::tuple{
-      field("productiveSeconds", &T::productive_seconds), field("neutralSeconds", &T::neutral_seconds),
-      field("distractingSeconds", &T::distracting_seconds), field("unlabeledSeconds", &T::unlabeled_seconds)};
-};
-
-template <>
-struct Record<commands::export_data::TopApp> {
-  using T = commands::export_data::TopApp;
-  static constexpr std::string_view name = "TopApp";
-  static constexpr auto fields = std::tuple{field("name", &T::name), field("durationSeconds", &T::duration_seconds)};
-};
-
-template <>
-struct Record<commands::export_data::TabExport> {
-  using T = commands::export_data::TabExport;
-  static constexpr std::string_view name = "TabExport";
-  static constexpr auto fields = std::tuple{field("domain", &T::domain), field("title", &T::title),
-                                            field("url", &T::url), field("durationSeconds", &T::duration_seconds)};
-};
-
-template <>
-struct Record<commands::export_data::GitInfo> {
-  using T = commands::export_data::GitInfo;
-  static constexpr std::string_view name = "GitInfo";
-  static constexpr auto fields =
-      std::tuple{field("repo", &T::repo, Absent::Omit), field("branch", &T::branch, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::export_data::ProjectExport> {
-  using T = commands::export_data::ProjectExport;
-  static constexpr std::string_view name = "ProjectExport";
-  static constexpr auto fields = std::tuple{field("name", &T::name), field("git", &T::git, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::export_data::EventExport> {
-  using T = commands::export_data::EventExport;
-  static constexpr std::string_view name = "EventExport";
-  static constexpr auto fields = std::tuple{field("type", &T::type), field("timestamp", &T::timestamp),
-                                            field("details", &T::details, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::export_data::SessionExport> {
-  using T = commands::export_data::SessionExport;
-  static constexpr std::string_view name = "SessionExport";
-  static constexpr auto fields = std::tuple{field("app", &T::app),
-                                            field("bundleId", &T::bundle_id),
-                                            field("category", &T::category),
-                                            field("startTime", &T::start_time),
-                                            field("endTime", &T::end_time),
-                                            field("durationSeconds", &T::duration_seconds),
-                                            field("keystrokes", &T::keystrokes),
-                                            field("clicks", &T::clicks),
-                                            field("productivity", &T::productivity),
-                                            field("productivityInferred", &T::productivity_inferred),
-                                            field("tabs", &T::tabs, Absent::Omit),
-                                            field("project", &T::project, Absent::Omit),
-                                            field("events", &T::events)};
-};
-
-template <>
-struct Record<commands::export_data::IdleGap> {
-  using T = commands::export_data::IdleGap;
-  static constexpr std::string_view name = "IdleGap";
-  static constexpr auto fields = std::tuple{field("startTime", &T::start_time), field("endTime", &T::end_time),
-                                            field("durationSeconds", &T::duration_seconds)};
-};
-
-template <>
-struct Record<commands::export_data::DaySummary> {
-  using T = commands::export_data::DaySummary;
-  static constexpr std::string_view name = "DaySummary";
-  static constexpr auto fields =
-      std::tuple{field("activeTimeSeconds", &T::active_time_seconds), field("keystrokes", &T::keystrokes),
-                 field("clicks", &T::clicks), field("productivity", &T::productivity), field("topApps", &T::top_apps)};
-};
-
-template <>
-struct Record<commands::export_data::DayExport> {
-  using T = commands::export_data::DayExport;
-  static constexpr std::string_view name = "DayExport";
-  static constexpr auto fields = std::tuple{field("date", &T::date), field("summary", &T::summary),
-                                            field("sessions", &T::sessions), field("idleGaps", &T::idle_gaps)};
-};
-
-template <>
-struct Record<commands::export_data::ExportDateRange> {
-  using T = commands::export_data::ExportDateRange;
-  static constexpr std::string_view name = "ExportDateRange";
-  static constexpr auto fields = std::tuple{field("start", &T::start), field("end", &T::end)};
-};
-
-template <>
-struct Record<commands::export_data::ExportMeta> {
-  using T = commands::export_data::ExportMeta;
-  static constexpr std::string_view name = "ExportMeta";
-  static constexpr auto fields =
-      std::tuple{field("exportedAt", &T::exported_at), field("dateRange", &T::date_range), field("format", &T::format)};
-};
-
-template <>
-struct Record<commands::export_data::ExportSummary> {
-  using T = commands::export_data::ExportSummary;
-  static constexpr std::string_view name = "ExportSummary";
-  static constexpr auto fields = std::tuple{field("totalDays", &T::total_days),
-                                            field("totalActiveSeconds", &T::total_active_seconds),
-                                            field("totalKeystrokes", &T::total_keystrokes),
-                                            field("totalClicks", &T::total_clicks),
-                                            field("productivity", &T::productivity),
-                                            field("topApps", &T::top_apps)};
-};
-
-template <>
-struct Record<commands::export_data::ExportData> {
-  using T = commands::export_data::ExportData;
-  static constexpr std::string_view name = "ExportData";
-  static constexpr auto fields =
-      std::tuple{field("meta", &T::meta), field("summary", &T::summary), field("days", &T::days)};
-};
-
-template <>
-struct Record<commands::export_data::ExportProgress> {
-  using T = commands::export_data::ExportProgress;
-  static constexpr std::string_view name = "ExportProgress";
-  static constexpr auto fields =
-      std::tuple{field("currentDay", &T::current_day), field("totalDays", &T::total_days),
-                 field("currentDate", &T::current_date), field("percentage", &T::percentage)};
-};
-
-template <>
-struct Record<commands::export_data::ExportDateSpan> {
-  using T = commands::export_data::ExportDateSpan;
-  static constexpr std::string_view name = "ExportDateSpan";
-  static constexpr auto fields = std::tuple{field("startDate", &T::start_date), field("endDate", &T::end_date)};
-};
-
-}  // namespace tamrix::support

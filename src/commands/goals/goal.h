@@ -38,6 +38,26 @@ struct Goal {
 
   // A window is in force only with both ends; one end alone means none.
   bool has_time_window() const { return time_window_start.has_value() && time_window_end.has_value(); }
+
+  static constexpr std::string_view record_name = "Goal";
+  static constexpr auto fields = std::tuple{field("id", &Goal::id),
+                                            field("name", &Goal::name),
+                                            field("type", &Goal::type),
+                                            field("targetType", &Goal::target_type),
+                                            field("targetValue", &Goal::target_value),
+                                            field("targetDisplayName", &Goal::target_display_name),
+                                            field("subTarget", &Goal::sub_target, Absent::Omit),
+                                            field("subTargetDisplayName", &Goal::sub_target_display_name, Absent::Omit),
+                                            field("limitMs", &Goal::limit_ms),
+                                            field("period", &Goal::period),
+                                            field("enabled", &Goal::enabled),
+                                            field("notifyAt", &Goal::notify_at),
+                                            field("allowExtensions", &Goal::allow_extensions),
+                                            field("activeDays", &Goal::active_days),
+                                            field("timeWindowStart", &Goal::time_window_start, Absent::Omit),
+                                            field("timeWindowEnd", &Goal::time_window_end, Absent::Omit),
+                                            field("createdAt", &Goal::created_at),
+                                            field("updatedAt", &Goal::updated_at)};
 };
 
 // The eighteen columns, in table order, that every goal select reads.
@@ -71,31 +91,3 @@ bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday);
 std::string compact_int_list(const std::vector<int32_t>& values);
 
 }  // namespace tamrix::commands::goals
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::goals::Goal> {
-  using T = commands::goals::Goal;
-  static constexpr std::string_view name = "Goal";
-  static constexpr auto fields = std::tuple{field("id", &T::id),
-                                            field("name", &T::name),
-                                            field("type", &T::type),
-                                            field("targetType", &T::target_type),
-                                            field("targetValue", &T::target_value),
-                                            field("targetDisplayName", &T::target_display_name),
-                                            field("subTarget", &T::sub_target, Absent::Omit),
-                                            field("subTargetDisplayName", &T::sub_target_display_name, Absent::Omit),
-                                            field("limitMs", &T::limit_ms),
-                                            field("period", &T::period),
-                                            field("enabled", &T::enabled),
-                                            field("notifyAt", &T::notify_at),
-                                            field("allowExtensions", &T::allow_extensions),
-                                            field("activeDays", &T::active_days),
-                                            field("timeWindowStart", &T::time_window_start, Absent::Omit),
-                                            field("timeWindowEnd", &T::time_window_end, Absent::Omit),
-                                            field("createdAt", &T::created_at),
-                                            field("updatedAt", &T::updated_at)};
-};
-
-}  // namespace tamrix::support

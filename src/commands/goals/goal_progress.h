@@ -20,6 +20,14 @@ struct GoalProgress {
   bool is_exceeded = false;
   bool is_achieved = false;
   int64_t remaining_ms = 0;
+
+  static constexpr std::string_view record_name = "GoalProgress";
+  static constexpr auto fields = std::tuple{field("goal", &GoalProgress::goal),
+                                            field("currentMs", &GoalProgress::current_ms),
+                                            field("percentage", &GoalProgress::percentage),
+                                            field("isExceeded", &GoalProgress::is_exceeded),
+                                            field("isAchieved", &GoalProgress::is_achieved),
+                                            field("remainingMs", &GoalProgress::remaining_ms)};
 };
 
 GoalProgress progress_for(const Goal& goal, int64_t usage_ms);
@@ -30,17 +38,3 @@ double usage_percentage(int64_t usage_ms, int64_t limit_ms);
 Json progress_to_json(const GoalProgress& progress);
 
 }  // namespace tamrix::commands::goals
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::goals::GoalProgress> {
-  using T = commands::goals::GoalProgress;
-  static constexpr std::string_view name = "GoalProgress";
-  static constexpr auto fields =
-      std::tuple{field("goal", &T::goal),           field("currentMs", &T::current_ms),
-                 field("percentage", &T::percentage), field("isExceeded", &T::is_exceeded),
-                 field("isAchieved", &T::is_achieved), field("remainingMs", &T::remaining_ms)};
-};
-
-}  // namespace tamrix::support

@@ -14,14 +14,6 @@ LimitBlock limit_block_for(const Goal& goal, int64_t usage_ms, std::string app_n
   return LimitBlock{goal, std::move(progress), std::move(app_name), std::move(bundle_id), std::move(sub_app)};
 }
 
-Json limit_block_to_json(const LimitBlock& b) {
-  Json j = Json::object();
-  j["goal"] = goal_to_json(b.goal);
-  j["progress"] = progress_to_json(b.progress);
-  j["appName"] = b.app_name;
-  j["bundleId"] = b.bundle_id;
-  if (b.sub_app) j["subApp"] = *b.sub_app;
-  return j;
-}
+Json limit_block_to_json(const LimitBlock& b) { return support::to_json(b); }
 
 }  // namespace tamrix::commands::goals

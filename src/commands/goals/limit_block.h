@@ -7,6 +7,7 @@
 #include "commands/goals/goal.h"
 #include "commands/goals/goal_progress.h"
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands::goals {
 
@@ -16,6 +17,12 @@ struct LimitBlock {
   std::string app_name;
   std::string bundle_id;
   std::optional<std::string> sub_app;  // web domain or project in front
+
+  static constexpr std::string_view record_name = "LimitBlock";
+  static constexpr auto fields =
+      std::tuple{field("goal", &LimitBlock::goal), field("progress", &LimitBlock::progress),
+                 field("appName", &LimitBlock::app_name), field("bundleId", &LimitBlock::bundle_id),
+                 field("subApp", &LimitBlock::sub_app, Absent::Omit)};
 };
 
 // A block of `goal` at `usage_ms`: the progress carries the use and its

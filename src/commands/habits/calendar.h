@@ -37,6 +37,14 @@ struct HabitCalendarDay {
   int64_t target_ms = 0;
   double percentage = 0.0;
   std::optional<std::string> period_label;  // weekly view only
+
+  static constexpr std::string_view record_name = "HabitCalendarDay";
+  static constexpr auto fields = std::tuple{field("date", &HabitCalendarDay::date),
+                                            field("status", &HabitCalendarDay::status),
+                                            field("usageMs", &HabitCalendarDay::usage_ms),
+                                            field("targetMs", &HabitCalendarDay::target_ms),
+                                            field("percentage", &HabitCalendarDay::percentage),
+                                            field("periodLabel", &HabitCalendarDay::period_label, Absent::Omit)};
 };
 
 struct HabitCalendarStats {
@@ -47,6 +55,15 @@ struct HabitCalendarStats {
   double success_rate = 0.0;
   uint32_t current_streak = 0;
   uint32_t best_streak = 0;
+
+  static constexpr std::string_view record_name = "HabitCalendarStats";
+  static constexpr auto fields = std::tuple{field("totalActiveDays", &HabitCalendarStats::total_active_days),
+                                            field("metCount", &HabitCalendarStats::met_count),
+                                            field("missedCount", &HabitCalendarStats::missed_count),
+                                            field("restCount", &HabitCalendarStats::rest_count),
+                                            field("successRate", &HabitCalendarStats::success_rate),
+                                            field("currentStreak", &HabitCalendarStats::current_streak),
+                                            field("bestStreak", &HabitCalendarStats::best_streak)};
 };
 
 struct HabitCalendar {
@@ -54,6 +71,10 @@ struct HabitCalendar {
   std::string month;  // as the caller wrote it
   std::vector<HabitCalendarDay> days;
   HabitCalendarStats stats;
+
+  static constexpr std::string_view record_name = "HabitCalendar";
+  static constexpr auto fields = std::tuple{field("goal", &HabitCalendar::goal), field("month", &HabitCalendar::month),
+                                            field("days", &HabitCalendar::days), field("stats", &HabitCalendar::stats)};
 };
 
 // The month's days and stats from usage and rest dates already read.
@@ -67,40 +88,3 @@ std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(da
                                                                               const std::string& month);
 
 }  // namespace tamrix::commands::habits
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::habits::HabitCalendarDay> {
-  using T = commands::habits::HabitCalendarDay;
-  static constexpr std::string_view name = "HabitCalendarDay";
-  static constexpr auto fields = std::tuple{field("date", &T::date),
-                                            field("status", &T::status),
-                                            field("usageMs", &T::usage_ms),
-                                            field("targetMs", &T::target_ms),
-                                            field("percentage", &T::percentage),
-                                            field("periodLabel", &T::period_label, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::habits::HabitCalendarStats> {
-  using T = commands::habits::HabitCalendarStats;
-  static constexpr std::string_view name = "HabitCalendarStats";
-  static constexpr auto fields = std::tuple{field("totalActiveDays", &T::total_active_days),
-                                            field("metCount", &T::met_count),
-                                            field("missedCount", &T::missed_count),
-                                            field("restCount", &T::rest_count),
-                                            field("successRate", &T::success_rate),
-                                            field("currentStreak", &T::current_streak),
-                                            field("bestStreak", &T::best_streak)};
-};
-
-template <>
-struct Record<commands::habits::HabitCalendar> {
-  using T = commands::habits::HabitCalendar;
-  static constexpr std::string_view name = "HabitCalendar";
-  static constexpr auto fields = std::tuple{field("goal", &T::goal), field("month", &T::month), field("days", &T::days),
-                                            field("stats", &T::stats)};
-};
-
-}  // namespace tamrix::support

@@ -25,24 +25,16 @@ struct HabitWithProgress {
   uint32_t best_streak = 0;
   std::vector<HabitDayStatus> week_statuses;
   std::vector<double> week_percentages;
+
+  static constexpr std::string_view record_name = "HabitWithProgress";
+  static constexpr auto fields = std::tuple{field("goal", &HabitWithProgress::goal),
+                                            field("progress", &HabitWithProgress::progress),
+                                            field("currentStreak", &HabitWithProgress::current_streak),
+                                            field("bestStreak", &HabitWithProgress::best_streak),
+                                            field("weekStatuses", &HabitWithProgress::week_statuses),
+                                            field("weekPercentages", &HabitWithProgress::week_percentages)};
 };
 
 std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilDate today);
 
 }  // namespace tamrix::commands::habits
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::habits::HabitWithProgress> {
-  using T = commands::habits::HabitWithProgress;
-  static constexpr std::string_view name = "HabitWithProgress";
-  static constexpr auto fields = std::tuple{field("goal", &T::goal),
-                                            field("progress", &T::progress),
-                                            field("currentStreak", &T::current_streak),
-                                            field("bestStreak", &T::best_streak),
-                                            field("weekStatuses", &T::week_statuses),
-                                            field("weekPercentages", &T::week_percentages)};
-};
-
-}  // namespace tamrix::support

@@ -13,14 +13,6 @@ std::optional<RestDay> map_rest_day_row(SQLite::Statement& s) {
   }
 }
 
-Json rest_day_to_json(const RestDay& d) {
-  Json j = Json::object();
-  j["id"] = d.id;
-  j["goalId"] = d.goal_id;
-  j["date"] = d.date;
-  j["reason"] = d.reason ? Json(*d.reason) : Json(nullptr);
-  j["createdAt"] = d.created_at;
-  return j;
-}
+Json rest_day_to_json(const RestDay& d) { return support::to_json(d); }
 
 }  // namespace tamrix::commands::habits

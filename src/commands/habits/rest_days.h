@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::commands::habits {
 
@@ -17,6 +18,11 @@ struct RestDay {
   std::string date;  // "%Y-%m-%d", not checked
   std::optional<std::string> reason;
   int64_t created_at = 0;
+
+  static constexpr std::string_view record_name = "RestDay";
+  static constexpr auto fields =
+      std::tuple{field("id", &RestDay::id), field("goalId", &RestDay::goal_id), field("date", &RestDay::date),
+                 field("reason", &RestDay::reason), field("createdAt", &RestDay::created_at)};
 };
 
 // Columns id, goal_id, date, reason, created_at; nothing when one does not

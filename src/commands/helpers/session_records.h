@@ -23,6 +23,12 @@ struct IdlePeriod {
   int64_t end_time = 0;
   int64_t duration_ms = 0;
   bool operator==(const IdlePeriod&) const = default;
+
+  static constexpr std::string_view record_name = "IdlePeriod";
+  static constexpr auto fields =
+      std::tuple{field("id", &IdlePeriod::id), field("sessionId", &IdlePeriod::session_id),
+                 field("startTime", &IdlePeriod::start_time), field("endTime", &IdlePeriod::end_time),
+                 field("durationMs", &IdlePeriod::duration_ms)};
 };
 
 struct AppSession {
@@ -42,6 +48,23 @@ struct AppSession {
   bool is_browser = false;
   bool is_ide = false;
   bool operator==(const AppSession&) const = default;
+
+  static constexpr std::string_view record_name = "AppSession";
+  static constexpr auto fields = std::tuple{field("id", &AppSession::id),
+                                            field("appName", &AppSession::app_name),
+                                            field("bundleId", &AppSession::bundle_id),
+                                            field("sessionType", &AppSession::session_type),
+                                            field("startTime", &AppSession::start_time),
+                                            field("endTime", &AppSession::end_time),
+                                            field("durationMs", &AppSession::duration_ms),
+                                            field("date", &AppSession::date),
+                                            field("subApp", &AppSession::sub_app),
+                                            field("subAppContext", &AppSession::sub_app_context),
+                                            field("keystrokeCount", &AppSession::keystroke_count),
+                                            field("clickCount", &AppSession::click_count),
+                                            field("idlePeriods", &AppSession::idle_periods),
+                                            field("isBrowser", &AppSession::is_browser),
+                                            field("isIde", &AppSession::is_ide)};
 };
 
 struct ActivityEvent {
@@ -57,62 +80,20 @@ struct ActivityEvent {
   std::optional<std::string> sub_app_context;
   std::optional<int64_t> session_id;
   bool operator==(const ActivityEvent&) const = default;
+
+  static constexpr std::string_view record_name = "ActivityEvent";
+  static constexpr auto fields = std::tuple{field("id", &ActivityEvent::id, Absent::Omit),
+                                            field("type", &ActivityEvent::type),
+                                            field("appName", &ActivityEvent::app_name),
+                                            field("bundleId", &ActivityEvent::bundle_id),
+                                            field("timestamp", &ActivityEvent::timestamp),
+                                            field("date", &ActivityEvent::date),
+                                            field("count", &ActivityEvent::count),
+                                            field("metadata", &ActivityEvent::metadata, Absent::Omit),
+                                            field("subApp", &ActivityEvent::sub_app, Absent::Omit),
+                                            field("subAppContext", &ActivityEvent::sub_app_context, Absent::Omit),
+                                            field("sessionId", &ActivityEvent::session_id, Absent::Omit)};
 };
-
-}  // namespace tamrix::commands::helpers
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::helpers::IdlePeriod> {
-  using T = commands::helpers::IdlePeriod;
-  static constexpr std::string_view name = "IdlePeriod";
-  static constexpr auto fields = std::tuple{field("id", &T::id), field("sessionId", &T::session_id),
-                                            field("startTime", &T::start_time), field("endTime", &T::end_time),
-                                            field("durationMs", &T::duration_ms)};
-};
-
-template <>
-struct Record<commands::helpers::AppSession> {
-  using T = commands::helpers::AppSession;
-  static constexpr std::string_view name = "AppSession";
-  static constexpr auto fields = std::tuple{field("id", &T::id),
-                                            field("appName", &T::app_name),
-                                            field("bundleId", &T::bundle_id),
-                                            field("sessionType", &T::session_type),
-                                            field("startTime", &T::start_time),
-                                            field("endTime", &T::end_time),
-                                            field("durationMs", &T::duration_ms),
-                                            field("date", &T::date),
-                                            field("subApp", &T::sub_app),
-                                            field("subAppContext", &T::sub_app_context),
-                                            field("keystrokeCount", &T::keystroke_count),
-                                            field("clickCount", &T::click_count),
-                                            field("idlePeriods", &T::idle_periods),
-                                            field("isBrowser", &T::is_browser),
-                                            field("isIde", &T::is_ide)};
-};
-
-template <>
-struct Record<commands::helpers::ActivityEvent> {
-  using T = commands::helpers::ActivityEvent;
-  static constexpr std::string_view name = "ActivityEvent";
-  static constexpr auto fields = std::tuple{field("id", &T::id, Absent::Omit),
-                                            field("type", &T::type),
-                                            field("appName", &T::app_name),
-                                            field("bundleId", &T::bundle_id),
-                                            field("timestamp", &T::timestamp),
-                                            field("date", &T::date),
-                                            field("count", &T::count),
-                                            field("metadata", &T::metadata, Absent::Omit),
-                                            field("subApp", &T::sub_app, Absent::Omit),
-                                            field("subAppContext", &T::sub_app_context, Absent::Omit),
-                                            field("sessionId", &T::session_id, Absent::Omit)};
-};
-
-}  // namespace tamrix::support
-
-namespace tamrix::commands::helpers {
 
 Json idle_period_to_json(const IdlePeriod& period);
 // Adds the member "idlePeriods" to `object`.

@@ -30,6 +30,15 @@ struct SummarySession {
   std::optional<std::string> sub_app;  // web domain or project name
   std::optional<std::string> sub_app_category;
   bool operator==(const SummarySession&) const = default;
+
+  static constexpr std::string_view record_name = "SummarySession";
+  static constexpr auto fields = std::tuple{field("startTime", &SummarySession::start_time),
+                                            field("endTime", &SummarySession::end_time),
+                                            field("durationMs", &SummarySession::duration_ms),
+                                            field("totalDurationMs", &SummarySession::total_duration_ms),
+                                            field("idlePeriods", &SummarySession::idle_periods),
+                                            field("subApp", &SummarySession::sub_app, Absent::Omit),
+                                            field("subAppCategory", &SummarySession::sub_app_category, Absent::Omit)};
 };
 
 struct DomainSummary {
@@ -40,6 +49,15 @@ struct DomainSummary {
   std::optional<std::string> productivity_type;
   std::optional<std::string> representative_url;  // address of the latest visit
   bool operator==(const DomainSummary&) const = default;
+
+  static constexpr std::string_view record_name = "DomainSummary";
+  static constexpr auto fields =
+      std::tuple{field("domain", &DomainSummary::domain),
+                 field("totalDurationMs", &DomainSummary::total_duration_ms),
+                 field("visitCount", &DomainSummary::visit_count),
+                 field("category", &DomainSummary::category, Absent::Null),
+                 field("productivityType", &DomainSummary::productivity_type, Absent::Omit),
+                 field("representativeUrl", &DomainSummary::representative_url, Absent::Omit)};
 };
 
 struct ProjectSummary {
@@ -54,6 +72,19 @@ struct ProjectSummary {
   std::optional<std::string> category;
   std::optional<std::string> productivity_type;
   bool operator==(const ProjectSummary&) const = default;
+
+  static constexpr std::string_view record_name = "ProjectSummary";
+  static constexpr auto fields =
+      std::tuple{field("projectName", &ProjectSummary::project_name),
+                 field("ideName", &ProjectSummary::ide_name),
+                 field("bundleId", &ProjectSummary::bundle_id),
+                 field("totalDurationMs", &ProjectSummary::total_duration_ms),
+                 field("sessionCount", &ProjectSummary::session_count),
+                 field("projectPath", &ProjectSummary::project_path, Absent::Null),
+                 field("gitRepo", &ProjectSummary::git_repo, Absent::Null),
+                 field("gitBranch", &ProjectSummary::git_branch, Absent::Null),
+                 field("category", &ProjectSummary::category, Absent::Null),
+                 field("productivityType", &ProjectSummary::productivity_type, Absent::Omit)};
 };
 
 struct AppSummary {
@@ -73,6 +104,23 @@ struct AppSummary {
   bool is_browser = false;
   bool is_ide = false;
   bool operator==(const AppSummary&) const = default;
+
+  static constexpr std::string_view record_name = "AppSummary";
+  static constexpr auto fields = std::tuple{field("appName", &AppSummary::app_name),
+                                            field("bundleId", &AppSummary::bundle_id),
+                                            field("activeDurationMs", &AppSummary::active_duration_ms),
+                                            field("totalDurationMs", &AppSummary::total_duration_ms),
+                                            field("idleDurationMs", &AppSummary::idle_duration_ms),
+                                            field("keystrokeCount", &AppSummary::keystroke_count),
+                                            field("clickCount", &AppSummary::click_count),
+                                            field("scrollCount", &AppSummary::scroll_count),
+                                            field("category", &AppSummary::category, Absent::Omit),
+                                            field("productivityType", &AppSummary::productivity_type, Absent::Omit),
+                                            field("sessions", &AppSummary::sessions),
+                                            field("domains", &AppSummary::domains, Absent::Omit),
+                                            field("projects", &AppSummary::projects, Absent::Omit),
+                                            field("isBrowser", &AppSummary::is_browser),
+                                            field("isIde", &AppSummary::is_ide)};
 };
 
 struct DailySummary {
@@ -83,84 +131,14 @@ struct DailySummary {
   int64_t total_scrolls = 0;
   std::vector<AppSummary> apps;  // largest active time first
   bool operator==(const DailySummary&) const = default;
+
+  static constexpr std::string_view record_name = "DailySummary";
+  static constexpr auto fields = std::tuple{field("date", &DailySummary::date),
+                                            field("totalActiveDurationMs", &DailySummary::total_active_duration_ms),
+                                            field("totalKeystrokes", &DailySummary::total_keystrokes),
+                                            field("totalClicks", &DailySummary::total_clicks),
+                                            field("totalScrolls", &DailySummary::total_scrolls),
+                                            field("apps", &DailySummary::apps)};
 };
 
 }  // namespace tamrix::commands::helpers
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::helpers::SummarySession> {
-  using T = commands::helpers::SummarySession;
-  static constexpr std::string_view name = "SummarySession";
-  static constexpr auto fields = std::tuple{field("startTime", &T::start_time),
-                                            field("endTime", &T::end_time),
-                                            field("durationMs", &T::duration_ms),
-                                            field("totalDurationMs", &T::total_duration_ms),
-                                            field("idlePeriods", &T::idle_periods),
-                                            field("subApp", &T::sub_app, Absent::Omit),
-                                            field("subAppCategory", &T::sub_app_category, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::helpers::DomainSummary> {
-  using T = commands::helpers::DomainSummary;
-  static constexpr std::string_view name = "DomainSummary";
-  static constexpr auto fields = std::tuple{field("domain", &T::domain),
-                                            field("totalDurationMs", &T::total_duration_ms),
-                                            field("visitCount", &T::visit_count),
-                                            field("category", &T::category, Absent::Null),
-                                            field("productivityType", &T::productivity_type, Absent::Omit),
-                                            field("representativeUrl", &T::representative_url, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::helpers::ProjectSummary> {
-  using T = commands::helpers::ProjectSummary;
-  static constexpr std::string_view name = "ProjectSummary";
-  static constexpr auto fields = std::tuple{field("projectName", &T::project_name),
-                                            field("ideName", &T::ide_name),
-                                            field("bundleId", &T::bundle_id),
-                                            field("totalDurationMs", &T::total_duration_ms),
-                                            field("sessionCount", &T::session_count),
-                                            field("projectPath", &T::project_path, Absent::Null),
-                                            field("gitRepo", &T::git_repo, Absent::Null),
-                                            field("gitBranch", &T::git_branch, Absent::Null),
-                                            field("category", &T::category, Absent::Null),
-                                            field("productivityType", &T::productivity_type, Absent::Omit)};
-};
-
-template <>
-struct Record<commands::helpers::AppSummary> {
-  using T = commands::helpers::AppSummary;
-  static constexpr std::string_view name = "AppSummary";
-  static constexpr auto fields = std::tuple{field("appName", &T::app_name),
-                                            field("bundleId", &T::bundle_id),
-                                            field("activeDurationMs", &T::active_duration_ms),
-                                            field("totalDurationMs", &T::total_duration_ms),
-                                            field("idleDurationMs", &T::idle_duration_ms),
-                                            field("keystrokeCount", &T::keystroke_count),
-                                            field("clickCount", &T::click_count),
-                                            field("scrollCount", &T::scroll_count),
-                                            field("category", &T::category, Absent::Omit),
-                                            field("productivityType", &T::productivity_type, Absent::Omit),
-                                            field("sessions", &T::sessions),
-                                            field("domains", &T::domains, Absent::Omit),
-                                            field("projects", &T::projects, Absent::Omit),
-                                            field("isBrowser", &T::is_browser),
-                                            field("isIde", &T::is_ide)};
-};
-
-template <>
-struct Record<commands::helpers::DailySummary> {
-  using T = commands::helpers::DailySummary;
-  static constexpr std::string_view name = "DailySummary";
-  static constexpr auto fields = std::tuple{field("date", &T::date),
-                                            field("totalActiveDurationMs", &T::total_active_duration_ms),
-                                            field("totalKeystrokes", &T::total_keystrokes),
-                                            field("totalClicks", &T::total_clicks),
-                                            field("totalScrolls", &T::total_scrolls),
-                                            field("apps", &T::apps)};
-};
-
-}  // namespace tamrix::support

@@ -1,6 +1,8 @@
 // pomodoro_select_custom_app, pomodoro_add_custom_app,
 // pomodoro_get_custom_apps, pomodoro_remove_custom_app: the applications the
 // user picked from disk for the allow-list picker. Only the picker reads them.
+#include "commands/pomodoro/custom_apps.h"
+
 #include <SQLiteCpp/Exception.h>
 
 #include <cstdlib>
@@ -19,17 +21,6 @@ namespace tamrix::commands::pomodoro {
 namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::custom_apps";
-
-Json custom_app_json(int64_t id, const std::string& bundle_id, const std::string& app_name,
-                     const std::optional<std::string>& app_path, int64_t created_at) {
-  Json j = Json::object();
-  j["id"] = id;
-  j["bundleId"] = bundle_id;
-  j["appName"] = app_name;
-  j["appPath"] = app_path ? Json(*app_path) : Json(nullptr);
-  j["createdAt"] = created_at;
-  return j;
-}
 
 // The system's applications folders first, then the user's own.
 std::vector<std::filesystem::path> application_folders() {
@@ -58,11 +49,7 @@ lib::Reply read_selected(platform::Platform* platform, const std::filesystem::pa
   auto info = platform ? platform->read_application_bundle(chosen) : std::nullopt;
   if (!info) return lib::Reply::fail("Could not read app bundle information");
   log::info(kTarget, "Got app info: {} ({})", info->name, info->bundle_id);
-  Json j = Json::object();
-  j["bundleId"] = info->bundle_id;
-  j["appName"] = info->name;
-  j["appPath"] = path;
-  return lib::Reply::ok(std::move(j));
+  return lib::Reply::ok(support::to_json(SelectedApp{info->bundle_id, info->name, path}));
 }
 
 // Answers after the panel closes; no pool thread waits for the user.
@@ -113,7 +100,7 @@ lib::Reply pomodoro_add_custom_app(const lib::Args& args, lib::CommandContext& c
     if (stmt.executeStep()) id = database::read_i64(stmt, 0);
   } catch (const std::exception&) {
   }
-  return lib::Reply::ok(custom_app_json(id, bundle_id, app_name, app_path, now));
+  return lib::Reply::ok(support::to_json(PomodoroCustomApp{id, bundle_id, app_name, app_path, now}));
 }
 
 lib::Reply pomodoro_get_custom_apps(const lib::Args&, lib::CommandContext& ctx) {
@@ -124,9 +111,9 @@ lib::Reply pomodoro_get_custom_apps(const lib::Args&, lib::CommandContext& ctx) 
         "SELECT id, bundle_id, app_name, app_path, created_at FROM pomodoro_custom_apps ORDER BY app_name ASC");
     while (stmt.executeStep()) {
       try {
-        out.push_back(custom_app_json(database::read_i64(stmt, 0), database::read_text(stmt, 1),
-                                      database::read_text(stmt, 2), database::read_opt_text(stmt, 3),
-                                      database::read_i64(stmt, 4)));
+        out.push_back(support::to_json(PomodoroCustomApp{database::read_i64(stmt, 0), database::read_text(stmt, 1),
+                                                         database::read_text(stmt, 2), database::read_opt_text(stmt, 3),
+                                                         database::read_i64(stmt, 4)}));
       } catch (const database::RowError&) {
       }
     }

@@ -45,59 +45,53 @@ std::optional<int64_t> integer_or_absent(SQLite::Statement& s, int column) {
   return s.getColumn(column).getInt64();
 }
 
-Json stored_targets(const std::string& text) {
+std::vector<timer::PomodoroAllowedTarget> stored_targets(const std::string& text) {
   auto parsed = support::parse_strict(text);
-  if (!parsed.value) return Json::array();
+  if (!parsed.value) return {};
   std::string error;
   auto targets = timer::allowed_targets_from_json(*parsed.value, error);
-  return targets ? timer::allowed_targets_to_json(*targets) : Json::array();
+  return targets ? std::move(*targets) : std::vector<timer::PomodoroAllowedTarget>{};
 }
 
 Json session_row(SQLite::Statement& s) {
   const std::string targets = read_text(s, 11);
-  Json j = Json::object();
-  j["id"] = read_i64(s, 0);
-  j["startTime"] = read_i64(s, 1);
-  if (auto end = integer_or_absent(s, 2)) j["endTime"] = *end;
-  j["plannedFocusMs"] = read_i64(s, 3);
-  j["plannedBreakMs"] = read_i64(s, 4);
-  j["plannedLongBreakMs"] = read_i64(s, 5);
-  j["plannedSessions"] = read_i32(s, 6);
-  j["completedSessions"] = read_i32(s, 7);
-  j["actualFocusMs"] = read_i64(s, 8);
-  j["actualBreakMs"] = read_i64(s, 9);
-  j["status"] = read_text(s, 10);
-  j["allowedTargets"] = stored_targets(targets);
-  j["date"] = read_text(s, 12);
-  j["createdAt"] = read_i64(s, 13);
-  return j;
+  return support::to_json(PomodoroSession{.id = read_i64(s, 0),
+                                          .start_time = read_i64(s, 1),
+                                          .end_time = integer_or_absent(s, 2),
+                                          .planned_focus_ms = read_i64(s, 3),
+                                          .planned_break_ms = read_i64(s, 4),
+                                          .planned_long_break_ms = read_i64(s, 5),
+                                          .planned_sessions = read_i32(s, 6),
+                                          .completed_sessions = read_i32(s, 7),
+                                          .actual_focus_ms = read_i64(s, 8),
+                                          .actual_break_ms = read_i64(s, 9),
+                                          .status = read_text(s, 10),
+                                          .allowed_targets = stored_targets(targets),
+                                          .date = read_text(s, 12),
+                                          .created_at = read_i64(s, 13)});
 }
 
 Json interval_row(SQLite::Statement& s) {
-  Json j = Json::object();
-  j["id"] = read_i64(s, 0);
-  j["pomodoroSessionId"] = read_i64(s, 1);
-  j["type"] = read_text(s, 2);
-  j["sequenceNumber"] = read_i32(s, 3);
-  j["plannedMs"] = read_i64(s, 4);
-  j["actualMs"] = read_i64(s, 5);
-  j["startTime"] = read_i64(s, 6);
-  if (auto end = database::read_opt_i64(s, 7)) j["endTime"] = *end;
-  j["status"] = read_text(s, 8);
-  return j;
+  return support::to_json(PomodoroInterval{.id = read_i64(s, 0),
+                                           .pomodoro_session_id = read_i64(s, 1),
+                                           .type = read_text(s, 2),
+                                           .sequence_number = read_i32(s, 3),
+                                           .planned_ms = read_i64(s, 4),
+                                           .actual_ms = read_i64(s, 5),
+                                           .start_time = read_i64(s, 6),
+                                           .end_time = database::read_opt_i64(s, 7),
+                                           .status = read_text(s, 8)});
 }
 
 Json app_usage_row(SQLite::Statement& s) {
-  Json j = Json::object();
-  j["id"] = read_i64(s, 0);
-  j["bundleId"] = read_text(s, 1);
-  j["appName"] = read_text(s, 2);
-  if (auto sub = database::read_opt_text(s, 3)) j["subApp"] = *sub;
-  j["startTime"] = read_i64(s, 4);
-  if (auto end = database::read_opt_i64(s, 5)) j["endTime"] = *end;
-  if (auto duration = database::read_opt_i64(s, 6)) j["durationMs"] = *duration;
-  j["wasBlocked"] = read_i64(s, 7) != 0;
-  return j;
+  return support::to_json(PomodoroAppUsage{.id = read_i64(s, 0),
+                                           .bundle_id = read_text(s, 1),
+                                           .app_name = read_text(s, 2),
+                                           .sub_app = database::read_opt_text(s, 3),
+                                           .start_time = read_i64(s, 4),
+                                           .end_time = database::read_opt_i64(s, 5),
+                                           .duration_ms = database::read_opt_i64(s, 6),
+                                           .was_blocked = read_i64(s, 7) != 0});
 }
 
 }  // namespace

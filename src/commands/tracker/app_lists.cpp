@@ -2,80 +2,12 @@
 // tracker_get_stats: what has ever been tracked, not tied to a period.
 #include <functional>
 
+#include "commands/tracker/app_lists.h"
 #include "commands/tracker/report_commands.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 #include "support/utf8.h"
 #include "tracking/classification.h"
-
-namespace tamrix::commands::tracker {
-namespace {
-
-struct TrackedApp {
-  std::string bundle_id;
-  std::string app_name;
-  bool is_browser = false;
-  bool is_ide = false;
-};
-
-struct SubAppUsage {
-  std::string sub_app;
-  int64_t total_duration_ms = 0;
-  int64_t session_count = 0;
-};
-
-struct SubAppName {
-  std::string name;
-  std::string type;  // "domain" or "project"
-};
-
-struct TrackerStats {
-  int32_t total_apps = 0;
-  int64_t total_events = 0;
-  int64_t total_sessions = 0;
-  std::optional<std::string> oldest_date;
-};
-
-}  // namespace
-}  // namespace tamrix::commands::tracker
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::tracker::TrackedApp> {
-  using T = commands::tracker::TrackedApp;
-  static constexpr std::string_view name = "TrackedApp";
-  static constexpr auto fields = std::tuple{field("bundleId", &T::bundle_id), field("appName", &T::app_name),
-                                            field("isBrowser", &T::is_browser), field("isIde", &T::is_ide)};
-};
-
-template <>
-struct Record<commands::tracker::SubAppUsage> {
-  using T = commands::tracker::SubAppUsage;
-  static constexpr std::string_view name = "SubAppUsage";
-  static constexpr auto fields = std::tuple{field("subApp", &T::sub_app),
-                                            field("totalDurationMs", &T::total_duration_ms),
-                                            field("sessionCount", &T::session_count)};
-};
-
-template <>
-struct Record<commands::tracker::SubAppName> {
-  using T = commands::tracker::SubAppName;
-  static constexpr std::string_view name = "SubAppName";
-  static constexpr auto fields = std::tuple{field("name", &T::name), field("type", &T::type)};
-};
-
-template <>
-struct Record<commands::tracker::TrackerStats> {
-  using T = commands::tracker::TrackerStats;
-  static constexpr std::string_view name = "TrackerStats";
-  static constexpr auto fields = std::tuple{field("totalApps", &T::total_apps),
-                                            field("totalEvents", &T::total_events),
-                                            field("totalSessions", &T::total_sessions),
-                                            field("oldestDate", &T::oldest_date)};
-};
-
-}  // namespace tamrix::support
 
 namespace tamrix::commands::tracker {
 namespace {

@@ -23,12 +23,12 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
 
 // Rows that refer to others go first: every connection enforces foreign keys.
-// The per-day counts go before their events, so the events' delete trigger
-// finds nothing left to subtract from.
-constexpr std::array<std::string_view, 10> kClearedTables = {
+// The per-day counts and sums go before their events and sessions, so the
+// delete triggers find nothing left to subtract from.
+constexpr std::array<std::string_view, 11> kClearedTables = {
     "session_idle_periods", "pomodoro_app_sessions", "pomodoro_intervals", "pomodoro_sessions",
-    "daily_input_counts",   "activity_events",       "app_sessions",       "goal_notifications",
-    "goal_extensions",      "goal_rest_days",
+    "daily_input_counts",   "activity_events",       "daily_session_sums", "app_sessions",
+    "goal_notifications",   "goal_extensions",       "goal_rest_days",
 };
 
 // Under the tracker's write lock, after the clear: the application in front

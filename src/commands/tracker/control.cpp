@@ -50,13 +50,7 @@ lib::Reply tracker_status(const lib::Args&, lib::CommandContext& ctx) {
 lib::Reply tracker_get_current_app(const lib::Args&, lib::CommandContext& ctx) {
   const auto app = ctx.state->activity_tracker.read()->current_app;
   if (!app) return lib::Reply::ok(nullptr);
-  Json j = Json::object();
-  j["name"] = app->name;
-  j["bundleId"] = app->bundle_id;
-  j["pid"] = app->pid;
-  if (app->window_title) j["windowTitle"] = *app->window_title;
-  if (app->app_path) j["appPath"] = *app->app_path;
-  return lib::Reply::ok(std::move(j));
+  return lib::Reply::ok(support::to_json(*app));
 }
 
 }  // namespace

@@ -79,6 +79,18 @@ struct ScoreBreakdown {
   double input_contribution = 0;
   double final_score = 0;  // clamped to 0..100, not rounded
   std::string label;  // "excellent", "good", "mixed", "low" or "very_low"
+
+  static constexpr std::string_view record_name = "ScoreBreakdown";
+  static constexpr auto fields = std::tuple{field("timeScore", &ScoreBreakdown::time_score),
+                                            field("deepWorkScore", &ScoreBreakdown::deep_work_score),
+                                            field("focusScore", &ScoreBreakdown::focus_score),
+                                            field("inputScore", &ScoreBreakdown::input_score),
+                                            field("timeContribution", &ScoreBreakdown::time_contribution),
+                                            field("deepWorkContribution", &ScoreBreakdown::deep_work_contribution),
+                                            field("focusContribution", &ScoreBreakdown::focus_contribution),
+                                            field("inputContribution", &ScoreBreakdown::input_contribution),
+                                            field("finalScore", &ScoreBreakdown::final_score),
+                                            field("label", &ScoreBreakdown::label)};
 };
 
 ScoreBreakdown compute_productivity_score(const ScoringConfig& config, const ProductivityInputs& inputs);
@@ -110,40 +122,17 @@ struct ProductivityScore {
   int64_t total_ms = 0;
   std::optional<int32_t> change_from_previous;  // a signed 8-bit value
   ScoreBreakdown breakdown;
+
+  static constexpr std::string_view record_name = "ProductivityScore";
+  static constexpr auto fields =
+      std::tuple{field("score", &ProductivityScore::score),
+                 field("label", &ProductivityScore::label),
+                 field("productiveMs", &ProductivityScore::productive_ms),
+                 field("neutralMs", &ProductivityScore::neutral_ms),
+                 field("distractingMs", &ProductivityScore::distracting_ms),
+                 field("totalMs", &ProductivityScore::total_ms),
+                 field("changeFromPrevious", &ProductivityScore::change_from_previous, Absent::Omit),
+                 field("breakdown", &ProductivityScore::breakdown)};
 };
 
 }  // namespace tamrix::commands::tracker
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::tracker::ScoreBreakdown> {
-  using T = commands::tracker::ScoreBreakdown;
-  static constexpr std::string_view name = "ScoreBreakdown";
-  static constexpr auto fields = std::tuple{field("timeScore", &T::time_score),
-                                            field("deepWorkScore", &T::deep_work_score),
-                                            field("focusScore", &T::focus_score),
-                                            field("inputScore", &T::input_score),
-                                            field("timeContribution", &T::time_contribution),
-                                            field("deepWorkContribution", &T::deep_work_contribution),
-                                            field("focusContribution", &T::focus_contribution),
-                                            field("inputContribution", &T::input_contribution),
-                                            field("finalScore", &T::final_score),
-                                            field("label", &T::label)};
-};
-
-template <>
-struct Record<commands::tracker::ProductivityScore> {
-  using T = commands::tracker::ProductivityScore;
-  static constexpr std::string_view name = "ProductivityScore";
-  static constexpr auto fields = std::tuple{field("score", &T::score),
-                                            field("label", &T::label),
-                                            field("productiveMs", &T::productive_ms),
-                                            field("neutralMs", &T::neutral_ms),
-                                            field("distractingMs", &T::distracting_ms),
-                                            field("totalMs", &T::total_ms),
-                                            field("changeFromPrevious", &T::change_from_previous, Absent::Omit),
-                                            field("breakdown", &T::breakdown)};
-};
-
-}  // namespace tamrix::support

@@ -26,6 +26,12 @@ struct EventQueryOptions {
   std::optional<std::string> date;
   std::optional<std::string> sub_app;
   std::optional<std::string> event_type;
+
+  static constexpr std::string_view record_name = "EventQueryOptions";
+  static constexpr auto fields =
+      std::tuple{field("limit", &EventQueryOptions::limit), field("bundleId", &EventQueryOptions::bundle_id),
+                 field("date", &EventQueryOptions::date), field("subApp", &EventQueryOptions::sub_app),
+                 field("eventType", &EventQueryOptions::event_type)};
 };
 
 // The events of `date` (compared as text), newest first, at most `limit`
@@ -47,16 +53,3 @@ std::string own_data_exclusion(std::string_view column);
 bool offered_sub_app_name(std::string_view name, std::string_view type);
 
 }  // namespace tamrix::commands::tracker
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::tracker::EventQueryOptions> {
-  using T = commands::tracker::EventQueryOptions;
-  static constexpr std::string_view name = "EventQueryOptions";
-  static constexpr auto fields = std::tuple{field("limit", &T::limit), field("bundleId", &T::bundle_id),
-                                            field("date", &T::date), field("subApp", &T::sub_app),
-                                            field("eventType", &T::event_type)};
-};
-
-}  // namespace tamrix::support

@@ -46,6 +46,13 @@ struct ContextSwitchStats {
   std::string load_level = "low";  // below 5 per hour "low", below 15 "medium", else "high"
   float switches_per_hour = 0;
   bool operator==(const ContextSwitchStats&) const = default;
+
+  static constexpr std::string_view record_name = "ContextSwitchStats";
+  static constexpr auto fields = std::tuple{field("switchCount", &ContextSwitchStats::switch_count),
+                                            field("avgSessionMs", &ContextSwitchStats::avg_session_ms),
+                                            field("deepWorkBlocks", &ContextSwitchStats::deep_work_blocks),
+                                            field("loadLevel", &ContextSwitchStats::load_level),
+                                            field("switchesPerHour", &ContextSwitchStats::switches_per_hour)};
 };
 
 // Over sessions in start order. A change of application is a switch; inside
@@ -66,18 +73,3 @@ const std::string& switch_sessions_sql();
 SwitchMetrics collect_switch_metrics(database::Connection& conn, const std::string& start, const std::string& end);
 
 }  // namespace tamrix::commands::tracker
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::tracker::ContextSwitchStats> {
-  using T = commands::tracker::ContextSwitchStats;
-  static constexpr std::string_view name = "ContextSwitchStats";
-  static constexpr auto fields = std::tuple{field("switchCount", &T::switch_count),
-                                            field("avgSessionMs", &T::avg_session_ms),
-                                            field("deepWorkBlocks", &T::deep_work_blocks),
-                                            field("loadLevel", &T::load_level),
-                                            field("switchesPerHour", &T::switches_per_hour)};
-};
-
-}  // namespace tamrix::support

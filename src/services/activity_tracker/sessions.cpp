@@ -14,6 +14,7 @@
 #include "support/json.h"
 #include "support/log.h"
 #include "support/utf8.h"
+#include "tracking/sub_app_context.h"
 
 namespace tamrix::services::activity_tracker {
 namespace {
@@ -175,10 +176,7 @@ std::string count_metadata(uint64_t count) { return "{\"count\":" + std::to_stri
 
 std::optional<std::string> app_session_context(const CurrentApp& app, const std::optional<std::string>& context) {
   if (!app.app_path && !context) return std::nullopt;
-  Json j = Json::object();
-  if (app.app_path) j["appPath"] = *app.app_path;
-  if (context) j["context"] = *context;
-  return support::to_json_text(j);
+  return support::to_json_text(support::to_json(tracking::AppRowContext{app.app_path, context}));
 }
 
 void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
@@ -332,7 +330,7 @@ int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t
 }
 
 CountedInput counted_input(const types::AppSettings& settings) {
-  return {settings.trackKeystrokes, settings.trackMouseClicks};
+  return {settings.track_keystrokes, settings.track_mouse_clicks};
 }
 
 void record_input_counts(const support::Guarded<ActivityTracker>& guarded, database::Pool& pool,

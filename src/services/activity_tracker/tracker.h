@@ -8,6 +8,7 @@
 #include <string>
 
 #include "services/activity_tracker/break_reminder.h"
+#include "support/record.h"
 
 namespace tamrix::services::activity_tracker {
 
@@ -17,6 +18,12 @@ struct CurrentApp {
   int32_t pid = 0;  // 0 in the tracker's own current_app
   std::optional<std::string> window_title;
   std::optional<std::string> app_path;
+
+  static constexpr std::string_view record_name = "CurrentApp";
+  static constexpr auto fields =
+      std::tuple{field("name", &CurrentApp::name), field("bundleId", &CurrentApp::bundle_id),
+                 field("pid", &CurrentApp::pid), field("windowTitle", &CurrentApp::window_title, Absent::Omit),
+                 field("appPath", &CurrentApp::app_path, Absent::Omit)};
 };
 
 struct ActivityTracker {

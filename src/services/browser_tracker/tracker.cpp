@@ -7,6 +7,7 @@
 #include "support/json.h"
 #include "support/log.h"
 #include "tracking/domain.h"
+#include "tracking/sub_app_context.h"
 
 namespace tamrix::services::browser_tracker {
 namespace {
@@ -37,9 +38,7 @@ void forget_tab(BrowserTracker& tracker) {
 bool start_new(BrowserTracker& tracker, database::Pool& pool, BrowserTab tab, int64_t start) {
   const std::string app_name = tracker.app_name.value_or(tab.browser);
   const std::string bundle_id = tracker.bundle_id.value_or("");
-  Json context = Json::object();
-  context["title"] = tab.title;
-  context["url"] = tab.url;
+  const Json context = support::to_json(tracking::TabRowContext{tab.title, tab.url});
   const auto open = open_tab(tracker);
   auto change = database::closing_change(open, start);
   change.opens_row = true;

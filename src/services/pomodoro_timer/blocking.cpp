@@ -80,11 +80,11 @@ bool should_block_app(const PomodoroTimer& timer, std::string_view bundle_id, co
 
   const std::string id(bundle_id);
   if (timer.allowed_apps.count(id)) {
-    const auto& targets = timer.state.config.allowedTargets;
+    const auto& targets = timer.state.config.allowed_targets;
     auto it = std::find_if(targets.begin(), targets.end(),
                            [&](const PomodoroAllowedTarget& t) { return t.type == "app" && t.value == bundle_id; });
-    if (it == targets.end() || !it->subTargets) return false;
-    if (sub_app && std::find(it->subTargets->begin(), it->subTargets->end(), *sub_app) != it->subTargets->end())
+    if (it == targets.end() || !it->sub_targets) return false;
+    if (sub_app && std::find(it->sub_targets->begin(), it->sub_targets->end(), *sub_app) != it->sub_targets->end())
       return false;
     return true;
   }
@@ -102,13 +102,9 @@ PomodoroBlockedPayload screen_payload(std::string title, std::string_view status
 }
 
 Json blocked_payload_to_json(const PomodoroBlockedPayload& p) {
-  Json j = Json::object();
-  j["appName"] = p.app_name;
-  j["bundleId"] = p.bundle_id;
-  j["isLongBreak"] = p.is_long_break;
-  j["remainingSeconds"] = p.remaining_seconds;
-  j["status"] = p.status;
-  if (p.has_sub_app) j["subApp"] = p.sub_app ? Json(*p.sub_app) : Json(nullptr);
+  // The phase screens carry no subApp key at all, a blocked app a null one.
+  Json j = support::to_json(p);
+  if (p.has_sub_app) j["subApp"] = support::to_json(p.sub_app);
   return j;
 }
 

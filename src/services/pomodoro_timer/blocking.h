@@ -13,6 +13,7 @@
 
 #include "services/pomodoro_timer/state.h"
 #include "support/json.h"
+#include "support/record.h"
 
 namespace tamrix::services::pomodoro_timer {
 
@@ -33,8 +34,15 @@ struct PomodoroBlockedPayload {
   bool is_long_break = false;
   uint64_t remaining_seconds = 0;
   std::string status;
-  bool has_sub_app = false;
+  bool has_sub_app = false;  // whether the subApp key is written at all
   std::optional<std::string> sub_app;
+
+  static constexpr std::string_view record_name = "PomodoroBlockedPayload";
+  static constexpr auto fields = std::tuple{field("appName", &PomodoroBlockedPayload::app_name),
+                                            field("bundleId", &PomodoroBlockedPayload::bundle_id),
+                                            field("isLongBreak", &PomodoroBlockedPayload::is_long_break),
+                                            field("remainingSeconds", &PomodoroBlockedPayload::remaining_seconds),
+                                            field("status", &PomodoroBlockedPayload::status)};
 };
 Json blocked_payload_to_json(const PomodoroBlockedPayload& payload);
 

@@ -20,9 +20,9 @@ FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& focused) {
     auto t = timer.read();
     check.decision = should_block_app(*t, focused.bundle_id, focused.sub_app, focused.category);
     check.status = t->state.status;
-    check.remaining_seconds = t->state.remainingSeconds;
-    check.is_long_break = t->state.isLongBreak;
-    check.manually_stopped = t->state.manuallyStopped;
+    check.remaining_seconds = t->state.remaining_seconds;
+    check.is_long_break = t->state.is_long_break;
+    check.manually_stopped = t->state.manually_stopped;
     check.session_id = t->session_id;
     log::info("tamrix_lib::event_loops::focus_observer_thread",
               "Pomodoro blocking check: app={}, sub_app={}, category={}, status={}, should_block={}",
@@ -40,8 +40,8 @@ void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp
   shell::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
   {
     auto t = timer.write();
-    t->state.blockedAppName = focused.app_name;
-    t->state.blockedSubApp = focused.sub_app;
+    t->state.blocked_app_name = focused.app_name;
+    t->state.blocked_sub_app = focused.sub_app;
   }
   emit_blocked(shell, {focused.app_name, focused.bundle_id, check.is_long_break, check.remaining_seconds, check.status,
                        true, focused.sub_app});

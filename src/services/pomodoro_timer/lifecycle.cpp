@@ -23,13 +23,13 @@ uint64_t length_of(int32_t seconds) { return static_cast<uint64_t>(static_cast<i
 uint64_t book_partial_phase(PomodoroState& s) {
   if (!is_active(s)) return 0;
   const uint64_t spent = seconds_spent_in_phase(s);
-  if (s.status == status::kRunning) s.totalFocusSecondsSpent += spent;
-  if (s.status == status::kBreak) s.totalBreakSecondsSpent += spent;
+  if (s.status == status::kRunning) s.total_focus_seconds_spent += spent;
+  if (s.status == status::kBreak) s.total_break_seconds_spent += spent;
   return spent;
 }
 
 SessionTotals totals_of(const PomodoroState& s) {
-  return {s.completedSessions, s.totalFocusSecondsSpent, s.totalBreakSecondsSpent};
+  return {s.completed_sessions, s.total_focus_seconds_spent, s.total_break_seconds_spent};
 }
 
 // A start over a pomodoro closes that pomodoro's own rows, so none stays
@@ -47,9 +47,9 @@ void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
   PomodoroState s;
   s.status = std::string(status::kRunning);
   s.config = config;
-  s.config.blockOverlayEnabled = true;
-  s.startTime = now;
-  s.remainingSeconds = length_of(config.durationSeconds);
+  s.config.block_overlay_enabled = true;
+  s.start_time = now;
+  s.remaining_seconds = length_of(config.duration_seconds);
   t.state = std::move(s);
   t.session_id.reset();
   t.current_interval_id.reset();
@@ -58,7 +58,7 @@ void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
   t.break_interval_seq = 0;
 
   size_t apps = 0, categories = 0;
-  for (const auto& target : config.allowedTargets) {
+  for (const auto& target : config.allowed_targets) {
     if (target.type == "app") ++apps;
     if (target.type == "category") ++categories;
   }
@@ -66,7 +66,7 @@ void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
   t.allowed_categories.clear();
   t.allowed_apps.reserve(apps);
   t.allowed_categories.reserve(categories);
-  for (const auto& target : config.allowedTargets) {
+  for (const auto& target : config.allowed_targets) {
     if (target.type == "app") t.allowed_apps.insert(target.value);
     if (target.type == "category") t.allowed_categories.insert(ascii_lower(target.value));
   }
@@ -81,24 +81,24 @@ std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& in, std
     return true;
   };
   PomodoroConfig c;
-  c.durationSeconds = in.durationSeconds.value_or(1500);
-  c.breakSeconds = in.breakSeconds.value_or(300);
-  if (negative("durationSeconds", c.durationSeconds) || negative("breakSeconds", c.breakSeconds)) return std::nullopt;
-  if (in.longBreakSeconds) {
-    c.longBreakSeconds = *in.longBreakSeconds;
-    if (negative("longBreakSeconds", c.longBreakSeconds)) return std::nullopt;
+  c.duration_seconds = in.duration_seconds.value_or(1500);
+  c.break_seconds = in.break_seconds.value_or(300);
+  if (negative("durationSeconds", c.duration_seconds) || negative("breakSeconds", c.break_seconds)) return std::nullopt;
+  if (in.long_break_seconds) {
+    c.long_break_seconds = *in.long_break_seconds;
+    if (negative("longBreakSeconds", c.long_break_seconds)) return std::nullopt;
   } else {
-    const int64_t derived = 3 * static_cast<int64_t>(c.breakSeconds);
+    const int64_t derived = 3 * static_cast<int64_t>(c.break_seconds);
     if (derived > std::numeric_limits<int32_t>::max()) {
-      error = "breakSeconds is too large to derive longBreakSeconds from it (got " + std::to_string(c.breakSeconds) +
-              ")";
+      error =
+          "breakSeconds is too large to derive longBreakSeconds from it (got " + std::to_string(c.break_seconds) + ")";
       return std::nullopt;
     }
-    c.longBreakSeconds = static_cast<int32_t>(derived);
+    c.long_break_seconds = static_cast<int32_t>(derived);
   }
-  c.sessionsBeforeLongBreak = in.sessionsBeforeLongBreak.value_or(4);
-  c.allowedTargets = in.allowedTargets;
-  c.blockOverlayEnabled = true;
+  c.sessions_before_long_break = in.sessions_before_long_break.value_or(4);
+  c.allowed_targets = in.allowed_targets;
+  c.block_overlay_enabled = true;
   return c;
 }
 
@@ -106,8 +106,8 @@ StartResult start(SharedTimer& timer, database::Pool& pool, const PomodoroConfig
   auto t = timer.write();
   close_previous(pool, *t, now);
   reset(*t, config, now);
-  log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.durationSeconds,
-            config.breakSeconds, config.longBreakSeconds, config.sessionsBeforeLongBreak);
+  log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.duration_seconds,
+            config.break_seconds, config.long_break_seconds, config.sessions_before_long_break);
 
   auto inserted = insert_session_row(pool, t->state.config, now);
   if (!inserted.id) {
@@ -117,7 +117,7 @@ StartResult start(SharedTimer& timer, database::Pool& pool, const PomodoroConfig
   }
   t->session_id = inserted.id;
   t->current_interval_id = create_interval(pool, *inserted.id, IntervalType::Focus, t->focus_interval_seq,
-                                         static_cast<int64_t>(config.durationSeconds) * 1000, now);
+                                         static_cast<int64_t>(config.duration_seconds) * 1000, now);
   return {t->state, inserted.id};
 }
 
@@ -125,7 +125,7 @@ PomodoroState pause(SharedTimer& timer) {
   auto t = timer.write();
   if (t->state.status == status::kRunning) {
     t->state.status = std::string(status::kPaused);
-    t->state.pausedAt = support::clock().now_ms();
+    t->state.paused_at = support::clock().now_ms();
     log::info(kTarget, "Pomodoro paused");
   }
   return t->state;
@@ -135,7 +135,7 @@ PomodoroState resume(SharedTimer& timer) {
   auto t = timer.write();
   if (t->state.status == status::kPaused) {
     t->state.status = std::string(status::kRunning);
-    t->state.pausedAt.reset();
+    t->state.paused_at.reset();
     log::info(kTarget, "Pomodoro resumed");
   }
   return t->state;
@@ -147,17 +147,18 @@ PomodoroState skip_focus(SharedTimer& timer, database::Pool& pool, int64_t now) 
   if (s.status != status::kRunning) return s;
 
   const uint64_t focused = seconds_spent_in_phase(s);
-  s.totalFocusSecondsSpent += focused;
-  s.completedSessions += 1;
-  log::info(kTarget, "Focus skipped after {}s, total focus time: {}s", focused, s.totalFocusSecondsSpent);
+  s.total_focus_seconds_spent += focused;
+  s.completed_sessions += 1;
+  log::info(kTarget, "Focus skipped after {}s, total focus time: {}s", focused, s.total_focus_seconds_spent);
 
   s.status = std::string(status::kBreak);
-  s.isLongBreak = s.currentSessionNumber >= static_cast<uint32_t>(s.config.sessionsBeforeLongBreak);
-  s.remainingSeconds = length_of(s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds);
-  s.elapsedSeconds = 0;
-  s.blockedAppName.reset();
-  s.blockedSubApp.reset();
-  log::info(kTarget, "Started {}s {} break after skipping focus", s.remainingSeconds, s.isLongBreak ? "long" : "short");
+  s.is_long_break = s.current_session_number >= static_cast<uint32_t>(s.config.sessions_before_long_break);
+  s.remaining_seconds = length_of(s.is_long_break ? s.config.long_break_seconds : s.config.break_seconds);
+  s.elapsed_seconds = 0;
+  s.blocked_app_name.reset();
+  s.blocked_sub_app.reset();
+  log::info(kTarget, "Started {}s {} break after skipping focus", s.remaining_seconds,
+            s.is_long_break ? "long" : "short");
   PomodoroState copy = s;
 
   if (t->session_id) {
@@ -165,8 +166,8 @@ PomodoroState skip_focus(SharedTimer& timer, database::Pool& pool, int64_t now) 
     if (t->current_interval_id)
       skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(focused) * 1000, now);
     t->current_interval_id =
-        create_interval(pool, *t->session_id, s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak,
-                        t->break_interval_seq, static_cast<int64_t>(s.remainingSeconds) * 1000, now);
+        create_interval(pool, *t->session_id, s.is_long_break ? IntervalType::LongBreak : IntervalType::ShortBreak,
+                        t->break_interval_seq, static_cast<int64_t>(s.remaining_seconds) * 1000, now);
   }
   return copy;
 }
@@ -177,22 +178,22 @@ PomodoroState skip_break(SharedTimer& timer, database::Pool& pool, int64_t now) 
   if (s.status != status::kBreak) return s;
 
   const uint64_t skipped = seconds_spent_in_phase(s);
-  s.totalBreakSecondsSpent += skipped;
-  log::info(kTarget, "Break skipped after {}s, total break time: {}s", skipped, s.totalBreakSecondsSpent);
+  s.total_break_seconds_spent += skipped;
+  log::info(kTarget, "Break skipped after {}s, total break time: {}s", skipped, s.total_break_seconds_spent);
 
   s.status = std::string(status::kRunning);
-  if (s.isLongBreak) {
-    s.completedSessions = 0;
-    s.currentSessionNumber = 1;
+  if (s.is_long_break) {
+    s.completed_sessions = 0;
+    s.current_session_number = 1;
   } else {
-    s.currentSessionNumber += 1;
+    s.current_session_number += 1;
   }
-  s.remainingSeconds = length_of(s.config.durationSeconds);
-  s.elapsedSeconds = 0;
-  s.isLongBreak = false;
-  s.blockedAppName.reset();
-  s.blockedSubApp.reset();
-  log::info(kTarget, "Break skipped, started work session {}", s.currentSessionNumber);
+  s.remaining_seconds = length_of(s.config.duration_seconds);
+  s.elapsed_seconds = 0;
+  s.is_long_break = false;
+  s.blocked_app_name.reset();
+  s.blocked_sub_app.reset();
+  log::info(kTarget, "Break skipped, started work session {}", s.current_session_number);
   PomodoroState copy = s;
 
   if (t->session_id) {
@@ -200,7 +201,7 @@ PomodoroState skip_break(SharedTimer& timer, database::Pool& pool, int64_t now) 
     if (t->current_interval_id)
       skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(skipped) * 1000, now);
     t->current_interval_id = create_interval(pool, *t->session_id, IntervalType::Focus, t->focus_interval_seq,
-                                           static_cast<int64_t>(s.config.durationSeconds) * 1000, now);
+                                           static_cast<int64_t>(s.config.duration_seconds) * 1000, now);
   }
   return copy;
 }
@@ -217,11 +218,11 @@ PomodoroState stop(SharedTimer& timer, database::Pool& pool, int64_t now) {
     spent = book_partial_phase(s);
     interval = std::exchange(t->current_interval_id, std::nullopt);
     if (before == status::kRunning)
-      log::info(kTarget, "Stopping during focus: added {}s, total focus: {}s", spent, s.totalFocusSecondsSpent);
+      log::info(kTarget, "Stopping during focus: added {}s, total focus: {}s", spent, s.total_focus_seconds_spent);
     else if (before == status::kBreak)
-      log::info(kTarget, "Stopping during break: added {}s, total break: {}s", spent, s.totalBreakSecondsSpent);
+      log::info(kTarget, "Stopping during break: added {}s, total break: {}s", spent, s.total_break_seconds_spent);
     s.status = std::string(status::kCompleted);
-    s.manuallyStopped = true;
+    s.manually_stopped = true;
     log::info(kTarget, "Pomodoro stopped (early completion, manually_stopped=true)");
     copy = s;
     session = t->session_id;
@@ -244,14 +245,14 @@ PomodoroState dismiss(SharedTimer& timer, database::Pool& pool, int64_t now) {
     totals = totals_of(s);
     if (s.status == status::kCompleted) {
       s.status = std::string(status::kIdle);
-      s.startTime.reset();
-      s.pausedAt.reset();
-      s.elapsedSeconds = 0;
-      s.remainingSeconds = length_of(s.config.durationSeconds);
-      s.isLongBreak = false;
-      s.currentSessionNumber = 1;
-      s.blockedAppName.reset();
-      s.blockedSubApp.reset();
+      s.start_time.reset();
+      s.paused_at.reset();
+      s.elapsed_seconds = 0;
+      s.remaining_seconds = length_of(s.config.duration_seconds);
+      s.is_long_break = false;
+      s.current_session_number = 1;
+      s.blocked_app_name.reset();
+      s.blocked_sub_app.reset();
       log::info(kTarget, "Pomodoro session dismissed");
     }
     copy = s;

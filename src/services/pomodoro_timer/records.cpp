@@ -111,7 +111,7 @@ void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t
 SessionInsert insert_session_row(database::Pool& pool, const PomodoroConfig& config, int64_t start_time) {
   std::string targets = "[]";
   try {
-    targets = support::to_json_text(allowed_targets_to_json(config.allowedTargets));
+    targets = support::to_json_text(allowed_targets_to_json(config.allowed_targets));
   } catch (const std::exception&) {
   }
   auto conn = pool.get_connection();
@@ -122,10 +122,10 @@ SessionInsert insert_session_row(database::Pool& pool, const PomodoroConfig& con
         "                planned_sessions, status, allowed_targets, date, created_at\n"
         "            ) VALUES (?1, ?2, ?3, ?4, ?5, 'running', ?6, ?7, ?8)");
     stmt.bind(1, start_time);
-    stmt.bind(2, static_cast<int64_t>(config.durationSeconds) * 1000);
-    stmt.bind(3, static_cast<int64_t>(config.breakSeconds) * 1000);
-    stmt.bind(4, static_cast<int64_t>(config.longBreakSeconds) * 1000);
-    stmt.bind(5, config.sessionsBeforeLongBreak);
+    stmt.bind(2, static_cast<int64_t>(config.duration_seconds) * 1000);
+    stmt.bind(3, static_cast<int64_t>(config.break_seconds) * 1000);
+    stmt.bind(4, static_cast<int64_t>(config.long_break_seconds) * 1000);
+    stmt.bind(5, config.sessions_before_long_break);
     stmt.bind(6, targets);
     stmt.bind(7, support::local_date_string(start_time));
     stmt.bind(8, start_time);

@@ -3,14 +3,14 @@
 namespace tamrix::services::pomodoro_timer {
 
 int64_t phase_length(const PomodoroState& state) {
-  if (state.status == status::kRunning || state.status == status::kPaused) return state.config.durationSeconds;
-  return state.isLongBreak ? state.config.longBreakSeconds : state.config.breakSeconds;
+  if (state.status == status::kRunning || state.status == status::kPaused) return state.config.duration_seconds;
+  return state.is_long_break ? state.config.long_break_seconds : state.config.break_seconds;
 }
 
 uint64_t seconds_spent_in_phase(const PomodoroState& state) {
   const int64_t length = phase_length(state);
-  if (length < 0 || state.remainingSeconds > static_cast<uint64_t>(length)) return 0;
-  return static_cast<uint64_t>(length) - state.remainingSeconds;
+  if (length < 0 || state.remaining_seconds > static_cast<uint64_t>(length)) return 0;
+  return static_cast<uint64_t>(length) - state.remaining_seconds;
 }
 
 std::string ascii_lower(std::string_view text) {

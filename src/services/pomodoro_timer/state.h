@@ -27,36 +27,67 @@ inline constexpr std::string_view kCompleted = "completed";
 struct PomodoroAllowedTarget {
   std::string type;  // "app" or "category"; anything else allows nothing
   std::string value;  // bundle identifier or category name
-  std::string displayName;
-  std::optional<std::vector<std::string>> subTargets;  // absent: the whole app
+  std::string display_name;
+  std::optional<std::vector<std::string>> sub_targets;  // absent: the whole app
 
   bool operator==(const PomodoroAllowedTarget&) const = default;
+
+  static constexpr std::string_view record_name = "PomodoroAllowedTarget";
+  static constexpr auto fields =
+      std::tuple{field("type", &PomodoroAllowedTarget::type), field("value", &PomodoroAllowedTarget::value),
+                 field("displayName", &PomodoroAllowedTarget::display_name),
+                 field("subTargets", &PomodoroAllowedTarget::sub_targets, Absent::Omit)};
 };
 
 struct PomodoroConfig {
-  int32_t durationSeconds = 1500;
-  int32_t breakSeconds = 300;
-  int32_t longBreakSeconds = 900;
-  int32_t sessionsBeforeLongBreak = 4;
-  std::vector<PomodoroAllowedTarget> allowedTargets;
-  bool blockOverlayEnabled = true;
+  int32_t duration_seconds = 1500;
+  int32_t break_seconds = 300;
+  int32_t long_break_seconds = 900;
+  int32_t sessions_before_long_break = 4;
+  std::vector<PomodoroAllowedTarget> allowed_targets;
+  bool block_overlay_enabled = true;
+
+  static constexpr std::string_view record_name = "PomodoroConfig";
+  static constexpr auto fields =
+      std::tuple{field("durationSeconds", &PomodoroConfig::duration_seconds),
+                 field("breakSeconds", &PomodoroConfig::break_seconds),
+                 field("longBreakSeconds", &PomodoroConfig::long_break_seconds),
+                 field("sessionsBeforeLongBreak", &PomodoroConfig::sessions_before_long_break),
+                 field("allowedTargets", &PomodoroConfig::allowed_targets),
+                 field("blockOverlayEnabled", &PomodoroConfig::block_overlay_enabled)};
 };
 
 struct PomodoroState {
   std::string status{status::kIdle};
   PomodoroConfig config;
-  std::optional<int64_t> startTime;
-  std::optional<int64_t> pausedAt;
-  uint64_t elapsedSeconds = 0;
-  uint64_t remainingSeconds = 1500;
-  uint32_t completedSessions = 0;
-  uint32_t currentSessionNumber = 1;
-  bool isLongBreak = false;
-  std::optional<std::string> blockedAppName;
-  std::optional<std::string> blockedSubApp;
-  uint64_t totalFocusSecondsSpent = 0;
-  uint64_t totalBreakSecondsSpent = 0;
-  bool manuallyStopped = false;
+  std::optional<int64_t> start_time;
+  std::optional<int64_t> paused_at;
+  uint64_t elapsed_seconds = 0;
+  uint64_t remaining_seconds = 1500;
+  uint32_t completed_sessions = 0;
+  uint32_t current_session_number = 1;
+  bool is_long_break = false;
+  std::optional<std::string> blocked_app_name;
+  std::optional<std::string> blocked_sub_app;
+  uint64_t total_focus_seconds_spent = 0;
+  uint64_t total_break_seconds_spent = 0;
+  bool manually_stopped = false;
+
+  static constexpr std::string_view record_name = "PomodoroState";
+  static constexpr auto fields = std::tuple{field("status", &PomodoroState::status),
+                                            field("config", &PomodoroState::config),
+                                            field("startTime", &PomodoroState::start_time, Absent::Omit),
+                                            field("pausedAt", &PomodoroState::paused_at, Absent::Omit),
+                                            field("elapsedSeconds", &PomodoroState::elapsed_seconds),
+                                            field("remainingSeconds", &PomodoroState::remaining_seconds),
+                                            field("completedSessions", &PomodoroState::completed_sessions),
+                                            field("currentSessionNumber", &PomodoroState::current_session_number),
+                                            field("isLongBreak", &PomodoroState::is_long_break),
+                                            field("blockedAppName", &PomodoroState::blocked_app_name, Absent::Omit),
+                                            field("blockedSubApp", &PomodoroState::blocked_sub_app, Absent::Omit),
+                                            field("totalFocusSecondsSpent", &PomodoroState::total_focus_seconds_spent),
+                                            field("totalBreakSecondsSpent", &PomodoroState::total_break_seconds_spent),
+                                            field("manuallyStopped", &PomodoroState::manually_stopped)};
 };
 
 struct PomodoroTimer {
@@ -94,69 +125,21 @@ std::optional<PomodoroAllowedTarget> allowed_target_from_json(const Json& json, 
 std::optional<std::vector<PomodoroAllowedTarget>> allowed_targets_from_json(const Json& json, std::string& error);
 
 struct PomodoroStartInput {
-  std::optional<int32_t> durationSeconds;
-  std::optional<int32_t> breakSeconds;
-  std::optional<int32_t> longBreakSeconds;
-  std::optional<int32_t> sessionsBeforeLongBreak;
-  std::vector<PomodoroAllowedTarget> allowedTargets;
+  std::optional<int32_t> duration_seconds;
+  std::optional<int32_t> break_seconds;
+  std::optional<int32_t> long_break_seconds;
+  std::optional<int32_t> sessions_before_long_break;
+  std::vector<PomodoroAllowedTarget> allowed_targets;
+
+  static constexpr std::string_view record_name = "PomodoroStartInput";
+  static constexpr auto fields =
+      std::tuple{field("durationSeconds", &PomodoroStartInput::duration_seconds),
+                 field("breakSeconds", &PomodoroStartInput::break_seconds),
+                 field("longBreakSeconds", &PomodoroStartInput::long_break_seconds),
+                 field("sessionsBeforeLongBreak", &PomodoroStartInput::sessions_before_long_break),
+                 field("allowedTargets", &PomodoroStartInput::allowed_targets)};
 };
 
 std::optional<PomodoroStartInput> start_input_from_json(const Json& json, std::string& error);
 
 }  // namespace tamrix::services::pomodoro_timer
-
-namespace tamrix::support {
-
-template <>
-struct Record<services::pomodoro_timer::PomodoroAllowedTarget> {
-  using T = services::pomodoro_timer::PomodoroAllowedTarget;
-  static constexpr std::string_view name = "PomodoroAllowedTarget";
-  static constexpr auto fields = std::tuple{field("type", &T::type), field("value", &T::value),
-                                            field("displayName", &T::displayName),
-                                            field("subTargets", &T::subTargets, Absent::Omit)};
-};
-
-template <>
-struct Record<services::pomodoro_timer::PomodoroConfig> {
-  using T = services::pomodoro_timer::PomodoroConfig;
-  static constexpr std::string_view name = "PomodoroConfig";
-  static constexpr auto fields = std::tuple{field("durationSeconds", &T::durationSeconds),
-                                            field("breakSeconds", &T::breakSeconds),
-                                            field("longBreakSeconds", &T::longBreakSeconds),
-                                            field("sessionsBeforeLongBreak", &T::sessionsBeforeLongBreak),
-                                            field("allowedTargets", &T::allowedTargets),
-                                            field("blockOverlayEnabled", &T::blockOverlayEnabled)};
-};
-
-template <>
-struct Record<services::pomodoro_timer::PomodoroState> {
-  using T = services::pomodoro_timer::PomodoroState;
-  static constexpr std::string_view name = "PomodoroState";
-  static constexpr auto fields = std::tuple{field("status", &T::status),
-                                            field("config", &T::config),
-                                            field("startTime", &T::startTime, Absent::Omit),
-                                            field("pausedAt", &T::pausedAt, Absent::Omit),
-                                            field("elapsedSeconds", &T::elapsedSeconds),
-                                            field("remainingSeconds", &T::remainingSeconds),
-                                            field("completedSessions", &T::completedSessions),
-                                            field("currentSessionNumber", &T::currentSessionNumber),
-                                            field("isLongBreak", &T::isLongBreak),
-                                            field("blockedAppName", &T::blockedAppName, Absent::Omit),
-                                            field("blockedSubApp", &T::blockedSubApp, Absent::Omit),
-                                            field("totalFocusSecondsSpent", &T::totalFocusSecondsSpent),
-                                            field("totalBreakSecondsSpent", &T::totalBreakSecondsSpent),
-                                            field("manuallyStopped", &T::manuallyStopped)};
-};
-
-template <>
-struct Record<services::pomodoro_timer::PomodoroStartInput> {
-  using T = services::pomodoro_timer::PomodoroStartInput;
-  static constexpr std::string_view name = "PomodoroStartInput";
-  static constexpr auto fields = std::tuple{field("durationSeconds", &T::durationSeconds),
-                                            field("breakSeconds", &T::breakSeconds),
-                                            field("longBreakSeconds", &T::longBreakSeconds),
-                                            field("sessionsBeforeLongBreak", &T::sessionsBeforeLongBreak),
-                                            field("allowedTargets", &T::allowedTargets)};
-};
-
-}  // namespace tamrix::support

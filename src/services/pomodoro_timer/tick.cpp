@@ -23,42 +23,42 @@ uint64_t length_of(int32_t seconds) { return static_cast<uint64_t>(static_cast<i
 // Step 3 of a run: counts down, or ends the phase that has run out.
 void count_down(PomodoroState& s) {
   if (s.status != status::kRunning && s.status != status::kBreak) return;
-  if (s.remainingSeconds > 0) {
-    s.remainingSeconds -= 1;
-    s.elapsedSeconds += 1;
+  if (s.remaining_seconds > 0) {
+    s.remaining_seconds -= 1;
+    s.elapsed_seconds += 1;
     return;
   }
   const auto& c = s.config;
   if (s.status == status::kRunning) {
-    s.totalFocusSecondsSpent += length_of(c.durationSeconds);
+    s.total_focus_seconds_spent += length_of(c.duration_seconds);
     s.status = std::string(status::kBreak);
-    s.completedSessions += 1;
-    s.isLongBreak = s.currentSessionNumber >= static_cast<uint32_t>(c.sessionsBeforeLongBreak);
-    s.remainingSeconds = length_of(s.isLongBreak ? c.longBreakSeconds : c.breakSeconds);
-    s.elapsedSeconds = 0;
-  } else if (!s.isLongBreak) {
-    s.totalBreakSecondsSpent += length_of(c.breakSeconds);
+    s.completed_sessions += 1;
+    s.is_long_break = s.current_session_number >= static_cast<uint32_t>(c.sessions_before_long_break);
+    s.remaining_seconds = length_of(s.is_long_break ? c.long_break_seconds : c.break_seconds);
+    s.elapsed_seconds = 0;
+  } else if (!s.is_long_break) {
+    s.total_break_seconds_spent += length_of(c.break_seconds);
     s.status = std::string(status::kRunning);
-    s.currentSessionNumber += 1;
-    s.remainingSeconds = length_of(c.durationSeconds);
-    s.elapsedSeconds = 0;
+    s.current_session_number += 1;
+    s.remaining_seconds = length_of(c.duration_seconds);
+    s.elapsed_seconds = 0;
   } else {
-    s.totalBreakSecondsSpent += length_of(c.longBreakSeconds);
+    s.total_break_seconds_spent += length_of(c.long_break_seconds);
     s.status = std::string(status::kCompleted);
-    s.elapsedSeconds = 0;
+    s.elapsed_seconds = 0;
   }
 }
 
 void log_phase_end(const std::string& old_status, const PomodoroState& s) {
   if (old_status == status::kRunning) {
-    log::info(kTarget, "Work session {} complete ({}s focus), starting {}s {} break", s.currentSessionNumber,
-              s.totalFocusSecondsSpent, s.remainingSeconds, s.isLongBreak ? "long" : "short");
+    log::info(kTarget, "Work session {} complete ({}s focus), starting {}s {} break", s.current_session_number,
+              s.total_focus_seconds_spent, s.remaining_seconds, s.is_long_break ? "long" : "short");
   } else if (s.status == status::kRunning) {
-    log::info(kTarget, "Break complete, starting work session {}, total break time: {}s", s.currentSessionNumber,
-              s.totalBreakSecondsSpent);
+    log::info(kTarget, "Break complete, starting work session {}, total break time: {}s", s.current_session_number,
+              s.total_break_seconds_spent);
   } else {
-    log::info(kTarget, "Pomodoro complete! {} work sessions finished, total break time: {}s", s.completedSessions,
-              s.totalBreakSecondsSpent);
+    log::info(kTarget, "Pomodoro complete! {} work sessions finished, total break time: {}s", s.completed_sessions,
+              s.total_break_seconds_spent);
   }
 }
 
@@ -75,10 +75,10 @@ bool write_intervals(database::Pool& pool, PomodoroTimer& t, const PomodoroState
   };
   std::optional<Next> next;
   if (s.status == status::kRunning) {
-    next = Next{IntervalType::Focus, t.focus_interval_seq + 1, static_cast<int64_t>(s.config.durationSeconds) * 1000};
+    next = Next{IntervalType::Focus, t.focus_interval_seq + 1, static_cast<int64_t>(s.config.duration_seconds) * 1000};
   } else if (s.status == status::kBreak) {
-    const int32_t length = s.isLongBreak ? s.config.longBreakSeconds : s.config.breakSeconds;
-    next = Next{s.isLongBreak ? IntervalType::LongBreak : IntervalType::ShortBreak, t.break_interval_seq + 1,
+    const int32_t length = s.is_long_break ? s.config.long_break_seconds : s.config.break_seconds;
+    next = Next{s.is_long_break ? IntervalType::LongBreak : IntervalType::ShortBreak, t.break_interval_seq + 1,
                 static_cast<int64_t>(length) * 1000};
   }
   const auto ended = t.current_interval_id;
@@ -149,7 +149,8 @@ void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platfor
   // A command may have changed the status since; the tray and the overlay
   // follow the status as it is now.
   const std::string current = timer.read()->state.status;
-  if (auto title = tray_title(current, snapshot.remainingSeconds, snapshot.isLongBreak)) shell.set_tray_title(*title);
+  if (auto title = tray_title(current, snapshot.remaining_seconds, snapshot.is_long_break))
+    shell.set_tray_title(*title);
 
   if (current == status::kIdle) {
     close_overlay(shell);
@@ -157,8 +158,9 @@ void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platfor
     return;
   } else if (current == status::kBreak) {
     shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false);
-    emit_blocked(shell, screen_payload("Break Time", status::kBreak, snapshot.remainingSeconds, snapshot.isLongBreak));
-  } else if (current == status::kCompleted && !snapshot.manuallyStopped) {
+    emit_blocked(shell,
+                 screen_payload("Break Time", status::kBreak, snapshot.remaining_seconds, snapshot.is_long_break));
+  } else if (current == status::kCompleted && !snapshot.manually_stopped) {
     shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false);
     emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
   } else if (current == status::kRunning) {

@@ -6,14 +6,13 @@
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
+#include "tracking/sub_app_context.h"
 
 namespace tamrix::services::project_tracker {
 namespace {
 
 constexpr std::string_view kLifecycle = "tamrix_lib::services::project_tracker::lifecycle";
 constexpr std::string_view kSessions = "tamrix_lib::tracking::sessions";
-
-Json optional_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 std::optional<database::OpenRow> open_project(const ProjectTracker& tracker) {
   return database::open_row(tracker.session_id, tracker.session_start);
@@ -30,12 +29,8 @@ int64_t record_project_session(database::Connection& conn, std::optional<int64_t
   log::debug(kSessions, "Project session: {} path={} repo={} branch={}", f.project_name,
              support::debug_optional(info.project_path), support::debug_optional(info.git_repo),
              support::debug_optional(info.git_branch));
-  Json context = Json::object();
-  context["gitBranch"] = optional_json(info.git_branch);
-  context["gitRepo"] = optional_json(info.git_repo);
-  context["ideName"] = f.app_name;
-  context["projectPath"] = optional_json(info.project_path);
-  context["windowTitle"] = f.window_title;
+  const Json context = support::to_json(
+      tracking::ProjectRowContext{info.git_branch, info.git_repo, f.app_name, info.project_path, f.window_title});
 
   const int64_t row = database::step(kSessions, "Failed to record project session: ", [&] {
     return activity_tracker::insert_sub_app_session(conn, id, "project", f.app_name, f.bundle_id, now, f.project_name,

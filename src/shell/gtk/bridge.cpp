@@ -14,6 +14,8 @@ namespace tamrix::shell::gtk {
 namespace {
 
 constexpr const char* kChannel = "tamrix";
+// Replies longer than this are fetched by the page instead (fetched_replies).
+constexpr size_t kFetchedReplyBytes = 128 * 1024;
 
 // window.__tamrixShell: invoke, listen, convertFileSrc. Events arrive through
 // __tamrixShellDeliver with the payload as JSON text, never as script source.
@@ -28,14 +30,24 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const stringify = JSON.stringify.bind(JSON);
   const handlers = new Map();
   let nextId = 1;
+  const fetchNow = window.fetch.bind(window);
   const text = (error) => (error instanceof Error ? error.message : error);
+  // A large reply is fetched from the page's own scheme: "#<token>" names it.
+  // Handing it over in the message would copy it whole on the shell's main
+  // thread, where every other reply waits behind it.
+  function received(reply) {
+    if (reply.charCodeAt(0) !== 35) return parse(reply);
+    return fetchNow('/.reply/' + reply.slice(1), { cache: 'no-store' })
+      .then((response) => (response.ok ? response.text() : Promise.reject(new Error('status ' + response.status))))
+      .then(parse, (error) => { throw 'The reply could not be read: ' + text(error); });
+  }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be
   // built in the shell's process.
   function invoke(command, args) {
     try {
       const message = stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
-      return post(message).then((reply) => parse(reply), (error) => { throw text(error); });
+      return post(message).then(received, (error) => { throw text(error); });
     } catch (error) {
       return Promise.reject(text(error));
     }
@@ -99,8 +111,8 @@ constexpr const char* kPageScript = R"JS((() => {
 // JavaScriptCore's heap after a few hundred replies. So the reply is a string
 // made in the message's context, which is kept alive until the answer.
 struct PendingReply {
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, GtkShell::Impl& i, std::string v)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))), impl(i), view(std::move(v)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -110,6 +122,8 @@ struct PendingReply {
 
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  GtkShell::Impl& impl;
+  std::string view;  // label of the asking window
 
   // The reply as the page receives it: JSON text, or the error text.
   struct Text {
@@ -120,7 +134,13 @@ struct PendingReply {
     return r.is_ok() ? Text{true, r.take_text()} : Text{false, r.error()};
   }
 
-  void answer(const Text& t) {
+  void answer(Text t) {
+    if (View* asking = t.ok && t.text.size() > kFetchedReplyBytes ? impl.find(view) : nullptr) {
+      char* token = g_uuid_string_random();
+      asking->fetched_replies.insert_or_assign(token, std::move(t.text));
+      t.text = std::string("#") + token;
+      g_free(token);
+    }
     if (t.ok) {
       GBytes* bytes = g_bytes_new_static(t.text.data(), t.text.size());
       JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
@@ -142,9 +162,9 @@ std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_p
   return [&impl, slot](lib::Reply reply) {
     PendingReply* owned = slot->exchange(nullptr);
     if (!owned) return;
-    auto answer = [owned, text = PendingReply::text_of(std::move(reply))] {
+    auto answer = [owned, text = PendingReply::text_of(std::move(reply))]() mutable {
       std::unique_ptr<PendingReply> p(owned);
-      p->answer(text);
+      p->answer(std::move(text));
     };
     // Behind the events the command sent before it, even on the main thread;
     // a command answered at once on the main thread, with none waiting,
@@ -224,7 +244,7 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* view = static_cast<View*>(data);
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
-  auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
+  auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value), *impl, view->label);
 
   std::variant<lib::CallMessage, std::string> read = std::string("a command call needs a command name");
   if (jsc_value_is_string(value)) {
@@ -278,6 +298,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) {
     view->listeners.clear();
+    view->fetched_replies.clear();
     if (!view->keeps_early_events) view->early_events.clear();
   }
   if (event == WEBKIT_LOAD_FINISHED) log::debug("tamrix_lib::shell", "Page loaded in window {}", view->label);

@@ -38,6 +38,9 @@ struct View {
   // tray's "navigate:…" with the show itself), kept for its first listens.
   bool keeps_early_events = false;
   std::deque<std::pair<std::string, std::string>> early_events;
+  // Large replies waiting for the page to fetch them once from its own
+  // scheme, by token; dropped when a new page loads.
+  std::map<std::string, std::string, std::less<>> fetched_replies;
   // The last press on the page, for a drag that the page starts.
   guint press_button = 0;
   gint press_x = 0, press_y = 0;

@@ -56,12 +56,32 @@ void finish(WebKitURISchemeRequest* request, std::string body, const std::string
   g_object_unref(response);
 }
 
+// A large reply, once, to the view it was made for; WebKit reads it from
+// the text in small pieces, so the main loop goes on between them.
+bool serve_fetched_reply(GtkShell::Impl& impl, WebKitURISchemeRequest* request, std::string_view path) {
+  constexpr std::string_view kPrefix = "/.reply/";
+  if (path.substr(0, kPrefix.size()) != kPrefix) return false;
+  WebKitWebView* web = webkit_uri_scheme_request_get_web_view(request);
+  for (auto& [label, view] : impl.views) {
+    if (view->web != web) continue;
+    auto it = view->fetched_replies.find(path.substr(kPrefix.size()));
+    if (it == view->fetched_replies.end()) break;
+    std::string body = std::move(it->second);
+    view->fetched_replies.erase(it);
+    finish(request, std::move(body), "application/json", std::nullopt);
+    return true;
+  }
+  fail(request, "reply not found");
+  return true;
+}
+
 void serve_page(WebKitURISchemeRequest* request, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   if (request_host(request) != impl->context.page_host) {
     fail(request, "asset not found: " + request_path(request));
     return;
   }
+  if (serve_fetched_reply(*impl, request, request_path(request))) return;
   auto answer = lib::serve_page(*impl->context.assets, impl->context.policy, request_path(request), lib::make_nonce());
   if (auto* error = std::get_if<std::string>(&answer)) {
     fail(request, *error);

@@ -24,6 +24,12 @@ struct AppMapping {
   std::string category;      // not validated against the 19 names
   std::string productivity;  // not validated either
   bool operator==(const AppMapping&) const = default;
+
+  static constexpr std::string_view record_name = "AppMapping";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields =
+      std::tuple{field("bundleId", &AppMapping::bundle_id), field("name", &AppMapping::name),
+                 field("category", &AppMapping::category), field("productivity", &AppMapping::productivity)};
 };
 
 struct DomainMapping {
@@ -31,6 +37,12 @@ struct DomainMapping {
   std::string category;
   std::string productivity;
   bool operator==(const DomainMapping&) const = default;
+
+  static constexpr std::string_view record_name = "DomainMapping";
+  static constexpr bool reads_sequence = true;
+  static constexpr auto fields =
+      std::tuple{field("domain", &DomainMapping::domain), field("category", &DomainMapping::category),
+                 field("productivity", &DomainMapping::productivity)};
 };
 
 using AppTable = std::unordered_map<std::string, AppMapping>;
@@ -77,25 +89,3 @@ std::optional<std::pair<ProductivityType, std::string>> lookup_domain_default(st
 void reset_default_tables_for_tests();
 
 }  // namespace tamrix::types::defaults
-
-namespace tamrix::support {
-
-template <>
-struct Record<types::defaults::AppMapping> {
-  using T = types::defaults::AppMapping;
-  static constexpr std::string_view name = "AppMapping";
-  static constexpr bool reads_sequence = true;
-  static constexpr auto fields = std::tuple{field("bundleId", &T::bundle_id), field("name", &T::name),
-                                            field("category", &T::category), field("productivity", &T::productivity)};
-};
-
-template <>
-struct Record<types::defaults::DomainMapping> {
-  using T = types::defaults::DomainMapping;
-  static constexpr std::string_view name = "DomainMapping";
-  static constexpr bool reads_sequence = true;
-  static constexpr auto fields = std::tuple{field("domain", &T::domain), field("category", &T::category),
-                                            field("productivity", &T::productivity)};
-};
-
-}  // namespace tamrix::support

@@ -2,7 +2,9 @@
 // with replies from a few bytes to a few hundred kilobytes, one after the
 // other and many at once, main-thread and task commands, answers and
 // refusals. Every reply must be the exact text (key order included) that the
-// same call answered first, and the program must be alive at the end.
+// same call answered first, and the program must be alive at the end. The
+// goal list is long enough to be fetched from the page's scheme, the single
+// goal comes in the message itself: both must read the same.
 //
 // CI runs a short form; the full one (100,000 calls) runs on its own:
 //   TAMRIX_BRIDGE_STRESS_CALLS=100000 bash scripts/test-desktop.sh e2e/bridge_stress.test.mjs

@@ -37,7 +37,7 @@ class CaptureRoadTest : public ::testing::Test {
     x.emplace();
     x->clear_root();
     app.emplace();
-    app->state->settings.write()->idleTimeoutMs = 1500;
+    app->state->settings.write()->idle_timeout_ms = 1500;
     // As in the program: the platform exists from the start, capture starts later.
     platform.emplace(nullptr, TAMRIX_ADDRESS_READER);
   }

@@ -12,10 +12,10 @@ TEST(AutostartCommands, SwitchingRecordsTheChoiceInTheSettings) {
   EXPECT_EQ(app.call("autostart_is_enabled").value(), false);
   EXPECT_EQ(app.call("autostart_enable").value(), true);
   EXPECT_EQ(app.call("autostart_is_enabled").value(), true);
-  EXPECT_TRUE(app.state->settings.read()->launchAtLogin);
+  EXPECT_TRUE(app.state->settings.read()->launch_at_login);
   EXPECT_NE(testkit::read_text(app.state->settings_path()).find("\"launchAtLogin\": true"), std::string::npos);
   EXPECT_EQ(app.call("autostart_disable").value(), true);
-  EXPECT_FALSE(app.state->settings.read()->launchAtLogin);
+  EXPECT_FALSE(app.state->settings.read()->launch_at_login);
   EXPECT_TRUE(capture.contains("INFO tamrix_lib::commands::autostart: Autostart enabled"));
   EXPECT_TRUE(capture.contains("INFO tamrix_lib::commands::autostart: Autostart disabled"));
 }
@@ -25,7 +25,7 @@ TEST(AutostartCommands, AFailedSwitchChangesNothing) {
   log::Capture capture("info");
   app.shell.launch_at_login_result = "cannot write the autostart entry";
   EXPECT_EQ(app.call("autostart_enable").error(), "cannot write the autostart entry");
-  EXPECT_FALSE(app.state->settings.read()->launchAtLogin);
+  EXPECT_FALSE(app.state->settings.read()->launch_at_login);
   EXPECT_FALSE(std::filesystem::exists(app.state->settings_path()));
   EXPECT_TRUE(capture.lines().empty());
 }
@@ -35,7 +35,7 @@ TEST(AutostartCommands, AFailedSaveIsLoggedAndTheSwitchStillSucceeds) {
   log::Capture capture("info");
   std::filesystem::create_directories(app.state->settings_path());  // a folder where the file should go
   EXPECT_EQ(app.call("autostart_enable").value(), true);
-  EXPECT_TRUE(app.state->settings.read()->launchAtLogin) << "kept in memory";
+  EXPECT_TRUE(app.state->settings.read()->launch_at_login) << "kept in memory";
   const auto lines = capture.lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("ERROR tamrix_lib::commands::autostart: Failed to save settings after enabling autostart: ", 0),

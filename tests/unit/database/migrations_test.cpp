@@ -110,6 +110,8 @@ TEST(Migrations, OldDatabaseOpensWithEveryRowKept) {
       "Migration: Added idx_sessions_date_start index for daily summaries",
       "Migration: Added daily_input_counts table for daily input sums",
       "Migration: Added idx_sessions_summary index for daily summaries",
+      "Migration: Added daily_session_sums table for habit day sums",
+      "Migration: Added idx_sessions_bundle_rows index for goal rows",
   };
   std::vector<std::string> messages;
   for (const auto& l : capture.lines()) messages.push_back(l.substr(l.find(": ") + 2));

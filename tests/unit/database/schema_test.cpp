@@ -38,13 +38,15 @@ TEST(Schema, FreshDatabaseHasEveryTableAndIndexAndASecondStartChangesNothing) {
               (std::set<std::string>{"app_sessions", "activity_events", "session_idle_periods", "app_categories",
                                      "goals", "goal_extensions", "goal_notifications", "goal_rest_days",
                                      "pomodoro_sessions", "pomodoro_intervals", "pomodoro_app_sessions",
-                                     "pomodoro_custom_apps", "daily_input_counts"}));
+                                     "pomodoro_custom_apps", "daily_input_counts", "daily_session_sums"}));
     const auto indexes = names_of(*conn, "index");
-    EXPECT_EQ(indexes.size(), 43u);  // 39 from the batch, the unique idle and the three summary indexes
+    // 39 from the batch, the unique idle index, the three summary indexes, the
+    // goals' rows and the two of the day sums
+    EXPECT_EQ(indexes.size(), 46u);
     EXPECT_TRUE(indexes.count("idx_session_idle_unique"));
     EXPECT_TRUE(indexes.count("idx_activity_input_counts"));
     EXPECT_TRUE(indexes.count("idx_sessions_subapp_type_date_start"));
-    // Only the unique idle index and what the summaries read come from the migrations on a new database.
+    // Only the unique idle index and what the summaries and goals read come from the migrations on a new database.
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{"INFO tamrix_lib::database::migrations: Migration: Added UNIQUE constraint on "
                                         "session_idle_periods(session_id, start_time)",
@@ -55,7 +57,11 @@ TEST(Schema, FreshDatabaseHasEveryTableAndIndexAndASecondStartChangesNothing) {
                                         "INFO tamrix_lib::database::migrations: Migration: Added "
                                         "daily_input_counts table for daily input sums",
                                         "INFO tamrix_lib::database::migrations: Migration: Added "
-                                        "idx_sessions_summary index for daily summaries"}));
+                                        "idx_sessions_summary index for daily summaries",
+                                        "INFO tamrix_lib::database::migrations: Migration: Added "
+                                        "daily_session_sums table for habit day sums",
+                                        "INFO tamrix_lib::database::migrations: Migration: Added "
+                                        "idx_sessions_bundle_rows index for goal rows"}));
     first = schema_text(*conn);
   }
   log::Capture capture("info");

@@ -35,7 +35,7 @@ using testkit::session_rows;
 int64_t focus_ran_out(AppState& state) {
   auto timer = state.pomodoro_timer.write();
   timer->state.status = "running";
-  timer->state.remainingSeconds = 0;
+  timer->state.remaining_seconds = 0;
   timer->session_id = *services::pomodoro_timer::insert_session_row(*state.pool, timer->state.config, 0).id;
   timer->focus_interval_seq = 1;
   timer->current_interval_id =

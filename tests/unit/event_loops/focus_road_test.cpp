@@ -135,7 +135,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   {
     auto timer = h.state().pomodoro_timer.write();
     timer->state.status = "running";
-    timer->state.remainingSeconds = 1200;
+    timer->state.remaining_seconds = 1200;
     pomodoro_id = *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
     timer->session_id = pomodoro_id;
   }
@@ -150,7 +150,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_TRUE(visible(h.app.shell, shell::kPomodoroOverlay));
   EXPECT_EQ(h.app.shell.window(shell::kPomodoroOverlay)->spec.title, "Focus Mode");
   EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
-  EXPECT_EQ(h.state().pomodoro_timer.read()->state.blockedAppName, "Firefox");
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.blocked_app_name, "Firefox");
   const auto app_row = session_rows(h.state(), "app").at(0).id;
   EXPECT_EQ(h.state().pomodoro_timer.read()->linked_app_session_id, app_row);
   {
@@ -427,7 +427,7 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
 
 TEST(FocusRoad, BreakReminderAtItsThreshold) {
   CaptureHarness h;
-  h.state().settings.write()->breakReminderMs = 60'000;
+  h.state().settings.write()->break_reminder_ms = 60'000;
   h.start_tracker();
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();

@@ -42,7 +42,7 @@ TEST_F(IdleAndBreak, IdleNeedsAPositiveTimeoutAndReachingItCounts) {
                         Case{300'000, 299'999, false}}) {
     SCOPED_TRACE(testing::Message() << c.timeout << " / " << c.idle_ms);
     *app.state->is_idle.write() = false;
-    app.state->settings.write()->idleTimeoutMs = c.timeout;
+    app.state->settings.write()->idle_timeout_ms = c.timeout;
     app.platform.set_idle_ms(c.idle_ms);
     log::Capture logs;
     run_idle_check(*app.state, app.platform);
@@ -59,7 +59,7 @@ TEST_F(IdleAndBreak, ReturnRestartsTheTimerOnlyWhileTrackingAnApplication) {
     bool tracking, has_app;
     const char* line;
   };
-  app.state->settings.write()->idleTimeoutMs = 300'000;
+  app.state->settings.write()->idle_timeout_ms = 300'000;
   clock->advance(300'000);  // every last input lies inside the session
   int periods = 0;
   for (const auto& c : {Case{true, true, "[BREAK] Restarting timer after idle (user resumed)"},
@@ -104,7 +104,7 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
       {"last input before the tab opened", t0 + 200'000, t0 + 400'000, t0 + 410'000, {{t0 + 200'000, t0 + 410'000}}},
       {"the tab opened at the return", t0 + 410'000, t0 + 400'000, t0 + 410'000, {}},
   };
-  app.state->settings.write()->idleTimeoutMs = 300'000;
+  app.state->settings.write()->idle_timeout_ms = 300'000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     app.state->get_connection()->execute("DELETE FROM session_idle_periods");
@@ -149,7 +149,7 @@ TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
     SCOPED_TRACE(c.interval_ms);
     const size_t before = app.shell.notifications().size();
     const auto posted = [&] { return app.shell.notifications().size() - before; };
-    app.state->settings.write()->breakReminderMs = c.interval_ms;
+    app.state->settings.write()->break_reminder_ms = c.interval_ms;
     {
       auto tracker = app.state->activity_tracker.write();
       services::activity_tracker::reset_break_timer(tracker->break_reminder);

@@ -104,7 +104,7 @@ TEST_F(Polling, InputIsFlushedOncePerPassAndTheMonitorKeptRunning) {
   passes(1);
   EXPECT_TRUE(logs.contains("Input monitor restarted successfully"));
   app.platform.add_input(4, 2);
-  app.state->settings.write()->trackMouseClicks = false;
+  app.state->settings.write()->track_mouse_clicks = false;
   passes(1);
   const auto events = testkit::event_rows(*app.state);
   ASSERT_EQ(events.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(Polling, CountersRunCleanupIdleAndLimitInTheirOwnPasses) {
     tracker->running_apps["com.gone.App"] = {};
     tracker->running_apps["org.mozilla.firefox"] = {};
   }
-  app.platform.set_idle_ms(app.state->settings.read()->idleTimeoutMs);
+  app.platform.set_idle_ms(app.state->settings.read()->idle_timeout_ms);
   log::Capture logs;
   passes(4);
   EXPECT_FALSE(*app.state->is_idle.read());

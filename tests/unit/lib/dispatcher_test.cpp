@@ -264,7 +264,7 @@ TEST(Dispatcher, AReplyOverTheBoundAnswersAClearErrorInstead) {
     }
   }
   // The real bound sits well above a month's export.
-  EXPECT_EQ(kMaxReplyBytes, 256u * 1024 * 1024);
+  EXPECT_EQ(kMaxReplyBytes, 64u * 1024 * 1024);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST_F(InputCounts, SettingsDecideWhichKindsAreWritten) {
     app.state->get_connection()->execute("DELETE FROM activity_events");
     {
       auto settings = app.state->settings.write();
-      settings->trackKeystrokes = c.keys_on;
-      settings->trackMouseClicks = c.clicks_on;
+      settings->track_keystrokes = c.keys_on;
+      settings->track_mouse_clicks = c.clicks_on;
     }
     record(c.keys, c.clicks);
     std::vector<std::string> got;

@@ -21,11 +21,11 @@ TEST(SettingsFile, LoadFallsBackWholeOnAnyFault) {
     const char* warning;  // nullptr: no warning
   };
   AppSettings edited;
-  edited.trackKeystrokes = false;
-  edited.idleTimeoutMs = 60000;
+  edited.track_keystrokes = false;
+  edited.idle_timeout_ms = 60000;
   AppSettings clamped;
-  clamped.idleTimeoutMs = 0;
-  clamped.breakReminderMs = 0;
+  clamped.idle_timeout_ms = 0;
+  clamped.break_reminder_ms = 0;
   const std::string edited_text =
       R"({"trackKeystrokes": false, "trackMouseClicks": true, "launchAtLogin": false, "idleTimeoutMs": 60000, "breakReminderMs": 0, "onboardingCompleted": false})";
   const Case cases[] = {
@@ -114,9 +114,9 @@ TEST(SettingsCommands, GetSetAndErrors) {
 
   // The file holds what memory holds; a restart clamps the negative interval.
   auto reloaded = load_settings(app.dir / "settings.json");
-  EXPECT_EQ(reloaded.idleTimeoutMs, 60000);
-  EXPECT_FALSE(reloaded.trackKeystrokes);
-  EXPECT_EQ(reloaded.breakReminderMs, 0);
+  EXPECT_EQ(reloaded.idle_timeout_ms, 60000);
+  EXPECT_FALSE(reloaded.track_keystrokes);
+  EXPECT_EQ(reloaded.break_reminder_ms, 0);
 }
 
 TEST(SettingsCommands, UnwritableFileKeepsTheValueInMemoryAndAnswersTheError) {

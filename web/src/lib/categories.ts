@@ -54,7 +54,7 @@ export const CATEGORY_COLORS: Record<CategoryName, CategoryColor> = {
   Other: { bg: 'bg-slate-500/20', bar: 'bg-slate-400', text: 'text-slate-600 dark:text-slate-300', hex: '#94a3b8' },
 };
 
-/** A category's colours; a name outside the table takes Other's. */
-export function categoryColors(category: string): CategoryColor {
+/** A category's colours; no name, or one outside the table, takes Other's. */
+export function categoryColors(category: string | null): CategoryColor {
   return CATEGORY_COLORS[category as CategoryName] ?? CATEGORY_COLORS.Other;
 }

@@ -1,5 +1,8 @@
 // Records exchanged with the core. Field names are the JSON keys the core
-// writes; the bridge passes them through unchecked.
+// writes; the bridge passes them through unchecked. A key the core leaves out
+// when empty is optional here, one it may write as null is nullable; a key the
+// page does not read may be optional even where the core always writes it.
+// tests/records/page_types_match.mjs holds these to the core's field tables.
 
 export interface AppSettings {
   trackKeystrokes: boolean;
@@ -15,10 +18,10 @@ export type SettingKey = keyof AppSettings;
 export interface UpdateCheckResult {
   hasUpdate: boolean;
   currentVersion: string;
-  latestVersion: string | null;
-  releaseNotes: string | null;
-  downloadUrl: string | null;
-  error: string | null;
+  latestVersion?: string;
+  releaseNotes?: string;
+  downloadUrl?: string;
+  error?: string;
 }
 
 export type ProductivityType = 'productive' | 'neutral' | 'distracting';
@@ -52,7 +55,7 @@ export interface AppSession {
 export type ActivityEventType = 'app_activated' | 'app_deactivated' | 'keystroke' | 'mouse_click';
 
 export interface ActivityEvent {
-  id: number;
+  id?: number;
   type: ActivityEventType | string;
   appName: string;
   bundleId: string;
@@ -77,6 +80,7 @@ export interface SummarySession {
   startTime: number;
   endTime: number;
   durationMs: number;
+  totalDurationMs?: number;
   idlePeriods: IdlePeriod[];
   subApp?: string;
   subAppCategory?: string;
@@ -86,9 +90,9 @@ export interface DomainSummary {
   domain: string;
   totalDurationMs: number;
   visitCount: number;
-  category: string;
-  productivityType: ProductivityType | string;
-  representativeUrl: string;
+  category: string | null;
+  productivityType?: ProductivityType | string;
+  representativeUrl?: string;
 }
 
 export interface ProjectSummary {
@@ -97,11 +101,11 @@ export interface ProjectSummary {
   bundleId: string;
   totalDurationMs: number;
   sessionCount: number;
-  projectPath: string;
-  gitRepo: string;
-  gitBranch: string;
-  category: string;
-  productivityType: ProductivityType | string;
+  projectPath: string | null;
+  gitRepo: string | null;
+  gitBranch: string | null;
+  category: string | null;
+  productivityType?: ProductivityType | string;
 }
 
 export interface AppSummary {
@@ -177,8 +181,8 @@ export interface AppCategory {
   bundleId: string;
   appName: string;
   category: string;
-  productivityType: ProductivityType | null;
-  subApp: string | null;
+  productivityType?: ProductivityType;
+  subApp?: string;
   updatedAt: number;
 }
 
@@ -296,6 +300,7 @@ export interface GoalHistorySummary {
   successRate: number;
   currentStreak: number;
   bestStreak: number;
+  averageUsageMs?: number;
 }
 
 export interface GoalHistory {
@@ -310,7 +315,7 @@ export interface HabitCalendarDay {
   usageMs: number;
   targetMs: number;
   percentage: number;
-  periodLabel: string;
+  periodLabel?: string;
 }
 
 export interface HabitCalendarStats {
@@ -325,6 +330,7 @@ export interface HabitCalendarStats {
 
 export interface HabitCalendar {
   goal: Goal;
+  month?: string;
   days: HabitCalendarDay[];
   stats: HabitCalendarStats;
 }
@@ -340,13 +346,22 @@ export interface RestDay {
 export interface GoalSession {
   id: number;
   appName: string;
-  subApp?: string;
+  bundleId: string;
   startTime: number;
+  endTime: number;
   durationMs: number;
+  activeDurationMs: number;
+  date: string;
+  subApp?: string;
+  events: ActivityEvent[];
+  idlePeriods: IdlePeriod[];
 }
 
 export interface GoalSessions {
+  goal: Goal;
   sessions: GoalSession[];
+  periodStart: string;
+  periodEnd: string;
 }
 
 export interface LimitBlock {
@@ -392,16 +407,21 @@ export interface PomodoroStartInput {
 
 export type PomodoroStatus = 'idle' | 'running' | 'paused' | 'break' | 'completed';
 
+export interface PomodoroConfig {
+  durationSeconds: number;
+  breakSeconds: number;
+  longBreakSeconds: number;
+  sessionsBeforeLongBreak: number;
+  allowedTargets: PomodoroAllowedTarget[];
+  blockOverlayEnabled: boolean;
+}
+
 export interface PomodoroState {
   status: PomodoroStatus;
-  config: {
-    durationSeconds: number;
-    breakSeconds: number;
-    longBreakSeconds: number;
-    sessionsBeforeLongBreak: number;
-    allowedTargets: PomodoroAllowedTarget[];
-    blockOverlayEnabled: boolean;
-  };
+  config: PomodoroConfig;
+  startTime?: number;
+  pausedAt?: number;
+  elapsedSeconds: number;
   remainingSeconds: number;
   completedSessions: number;
   currentSessionNumber: number;
@@ -410,35 +430,46 @@ export interface PomodoroState {
   blockedSubApp?: string;
   totalFocusSecondsSpent: number;
   totalBreakSecondsSpent: number;
+  manuallyStopped: boolean;
 }
 
 export interface PomodoroSession {
   id: number;
   startTime: number;
-  endTime: number | null;
+  endTime?: number;
+  plannedFocusMs: number;
+  plannedBreakMs: number;
+  plannedLongBreakMs: number;
+  plannedSessions: number;
   completedSessions: number;
   actualFocusMs: number;
   actualBreakMs: number;
   status: 'running' | 'completed' | 'cancelled';
+  allowedTargets: PomodoroAllowedTarget[];
+  date: string;
+  createdAt: number;
 }
 
 export interface PomodoroInterval {
   id: number;
+  pomodoroSessionId: number;
   type: 'focus' | 'short_break' | 'long_break';
-  status: 'running' | 'completed' | 'skipped';
-  startTime: number;
-  endTime: number | null;
+  sequenceNumber: number;
+  plannedMs: number;
   actualMs: number;
+  startTime: number;
+  endTime?: number;
+  status: 'running' | 'completed' | 'skipped';
 }
 
 export interface PomodoroAppUsage {
   id: number;
   bundleId: string;
   appName: string;
-  subApp: string | null;
+  subApp?: string | null;
   startTime: number;
-  endTime: number;
-  durationMs: number;
+  endTime?: number;
+  durationMs?: number;
   wasBlocked: boolean;
 }
 
@@ -446,7 +477,7 @@ export interface PomodoroCustomApp {
   id: number;
   bundleId: string;
   appName: string;
-  appPath: string;
+  appPath: string | null;
   createdAt: number;
 }
 
@@ -459,7 +490,7 @@ export interface SelectedApp {
 export interface PomodoroBlockedPayload {
   appName: string;
   bundleId: string;
-  subApp: string | null;
+  subApp?: string | null;
   remainingSeconds: number;
   status: string;
   isLongBreak: boolean;
@@ -488,8 +519,8 @@ export interface CurrentApp {
   name: string;
   bundleId: string;
   pid: number;
-  windowTitle: string;
-  appPath: string;
+  windowTitle?: string;
+  appPath?: string;
 }
 
 export interface TrackedApp {
@@ -517,7 +548,7 @@ export interface CurrentTab {
   browserName: string;
   title: string;
   url: string;
-  domain: string;
+  domain: string | null;
 }
 
 export interface CurrentProject {
@@ -529,7 +560,7 @@ export interface CurrentProject {
 export interface TabChangedPayload {
   browser: string;
   bundleId: string;
-  domain: string;
+  domain: string | null;
   title: string;
   url: string;
   timestamp: number;

@@ -38,10 +38,20 @@ AppTargetMap<std::string> load_overrides(database::Connection& conn) {
 // What a pair's rows give: its category when it is one of the wanted ones,
 // and whether its bundle is one asked for as such.
 struct PairCategory {
+  AppTargetKey names;  // the pair as the records carry it, repaired
   std::optional<std::string> category;
   bool browser_or_ide = false;
   bool bundle_wanted = false;
 };
+
+// Restricts a sums statement to the filter's bundles when it asks for no
+// category (placeholders from ?3 on).
+std::string bundle_clause(const CategorySessionFilter& filter) {
+  if (!filter.categories.empty()) return "";
+  std::string sql = " AND bundle_id IN (";
+  for (size_t i = 0; i < filter.bundles.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 3);
+  return sql + ")";
+}
 
 // The rows of the range, or their sums in the same columns. Grouped in the
 // order of idx_sessions_summary, which holds every column read, so the sums
@@ -56,14 +66,26 @@ std::string selection_sql(const CategorySessionFilter& filter) {
       "WHERE date BETWEEN ?1 AND ?2 AND typeof(start_time) = 'integer' AND typeof(end_time) = 'integer' "
       "AND typeof(duration_ms) = 'integer'";
   sql += positive;
-  if (filter.categories.empty()) {
-    sql += " AND bundle_id IN (";
-    for (size_t i = 0; i < filter.bundles.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 3);
-    sql += ")";
-  } else {
-    sql += " AND typeof(app_name) = 'text'";  // a row whose name cannot be read is skipped
-  }
+  sql += bundle_clause(filter);
+  // A row whose name cannot be read is skipped.
+  if (!filter.categories.empty()) sql += " AND typeof(app_name) = 'text'";
   return sql + " GROUP BY date, session_type, bundle_id, sub_app";
+}
+
+// The same sums from the ones the triggers keep (database::daily_session_sums_schema):
+// a year's few ten thousand groups instead of every session. Only for all
+// durations, and only when no group of the range holds a row that the two
+// would take differently.
+std::optional<std::string> kept_sums_sql(database::Connection& conn, const CategorySessionFilter& filter) {
+  if (filter.positive_duration_only) return std::nullopt;
+  auto& odd = conn.cached("SELECT 1 FROM daily_session_sums WHERE odd_rows != 0 AND date BETWEEN ?1 AND ?2 LIMIT 1");
+  odd.bind(1, filter.first_date);
+  odd.bind(2, filter.last_date);
+  const bool any_odd = odd.executeStep();
+  odd.reset();
+  if (any_odd) return std::nullopt;
+  return "SELECT 0, bundle_id, sub_app, date, session_type, 0, 0, duration_ms, '' FROM daily_session_sums "
+         "WHERE date BETWEEN ?1 AND ?2 AND whole_rows > 0" + bundle_clause(filter);
 }
 
 }  // namespace
@@ -84,6 +106,7 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
                                ? found->second
                                : ::tamrix::types::defaults::default_category_for(key.bundle_id, key.sub_target);
     PairCategory out;
+    out.names = key;
     out.browser_or_ide =
         ::tamrix::tracking::is_browser_app(key.bundle_id) || ::tamrix::tracking::is_ide_app(key.bundle_id);
     if (wanted.count(category)) out.category = std::move(category);
@@ -92,9 +115,11 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
   };
 
   const bool by_bundle = filter.day_sums && filter.categories.empty();
+  std::optional<std::string> kept;
+  if (filter.day_sums) kept = kept_sums_sql(conn, filter);
+  const std::string sql = kept ? *kept : selection_sql(filter);
   std::optional<SQLite::Statement> own;
-  SQLite::Statement& stmt =
-      by_bundle ? own.emplace(conn.prepare(selection_sql(filter))) : conn.cached(selection_sql(filter));
+  SQLite::Statement& stmt = by_bundle ? own.emplace(conn.prepare(sql)) : conn.cached(sql);
   stmt.bind(1, filter.first_date);
   stmt.bind(2, filter.last_date);
   if (by_bundle)
@@ -102,6 +127,7 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
   AppTargetMap<PairCategory> pairs;
   // One record for every row: its strings keep their storage from row to row.
   CategorySession r;
+  std::string raw_date;
   while (stmt.executeStep()) {
     try {
       const AppTargetView pair{database::read_text_view(stmt, 1), database::read_opt_text_view(stmt, 2)};
@@ -115,17 +141,28 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
       const PairCategory& info = it->second;
       if (!info.category && !info.bundle_wanted) continue;
       if (!calculations::session_kind_counts(info.browser_or_ide, database::read_opt_text_view(stmt, 4))) continue;
-      r.id = read_i64(stmt, 0);
       r.in_category = info.category.has_value();
       if (info.category) r.category.assign(*info.category);
-      database::read_text_into(stmt, 1, r.bundle_id);
-      database::read_opt_text_into(stmt, 2, r.sub_app);
-      database::read_text_into(stmt, 3, r.date);
+      r.bundle_id.assign(info.names.bundle_id);
+      r.sub_app = info.names.sub_target;
+      // Rows come by date: a date read is kept for the rows after it.
+      if (const auto date = database::read_text_view(stmt, 3); date != raw_date) {
+        database::read_text_into(stmt, 3, r.date);
+        raw_date.assign(date);
+      }
       database::read_opt_text_into(stmt, 4, r.session_type);
-      r.start_time = read_i64(stmt, 5);
-      r.end_time = read_opt_i64(stmt, 6);
       r.duration_ms = read_opt_i64(stmt, 7);
-      database::read_text_into(stmt, 8, r.app_name);
+      if (filter.day_sums) {
+        // The constants both sums statements select.
+        r.id = r.start_time = 0;
+        r.end_time = 0;
+        r.app_name.clear();
+      } else {
+        r.id = read_i64(stmt, 0);
+        r.start_time = read_i64(stmt, 5);
+        r.end_time = read_opt_i64(stmt, 6);
+        database::read_text_into(stmt, 8, r.app_name);
+      }
     } catch (const database::RowError&) {
       continue;
     }

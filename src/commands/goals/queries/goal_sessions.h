@@ -36,6 +36,19 @@ struct GoalSession {
   std::optional<std::string> sub_app;
   std::vector<helpers::ActivityEvent> events;
   std::vector<helpers::IdlePeriod> idle_periods;  // always empty
+
+  static constexpr std::string_view record_name = "GoalSession";
+  static constexpr auto fields = std::tuple{field("id", &GoalSession::id),
+                                            field("appName", &GoalSession::app_name),
+                                            field("bundleId", &GoalSession::bundle_id),
+                                            field("startTime", &GoalSession::start_time),
+                                            field("endTime", &GoalSession::end_time),
+                                            field("durationMs", &GoalSession::duration_ms),
+                                            field("activeDurationMs", &GoalSession::active_duration_ms),
+                                            field("date", &GoalSession::date),
+                                            field("subApp", &GoalSession::sub_app, Absent::Omit),
+                                            field("events", &GoalSession::events),
+                                            field("idlePeriods", &GoalSession::idle_periods)};
 };
 
 struct GoalSessions {
@@ -43,6 +56,11 @@ struct GoalSessions {
   std::vector<GoalSession> sessions;
   std::string period_start;
   std::string period_end;
+
+  static constexpr std::string_view record_name = "GoalSessions";
+  static constexpr auto fields =
+      std::tuple{field("goal", &GoalSessions::goal), field("sessions", &GoalSessions::sessions),
+                 field("periodStart", &GoalSessions::period_start), field("periodEnd", &GoalSessions::period_end)};
 };
 
 inline constexpr size_t kMaxSessionEvents = 50;
@@ -53,32 +71,3 @@ std::vector<GoalSession> load_goal_sessions(database::Pool& pool, const Goal& go
                                             const std::string& end_date);
 
 }  // namespace tamrix::commands::goals::queries
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::goals::queries::GoalSession> {
-  using T = commands::goals::queries::GoalSession;
-  static constexpr std::string_view name = "GoalSession";
-  static constexpr auto fields = std::tuple{field("id", &T::id),
-                                            field("appName", &T::app_name),
-                                            field("bundleId", &T::bundle_id),
-                                            field("startTime", &T::start_time),
-                                            field("endTime", &T::end_time),
-                                            field("durationMs", &T::duration_ms),
-                                            field("activeDurationMs", &T::active_duration_ms),
-                                            field("date", &T::date),
-                                            field("subApp", &T::sub_app, Absent::Omit),
-                                            field("events", &T::events),
-                                            field("idlePeriods", &T::idle_periods)};
-};
-
-template <>
-struct Record<commands::goals::queries::GoalSessions> {
-  using T = commands::goals::queries::GoalSessions;
-  static constexpr std::string_view name = "GoalSessions";
-  static constexpr auto fields = std::tuple{field("goal", &T::goal), field("sessions", &T::sessions),
-                                            field("periodStart", &T::period_start), field("periodEnd", &T::period_end)};
-};
-
-}  // namespace tamrix::support

@@ -48,6 +48,14 @@ struct GoalHistoryEntry {
   int64_t limit_ms = 0;
   double percentage = 0.0;
   GoalPeriodStatus status = GoalPeriodStatus::NoData;
+
+  static constexpr std::string_view record_name = "GoalHistoryEntry";
+  static constexpr auto fields = std::tuple{field("date", &GoalHistoryEntry::date),
+                                            field("periodLabel", &GoalHistoryEntry::period_label),
+                                            field("usageMs", &GoalHistoryEntry::usage_ms),
+                                            field("limitMs", &GoalHistoryEntry::limit_ms),
+                                            field("percentage", &GoalHistoryEntry::percentage),
+                                            field("status", &GoalHistoryEntry::status)};
 };
 
 struct GoalHistorySummary {
@@ -59,12 +67,26 @@ struct GoalHistorySummary {
   int32_t current_streak = 0;
   int32_t best_streak = 0;
   int64_t average_usage_ms = 0;
+
+  static constexpr std::string_view record_name = "GoalHistorySummary";
+  static constexpr auto fields = std::tuple{field("totalPeriods", &GoalHistorySummary::total_periods),
+                                            field("metCount", &GoalHistorySummary::met_count),
+                                            field("exceededCount", &GoalHistorySummary::exceeded_count),
+                                            field("noDataCount", &GoalHistorySummary::no_data_count),
+                                            field("successRate", &GoalHistorySummary::success_rate),
+                                            field("currentStreak", &GoalHistorySummary::current_streak),
+                                            field("bestStreak", &GoalHistorySummary::best_streak),
+                                            field("averageUsageMs", &GoalHistorySummary::average_usage_ms)};
 };
 
 struct GoalHistory {
   Goal goal;
   std::vector<GoalHistoryEntry> entries;
   GoalHistorySummary summary;
+
+  static constexpr std::string_view record_name = "GoalHistory";
+  static constexpr auto fields = std::tuple{field("goal", &GoalHistory::goal), field("entries", &GoalHistory::entries),
+                                            field("summary", &GoalHistory::summary)};
 };
 
 // The entries of the month first … last; `usage` holds the month's days.
@@ -82,34 +104,6 @@ struct Codec<commands::goals::queries::GoalPeriodStatus> {
   static Json write(commands::goals::queries::GoalPeriodStatus s) {
     return std::string(commands::goals::queries::status_text(s));
   }
-};
-
-template <>
-struct Record<commands::goals::queries::GoalHistoryEntry> {
-  using T = commands::goals::queries::GoalHistoryEntry;
-  static constexpr std::string_view name = "GoalHistoryEntry";
-  static constexpr auto fields =
-      std::tuple{field("date", &T::date),        field("periodLabel", &T::period_label), field("usageMs", &T::usage_ms),
-                 field("limitMs", &T::limit_ms), field("percentage", &T::percentage),    field("status", &T::status)};
-};
-
-template <>
-struct Record<commands::goals::queries::GoalHistorySummary> {
-  using T = commands::goals::queries::GoalHistorySummary;
-  static constexpr std::string_view name = "GoalHistorySummary";
-  static constexpr auto fields =
-      std::tuple{field("totalPeriods", &T::total_periods),   field("metCount", &T::met_count),
-                 field("exceededCount", &T::exceeded_count), field("noDataCount", &T::no_data_count),
-                 field("successRate", &T::success_rate),     field("currentStreak", &T::current_streak),
-                 field("bestStreak", &T::best_streak),       field("averageUsageMs", &T::average_usage_ms)};
-};
-
-template <>
-struct Record<commands::goals::queries::GoalHistory> {
-  using T = commands::goals::queries::GoalHistory;
-  static constexpr std::string_view name = "GoalHistory";
-  static constexpr auto fields =
-      std::tuple{field("goal", &T::goal), field("entries", &T::entries), field("summary", &T::summary)};
 };
 
 }  // namespace tamrix::support

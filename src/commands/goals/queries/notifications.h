@@ -33,6 +33,11 @@ struct GoalNotification {
   Goal goal;
   GoalProgress progress;
   std::string message;
+
+  static constexpr std::string_view record_name = "GoalNotification";
+  static constexpr auto fields =
+      std::tuple{field("goal", &GoalNotification::goal), field("progress", &GoalNotification::progress),
+                 field("message", &GoalNotification::message)};
 };
 
 // One reached threshold of one progress, in list order then notifyAt order.
@@ -52,15 +57,3 @@ std::set<NotificationKey> load_sent_notifications(database::Pool& pool,
                                                   const std::vector<ReachedThreshold>& candidates);
 
 }  // namespace tamrix::commands::goals::queries
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::goals::queries::GoalNotification> {
-  using T = commands::goals::queries::GoalNotification;
-  static constexpr std::string_view name = "GoalNotification";
-  static constexpr auto fields =
-      std::tuple{field("goal", &T::goal), field("progress", &T::progress), field("message", &T::message)};
-};
-
-}  // namespace tamrix::support

@@ -25,6 +25,12 @@ struct GoalWithWeekProgress {
   GoalProgress progress;
   std::vector<GoalPeriodStatus> week_statuses;  // 7, Monday first
   std::vector<double> week_percentages;         // 7, Monday first
+
+  static constexpr std::string_view record_name = "GoalWithWeekProgress";
+  static constexpr auto fields =
+      std::tuple{field("goal", &GoalWithWeekProgress::goal), field("progress", &GoalWithWeekProgress::progress),
+                 field("weekStatuses", &GoalWithWeekProgress::week_statuses),
+                 field("weekPercentages", &GoalWithWeekProgress::week_percentages)};
 };
 
 // The strip of an enabled goal for the week starting `monday`.
@@ -35,16 +41,3 @@ void fill_week_strip(GoalWithWeekProgress& out, support::CivilDate monday, suppo
 void fill_idle_week_strip(GoalWithWeekProgress& out);
 
 }  // namespace tamrix::commands::goals::queries
-
-namespace tamrix::support {
-
-template <>
-struct Record<commands::goals::queries::GoalWithWeekProgress> {
-  using T = commands::goals::queries::GoalWithWeekProgress;
-  static constexpr std::string_view name = "GoalWithWeekProgress";
-  static constexpr auto fields =
-      std::tuple{field("goal", &T::goal), field("progress", &T::progress), field("weekStatuses", &T::week_statuses),
-                 field("weekPercentages", &T::week_percentages)};
-};
-
-}  // namespace tamrix::support

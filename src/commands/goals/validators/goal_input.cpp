@@ -22,44 +22,6 @@ struct Codec<commands::goals::validators::FieldEdit<V>> {
   }
 };
 
-template <>
-struct Record<commands::goals::validators::GoalCreateInput> {
-  using T = commands::goals::validators::GoalCreateInput;
-  static constexpr std::string_view name = "GoalCreateInput";
-  static constexpr auto fields = std::tuple{field("name", &T::name),
-                                            field("type", &T::type),
-                                            field("targetType", &T::target_type),
-                                            field("targetValue", &T::target_value),
-                                            field("targetDisplayName", &T::target_display_name),
-                                            field("subTarget", &T::sub_target),
-                                            field("subTargetDisplayName", &T::sub_target_display_name),
-                                            field("limitMs", &T::limit_ms),
-                                            field("period", &T::period),
-                                            field("notifyAt", &T::notify_at),
-                                            field("allowExtensions", &T::allow_extensions),
-                                            field("activeDays", &T::active_days),
-                                            field("timeWindowStart", &T::time_window_start),
-                                            field("timeWindowEnd", &T::time_window_end)};
-};
-
-template <>
-struct Record<commands::goals::validators::GoalUpdateInput> {
-  using T = commands::goals::validators::GoalUpdateInput;
-  static constexpr std::string_view name = "GoalUpdateInput";
-  static constexpr auto fields = std::tuple{field("name", &T::name),
-                                            field("limitMs", &T::limit_ms),
-                                            field("enabled", &T::enabled),
-                                            field("notifyAt", &T::notify_at),
-                                            field("type", &T::type),
-                                            field("period", &T::period),
-                                            defaulted("subTarget", &T::sub_target),
-                                            defaulted("subTargetDisplayName", &T::sub_target_display_name),
-                                            field("allowExtensions", &T::allow_extensions),
-                                            field("activeDays", &T::active_days),
-                                            defaulted("timeWindowStart", &T::time_window_start),
-                                            defaulted("timeWindowEnd", &T::time_window_end)};
-};
-
 }  // namespace tamrix::support
 
 namespace tamrix::commands::goals::validators {

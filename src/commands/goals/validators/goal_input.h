@@ -31,6 +31,22 @@ struct GoalCreateInput {
   std::optional<std::vector<int32_t>> active_days;
   std::optional<int64_t> time_window_start;
   std::optional<int64_t> time_window_end;
+
+  static constexpr std::string_view record_name = "GoalCreateInput";
+  static constexpr auto fields = std::tuple{field("name", &GoalCreateInput::name),
+                                            field("type", &GoalCreateInput::type),
+                                            field("targetType", &GoalCreateInput::target_type),
+                                            field("targetValue", &GoalCreateInput::target_value),
+                                            field("targetDisplayName", &GoalCreateInput::target_display_name),
+                                            field("subTarget", &GoalCreateInput::sub_target),
+                                            field("subTargetDisplayName", &GoalCreateInput::sub_target_display_name),
+                                            field("limitMs", &GoalCreateInput::limit_ms),
+                                            field("period", &GoalCreateInput::period),
+                                            field("notifyAt", &GoalCreateInput::notify_at),
+                                            field("allowExtensions", &GoalCreateInput::allow_extensions),
+                                            field("activeDays", &GoalCreateInput::active_days),
+                                            field("timeWindowStart", &GoalCreateInput::time_window_start),
+                                            field("timeWindowEnd", &GoalCreateInput::time_window_end)};
 };
 
 // A nullable field of an update: absent keeps the stored value, null clears
@@ -65,6 +81,21 @@ struct GoalUpdateInput {
   std::optional<std::vector<int32_t>> active_days;
   WindowEdit time_window_start;
   WindowEdit time_window_end;
+
+  static constexpr std::string_view record_name = "GoalUpdateInput";
+  static constexpr auto fields =
+      std::tuple{field("name", &GoalUpdateInput::name),
+                 field("limitMs", &GoalUpdateInput::limit_ms),
+                 field("enabled", &GoalUpdateInput::enabled),
+                 field("notifyAt", &GoalUpdateInput::notify_at),
+                 field("type", &GoalUpdateInput::type),
+                 field("period", &GoalUpdateInput::period),
+                 defaulted("subTarget", &GoalUpdateInput::sub_target),
+                 defaulted("subTargetDisplayName", &GoalUpdateInput::sub_target_display_name),
+                 field("allowExtensions", &GoalUpdateInput::allow_extensions),
+                 field("activeDays", &GoalUpdateInput::active_days),
+                 defaulted("timeWindowStart", &GoalUpdateInput::time_window_start),
+                 defaulted("timeWindowEnd", &GoalUpdateInput::time_window_end)};
 };
 
 // Both throw lib::BindError naming `key` and the command. A cleared

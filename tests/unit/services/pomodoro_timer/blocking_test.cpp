@@ -15,7 +15,7 @@ PomodoroTimer timer_with(std::string status, std::vector<PomodoroAllowedTarget> 
     if (target.type == "app") t.allowed_apps.insert(target.value);
     if (target.type == "category") t.allowed_categories.insert(ascii_lower(target.value));
   }
-  t.state.config.allowedTargets = std::move(targets);
+  t.state.config.allowed_targets = std::move(targets);
   return t;
 }
 

@@ -44,8 +44,8 @@ TEST(PomodoroFocusCheck, CoversABlockedBrowserPageAndTellsTheOverlay) {
   EXPECT_EQ(overlay->spec.geometry.width, kPage.width);
   EXPECT_FALSE(overlay->maximized) << "a browser's page area only";
   const auto state = app.state->pomodoro_timer.snapshot().state;
-  EXPECT_EQ(state.blockedAppName, "Firefox");
-  EXPECT_EQ(state.blockedSubApp, "news.example");
+  EXPECT_EQ(state.blocked_app_name, "Firefox");
+  EXPECT_EQ(state.blocked_sub_app, "news.example");
   EXPECT_EQ(app.shell.emitted().back().payload, (Json{{"appName", "Firefox"},
                                                       {"bundleId", "org.mozilla.firefox"},
                                                       {"isLongBreak", false},
@@ -64,7 +64,7 @@ TEST(PomodoroFocusCheck, CoversABlockedBrowserPageAndTellsTheOverlay) {
   EXPECT_TRUE(check.blocks);
   EXPECT_TRUE(app.shell.window("pomodoro-overlay")->maximized);
   EXPECT_EQ(app.shell.emitted().back().payload["subApp"], nullptr);
-  EXPECT_FALSE(app.state->pomodoro_timer.snapshot().state.blockedSubApp);
+  EXPECT_FALSE(app.state->pomodoro_timer.snapshot().state.blocked_sub_app);
 }
 
 TEST(PomodoroFocusCheck, AStoppedPomodoroCoversNothingAndHoldsTheLimitCheck) {

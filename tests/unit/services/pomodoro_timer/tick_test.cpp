@@ -48,17 +48,17 @@ TEST(PomodoroTick, FullRunChangesEachPhaseOnTheRunAfterItsLastSecond) {
     timer::tick(app.state->pomodoro_timer, *app.state->capture_pool, app.shell, nullptr);
     const auto s = app.state->pomodoro_timer.snapshot().state;
     EXPECT_EQ(s.status, e.status) << "run " << run;
-    EXPECT_EQ(s.remainingSeconds, e.remaining) << "run " << run;
+    EXPECT_EQ(s.remaining_seconds, e.remaining) << "run " << run;
     if (run == 8) {
-      EXPECT_TRUE(s.isLongBreak) << "the second focus reaches sessionsBeforeLongBreak";
+      EXPECT_TRUE(s.is_long_break) << "the second focus reaches sessionsBeforeLongBreak";
     }
   }
 
   const auto s = app.state->pomodoro_timer.snapshot().state;
-  EXPECT_EQ(s.completedSessions, 2u);
-  EXPECT_EQ(s.currentSessionNumber, 2u);
-  EXPECT_EQ(s.totalFocusSecondsSpent, 4u);
-  EXPECT_EQ(s.totalBreakSecondsSpent, 4u);
+  EXPECT_EQ(s.completed_sessions, 2u);
+  EXPECT_EQ(s.current_session_number, 2u);
+  EXPECT_EQ(s.total_focus_seconds_spent, 4u);
+  EXPECT_EQ(s.total_break_seconds_spent, 4u);
 
   EXPECT_EQ(app.shell.tray_titles(),
             (std::vector<std::string>{"🎯 00:01", "🎯 00:00", "☕ 00:01", "☕ 00:00", "🎯 00:02", "🎯 00:01", "🎯 00:00",
@@ -120,7 +120,7 @@ TEST(PomodoroTick, PhasesRunWithoutASessionRowAndPausedTimerStandsStill) {
   const size_t events = app.shell.emitted().size();
   for (int i = 0; i < 3; ++i) timer::tick(app.state->pomodoro_timer, *app.state->capture_pool, app.shell, nullptr);
   const auto s = app.state->pomodoro_timer.snapshot().state;
-  EXPECT_EQ(s.remainingSeconds, 59u);
+  EXPECT_EQ(s.remaining_seconds, 59u);
   EXPECT_EQ(app.shell.emitted().size(), events) << "no push while paused";
   EXPECT_EQ(app.shell.tray_titles().back(), "");
 }

@@ -134,7 +134,7 @@ function AppDetailScreen() {
     window.tamrix.categories.getAll().then(
       (rows) => {
         const row = (rows ?? []).find((r) => r.bundleId === app.bundleId && r.subApp === filter);
-        if (row) return store(row.category, row.productivityType);
+        if (row) return store(row.category, row.productivityType ?? null);
         const entry = domainFilter
           ? app.domains?.find((d) => d.domain === filter)
           : app.projects?.find((p) => p.projectName === filter);

@@ -41,7 +41,7 @@ export function GoalCalendar({ month, days, period = 'daily', activeDays, onPeri
         <WeekRows
           rows={days.map((d) => {
             const look = habitStatus(d.status);
-            return { ...d, limitMs: d.targetMs, className: cn(look.cell, look.text), symbol: WEEK_ROW_SYMBOLS[d.status] };
+            return { ...d, periodLabel: d.periodLabel ?? '', limitMs: d.targetMs, className: cn(look.cell, look.text), symbol: WEEK_ROW_SYMBOLS[d.status] };
           })}
           onOpen={onPeriodClick}
         />

@@ -186,7 +186,7 @@ function SessionEntry({ session, expanded, onToggle, usage, intervals }: Session
         </div>
         <span className="pl-7 text-xs text-muted-foreground">
           {formatSessionDay(session.startTime)} at {formatClockTime(session.startTime)}
-          {session.endTime !== null && ` - ${formatClockTime(session.endTime)}`}
+          {session.endTime !== undefined && ` - ${formatClockTime(session.endTime)}`}
         </span>
       </button>
       {expanded && (
@@ -215,7 +215,7 @@ function IntervalList({ intervals }: { intervals: PomodoroInterval[] | undefined
               <span className={cn('rounded px-1.5 py-0.5 text-[10px] font-medium', status.className)}>{status.label}</span>
               <span className="text-xs text-muted-foreground">
                 {formatClockTime(interval.startTime)}
-                {interval.endTime !== null && ` - ${formatClockTime(interval.endTime)}`}
+                {interval.endTime !== undefined && ` - ${formatClockTime(interval.endTime)}`}
               </span>
               <span className="ml-auto tabular-nums">{formatSessionTotal(Math.round(interval.actualMs / 1000))}</span>
             </div>

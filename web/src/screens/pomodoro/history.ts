@@ -35,12 +35,12 @@ export function formatSessionDay(ms: number): string {
 
 /** Wall-clock length of a finished session in whole seconds. */
 export function sessionSeconds(session: PomodoroSession): number | null {
-  return session.endTime === null ? null : Math.round((session.endTime - session.startTime) / 1000);
+  return session.endTime === undefined ? null : Math.round((session.endTime - session.startTime) / 1000);
 }
 
 export function totalFocusSeconds(sessions: PomodoroSession[]): number {
   let total = 0;
-  for (const s of sessions) if (s.status === 'completed' && s.endTime !== null) total += sessionSeconds(s) ?? 0;
+  for (const s of sessions) if (s.status === 'completed' && s.endTime !== undefined) total += sessionSeconds(s) ?? 0;
   return total;
 }
 
