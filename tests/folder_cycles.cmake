@@ -5,10 +5,9 @@
 #   cmake -DSRC=<repository>/src -P folder_cycles.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# Cycles that stay until the goals' records and limit check move below the
-# commands: AppState holds a LimitBlock (a Goal with its progress) and capture
+# The cycle that stays until the limit check moves below the commands: capture
 # runs the limit check of commands/goals, while commands start capture.
-set(KNOWN_CYCLES "commands<->event_loops" "commands<->lib" "event_loops<->lib")
+set(KNOWN_CYCLES "commands<->event_loops")
 
 function(folder_of path out)
   if(path MATCHES "^(shell/gtk|platform/linux)/")

@@ -27,7 +27,7 @@ Json tab_changed_payload(const std::string& browser, const std::string& bundle_i
   return support::to_json(TabChangedPayload{browser, bundle_id, domain, title, url, timestamp});
 }
 
-Json limit_blocked_payload(const commands::goals::LimitBlock& block) {
+Json limit_blocked_payload(const services::goals::LimitBlock& block) {
   const auto& g = block.goal;
   return support::to_json(LimitBlockedPayload{.goal_id = g.id,
                                               .goal_name = g.name,

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "commands/goals/limit_block.h"
 #include "event_loops/focus_events.h"
+#include "services/goals/limit_block.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -114,7 +114,7 @@ Json tab_changed_payload(const std::string& browser, const std::string& bundle_i
                          int64_t timestamp);
 
 // "limit:blocked": the fifteen keys the overlay reads, goalId to timeWindowEnd.
-Json limit_blocked_payload(const commands::goals::LimitBlock& block);
+Json limit_blocked_payload(const services::goals::LimitBlock& block);
 
 // "activity:input": keystrokes, clicks, appName, bundleId, subApp, subAppContext, timestamp.
 Json input_payload(uint64_t keystrokes, uint64_t clicks, const std::string& app_name, const std::string& bundle_id,

@@ -113,7 +113,7 @@ struct Road {
   std::optional<tracking::extraction::ProjectTitle> project_title;
   pomodoro::FocusedApp focused;
   pomodoro::FocusCheck view;
-  std::optional<commands::goals::LimitBlock> limit;
+  std::optional<services::goals::LimitBlock> limit;
 
   database::Pool& db() const { return *state.capture_pool; }
 };

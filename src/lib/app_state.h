@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "commands/goals/limit_block.h"
 #include "database/pool.h"
 #include "services/activity_tracker/background_polling.h"
 #include "services/activity_tracker/tracker.h"
 #include "services/browser_tracker/tracker.h"
+#include "services/goals/limit_block.h"
 #include "services/input_monitor/input_monitor.h"
-#include "services/project_tracker/tracker.h"
 #include "services/pomodoro_timer/state.h"
+#include "services/project_tracker/tracker.h"
 #include "support/guarded.h"
 #include "types/settings.h"
 
@@ -29,7 +29,7 @@ struct AppState {
   support::Guarded<types::AppSettings> settings;
   support::Guarded<bool> is_idle{false};
   // The usage limit blocking the front application; set and cleared by capture.
-  support::Guarded<std::optional<commands::goals::LimitBlock>> current_limit_block;
+  support::Guarded<std::optional<services::goals::LimitBlock>> current_limit_block;
   support::Guarded<services::activity_tracker::ActivityTracker> activity_tracker;
   support::Guarded<services::browser_tracker::BrowserTracker> browser_tracker;
   support::Guarded<services::project_tracker::ProjectTracker> project_tracker;

@@ -8,9 +8,6 @@
 #include "commands/categories.h"
 #include "commands/export/fetch_goals_for_date_range.h"
 #include "commands/export/model.h"
-#include "commands/goals/goal.h"
-#include "commands/goals/goal_progress.h"
-#include "commands/goals/limit_block.h"
 #include "commands/goals/queries/goal_sessions.h"
 #include "commands/goals/queries/history.h"
 #include "commands/goals/queries/notifications.h"
@@ -31,6 +28,9 @@
 #include "commands/update_check.h"
 #include "event_loops/capture_events.h"
 #include "services/activity_tracker/tracker.h"
+#include "services/goals/goal.h"
+#include "services/goals/goal_progress.h"
+#include "services/goals/limit_block.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/state.h"
 #include "support/record.h"
@@ -84,8 +84,8 @@ int main() {
       cmd::tracker::EventQueryOptions, cmd::tracker::ScoreBreakdown, cmd::tracker::ProductivityScore,
       cmd::tracker::ContextSwitchStats, cmd::tracker::TrackedApp, cmd::tracker::SubAppUsage, cmd::tracker::SubAppName,
       cmd::tracker::TrackerStats, cmd::AppCategory, cmd::BrowserSummary, cmd::CurrentTab, cmd::CurrentProject,
-      goals::Goal, goals::validators::GoalCreateInput, goals::validators::GoalUpdateInput, goals::GoalProgress,
-      goals::LimitBlock, q::GoalWithWeekProgress, q::GoalHistoryEntry, q::GoalHistorySummary, q::GoalHistory,
+      services::goals::Goal, goals::validators::GoalCreateInput, goals::validators::GoalUpdateInput, services::goals::GoalProgress,
+      services::goals::LimitBlock, q::GoalWithWeekProgress, q::GoalHistoryEntry, q::GoalHistorySummary, q::GoalHistory,
       q::GoalSession, q::GoalSessions, q::GoalNotification, cmd::habits::HabitWithProgress,
       cmd::habits::HabitCalendarDay, cmd::habits::HabitCalendarStats, cmd::habits::HabitCalendar,
       cmd::habits::RestDay, timer::PomodoroAllowedTarget, timer::PomodoroConfig, timer::PomodoroState,

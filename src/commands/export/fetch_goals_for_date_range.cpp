@@ -46,8 +46,8 @@ std::vector<ExportGoalRow> read_enabled_goals(database::Connection& conn) {
   return rows;
 }
 
-goals::Goal as_goal(const ExportGoalRow& row) {
-  goals::Goal goal;
+services::goals::Goal as_goal(const ExportGoalRow& row) {
+  services::goals::Goal goal;
   goal.target_type = row.target_type;
   goal.target_value = row.target_value;
   goal.sub_target = row.sub_target;

@@ -19,10 +19,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "commands/goals/goal.h"
+#include "services/goals/goal.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::goals {
+
+using namespace ::tamrix::services::goals;
 
 struct GoalTargetInfo {
   std::string period;

@@ -5,10 +5,12 @@
 // differ from the single-goal figure, which counts every day.
 #include <vector>
 
-#include "commands/goals/goal_progress.h"
 #include "database/pool.h"
+#include "services/goals/goal_progress.h"
 
 namespace tamrix::commands::goals {
+
+using namespace ::tamrix::services::goals;
 
 std::vector<GoalProgress> calculate_all_progress(database::Pool& pool);
 

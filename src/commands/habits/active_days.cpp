@@ -1,9 +1,9 @@
 // habits_update_active_days.
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/goal.h"
 #include "commands/habits/commands.h"
 #include "lib/app_state.h"
+#include "services/goals/goal.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -14,7 +14,7 @@ lib::Reply habits_update_active_days(const lib::Args& args, lib::CommandContext&
   const auto goal_id = args.required<int64_t>("goalId");
   const auto days = args.required<std::vector<int32_t>>("activeDays");
   // Stored as given: order, repeats and numbers outside 1 … 7 included.
-  const std::string text = goals::compact_int_list(days);
+  const std::string text = services::goals::compact_int_list(days);
   const int64_t now = support::clock().now_ms();
   auto conn = ctx.state->get_connection();
   try {

@@ -2,11 +2,11 @@
 #include "commands/habits/calendar.h"
 
 #include "commands/goals/calculations/streak_counter.h"
-#include "commands/goals/goal_progress.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/habits/commands.h"
 #include "commands/habits/usage.h"
 #include "lib/app_state.h"
+#include "services/goals/goal_progress.h"
 #include "support/clock.h"
 
 namespace tamrix::commands::habits {
@@ -15,12 +15,12 @@ namespace {
 using goals::queries::usage_on;
 using support::CivilDate;
 
-HabitCalendarDay day_entry(const goals::Goal& goal, CivilDate date, HabitDayStatus status, int64_t usage) {
+HabitCalendarDay day_entry(const services::goals::Goal& goal, CivilDate date, HabitDayStatus status, int64_t usage) {
   return {support::format_date(date),
           status,
           usage,
           goal.limit_ms,
-          goals::usage_percentage(usage, goal.limit_ms),
+          services::goals::usage_percentage(usage, goal.limit_ms),
           std::nullopt};
 }
 
@@ -39,7 +39,7 @@ void fill_daily(HabitCalendar& c, CivilDate first, CivilDate last, CivilDate tod
       c.days.push_back(day_entry(c.goal, d, HabitDayStatus::Future, 0));
       continue;
     }
-    if (!goals::is_active_weekday(c.goal.active_days, support::weekday(d))) {
+    if (!services::goals::is_active_weekday(c.goal.active_days, support::weekday(d))) {
       c.days.push_back(day_entry(c.goal, d, HabitDayStatus::Inactive, 0));
       continue;
     }

@@ -23,9 +23,9 @@
 #include <variant>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/habits/streaks.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::habits {
@@ -67,7 +67,7 @@ struct HabitCalendarStats {
 };
 
 struct HabitCalendar {
-  goals::Goal goal;
+  services::goals::Goal goal;
   std::string month;  // as the caller wrote it
   std::vector<HabitCalendarDay> days;
   HabitCalendarStats stats;

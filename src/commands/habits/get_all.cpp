@@ -12,18 +12,18 @@
 namespace tamrix::commands::habits {
 namespace {
 
-std::vector<goals::Goal> load_habits(database::Pool& pool) {
+std::vector<services::goals::Goal> load_habits(database::Pool& pool) {
   static const std::string sql =
-      "SELECT " + std::string(goals::GOAL_COLUMNS) + " FROM goals WHERE type = 'minimum' ORDER BY created_at DESC";
+      "SELECT " + std::string(services::goals::GOAL_COLUMNS) + " FROM goals WHERE type = 'minimum' ORDER BY created_at DESC";
   auto conn = pool.get_connection();
   try {
-    return goals::collect_goal_rows(conn->cached(sql));
+    return services::goals::collect_goal_rows(conn->cached(sql));
   } catch (const SQLite::Exception&) {
     return {};
   }
 }
 
-int64_t period_usage(const goals::Goal& goal, const goals::queries::DailyUsage& usage, const std::string& today,
+int64_t period_usage(const services::goals::Goal& goal, const goals::queries::DailyUsage& usage, const std::string& today,
                      const std::string& week_first, const std::string& week_last) {
   if (goal.period != "weekly") return goals::queries::usage_on(usage, today);
   int64_t total = 0;
@@ -49,7 +49,7 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
   const std::string week_first = support::format_date(week_start);
   const std::string week_last = support::format_date(support::add_days(week_start, 6));
 
-  std::vector<goals::Goal> enabled;
+  std::vector<services::goals::Goal> enabled;
   std::vector<int64_t> enabled_ids;
   for (const auto& g : habits)
     if (g.enabled) {
@@ -73,7 +73,7 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
   for (auto& g : habits) {
     HabitWithProgress h;
     if (!g.enabled) {
-      h.progress = goals::progress_for(g, 0);
+      h.progress = services::goals::progress_for(g, 0);
       h.week_statuses.assign(7, HabitDayStatus::Inactive);
       h.week_percentages.assign(7, 0.0);
     } else {
@@ -81,7 +81,7 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
       const auto& days = u == usage.end() ? kNoUsage : u->second;
       const auto r = rest_days.find(g.id);
       const auto& rest = r == rest_days.end() ? kNoRest : r->second;
-      h.progress = goals::progress_for(g, period_usage(g, days, today_text, week_first, week_last));
+      h.progress = services::goals::progress_for(g, period_usage(g, days, today_text, week_first, week_last));
       const auto streaks = calculate_streaks(days, g.limit_ms, g.active_days, rest, today);
       h.current_streak = streaks.current;
       h.best_streak = streaks.best;

@@ -11,16 +11,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/goals/goal_progress.h"
 #include "commands/habits/streaks.h"
 #include "database/pool.h"
+#include "services/goals/goal_progress.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::habits {
 
 struct HabitWithProgress {
-  goals::Goal goal;
-  goals::GoalProgress progress;
+  services::goals::Goal goal;
+  services::goals::GoalProgress progress;
   uint32_t current_streak = 0;
   uint32_t best_streak = 0;
   std::vector<HabitDayStatus> week_statuses;

@@ -1,8 +1,8 @@
 #include "commands/habits/streaks.h"
 
 #include "commands/goals/calculations/streak_counter.h"
-#include "commands/goals/goal.h"
-#include "commands/goals/goal_progress.h"
+#include "services/goals/goal.h"
+#include "services/goals/goal_progress.h"
 
 namespace tamrix::commands::habits {
 
@@ -32,7 +32,7 @@ Streaks calculate_streaks(const goals::queries::DailyUsage& usage, int64_t targe
   goals::calculations::StreakCounter counter;
   for (int k = 0; k < kStreakWindowDays; ++k) {
     const auto day = support::add_days(today, -k);
-    if (!goals::is_active_weekday(active_days, support::weekday(day))) continue;
+    if (!services::goals::is_active_weekday(active_days, support::weekday(day))) continue;
     const std::string key = support::format_date(day);
     if (rest_dates.count(key)) continue;
     counter.add(usage_on(usage, key) >= target ? StreakMark::Met : StreakMark::Broken);
@@ -48,13 +48,13 @@ WeekStrip calculate_week_statuses(const goals::queries::DailyUsage& usage, int64
     const auto day = support::add_days(week_start, i);
     const std::string key = support::format_date(day);
     const int64_t used = usage_on(usage, key);
-    strip.percentages.push_back(goals::usage_percentage(used, target));
+    strip.percentages.push_back(services::goals::usage_percentage(used, target));
     HabitDayStatus status;
     if (day > today)
       status = HabitDayStatus::Future;
     else if (rest_dates.count(key))
       status = HabitDayStatus::Rest;
-    else if (!goals::is_active_weekday(active_days, support::weekday(day)))
+    else if (!services::goals::is_active_weekday(active_days, support::weekday(day)))
       status = HabitDayStatus::Inactive;
     else if (used >= target)
       status = HabitDayStatus::Met;

@@ -41,7 +41,7 @@ HabitUsage batch_habit_usage(const HabitUsageContext& ctx, database::Connection&
   return usage;
 }
 
-goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const goals::Goal& goal, const std::string& first,
+goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const services::goals::Goal& goal, const std::string& first,
                                              const std::string& last) {
   const auto ctx = goals::calculations::date_range_context(goals::build_goal_target_maps({goal}, {}), first, last);
   HabitUsage usage;

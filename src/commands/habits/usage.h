@@ -26,7 +26,7 @@ HabitUsage batch_habit_usage(const HabitUsageContext& ctx, database::Connection&
 
 // The per-date usage of one goal's target over first … last, by the same
 // rules (time-window shares, no duration filter).
-goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const goals::Goal& goal, const std::string& first,
+goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const services::goals::Goal& goal, const std::string& first,
                                              const std::string& last);
 
 }  // namespace tamrix::commands::habits

@@ -21,7 +21,7 @@ TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
   shell.add_window("main", false);
   shell.add_window("limit-overlay", true);
   shell.add_window("pomodoro-overlay", true);
-  *app.state->current_limit_block.write() = commands::goals::LimitBlock{};
+  *app.state->current_limit_block.write() = services::goals::LimitBlock{};
 
   EXPECT_FALSE(handle_run_event(shell, app.state.get(), kReopen));
   EXPECT_TRUE(shell.window("main")->visible);

@@ -32,8 +32,8 @@ std::vector<Json> payloads(testkit::FakeShell& shell, const std::string& name) {
   return out;
 }
 
-commands::goals::LimitBlock block_for(const std::string& bundle_id) {
-  commands::goals::LimitBlock block;
+services::goals::LimitBlock block_for(const std::string& bundle_id) {
+  services::goals::LimitBlock block;
   block.goal.id = 7;
   block.goal.name = "Less video";
   block.bundle_id = bundle_id;

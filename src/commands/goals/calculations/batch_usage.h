@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/goals/helpers.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::goals::calculations {
+
+using namespace ::tamrix::services::goals;
 
 // The targets of a list of goals over an inclusive range of date texts.
 struct DateRangeUsageContext {

@@ -18,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/goals/queries/category_sessions.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 
 namespace tamrix::commands::goals::calculations {
+
+using namespace ::tamrix::services::goals;
 
 // The WHERE clause of an app goal's sessions (duration_ms > 0, the kind of
 // rows its target counts, the date range) and its bindings: the bundle id,

@@ -17,10 +17,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "commands/goals/goal.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 // date text as stored → milliseconds
 using DailyUsage = std::unordered_map<std::string, int64_t>;

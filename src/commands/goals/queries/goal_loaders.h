@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/goals/helpers.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 // Every goal, enabled or not, newest created first.
 std::vector<Goal> load_all_goals(database::Pool& pool);

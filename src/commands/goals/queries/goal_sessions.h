@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/helpers/session_records.h"
 #include "database/pool.h"
+#include "services/goals/goal.h"
 #include "support/record.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 struct GoalSession {
   int64_t id = 0;

@@ -1,9 +1,11 @@
 #include "commands/goals/queries/history.h"
 
 #include "commands/goals/calculations/streak_counter.h"
-#include "commands/goals/goal_progress.h"
+#include "services/goals/goal_progress.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 using support::CivilDate;
 

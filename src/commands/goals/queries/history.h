@@ -25,12 +25,14 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/goals/goal.h"
 #include "commands/goals/queries/daily_usage.h"
+#include "services/goals/goal.h"
 #include "support/dates.h"
 #include "support/record.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 enum class GoalPeriodStatus { Met, Exceeded, InProgress, NoData, Rest, Inactive };
 

@@ -15,12 +15,14 @@
 #include <tuple>
 #include <vector>
 
-#include "commands/goals/goal_progress.h"
 #include "database/pool.h"
+#include "services/goals/goal_progress.h"
 #include "support/dates.h"
 #include "support/record.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 struct NotificationKey {
   int64_t goal_id = 0;

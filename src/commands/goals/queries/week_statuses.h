@@ -12,13 +12,15 @@
 // Rest days are not looked at.
 #include <vector>
 
-#include "commands/goals/goal.h"
-#include "commands/goals/goal_progress.h"
 #include "commands/goals/queries/daily_usage.h"
 #include "commands/goals/queries/history.h"
+#include "services/goals/goal.h"
+#include "services/goals/goal_progress.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::goals::queries {
+
+using namespace ::tamrix::services::goals;
 
 struct GoalWithWeekProgress {
   Goal goal;

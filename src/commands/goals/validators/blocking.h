@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 
-#include "commands/goals/limit_block.h"
 #include "database/pool.h"
+#include "services/goals/limit_block.h"
 
 namespace tamrix::commands::goals::validators {
+
+using namespace ::tamrix::services::goals;
 
 // The target test: category goals by the resolved `category`, exactly;
 // app goals by bundle id and, when the goal has a sub-target, an equal

@@ -6,12 +6,13 @@
 
 #include "commands/goals/calculations/periods.h"
 #include "commands/goals/calculations/time_window.h"
-#include "commands/goals/goal_progress.h"
 #include "goal_fixture.h"
+#include "services/goals/goal_progress.h"
 
 using namespace tamrix;
 using namespace tamrix::commands::goals;
 using namespace tamrix::commands::goals::calculations;
+using namespace tamrix::services::goals;
 using testkit::goals::local_ms;
 
 namespace {

@@ -11,8 +11,8 @@ using testkit::goals::GoalFixture;
 
 namespace {
 
-commands::goals::LimitBlock some_block() {
-  commands::goals::LimitBlock b;
+services::goals::LimitBlock some_block() {
+  services::goals::LimitBlock b;
   b.goal.id = 42;
   b.goal.name = "Other goal";
   b.progress.goal = b.goal;

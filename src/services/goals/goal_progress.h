@@ -8,10 +8,10 @@
 // Example: a 60-minute limit used 90 minutes → 150.0, exceeded, 0 remaining.
 #include <cstdint>
 
-#include "commands/goals/goal.h"
+#include "services/goals/goal.h"
 #include "support/json.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 struct GoalProgress {
   Goal goal;
@@ -37,4 +37,4 @@ double usage_percentage(int64_t usage_ms, int64_t limit_ms);
 
 Json progress_to_json(const GoalProgress& progress);
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals

@@ -1,6 +1,6 @@
-#include "commands/goals/goal_progress.h"
+#include "services/goals/goal_progress.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 double usage_percentage(int64_t usage_ms, int64_t limit_ms) {
   if (limit_ms <= 0) return 0.0;
@@ -24,4 +24,4 @@ GoalProgress progress_for(const Goal& goal, int64_t usage_ms) {
 
 Json progress_to_json(const GoalProgress& p) { return support::to_json(p); }
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "commands/goals/goal.h"
-#include "commands/goals/goal_progress.h"
+#include "services/goals/goal.h"
+#include "services/goals/goal_progress.h"
 #include "support/json.h"
 #include "support/record.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 struct LimitBlock {
   Goal goal;
@@ -34,4 +34,4 @@ LimitBlock limit_block_for(const Goal& goal, int64_t usage_ms, std::string app_n
 // Keys goal, progress, appName, bundleId, subApp (left out when absent).
 Json limit_block_to_json(const LimitBlock& block);
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals

@@ -1,4 +1,4 @@
-#include "commands/goals/goal.h"
+#include "services/goals/goal.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -6,7 +6,7 @@
 
 #include "database/rows.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 using namespace database;
 
@@ -78,4 +78,4 @@ std::vector<Goal> collect_goal_rows(SQLite::Statement& stmt) {
 
 Json goal_to_json(const Goal& g) { return support::to_json(g); }
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals

@@ -1,6 +1,6 @@
-#include "commands/goals/limit_block.h"
+#include "services/goals/limit_block.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 LimitBlock limit_block_for(const Goal& goal, int64_t usage_ms, std::string app_name, std::string bundle_id,
                            std::optional<std::string> sub_app) {
@@ -16,4 +16,4 @@ LimitBlock limit_block_for(const Goal& goal, int64_t usage_ms, std::string app_n
 
 Json limit_block_to_json(const LimitBlock& b) { return support::to_json(b); }
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals

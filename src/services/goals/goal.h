@@ -14,7 +14,7 @@
 #include "support/json.h"
 #include "support/record.h"
 
-namespace tamrix::commands::goals {
+namespace tamrix::services::goals {
 
 struct Goal {
   int64_t id = 0;
@@ -90,4 +90,4 @@ bool is_active_weekday(const std::vector<int32_t>& active_days, int weekday);
 // Compact form stored in the text columns: "[1,2,3]".
 std::string compact_int_list(const std::vector<int32_t>& values);
 
-}  // namespace tamrix::commands::goals
+}  // namespace tamrix::services::goals
