@@ -141,7 +141,9 @@ for (const theme of ['light', 'dark']) {
       await overlayGone();
 
       await invokeOk(driver, 'pomodoro_start', { input: pomodoro });
+      // The game is seen as a switch only once the program has seen the editor in front.
       await probes.activate('editor');
+      await waitFor('the editor in front', async () => (await invokeOk(driver, 'tracker_get_current_app'))?.bundleId === PROBES.editor.id);
       await probes.activate('game');
       await overlay(`${PROBES.game.name} is blocked`, 'overlay-focus-again');
       await invokeOk(driver, 'pomodoro_stop');
