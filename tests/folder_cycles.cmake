@@ -5,9 +5,9 @@
 #   cmake -DSRC=<repository>/src -P folder_cycles.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# The cycle that stays until the limit check moves below the commands: capture
-# runs the limit check of commands/goals, while commands start capture.
-set(KNOWN_CYCLES "commands<->event_loops")
+# Cycles known and tolerated: none. A new cycle fails, and so does a listed one
+# that is gone.
+set(KNOWN_CYCLES "")
 
 function(folder_of path out)
   if(path MATCHES "^(shell/gtk|platform/linux)/")

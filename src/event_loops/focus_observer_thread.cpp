@@ -1,11 +1,11 @@
 #include "event_loops/focus_observer_thread.h"
 
-#include "commands/goals/validators/blocking.h"
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/tracker.h"
+#include "services/goals/blocking.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
@@ -149,7 +149,7 @@ void hide_limit_overlay_of_other_target(Road& r) {
 
 void check_usage_limit(Road& r) {
   if (!r.view.decision && !r.view.stopped)
-    r.limit = commands::goals::validators::check_limit_blocking(r.db(), r.e.bundle_id, r.e.app_name, r.focused.sub_app);
+    r.limit = services::goals::check_limit_blocking(r.db(), r.e.bundle_id, r.e.app_name, r.focused.sub_app);
 }
 
 // The pomodoro's cover, else the limit's, else neither overlay; a stopped

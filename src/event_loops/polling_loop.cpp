@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "commands/goals/validators/blocking.h"
 #include "database/change_queue.h"
 #include "event_loops/break_reminder_check.h"
 #include "event_loops/capture_end.h"
@@ -11,6 +10,7 @@
 #include "lib/app_state.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/sessions.h"
+#include "services/goals/blocking.h"
 #include "services/pomodoro_timer/tick.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
@@ -138,7 +138,7 @@ bool PollingLoop::limit_step() {
             support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
 
-  const auto block = commands::goals::validators::check_limit_blocking(*state_.capture_pool, *bundle, *name, sub_app);
+  const auto block = services::goals::check_limit_blocking(*state_.capture_pool, *bundle, *name, sub_app);
   log::info(kTarget, "Limit check result for {}: {}", *bundle,
             block ? fmt::format("Some(({}, {}, {}))", support::debug_quoted(block->goal.name),
                                 block->progress.current_ms, block->goal.limit_ms)

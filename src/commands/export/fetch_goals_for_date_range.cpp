@@ -1,8 +1,8 @@
 #include "commands/export/fetch_goals_for_date_range.h"
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/queries/category_sessions.h"
 #include "database/rows.h"
+#include "services/goals/category_sessions.h"
+#include "services/goals/goal_usage.h"
 
 namespace tamrix::commands::export_data {
 namespace {
@@ -57,7 +57,7 @@ services::goals::Goal as_goal(const ExportGoalRow& row) {
 }
 
 // The category goals' rows of the span, by one selection for all of them.
-std::vector<goals::queries::CategorySession> category_rows(database::Connection& conn,
+std::vector<services::goals::CategorySession> category_rows(database::Connection& conn,
                                                            const std::vector<ExportGoalRow>& rows,
                                                            const std::string& first, const std::string& last) {
   std::vector<std::string> categories;
@@ -65,7 +65,7 @@ std::vector<goals::queries::CategorySession> category_rows(database::Connection&
     if (row.target_type != "app") categories.push_back(row.target_value);
   if (categories.empty()) return {};
   try {
-    return goals::queries::select_category_sessions(conn, {categories, first, last, true});
+    return services::goals::select_category_sessions(conn, {categories, first, last, true});
   } catch (const std::exception&) {
     return {};
   }
@@ -85,10 +85,10 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
     const auto goal = as_goal(row);
     int64_t used = 0;
     if (row.target_type != "app") {
-      used = goals::calculations::category_rows_usage(goal, by_category);
+      used = services::goals::category_rows_usage(goal, by_category);
     } else {
       try {
-        used = goals::calculations::goal_usage_on(conn, goal, first_date, last_date);
+        used = services::goals::goal_usage_on(conn, goal, first_date, last_date);
       } catch (const std::exception&) {
         used = 0;
       }

@@ -4,7 +4,7 @@
 // or all-zero totals. Each runs on the connection its caller holds.
 //
 // A goal's usage over a span of dates is the goals core's
-// (goals/calculations/goal_usage.h): a category through the one category
+// (services/goals/goal_usage.h): a category through the one category
 // selection, an application by the kind of row it counts with, so a
 // browser's time is not counted twice through its "app" and tab rows; a time
 // window takes each session's share of it.

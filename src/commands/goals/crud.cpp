@@ -10,6 +10,13 @@
 #include "support/log.h"
 
 namespace tamrix::commands::goals {
+
+using services::goals::ALL_WEEKDAYS;
+using services::goals::DEFAULT_NOTIFY_AT;
+using services::goals::Goal;
+using services::goals::compact_int_list;
+using services::goals::goal_to_json;
+
 namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::goals::crud";

@@ -1,11 +1,11 @@
 // goals_get_current_limit_block, goals_extend_limit, goals_get_extensions.
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/calculations/periods.h"
 #include "commands/goals/commands.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
+#include "services/goals/goal_usage.h"
+#include "services/goals/periods.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -49,7 +49,7 @@ lib::Reply goals_extend_limit(const lib::Args& args, lib::CommandContext& ctx) {
     const auto period =
         read_period(*conn, "SELECT period FROM goals WHERE id = ? AND enabled = 1 AND type = 'limit'", goal_id);
     if (!period) return lib::Reply::fail("Goal not found or not a limit goal");
-    period_start = calculations::goal_period_bounds(today, *period).start_text();
+    period_start = services::goals::goal_period_bounds(today, *period).start_text();
     try {
       // Count and insert under one write lock, so two requests at the same
       // moment cannot both pass the count.
@@ -70,7 +70,7 @@ lib::Reply goals_extend_limit(const lib::Args& args, lib::CommandContext& ctx) {
         insert.bind(3, static_cast<int64_t>(extended_at));
         insert.exec();
         try {
-          return calculations::extension_minutes_on(*conn, goal_id, period_start);
+          return services::goals::extension_minutes_on(*conn, goal_id, period_start);
         } catch (const std::exception&) {
           return 0;  // the extension stands; only its total cannot be read
         }
@@ -99,8 +99,8 @@ lib::Reply goals_get_extensions(const lib::Args& args, lib::CommandContext& ctx)
     period = read_period(*conn, "SELECT period FROM goals WHERE id = ?", goal_id);
   }
   if (!period) return lib::Reply::fail("Goal not found");
-  const auto start = calculations::goal_period_bounds(today, *period).start_text();
-  return lib::Reply::ok(calculations::get_extension_minutes(*ctx.state->pool, goal_id, start));
+  const auto start = services::goals::goal_period_bounds(today, *period).start_text();
+  return lib::Reply::ok(services::goals::get_extension_minutes(*ctx.state->pool, goal_id, start));
 }
 
 }  // namespace

@@ -1,19 +1,14 @@
 #include "commands/goals/helpers.h"
 
-#include "commands/goals/calculations/periods.h"
-#include "commands/goals/calculations/time_window.h"
+#include "services/goals/periods.h"
+#include "services/goals/time_window.h"
 
 namespace tamrix::commands::goals {
 
-AppTargetView view_of(const AppTargetKey& key) {
-  return {key.bundle_id, key.sub_target ? std::optional<std::string_view>(*key.sub_target) : std::nullopt};
-}
-
-size_t AppTargetKeyHash::operator()(const AppTargetView& k) const {
-  const size_t h = std::hash<std::string_view>{}(k.bundle_id);
-  if (!k.sub_target) return h;
-  return h ^ (std::hash<std::string_view>{}(*k.sub_target) * 31 + 0x9e3779b97f4a7c15ULL);
-}
+using services::goals::AppTargetKey;
+using services::goals::AppTargetView;
+using services::goals::Goal;
+using services::goals::is_active_weekday;
 
 GoalTargetMaps build_goal_target_maps(const std::vector<Goal>& goals, RestDayMap rest_days) {
   GoalTargetMaps maps;
@@ -60,7 +55,7 @@ bool is_row_in_goal_period(const GoalTargetMaps& maps, int64_t goal_id, std::str
                            support::CivilDate reference) {
   const auto it = maps.goal_info.find(goal_id);
   if (it == maps.goal_info.end()) return false;
-  const auto bounds = calculations::goal_period_bounds(reference, it->second.period);
+  const auto bounds = services::goals::goal_period_bounds(reference, it->second.period);
   if (date < bounds.start_text() || date > bounds.end_text()) return false;
   return !is_excused_or_inactive(maps, it->second, goal_id, date);
 }
@@ -74,14 +69,14 @@ bool is_row_on_goal_day(const GoalTargetMaps& maps, int64_t goal_id, std::string
 
 void credit_row(const GoalTargetMaps& maps, const std::vector<int64_t>& goal_ids, const UsageRow& row,
                 const RowTest& test, const CreditSink& credit) {
-  std::optional<calculations::TimeOfDayRange> tod;
+  std::optional<services::goals::TimeOfDayRange> tod;
   for (const int64_t id : goal_ids) {
     if (!test(id, row.date)) continue;
     const auto& info = maps.goal_info.at(id);
     int64_t amount = row.duration_ms;
     if (info.time_window_start && info.time_window_end) {
-      if (!tod) tod = calculations::session_time_of_day_range(row.start_time, row.end_time, row.duration_ms);
-      const auto share = calculations::time_window_share(*info.time_window_start, *info.time_window_end, tod->start,
+      if (!tod) tod = services::goals::session_time_of_day_range(row.start_time, row.end_time, row.duration_ms);
+      const auto share = services::goals::time_window_share(*info.time_window_start, *info.time_window_end, tod->start,
                                                          tod->end, row.duration_ms);
       if (!share) continue;
       amount = *share;

@@ -19,12 +19,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "services/goals/app_target.h"
 #include "services/goals/goal.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::goals {
-
-using namespace ::tamrix::services::goals;
 
 struct GoalTargetInfo {
   std::string period;
@@ -36,42 +35,6 @@ struct GoalTargetInfo {
   std::optional<int64_t> time_window_end;
 };
 
-// (bundle id, sub-target); an absent sub-target is the whole application and
-// an empty one is a key of its own.
-struct AppTargetKey {
-  std::string bundle_id;
-  std::optional<std::string> sub_target;
-  bool operator==(const AppTargetKey&) const = default;
-};
-
-// The same key over text held elsewhere (a row being read), so look-ups
-// need no copy.
-struct AppTargetView {
-  std::string_view bundle_id;
-  std::optional<std::string_view> sub_target;
-  bool operator==(const AppTargetView&) const = default;
-};
-
-AppTargetView view_of(const AppTargetKey& key);
-inline AppTargetView view_of(const AppTargetView& view) { return view; }
-
-struct AppTargetKeyHash {
-  using is_transparent = void;
-  size_t operator()(const AppTargetView& k) const;
-  size_t operator()(const AppTargetKey& k) const { return (*this)(view_of(k)); }
-};
-
-struct AppTargetKeyEqual {
-  using is_transparent = void;
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    return view_of(a) == view_of(b);
-  }
-};
-
-template <class V>
-using AppTargetMap = std::unordered_map<AppTargetKey, V, AppTargetKeyHash, AppTargetKeyEqual>;
-
 // goal id → dates ("%Y-%m-%d" as stored) the user excused.
 using RestDayMap = std::unordered_map<int64_t, std::unordered_set<std::string>>;
 // goal id → milliseconds; a goal nothing was credited to is missing (0 ms).
@@ -80,12 +43,12 @@ using UsageMap = std::unordered_map<int64_t, int64_t>;
 struct GoalTargetMaps {
   std::unordered_map<int64_t, GoalTargetInfo> goal_info;
   RestDayMap rest_days;
-  AppTargetMap<std::vector<int64_t>> app_targets;                          // targetType "app"
+  services::goals::AppTargetMap<std::vector<int64_t>> app_targets;                          // targetType "app"
   std::unordered_map<std::string, std::vector<int64_t>> category_targets;  // every other target type
 };
 
 // Goal ids keep the order of `goals`; a repeated id replaces the earlier info.
-GoalTargetMaps build_goal_target_maps(const std::vector<Goal>& goals, RestDayMap rest_days);
+GoalTargetMaps build_goal_target_maps(const std::vector<services::goals::Goal>& goals, RestDayMap rest_days);
 
 // The distinct bundle ids of the application targets, and the categories.
 std::vector<std::string> target_bundle_ids(const GoalTargetMaps& maps);

@@ -9,6 +9,10 @@
 #include "support/clock.h"
 
 namespace tamrix::commands::goals {
+
+using services::goals::Goal;
+using services::goals::progress_for;
+
 namespace {
 
 lib::Reply goals_get_history(const lib::Args& args, lib::CommandContext& ctx) {

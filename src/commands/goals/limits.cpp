@@ -1,14 +1,14 @@
 // goals_check_limits, goals_check_app_blocking.
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/calculations/periods.h"
 #include "commands/goals/commands.h"
 #include "commands/goals/progress.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/queries/notifications.h"
-#include "commands/goals/validators/blocking.h"
 #include "lib/app_state.h"
+#include "services/goals/blocking.h"
+#include "services/goals/goal_usage.h"
+#include "services/goals/periods.h"
 #include "support/clock.h"
 #include "types/defaults/resolution.h"
 
@@ -62,9 +62,10 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
   const auto today = support::local_date_of(support::clock().now_ms());
   const std::string category = ::tamrix::types::defaults::resolve_category(pool, bundle_id, sub_app);
   for (const auto& g : goals) {
-    if (!g.enabled || g.type != "limit" || !validators::goal_matches_app(g, bundle_id, sub_app, category)) continue;
-    const auto period = calculations::goal_period_bounds(today, g.period);
-    const int64_t usage = calculations::calculate_goal_usage(pool, g, period.start_text(), period.end_text());
+    if (!g.enabled || g.type != "limit" || !services::goals::goal_matches_app(g, bundle_id, sub_app, category))
+      continue;
+    const auto period = services::goals::goal_period_bounds(today, g.period);
+    const int64_t usage = services::goals::calculate_goal_usage(pool, g, period.start_text(), period.end_text());
     if (usage >= g.limit_ms)
       return lib::Reply::ok(limit_block_to_json(limit_block_for(g, usage, app_name, bundle_id, sub_app)));
   }

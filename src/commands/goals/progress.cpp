@@ -3,14 +3,19 @@
 #include "commands/goals/progress.h"
 
 #include "commands/goals/calculations/batch_usage.h"
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/calculations/periods.h"
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "lib/app_state.h"
+#include "services/goals/goal_usage.h"
+#include "services/goals/periods.h"
 #include "support/clock.h"
 
 namespace tamrix::commands::goals {
+
+using services::goals::Goal;
+using services::goals::GoalProgress;
+using services::goals::progress_for;
+using services::goals::progress_to_json;
 
 std::vector<GoalProgress> calculate_all_progress(database::Pool& pool) {
   const auto goals = queries::load_all_goals(pool);
@@ -42,8 +47,9 @@ lib::Reply goals_get_progress(const lib::Args& args, lib::CommandContext& ctx) {
   auto& pool = *ctx.state->pool;
   const auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
-  const auto period = calculations::goal_period_bounds(support::local_date_of(support::clock().now_ms()), goal->period);
-  const auto used = calculations::calculate_goal_usage(pool, *goal, period.start_text(), period.end_text());
+  const auto period =
+      services::goals::goal_period_bounds(support::local_date_of(support::clock().now_ms()), goal->period);
+  const auto used = services::goals::calculate_goal_usage(pool, *goal, period.start_text(), period.end_text());
   return lib::Reply::ok(progress_to_json(progress_for(*goal, used)));
 }
 
@@ -55,7 +61,7 @@ lib::Reply goals_get_progress_for_dates(const lib::Args& args, lib::CommandConte
   const auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
   return lib::Reply::ok(
-      progress_to_json(progress_for(*goal, calculations::calculate_goal_usage(pool, *goal, start, end))));
+      progress_to_json(progress_for(*goal, services::goals::calculate_goal_usage(pool, *goal, start, end))));
 }
 
 lib::Reply goals_get_all_progress(const lib::Args&, lib::CommandContext& ctx) {

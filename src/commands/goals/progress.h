@@ -10,8 +10,6 @@
 
 namespace tamrix::commands::goals {
 
-using namespace ::tamrix::services::goals;
-
-std::vector<GoalProgress> calculate_all_progress(database::Pool& pool);
+std::vector<services::goals::GoalProgress> calculate_all_progress(database::Pool& pool);
 
 }  // namespace tamrix::commands::goals

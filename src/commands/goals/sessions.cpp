@@ -1,9 +1,9 @@
 // goals_get_sessions.
-#include "commands/goals/calculations/time_window.h"
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/queries/goal_sessions.h"
 #include "lib/app_state.h"
+#include "services/goals/time_window.h"
 #include "support/clock.h"
 
 namespace tamrix::commands::goals {
@@ -29,7 +29,7 @@ lib::Reply goals_get_sessions(const lib::Args& args, lib::CommandContext& ctx) {
   if (goal->has_time_window()) {
     const int64_t ws = *goal->time_window_start, we = *goal->time_window_end;
     std::erase_if(sessions, [&](const queries::GoalSession& s) {
-      const auto tod = calculations::session_time_of_day_range(s.start_time, s.end_time, s.duration_ms);
+      const auto tod = services::goals::session_time_of_day_range(s.start_time, s.end_time, s.duration_ms);
       return !(tod.start <= we && tod.end >= ws);
     });
   }

@@ -2,12 +2,16 @@
 
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/usage_rules.h"
-#include "commands/goals/queries/category_sessions.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "database/rows.h"
+#include "services/goals/category_sessions.h"
+#include "services/goals/usage_rules.h"
 
 namespace tamrix::commands::goals::calculations {
+
+using services::goals::Goal;
+using services::goals::session_type_counts;
+
 namespace {
 
 void add_app_rows(database::Connection& conn, const DateRangeUsageContext& ctx, bool positive_duration_only,
@@ -17,7 +21,8 @@ void add_app_rows(database::Connection& conn, const DateRangeUsageContext& ctx, 
       "SELECT bundle_id, sub_app, date, session_type, start_time, end_time, duration_ms\n"
       "                 FROM app_sessions\n"
       "                 WHERE bundle_id IN (" +
-      database::placeholders(ctx.bundle_ids.size()) + ") AND date BETWEEN ? AND ?" + (positive_duration_only ? " AND duration_ms > 0" : "");
+      database::placeholders(ctx.bundle_ids.size()) + ") AND date BETWEEN ? AND ?" +
+      (positive_duration_only ? " AND duration_ms > 0" : "");
   try {
     auto stmt = conn.prepare(sql);
     int index = 1;
@@ -46,9 +51,9 @@ void add_category_rows(database::Connection& conn, const DateRangeUsageContext& 
                        const RowTest& test, const CreditSink& credit, bool day_sums = false) {
   UsageRow row;
   try {
-    queries::visit_category_sessions(
+    services::goals::visit_category_sessions(
         conn, {ctx.categories, ctx.start_date, ctx.end_date, positive_duration_only, ctx.bundle_ids, day_sums},
-        [&](const queries::CategorySession& s) {
+        [&](const services::goals::CategorySession& s) {
           if (!s.end_time || !s.duration_ms) return;
           row.bundle_id.assign(s.bundle_id);
           row.sub_app = s.sub_app;

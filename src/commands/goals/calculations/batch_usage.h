@@ -4,10 +4,10 @@
 // attributed in memory (helpers.h).
 //
 // Application rows come from one statement over the targets' bundle ids and
-// count for their kind of application (usage_rules.h); category rows come
-// from the category selection (category_sessions.h). A row on a goal's rest
-// day or inactive weekday adds nothing to that goal; windowed goals get the
-// row's share of their window. Rows without an end time count for no goal.
+// count for their kind of application (services/goals/usage_rules.h); category
+// rows come from the category selection (category_sessions.h there). A row on
+// a goal's rest day or inactive weekday adds nothing to that goal; windowed
+// goals get the row's share of their window. Rows without an end time count for no goal.
 //
 // calculate_goals_progress: each goal over its own period for a reference
 //   date (the whole Monday-to-Sunday week is read; daily goals keep the
@@ -23,8 +23,6 @@
 #include "support/dates.h"
 
 namespace tamrix::commands::goals::calculations {
-
-using namespace ::tamrix::services::goals;
 
 // The targets of a list of goals over an inclusive range of date texts.
 struct DateRangeUsageContext {
@@ -42,7 +40,8 @@ struct BatchUsageContext {
 
 DateRangeUsageContext date_range_context(GoalTargetMaps maps, std::string start_date, std::string end_date);
 
-UsageMap calculate_goals_progress(database::Pool& pool, const std::vector<Goal>& goals, support::CivilDate reference);
+UsageMap calculate_goals_progress(database::Pool& pool, const std::vector<services::goals::Goal>& goals,
+                                  support::CivilDate reference);
 
 // Both use the connection they are handed; a failing statement adds nothing.
 UsageMap batch_calculate_goal_usage(const BatchUsageContext& ctx, database::Connection& conn);

@@ -2,12 +2,16 @@
 
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/calculations/time_window.h"
-#include "commands/goals/queries/category_sessions.h"
 #include "database/rows.h"
+#include "services/goals/category_sessions.h"
+#include "services/goals/goal_usage.h"
+#include "services/goals/time_window.h"
 
 namespace tamrix::commands::goals::queries {
+
+using services::goals::Goal;
+using services::goals::select_category_sessions;
+
 namespace {
 
 using database::read_i64;
@@ -16,13 +20,13 @@ using database::read_text;
 std::string app_statement(const Goal& goal, bool per_session) {
   std::string sql = per_session ? "SELECT date, start_time, duration_ms FROM app_sessions "
                                 : "SELECT date, COALESCE(SUM(duration_ms), 0) FROM app_sessions ";
-  sql += calculations::app_session_filter(goal);
+  sql += services::goals::app_session_filter(goal);
   if (!per_session) sql += " GROUP BY date";
   return sql;
 }
 
 bool starts_inside(const Goal& goal, int64_t start_time) {
-  const int64_t tod = calculations::local_time_of_day(start_time);
+  const int64_t tod = services::goals::local_time_of_day(start_time);
   return *goal.time_window_start <= tod && tod <= *goal.time_window_end;
 }
 
@@ -30,7 +34,7 @@ DailyUsage app_daily_usage(database::Connection& conn, const Goal& goal, const s
                            const std::string& end) {
   const bool window = goal.has_time_window();
   auto& stmt = conn.cached(app_statement(goal, window));
-  calculations::bind_app_session_filter(stmt, goal, start, end);
+  services::goals::bind_app_session_filter(stmt, goal, start, end);
   DailyUsage out;
   while (stmt.executeStep()) {
     try {

@@ -22,12 +22,10 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 // date text as stored → milliseconds
 using DailyUsage = std::unordered_map<std::string, int64_t>;
 
-DailyUsage daily_usage_for_goal(database::Pool& pool, const Goal& goal, const std::string& start_date,
+DailyUsage daily_usage_for_goal(database::Pool& pool, const services::goals::Goal& goal, const std::string& start_date,
                                 const std::string& end_date);
 
 // A date's value, 0 when absent.

@@ -6,6 +6,11 @@
 
 namespace tamrix::commands::goals::queries {
 
+using services::goals::GOAL_COLUMNS;
+using services::goals::Goal;
+using services::goals::collect_goal_rows;
+using services::goals::map_goal_row;
+
 std::vector<Goal> load_all_goals(database::Pool& pool) {
   static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) + " FROM goals ORDER BY created_at DESC";
   auto conn = pool.get_connection();

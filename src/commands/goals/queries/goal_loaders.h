@@ -13,12 +13,10 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 // Every goal, enabled or not, newest created first.
-std::vector<Goal> load_all_goals(database::Pool& pool);
+std::vector<services::goals::Goal> load_all_goals(database::Pool& pool);
 
-std::optional<Goal> load_goal(database::Pool& pool, int64_t id);
+std::optional<services::goals::Goal> load_goal(database::Pool& pool, int64_t id);
 
 // Rest days of the given goals dated first … last (inclusive, as text); an
 // empty map when the statement fails.

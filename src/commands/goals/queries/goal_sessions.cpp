@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/queries/category_sessions.h"
 #include "commands/helpers/session_rows.h"
 #include "database/rows.h"
+#include "services/goals/category_sessions.h"
+#include "services/goals/goal_usage.h"
 #include "tracking/classification.h"
 
 namespace tamrix::commands::goals::queries {
+
+using services::goals::Goal;
+using services::goals::select_category_sessions;
+
 namespace {
 
 const std::string kSessionSelect = "SELECT " + std::string(helpers::SESSION_COLUMNS) + " FROM app_sessions ";
@@ -28,7 +32,7 @@ std::vector<GoalSession> app_sessions(database::Connection& conn, const Goal& go
   else
     where = "WHERE bundle_id = ?1 AND date BETWEEN ?2 AND ?3 ";
   auto& stmt = conn.cached(kSessionSelect + where + "ORDER BY start_time DESC");
-  calculations::bind_app_session_filter(stmt, goal, start, end);
+  services::goals::bind_app_session_filter(stmt, goal, start, end);
   std::vector<GoalSession> out;
   for (auto& s : helpers::read_sessions(stmt)) {
     const int64_t duration = s.duration_ms.value_or(0);

@@ -24,8 +24,6 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 struct GoalSession {
   int64_t id = 0;
   std::string app_name;
@@ -54,7 +52,7 @@ struct GoalSession {
 };
 
 struct GoalSessions {
-  Goal goal;
+  services::goals::Goal goal;
   std::vector<GoalSession> sessions;
   std::string period_start;
   std::string period_end;
@@ -69,7 +67,7 @@ inline constexpr size_t kMaxSessionEvents = 50;
 
 // Empty when the session statement fails; a missing pooled connection
 // escapes as DbError.
-std::vector<GoalSession> load_goal_sessions(database::Pool& pool, const Goal& goal, const std::string& start_date,
-                                            const std::string& end_date);
+std::vector<GoalSession> load_goal_sessions(database::Pool& pool, const services::goals::Goal& goal,
+                                            const std::string& start_date, const std::string& end_date);
 
 }  // namespace tamrix::commands::goals::queries

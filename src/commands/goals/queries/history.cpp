@@ -5,7 +5,8 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
+using services::goals::Goal;
+using services::goals::usage_percentage;
 
 using support::CivilDate;
 

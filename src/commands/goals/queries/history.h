@@ -32,8 +32,6 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 enum class GoalPeriodStatus { Met, Exceeded, InProgress, NoData, Rest, Inactive };
 
 std::string_view status_text(GoalPeriodStatus status);
@@ -82,7 +80,7 @@ struct GoalHistorySummary {
 };
 
 struct GoalHistory {
-  Goal goal;
+  services::goals::Goal goal;
   std::vector<GoalHistoryEntry> entries;
   GoalHistorySummary summary;
 
@@ -92,8 +90,9 @@ struct GoalHistory {
 };
 
 // The entries of the month first … last; `usage` holds the month's days.
-std::vector<GoalHistoryEntry> history_entries(const Goal& goal, support::CivilDate first, support::CivilDate last,
-                                              support::CivilDate today, const queries::DailyUsage& usage);
+std::vector<GoalHistoryEntry> history_entries(const services::goals::Goal& goal, support::CivilDate first,
+                                              support::CivilDate last, support::CivilDate today,
+                                              const queries::DailyUsage& usage);
 
 GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries);
 

@@ -2,17 +2,20 @@
 
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/periods.h"
 #include "database/rows.h"
+#include "services/goals/periods.h"
 
 namespace tamrix::commands::goals::queries {
+
+using services::goals::Goal;
+using services::goals::GoalProgress;
 
 std::vector<ReachedThreshold> reached_thresholds(const std::vector<GoalProgress>& progress, support::CivilDate today) {
   std::vector<ReachedThreshold> out;
   for (size_t i = 0; i < progress.size(); ++i) {
     const Goal& goal = progress[i].goal;
     if (!goal.enabled) continue;
-    const std::string period_start = calculations::goal_period_bounds(today, goal.period).start_text();
+    const std::string period_start = services::goals::goal_period_bounds(today, goal.period).start_text();
     for (const int32_t t : goal.notify_at)
       if (progress[i].percentage >= static_cast<double>(t)) out.push_back({i, {goal.id, t, period_start}});
   }

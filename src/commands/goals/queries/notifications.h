@@ -22,8 +22,6 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 struct NotificationKey {
   int64_t goal_id = 0;
   int32_t threshold = 0;
@@ -32,8 +30,8 @@ struct NotificationKey {
 };
 
 struct GoalNotification {
-  Goal goal;
-  GoalProgress progress;
+  services::goals::Goal goal;
+  services::goals::GoalProgress progress;
   std::string message;
 
   static constexpr std::string_view record_name = "GoalNotification";
@@ -49,9 +47,10 @@ struct ReachedThreshold {
 };
 
 // The reached thresholds of the enabled goals, their periods taken for `today`.
-std::vector<ReachedThreshold> reached_thresholds(const std::vector<GoalProgress>& progress, support::CivilDate today);
+std::vector<ReachedThreshold> reached_thresholds(const std::vector<services::goals::GoalProgress>& progress,
+                                                 support::CivilDate today);
 
-std::string notification_message(const Goal& goal, int32_t threshold);
+std::string notification_message(const services::goals::Goal& goal, int32_t threshold);
 
 // The recorded keys among every combination of the candidates' goals and
 // period starts, by one statement; empty when it fails.

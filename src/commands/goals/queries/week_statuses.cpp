@@ -2,6 +2,10 @@
 
 namespace tamrix::commands::goals::queries {
 
+using services::goals::Goal;
+using services::goals::is_active_weekday;
+using services::goals::usage_percentage;
+
 void fill_week_strip(GoalWithWeekProgress& out, support::CivilDate monday, support::CivilDate today,
                      const DailyUsage& usage) {
   const Goal& goal = out.goal;

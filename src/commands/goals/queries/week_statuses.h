@@ -20,11 +20,9 @@
 
 namespace tamrix::commands::goals::queries {
 
-using namespace ::tamrix::services::goals;
-
 struct GoalWithWeekProgress {
-  Goal goal;
-  GoalProgress progress;
+  services::goals::Goal goal;
+  services::goals::GoalProgress progress;
   std::vector<GoalPeriodStatus> week_statuses;  // 7, Monday first
   std::vector<double> week_percentages;         // 7, Monday first
 

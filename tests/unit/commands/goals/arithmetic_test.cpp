@@ -4,14 +4,12 @@
 
 #include <limits>
 
-#include "commands/goals/calculations/periods.h"
-#include "commands/goals/calculations/time_window.h"
 #include "goal_fixture.h"
 #include "services/goals/goal_progress.h"
+#include "services/goals/periods.h"
+#include "services/goals/time_window.h"
 
 using namespace tamrix;
-using namespace tamrix::commands::goals;
-using namespace tamrix::commands::goals::calculations;
 using namespace tamrix::services::goals;
 using testkit::goals::local_ms;
 

@@ -1,13 +1,13 @@
 // The limit check the capture threads run for the application in front.
 #include <gtest/gtest.h>
 
-#include "commands/goals/validators/blocking.h"
 #include "goal_fixture.h"
+#include "services/goals/blocking.h"
 #include "support/log.h"
 
 using namespace tamrix;
 using namespace tamrix::testkit::goals;
-using commands::goals::validators::check_limit_blocking;
+using services::goals::check_limit_blocking;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 using namespace tamrix;
 using namespace tamrix::commands::goals;
+using namespace tamrix::services::goals;
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "commands/goals/queries/category_sessions.h"
 #include "goal_fixture.h"
+#include "services/goals/category_sessions.h"
 
 using namespace tamrix;
 using namespace tamrix::testkit::goals;
@@ -122,7 +122,7 @@ TEST(GoalUsage, DisabledGoalsShowZeroInTheListButTheirRealUsageAlone) {
 TEST(CategorySelection, ResolvesLikeCategoryResolutionAndCountsEachRowOnce) {
   SeededWeek f;
   auto conn = f.pool().get_connection();
-  auto rows = commands::goals::queries::select_category_sessions(
+  auto rows = services::goals::select_category_sessions(
       *conn, {{"Social", "Development"}, "2025-03-05", "2025-03-05", true});
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
   std::vector<std::string> seen;
@@ -141,7 +141,7 @@ TEST(CategorySelection, ResolvesLikeCategoryResolutionAndCountsEachRowOnce) {
   f.override_category(kChrome, std::nullopt, "Social");
   f.override_category(kChrome, "github.com", "Learning");
   const auto social =
-      commands::goals::queries::select_category_sessions(*conn, {{"Social"}, "2025-03-05", "2025-03-05", true});
+      services::goals::select_category_sessions(*conn, {{"Social"}, "2025-03-05", "2025-03-05", true});
   int chrome = 0;
   for (const auto& r : social) chrome += r.bundle_id == kChrome;
   EXPECT_EQ(chrome, 2);  // forum (its own override) and facebook (the app override now)

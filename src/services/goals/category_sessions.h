@@ -35,7 +35,7 @@
 
 #include "database/connection.h"
 
-namespace tamrix::commands::goals::queries {
+namespace tamrix::services::goals {
 
 struct CategorySession {
   int64_t id = 0;
@@ -77,4 +77,4 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
 // The same rows as a list.
 std::vector<CategorySession> select_category_sessions(database::Connection& conn, const CategorySessionFilter& filter);
 
-}  // namespace tamrix::commands::goals::queries
+}  // namespace tamrix::services::goals

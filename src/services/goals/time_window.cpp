@@ -1,4 +1,4 @@
-#include "commands/goals/calculations/time_window.h"
+#include "services/goals/time_window.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,7 +6,7 @@
 
 #include "support/clock.h"
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 namespace {
 
 std::optional<uint32_t> wall_clock_seconds(int64_t instant_ms) {
@@ -47,4 +47,4 @@ std::optional<int64_t> time_window_share(int64_t ws, int64_t we, int64_t s, int6
   return static_cast<int64_t>(share);
 }
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

@@ -1,18 +1,18 @@
-#include "commands/goals/validators/blocking.h"
+#include "services/goals/blocking.h"
 
 #include <SQLiteCpp/Exception.h>
 
 #include <limits>
 
-#include "commands/goals/calculations/goal_usage.h"
-#include "commands/goals/calculations/periods.h"
-#include "commands/goals/calculations/time_window.h"
+#include "services/goals/goal_usage.h"
+#include "services/goals/periods.h"
+#include "services/goals/time_window.h"
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"
 #include "types/defaults/resolution.h"
 
-namespace tamrix::commands::goals::validators {
+namespace tamrix::services::goals {
 namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::goals::validators::blocking";
@@ -45,7 +45,7 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::
   const auto goals = load_enabled_limits(pool);
   const int64_t now = support::clock().now_ms();
   const auto today = support::local_date_of(now);
-  const uint32_t tod = calculations::local_time_of_day(now);
+  const uint32_t tod = local_time_of_day(now);
   const std::string category = ::tamrix::types::defaults::resolve_category(pool, bundle_id, sub_app);
 
   log::info(kTarget,
@@ -76,13 +76,13 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::
       log::info(kTarget, "  [Goal {}:{}] No time window - proceeding", g.id, g.name);
     }
 
-    const auto period = calculations::goal_period_bounds(today, g.period);
+    const auto period = goal_period_bounds(today, g.period);
     const std::string start = period.start_text(), end = period.end_text();
     log::info(kTarget, "  [Goal {}:{}] Calculating usage for period {} to {}", g.id, g.name, start, end);
 
-    const int64_t usage = calculations::calculate_goal_usage(pool, g, start, end);
+    const int64_t usage = calculate_goal_usage(pool, g, start, end);
     const int64_t extension =
-        g.allow_extensions ? int64_t{calculations::get_extension_minutes(pool, g.id, start)} * 60'000 : 0;
+        g.allow_extensions ? int64_t{get_extension_minutes(pool, g.id, start)} * 60'000 : 0;
     int64_t effective = 0;
     if (__builtin_add_overflow(g.limit_ms, extension, &effective)) effective = std::numeric_limits<int64_t>::max();
     const double percentage = usage_percentage(usage, g.limit_ms);
@@ -106,4 +106,4 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::
   return std::nullopt;
 }
 
-}  // namespace tamrix::commands::goals::validators
+}  // namespace tamrix::services::goals

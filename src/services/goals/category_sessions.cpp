@@ -1,4 +1,4 @@
-#include "commands/goals/queries/category_sessions.h"
+#include "services/goals/category_sessions.h"
 
 #include <functional>
 #include <optional>
@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "commands/goals/calculations/usage_rules.h"
-#include "commands/goals/helpers.h"
 #include "database/rows.h"
+#include "services/goals/app_target.h"
+#include "services/goals/usage_rules.h"
 #include "support/utf8.h"
 #include "tracking/classification.h"
 #include "types/defaults/resolution.h"
 
-namespace tamrix::commands::goals::queries {
+namespace tamrix::services::goals {
 namespace {
 
 using database::read_i64;
@@ -140,7 +140,7 @@ void visit_category_sessions(database::Connection& conn, const CategorySessionFi
                  .first;
       const PairCategory& info = it->second;
       if (!info.category && !info.bundle_wanted) continue;
-      if (!calculations::session_kind_counts(info.browser_or_ide, database::read_opt_text_view(stmt, 4))) continue;
+      if (!session_kind_counts(info.browser_or_ide, database::read_opt_text_view(stmt, 4))) continue;
       r.in_category = info.category.has_value();
       if (info.category) r.category.assign(*info.category);
       r.bundle_id.assign(info.names.bundle_id);
@@ -176,4 +176,4 @@ std::vector<CategorySession> select_category_sessions(database::Connection& conn
   return out;
 }
 
-}  // namespace tamrix::commands::goals::queries
+}  // namespace tamrix::services::goals

@@ -1,8 +1,8 @@
-#include "commands/goals/calculations/usage_rules.h"
+#include "services/goals/usage_rules.h"
 
 #include "tracking/classification.h"
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 
 bool session_kind_counts(bool browser_or_ide, std::optional<std::string_view> type) {
   if (browser_or_ide) return type && (*type == "browser_tab" || *type == "project");
@@ -18,4 +18,4 @@ bool session_type_counts(std::string_view bundle_id, const std::optional<std::st
                              session_type);
 }
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

@@ -8,7 +8,7 @@
 
 #include "support/dates.h"
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 
 struct PeriodBounds {
   support::CivilDate start;
@@ -19,4 +19,4 @@ struct PeriodBounds {
 
 PeriodBounds goal_period_bounds(support::CivilDate today, std::string_view period);
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

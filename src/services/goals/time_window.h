@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 
 struct TimeOfDayRange {
   uint32_t start = 0;
@@ -35,4 +35,4 @@ TimeOfDayRange session_time_of_day_range(int64_t start_time_ms, int64_t end_time
 std::optional<int64_t> time_window_share(int64_t window_start, int64_t window_end, int64_t session_start,
                                          int64_t session_end, int64_t duration_ms);
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

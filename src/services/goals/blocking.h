@@ -20,9 +20,7 @@
 #include "database/pool.h"
 #include "services/goals/limit_block.h"
 
-namespace tamrix::commands::goals::validators {
-
-using namespace ::tamrix::services::goals;
+namespace tamrix::services::goals {
 
 // The target test: category goals by the resolved `category`, exactly;
 // app goals by bundle id and, when the goal has a sub-target, an equal
@@ -33,4 +31,4 @@ bool goal_matches_app(const Goal& goal, const std::string& bundle_id, const std:
 std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app);
 
-}  // namespace tamrix::commands::goals::validators
+}  // namespace tamrix::services::goals

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 
 bool session_kind_counts(bool browser_or_ide, std::optional<std::string_view> session_type);
 bool session_kind_counts(bool browser_or_ide, const std::optional<std::string>& session_type);
 
 bool session_type_counts(std::string_view bundle_id, const std::optional<std::string>& session_type);
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

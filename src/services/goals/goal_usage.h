@@ -18,13 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/goals/queries/category_sessions.h"
 #include "database/pool.h"
+#include "services/goals/category_sessions.h"
 #include "services/goals/goal.h"
 
-namespace tamrix::commands::goals::calculations {
-
-using namespace ::tamrix::services::goals;
+namespace tamrix::services::goals {
 
 // The WHERE clause of an app goal's sessions (duration_ms > 0, the kind of
 // rows its target counts, the date range) and its bindings: the bundle id,
@@ -44,7 +42,7 @@ int64_t goal_usage_on(database::Connection& conn, const Goal& goal, const std::s
 // A category goal's usage from rows of the category selection: the rows of
 // its own category, each whole or by its share of the goal's time window. One
 // selection over several categories serves many goals of one span.
-int64_t category_rows_usage(const Goal& goal, const std::vector<queries::CategorySession>& rows);
+int64_t category_rows_usage(const Goal& goal, const std::vector<CategorySession>& rows);
 
 int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::string& period_start);
 
@@ -52,4 +50,4 @@ int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::
 // throws SQLite::Exception, or RowError for a sum beyond 32 bits.
 int32_t extension_minutes_on(database::Connection& conn, int64_t goal_id, const std::string& period_start);
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

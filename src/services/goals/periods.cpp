@@ -1,6 +1,6 @@
-#include "commands/goals/calculations/periods.h"
+#include "services/goals/periods.h"
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 
 PeriodBounds goal_period_bounds(support::CivilDate today, std::string_view period) {
   if (period == "weekly") {
@@ -10,4 +10,4 @@ PeriodBounds goal_period_bounds(support::CivilDate today, std::string_view perio
   return {today, today};
 }
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals

@@ -1,13 +1,13 @@
-#include "commands/goals/calculations/goal_usage.h"
+#include "services/goals/goal_usage.h"
 
 #include <SQLiteCpp/Exception.h>
 
-#include "commands/goals/calculations/time_window.h"
-#include "commands/goals/queries/category_sessions.h"
 #include "database/rows.h"
+#include "services/goals/category_sessions.h"
+#include "services/goals/time_window.h"
 #include "tracking/classification.h"
 
-namespace tamrix::commands::goals::calculations {
+namespace tamrix::services::goals {
 namespace {
 
 constexpr const char* kSubTargetFilter =
@@ -72,12 +72,12 @@ int64_t app_usage(database::Connection& conn, const Goal& goal, const std::strin
 
 int64_t category_usage(database::Connection& conn, const Goal& goal, const std::string& first,
                        const std::string& last) {
-  return category_rows_usage(goal, queries::select_category_sessions(conn, {{goal.target_value}, first, last, true}));
+  return category_rows_usage(goal, select_category_sessions(conn, {{goal.target_value}, first, last, true}));
 }
 
 }  // namespace
 
-int64_t category_rows_usage(const Goal& goal, const std::vector<queries::CategorySession>& rows) {
+int64_t category_rows_usage(const Goal& goal, const std::vector<CategorySession>& rows) {
   int64_t total = 0;
   for (const auto& r : rows) {
     if (r.category != goal.target_value) continue;
@@ -131,4 +131,4 @@ int32_t get_extension_minutes(database::Pool& pool, int64_t goal_id, const std::
   }
 }
 
-}  // namespace tamrix::commands::goals::calculations
+}  // namespace tamrix::services::goals
