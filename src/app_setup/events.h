@@ -6,11 +6,8 @@
 // open sessions. All run on the main thread.
 #include <string_view>
 
+#include "lib/forward.h"
 #include "shell/host.h"
-
-namespace tamrix {
-struct AppState;
-}
 
 namespace tamrix::app_setup {
 

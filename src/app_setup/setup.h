@@ -6,14 +6,8 @@
 #include <memory>
 
 #include "app_setup/start_failure.h"
+#include "lib/forward.h"
 #include "shell/shell.h"
-
-namespace tamrix {
-struct AppState;
-namespace platform {
-class Platform;
-}
-}  // namespace tamrix
 
 namespace tamrix::app_setup {
 

@@ -3,12 +3,7 @@
 // posts "Time for a Break!" once the break timer has run that long, and
 // "Still Working? Take a Break!" after each further interval of work.
 // The notification is handed to the shell's task pool, never awaited.
-namespace tamrix {
-struct AppState;
-namespace shell {
-class Shell;
-}
-}  // namespace tamrix
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 

@@ -9,10 +9,7 @@
 #include <memory>
 
 #include "event_loops/input_flush.h"
-
-namespace tamrix {
-struct AppState;
-}
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 

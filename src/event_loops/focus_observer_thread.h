@@ -19,13 +19,7 @@
 
 #include "event_loops/focus_events.h"
 #include "event_loops/input_flush.h"
-
-namespace tamrix {
-struct AppState;
-namespace shell {
-class Shell;
-}
-}  // namespace tamrix
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 

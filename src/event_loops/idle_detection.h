@@ -7,12 +7,7 @@
 //
 //   timeout 300 s: idle 300 000 ms at 10:05:00 → idle since 10:00:00;
 //   back at 10:20:03 → one period 10:00:00 – 10:20:03
-namespace tamrix {
-struct AppState;
-namespace platform {
-class Platform;
-}
-}  // namespace tamrix
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 

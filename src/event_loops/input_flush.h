@@ -8,9 +8,7 @@
 #include <functional>
 #include <mutex>
 
-namespace tamrix {
-struct AppState;
-}
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 

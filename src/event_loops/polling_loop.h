@@ -19,16 +19,7 @@
 
 #include "event_loops/app_observer.h"
 #include "event_loops/input_flush.h"
-
-namespace tamrix {
-struct AppState;
-namespace platform {
-class Platform;
-}
-namespace shell {
-class Shell;
-}
-}  // namespace tamrix
+#include "lib/forward.h"
 
 namespace tamrix::event_loops {
 
