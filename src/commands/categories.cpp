@@ -86,15 +86,19 @@ lib::Reply category_get_all(const lib::Args&, lib::CommandContext& ctx) {
 void write_override(database::Connection& conn, const std::string& bundle_id, const std::string& app_name,
                     const std::string& category, const std::optional<std::string>& productivity,
                     const std::optional<std::string>& sub_app, int64_t now) {
+  // Both inserts begin with the same four values.
+  const auto bind_override = [&](SQLite::Statement& insert) {
+    insert.bind(1, bundle_id);
+    insert.bind(2, app_name);
+    insert.bind(3, category);
+    database::bind_opt(insert, 4, productivity);
+  };
   if (sub_app) {
     auto& upsert = conn.cached(
         "INSERT INTO app_categories (bundle_id, app_name, category, productivity_type, sub_app, updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(bundle_id, sub_app) DO UPDATE SET "
         "category = ?3, productivity_type = ?4, updated_at = ?6");
-    upsert.bind(1, bundle_id);
-    upsert.bind(2, app_name);
-    upsert.bind(3, category);
-    database::bind_opt(upsert, 4, productivity);
+    bind_override(upsert);
     upsert.bind(5, *sub_app);
     upsert.bind(6, now);
     upsert.exec();
@@ -124,10 +128,7 @@ void write_override(database::Connection& conn, const std::string& bundle_id, co
       auto& insert = conn.cached(
           "INSERT INTO app_categories (bundle_id, app_name, category, productivity_type, sub_app, updated_at) "
           "VALUES (?1, ?2, ?3, ?4, NULL, ?5)");
-      insert.bind(1, bundle_id);
-      insert.bind(2, app_name);
-      insert.bind(3, category);
-      database::bind_opt(insert, 4, productivity);
+      bind_override(insert);
       insert.bind(5, now);
       insert.exec();
     }

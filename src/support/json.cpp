@@ -26,13 +26,7 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   bool string(string_t& v) override { return put(Json(v)); }
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
 
-  bool start_object(std::size_t) override {
-    if (too_deep()) return false;
-    Json* slot = place(Json::object());
-    if (!slot) return false;
-    stack_.push_back({slot, {}, {}});
-    return true;
-  }
+  bool start_object(std::size_t) override { return open(Json::object()); }
   bool key(string_t& k) override {
     auto& top = stack_.back();
     if (!top.keys.insert(k).second) return fail(fmt::format("duplicate key `{}`", k));
@@ -43,13 +37,7 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
     stack_.pop_back();
     return true;
   }
-  bool start_array(std::size_t) override {
-    if (too_deep()) return false;
-    Json* slot = place(Json::array());
-    if (!slot) return false;
-    stack_.push_back({slot, {}, {}});
-    return true;
-  }
+  bool start_array(std::size_t) override { return open(Json::array()); }
   bool end_array() override {
     stack_.pop_back();
     return true;
@@ -98,6 +86,14 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
     return &slot;
   }
   bool put(Json value) { return place(std::move(value)) != nullptr; }
+  // An object or array takes its place, then receives what follows until it ends.
+  bool open(Json container) {
+    if (too_deep()) return false;
+    Json* slot = place(std::move(container));
+    if (!slot) return false;
+    stack_.push_back({slot, {}, {}});
+    return true;
+  }
 };
 
 }  // namespace
