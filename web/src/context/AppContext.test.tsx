@@ -96,23 +96,20 @@ describe('AppProvider: the load started last wins', () => {
     act(() => ctx.setDateRange({ startDate: '2025-01-08', endDate: '2025-01-14' }));
     expect(ctx.isLoading).toBe(true);
 
-    const second = (args: ShellArgs) => args.startDate === '2025-01-08';
-    const first = (args: ShellArgs) => args.startDate === '2025-01-01';
-    await settle(() => {
-      take('tracker_get_range_summary', second).resolve(summary('2025-01-08'));
-      take('tracker_get_productivity_score', second).resolve(score(80));
-      take('tracker_get_context_switch_stats', second).resolve({ switchCount: 2 });
-      take('goals_get_all_progress_for_dates', second).resolve(progress(2));
-    });
+    // The range starting on `startDate` answers with these figures.
+    const answerRange = (startDate: string, points: number, switchCount: number, goalId: number) =>
+      settle(() => {
+        const ofRange = (args: ShellArgs) => args.startDate === startDate;
+        take('tracker_get_range_summary', ofRange).resolve(summary(startDate));
+        take('tracker_get_productivity_score', ofRange).resolve(score(points));
+        take('tracker_get_context_switch_stats', ofRange).resolve({ switchCount });
+        take('goals_get_all_progress_for_dates', ofRange).resolve(progress(goalId));
+      });
+    await answerRange('2025-01-08', 80, 2, 2);
     expect(ctx.todaySummary?.date).toBe('2025-01-08');
     expect(ctx.isLoading).toBe(true); // the first range is still running
 
-    await settle(() => {
-      take('tracker_get_range_summary', first).resolve(summary('2025-01-01'));
-      take('tracker_get_productivity_score', first).resolve(score(10));
-      take('tracker_get_context_switch_stats', first).resolve({ switchCount: 99 });
-      take('goals_get_all_progress_for_dates', first).resolve(progress(1));
-    });
+    await answerRange('2025-01-01', 10, 99, 1);
     expect(ctx.todaySummary?.date).toBe('2025-01-08');
     expect(ctx.productivityScore?.score).toBe(80);
     expect(ctx.contextSwitchStats?.switchCount).toBe(2);
