@@ -84,6 +84,7 @@ export function AppDetailView(props: AppDetailViewProps) {
   const colors = categoryColors(category);
   const hasOwnSessions = (app?.sessions ?? []).length > 0;
   const subAppTitle = domainFilter ?? projectFilter ?? '';
+  const subAppPanel = { category: props.subAppCategory ?? category, onCategoryClick: props.onToggleSubAppCategoryPicker };
 
   return (
     <div className="flex h-full flex-col gap-4 px-6 pb-4" data-screen="AppDetailPage">
@@ -120,22 +121,10 @@ export function AppDetailView(props: AppDetailViewProps) {
       </header>
 
       {projectFilter && app && props.projectSessions.length > 0 && (
-        <ProjectPanel
-          projectName={projectFilter}
-          sessions={props.projectSessions}
-          category={props.subAppCategory ?? category}
-          ideCategory={category}
-          onCategoryClick={props.onToggleSubAppCategoryPicker}
-        />
+        <ProjectPanel projectName={projectFilter} sessions={props.projectSessions} {...subAppPanel} />
       )}
       {domainFilter && app && props.browserTabSessions.length > 0 && (
-        <DomainPanel
-          domain={domainFilter}
-          sessions={props.browserTabSessions}
-          category={props.subAppCategory ?? category}
-          browserCategory={category}
-          onCategoryClick={props.onToggleSubAppCategoryPicker}
-        />
+        <DomainPanel domain={domainFilter} sessions={props.browserTabSessions} {...subAppPanel} />
       )}
 
       {sessions.length > 0 && (

@@ -63,7 +63,7 @@ function PanelFrame({ name, sessions, category, onCategoryClick, tile, tileTitle
   );
 }
 
-export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectName: string; ideCategory: string }) {
+export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectName: string }) {
   const context = parseJsonOrNull<{ projectPath?: string; gitRepo?: string; gitBranch?: string }>(panel.sessions[0]?.subAppContext);
   return (
     <PanelFrame {...panel} name={projectName} tile="📁" tileTitle="IDE project" tileClassName="bg-primary/10 text-xl" testId="project-panel">
@@ -88,7 +88,7 @@ export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectNa
   );
 }
 
-export function DomainPanel({ domain, ...panel }: PanelProps & { domain: string; browserCategory: string }) {
+export function DomainPanel({ domain, ...panel }: PanelProps & { domain: string }) {
   const address = `https://${domain}`;
   const tile = <Globe size={20} />;
   return (
