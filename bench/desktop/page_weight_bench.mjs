@@ -8,10 +8,12 @@
 //   - PSS of the process and its WebKit processes with the dashboard shown,
 //     SETTLE_MS after the load, and their private pages (which do not
 //     depend on what else runs); target <= 1.25x;
-//   - idle CPU of the same processes (their run time from schedstat) over
+//   - idle CPU of the same processes (their threads' run time from schedstat) over
 //     IDLE_MS, nothing happening: every screen in turn in the main view of
-//     one program (driven through WebKitWebDriver), floors in between;
-//     target <= 1.2x on every screen.
+//     one program (driven through WebKitWebDriver), floors in between,
+//     TAMRIX_BENCH_PASSES times over (TAMRIX_BENCH_SCREENS picks screens,
+//     TAMRIX_BENCH_THREADS=1 names the busiest threads); target <= 1.2x on
+//     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
 // a change) to start and weigh alongside. Run as
 // TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
@@ -27,6 +29,8 @@ const bare = join(build, 'bench/bench_bare_window');
 const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 7);
 const SETTLE_MS = Number(process.env.TAMRIX_BENCH_SETTLE_MS || 4000);
 const IDLE_MS = Number(process.env.TAMRIX_BENCH_IDLE_MS || 15000);
+// Passes over all the screens; each screen's figure is over its passes.
+const PASSES = Number(process.env.TAMRIX_BENCH_PASSES || 1);
 const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboarding', '/settings', '/screen-time', '/goals', '/history', '/timeline', '/export',
   '/pomodoro', '/pomodoro/history', '/updates', '/app/Terminal', '/pomodoro-overlay', '/limit-overlay', '/update-window'];
 
@@ -42,7 +46,35 @@ const pssByProcess = (pid) => {
 const read = readProc;
 // PSS depends on what else shares the libraries; the private pages do not.
 const rollupMiB = (pids, fields) => rollupKb(pids, fields) / 1024;
-const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/schedstat`).split(' ')[0] || 0), 0);
+// A process's own schedstat is its main thread's alone: the run time is its
+// threads' sum, each thread counted from the first look that saw it (a thread
+// that ends in between takes its time with it).
+const threads = (pids) => {
+  const out = new Map();
+  for (const pid of pids) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      // gone meanwhile
+    }
+    const comm = read(`/proc/${pid}/comm`).trim();
+    for (const task of tasks) {
+      const ns = Number(read(`/proc/${pid}/task/${task}/schedstat`).split(' ')[0] || 0);
+      out.set(Number(task), { ns, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
+    }
+  }
+  return out;
+};
+/** The run time of each thread since `before`, by its process's and its own name. */
+const ranSince = (before, pids) => {
+  const byName = {};
+  for (const [tid, { ns, name }] of threads(pids)) byName[name] = (byName[name] ?? 0) + ns - (before.get(tid)?.ns ?? 0);
+  return byName;
+};
+const sum = (byName) => Object.values(byName).reduce((a, b) => a + b, 0);
+// TAMRIX_BENCH_THREADS=1 prints the busiest threads of each screen.
+const SHOW_THREADS = process.env.TAMRIX_BENCH_THREADS === '1';
 
 /**
  * Percent of one core that the processes under `pid` use over `ms`: all of
@@ -51,10 +83,16 @@ const runNs = (pids) => pids.reduce((sum, p) => sum + Number(read(`/proc/${p}/sc
 async function idleCpu(pid, ms) {
   const pids = tree(pid);
   const pages = pids.filter((p) => read(`/proc/${p}/cmdline`).includes('WebKitWebProcess'));
-  const before = [runNs(pids), runNs(pages)];
+  const before = threads(pids);
   await sleep(ms);
   const percent = (ns) => (ns / 1e6 / ms) * 100;
-  return { all: percent(runNs(pids) - before[0]), page: percent(runNs(pages) - before[1]) };
+  const all = ranSince(before, pids);
+  const busiest = Object.entries(all).sort((a, b) => b[1] - a[1]).slice(0, 4);
+  return {
+    all: percent(sum(all)),
+    page: percent(sum(ranSince(before, pages))),
+    threads: busiest.map(([name, ns]) => `${name} ${percent(ns).toFixed(3)}`).join(', '),
+  };
 }
 
 /** Spawns `command` and waits for `line` in its output: the start time, the child, its end. */
@@ -136,18 +174,20 @@ async function idle() {
   pastOnboarding(home);
   const session = await startSession(home.env);
   const floors = [];
-  const screens = [];
+  const screens = new Map(SCREENS.map((route) => [route, []]));
   try {
     const pid = await programPid(home.home);
-    for (const route of SCREENS) {
-      const floor = await startFloor(home);
-      await sleep(SETTLE_MS);
-      floors.push(await idleCpu(floor.pid, IDLE_MS));
-      await floor.stop();
-      await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
-      await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
-      await sleep(SETTLE_MS);
-      screens.push([route, await idleCpu(pid, IDLE_MS)]);
+    for (let pass = 0; pass < PASSES; pass++) {
+      for (const route of SCREENS) {
+        const floor = await startFloor(home);
+        await sleep(SETTLE_MS);
+        floors.push(await idleCpu(floor.pid, IDLE_MS));
+        await floor.stop();
+        await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
+        await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
+        await sleep(SETTLE_MS);
+        screens.get(route).push(await idleCpu(pid, IDLE_MS));
+      }
     }
   } finally {
     await session.stop();
@@ -156,9 +196,12 @@ async function idle() {
   const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
   console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
   for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
-  const ratio = (cpu, part) => `${(cpu[part] / floor[part]).toFixed(1)}x`;
-  for (const [route, cpu] of screens)
-    console.log(`  ${route.padEnd(18)} ${cpu.all.toFixed(3)} % ${ratio(cpu, 'all')} | ${cpu.page.toFixed(3)} % ${ratio(cpu, 'page')}`);
+  const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(1)}x`;
+  for (const [route, runs] of screens) {
+    const [all, page] = ['all', 'page'].map((part) => runs.map((cpu) => cpu[part]));
+    console.log(`  ${route.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);
+    if (SHOW_THREADS) for (const cpu of runs) console.log(`    ${cpu.threads}`);
+  }
 }
 
 /** The program (TAMRIX_PROGRAM, by default the build's) that the driver started with `home`. */

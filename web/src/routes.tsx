@@ -1,7 +1,8 @@
-import { lazy, Suspense, type ComponentType } from 'react';
+import { lazy, Suspense, useEffect, type ComponentType } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/layout/AppLayout';
 import { AppProvider } from './context/AppContext';
+import { preloadActivityPlot } from './screens/dashboard/ActivityChart';
 import { DashboardPage } from './screens/dashboard/DashboardPage';
 
 /** A screen whose code is fetched when it is first shown. */
@@ -29,6 +30,27 @@ const UpdateWindow = screen(() => import('./screens/updates/UpdateWindow'), 'Upd
 const UpdatesPage = screen(() => import('./screens/updates/UpdatesPage'), 'UpdatesPage');
 
 /**
+ * The main window's frame. Every screen in it leads back to the dashboard:
+ * once the page has loaded, the chart's code is fetched while nothing else
+ * runs, so that a day picked elsewhere opens with its bars drawn at once.
+ */
+function MainFrame() {
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const fetchChart = () => {
+      timer = setTimeout(() => void preloadActivityPlot().catch(() => {}), 1000);
+    };
+    if (document.readyState === 'complete') fetchChart();
+    else window.addEventListener('load', fetchChart, { once: true });
+    return () => {
+      window.removeEventListener('load', fetchChart);
+      clearTimeout(timer);
+    };
+  }, []);
+  return <AppLayout />;
+}
+
+/**
  * Hash routes: every window loads the same page and its address picks the
  * screen. A screen is drawn in one pass: rendered as a transition, it would be
  * cut into slices with every answer and frame of the moment run in between.
@@ -43,7 +65,7 @@ export function AppRoutes() {
             <Route path="/pomodoro-overlay" element={<PomodoroOverlay />} />
             <Route path="/limit-overlay" element={<LimitOverlay />} />
             <Route path="/update-window" element={<UpdateWindow />} />
-            <Route element={<AppLayout />}>
+            <Route element={<MainFrame />}>
               <Route path="/" element={<DashboardPage />} />
               <Route path="/app/:appName" element={<AppDetailPage />} />
               <Route path="/settings" element={<SettingsPage />} />

@@ -422,6 +422,17 @@ describe('limit overlay', () => {
     await eventually(() => sent('window_show_goal'), [{ goalId: 7 }]);
   });
 
+  it('turns its loading ring only while the block is asked for', async () => {
+    const ring = () => page.evaluate(() => getComputedStyle(document.querySelector('[data-testid="limit-loading-ring"]')!).animationName);
+    await open('#/limit-overlay', { answers: { goals_get_current_limit_block: { __held: true, value: null } } });
+    await page.getByText('Loading...').waitFor();
+    await expect(ring()).resolves.toBe('spin');
+    // No block now: only an event brings one, so nothing on screen moves until then.
+    await release('goals_get_current_limit_block');
+    await eventually(ring, 'none');
+    await expect(overlay()).resolves.toBe('Loading...');
+  });
+
   it.each([
     ['100.4 %', { percentage: 100.4 }, '!', '100%'],
     ['99.6 %', { percentage: 99.6 }, '⚠️', '99%'],

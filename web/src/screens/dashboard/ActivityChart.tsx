@@ -1,4 +1,4 @@
-import { lazy, memo, Suspense, useMemo } from 'react';
+import { lazy, memo, Suspense, useMemo, useState } from 'react';
 import { categoryColors } from '../../lib/categories';
 import { shownText } from '../../lib/format';
 import { useKeptParts } from '../../lib/shared-records';
@@ -20,8 +20,24 @@ interface ActivityChartProps {
   endDate: string;
 }
 
+type Plot = typeof import('./ActivityPlot').default;
+
 // The chart library is most of the page's weight: the bars come after the rest of the dashboard.
-const ActivityPlot = lazy(() => import('./ActivityPlot'));
+let loadedPlot: Plot | null = null;
+let plotLoad: Promise<{ default: Plot }> | null = null;
+
+/** Fetches the chart's code, once; the dashboard shown afterwards draws its bars with its rows. */
+export function preloadActivityPlot(): Promise<{ default: Plot }> {
+  plotLoad ??= import('./ActivityPlot').then((module) => {
+    loadedPlot = module.default;
+    return module;
+  });
+  return plotLoad;
+}
+
+// A lazy component suspends on its first draw even when its code is in: the
+// framework then holds the revealed bars back for up to half a second.
+const LazyPlot = lazy(preloadActivityPlot);
 
 export const ActivityChart = memo(function ActivityChart({ activityData, hiddenCategories, onToggleCategory, isHourlyView, startDate, endDate }: ActivityChartProps) {
   const totals = useMemo(() => categoryTotals(activityData), [activityData]);
@@ -34,6 +50,8 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
   );
   const series = useKeptParts(useMemo(() => chartSeries(totals), [totals]));
   const pills = totals.slice(0, 4).map(([category]) => category);
+  // Chosen once per chart: a change from the lazy form would draw the chart anew.
+  const [Loaded] = useState(() => loadedPlot);
 
   return (
     <div className="flex h-full flex-col gap-3" data-testid="activity-chart">
@@ -62,9 +80,13 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
         </div>
       </div>
       <div className="min-h-[140px] flex-1">
-        <Suspense fallback={null}>
-          <ActivityPlot entries={entries} series={series} isHourlyView={isHourlyView} />
-        </Suspense>
+        {Loaded ? (
+          <Loaded entries={entries} series={series} isHourlyView={isHourlyView} />
+        ) : (
+          <Suspense fallback={null}>
+            <LazyPlot entries={entries} series={series} isHourlyView={isHourlyView} />
+          </Suspense>
+        )}
       </div>
     </div>
   );

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useCommand } from '../../hooks/useCommand';
 import { shownText, percentText } from '../../lib/format';
 import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
+import { cn } from '../../lib/utils';
 import {
   extensionsUsed,
   formatLimitDuration,
@@ -108,7 +109,11 @@ export function LimitOverlay() {
     >
       {!shown ? (
         <div className="flex flex-1 flex-col items-center justify-center gap-4">
-          <div className="h-10 w-10 animate-spin rounded-full border-4 border-white/20 border-t-red-500" />
+          {/* The ring turns only while the block is being asked for: afterwards only an event brings one. */}
+          <div
+            data-testid="limit-loading-ring"
+            className={cn('h-10 w-10 rounded-full border-4 border-white/20 border-t-red-500', current.loading && 'animate-spin')}
+          />
           <p className="text-sm text-white/60">Loading...</p>
         </div>
       ) : (
