@@ -69,7 +69,8 @@ struct Workspace {
           "DROP TRIGGER daily_input_counts_delete; DROP TRIGGER daily_input_counts_update_old; "
           "DROP TRIGGER daily_input_counts_update_new; DROP INDEX idx_sessions_bundle_rows; "
           "DROP TRIGGER daily_session_sums_insert; DROP TRIGGER daily_session_sums_delete; "
-          "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new;");
+          "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new; "
+          "DROP TRIGGER daily_session_sums_update_row;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
     auto tracker = state->activity_tracker.write();
     services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, event_loops::front_app_for_tracker);

@@ -1,8 +1,10 @@
 // The summary and list reports on the heavy year: each command through its
 // handler beside the bare SQL statements that compute the same answer, on
 // the same file in the same run.
-//   bench_summaries_bench [--scale N] [--runs N] [--plans]
-// --plans prints EXPLAIN QUERY PLAN of the summary statements.
+//   bench_summaries_bench [--scale N] [--runs N] [--plans] [--dump FILE]
+// --plans prints EXPLAIN QUERY PLAN of the summary statements; --dump writes
+// the summaries' answers over the heavy year to FILE (every day, every week,
+// the last 30 days, the whole year, the history), so two builds can be compared.
 #include <fmt/format.h>
 
 #include <SQLiteCpp/Statement.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,10 +101,12 @@ int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
   int runs = 20;
   bool plans = false;
+  std::string dump;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) options.scale = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--plans") == 0) plans = true;
+    else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dump = argv[++i];
   }
   const std::filesystem::path file = bench::heavy_year_db(options);
   auto state = AppState::create(file.parent_path());
@@ -112,6 +117,24 @@ int main(int argc, char** argv) {
   const std::string month_start = support::format_date(support::add_days(last_day, -29));
   const std::string fortnight_start = support::format_date(support::add_days(last_day, -13));
   support::set_clock(std::make_shared<support::ManualClock>(support::local_midnight_ms(last_day) + 18 * 3'600'000));
+
+  if (!dump.empty()) {
+    std::ofstream out(dump);
+    const auto answer = [&](const std::string& command, const Json& args) {
+      out << command << ' ' << args.dump() << '\n' << bench::call_command(*state, command, args).value().dump() << '\n';
+    };
+    const std::string first = bench::heavy_year_first_date(options);
+    for (auto day = *support::parse_date(first); day <= last_day; day = support::add_days(day, 1)) {
+      const std::string date = support::format_date(day);
+      answer("tracker_get_daily_summary", {{"date", date}});
+      answer("tracker_get_range_summary",
+             {{"startDate", date}, {"endDate", support::format_date(support::add_days(day, 6))}});
+    }
+    answer("tracker_get_range_summary", {{"startDate", month_start}, {"endDate", last}});
+    answer("tracker_get_range_summary", {{"startDate", first}, {"endDate", last}});
+    answer("tracker_get_history", {{"days", 14}});
+    return 0;
+  }
 
   if (plans) {
     const auto& s = commands::tracker::summary_statements();

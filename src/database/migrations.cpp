@@ -157,11 +157,20 @@ bool table_exists(Connection& conn, const std::string& table) {
   return s.getColumn(0).getInt64() > 0;
 }
 
-bool index_exists(Connection& conn, const std::string& index) {
-  SQLite::Statement s(conn.db(), "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type='index' AND name=?");
-  s.bind(1, index);
+namespace {
+bool schema_object_exists(Connection& conn, const char* type, const std::string& name) {
+  SQLite::Statement s(conn.db(), "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type=? AND name=?");
+  s.bind(1, type);
+  s.bind(2, name);
   s.executeStep();
   return s.getColumn(0).getInt64() != 0;
+}
+}  // namespace
+
+bool index_exists(Connection& conn, const std::string& index) { return schema_object_exists(conn, "index", index); }
+
+bool trigger_exists(Connection& conn, const std::string& trigger) {
+  return schema_object_exists(conn, "trigger", trigger);
 }
 
 void upgrade_legacy_shapes(Connection& conn) {
@@ -285,6 +294,13 @@ void run_migrations(Connection& conn) {
     conn.execute(daily_session_sums_schema());
     conn.execute(fill_daily_session_sums());
     return "Migration: Added daily_session_sums table for habit day sums";
+  });
+  step(conn, [&]() -> Done {
+    if (trigger_exists(conn, "daily_session_sums_update_row")) return std::nullopt;
+    conn.execute("DROP TRIGGER IF EXISTS daily_session_sums_update_old; "
+                 "DROP TRIGGER IF EXISTS daily_session_sums_update_new;");
+    conn.execute(daily_session_sums_update_triggers());
+    return "Migration: Replaced the daily_session_sums update triggers";
   });
   step(conn, [&]() -> Done {
     if (index_exists(conn, "idx_sessions_bundle_rows")) return std::nullopt;

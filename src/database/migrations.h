@@ -38,6 +38,7 @@ std::string sql_literal_list(const auto& identifiers);
 bool column_exists(Connection& conn, const std::string& table, const std::string& column);
 bool table_exists(Connection& conn, const std::string& table);
 bool index_exists(Connection& conn, const std::string& index);
+bool trigger_exists(Connection& conn, const std::string& trigger);
 
 // Steps that must run before the schema batch, because the batch's indexes
 // and tables assume them (old column names, the old rest-day table name).

@@ -299,8 +299,30 @@ const std::string& fill_daily_input_counts() {
   return sql;
 }
 
-const std::string& daily_session_sums_schema() {
+const std::string& daily_session_sums_update_triggers() {
   static const std::string columns = "date, session_type, bundle_id, sub_app, start_time, end_time, duration_ms, app_name";
+  // An update that leaves a counted row in its group (closing a row, and the
+  // polling loop's once-a-second end of the open one) moves its sum in one
+  // statement; any other leaves its old group and joins its new one (in
+  // either order).
+  static const std::string stays = session_counted("OLD.") + " AND " + session_counted("NEW.") +
+                                   " AND OLD.date IS NEW.date AND OLD.session_type IS NEW.session_type AND "
+                                   "OLD.bundle_id IS NEW.bundle_id AND OLD.sub_app IS NEW.sub_app";
+  static const std::string sql =
+      "CREATE TRIGGER daily_session_sums_update_row AFTER UPDATE OF " + columns + " ON app_sessions WHEN " + stays +
+      " BEGIN UPDATE daily_session_sums SET duration_ms = duration_ms - CASE WHEN " + session_whole("OLD.") +
+      " THEN OLD.duration_ms ELSE 0 END + CASE WHEN " + session_whole("NEW.") +
+      " THEN NEW.duration_ms ELSE 0 END, whole_rows = whole_rows - " + session_whole("OLD.") + " + " +
+      session_whole("NEW.") + ", odd_rows = odd_rows - (NOT " + session_whole("OLD.") + ") + (NOT " +
+      session_whole("NEW.") + ") WHERE " + session_group("OLD.") + "; END;\n"
+      "CREATE TRIGGER daily_session_sums_update_old AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
+      session_counted("OLD.") + " AND NOT (" + stays + ") BEGIN " + remove_session_sum() + " END;\n"
+      "CREATE TRIGGER daily_session_sums_update_new AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
+      session_counted("NEW.") + " AND NOT (" + stays + ") BEGIN " + add_session_sum() + " END;\n";
+  return sql;
+}
+
+const std::string& daily_session_sums_schema() {
   static const std::string sql =
       "CREATE TABLE daily_session_sums (date TEXT, session_type TEXT, bundle_id TEXT, sub_app TEXT, "
       "duration_ms INTEGER NOT NULL DEFAULT 0, whole_rows INTEGER NOT NULL DEFAULT 0, odd_rows INTEGER NOT NULL DEFAULT 0);\n"
@@ -310,12 +332,7 @@ const std::string& daily_session_sums_schema() {
       "CREATE TRIGGER daily_session_sums_insert AFTER INSERT ON app_sessions WHEN " + session_counted("NEW.") +
       " BEGIN " + add_session_sum() + " END;\n"
       "CREATE TRIGGER daily_session_sums_delete AFTER DELETE ON app_sessions WHEN " + session_counted("OLD.") +
-      " BEGIN " + remove_session_sum() + " END;\n"
-      // A changed row leaves its old group and joins its new one (in either order).
-      "CREATE TRIGGER daily_session_sums_update_old AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
-      session_counted("OLD.") + " BEGIN " + remove_session_sum() + " END;\n"
-      "CREATE TRIGGER daily_session_sums_update_new AFTER UPDATE OF " + columns + " ON app_sessions WHEN " +
-      session_counted("NEW.") + " BEGIN " + add_session_sum() + " END;\n";
+      " BEGIN " + remove_session_sum() + " END;\n" + daily_session_sums_update_triggers();
   return sql;
 }
 

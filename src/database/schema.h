@@ -34,6 +34,9 @@ const std::string& fill_daily_input_counts();
 // summed from the sessions themselves. Triggers on app_sessions keep them,
 // as the input counts' do.
 const std::string& daily_session_sums_schema();
+// Its three update triggers, which a database from before the one-statement
+// update of a row that stays in its group gets in place of the two it had.
+const std::string& daily_session_sums_update_triggers();
 // Adds the sums of the sessions already stored.
 const std::string& fill_daily_session_sums();
 

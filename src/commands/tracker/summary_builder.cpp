@@ -34,7 +34,10 @@ namespace defaults = types::defaults;
 
 // The range's rows come from the covering idx_sessions_summary and are
 // sorted after: that reads half the pages of walking idx_sessions_date_start
-// in order, which the planner would pick, and looking up every row.
+// in order, which the planner would pick, and looking up every row. Which
+// "app" rows count is decided per date after (Builder::read_sessions): a
+// look-up of every such row for a browser-tab or project row beside it cost
+// more than reading the rows it drops.
 const std::string& session_sql() {
   static const std::string sql =
       "SELECT s.id, s.bundle_id, s.app_name, s.start_time, s.end_time, s.duration_ms, s.sub_app, s.date, "
@@ -45,10 +48,7 @@ const std::string& session_sql() {
       "WHERE s.date BETWEEN ?1 AND ?2 "
       "AND " + own_data_exclusion("s.bundle_id") + " "
       "AND s.bundle_id NOT IN (" + database::SYSTEM_PROCESS_SQL_LIST() + ") "
-      "AND (s.session_type IN ('browser_tab', 'project') "
-      "OR ((s.session_type IS NULL OR s.session_type = 'app') AND NOT EXISTS ("
-      "SELECT 1 FROM app_sessions s2 WHERE s2.bundle_id = s.bundle_id AND s2.date = s.date "
-      "AND s2.session_type IN ('browser_tab', 'project')))) "
+      "AND (s.session_type IN ('browser_tab', 'project', 'app') OR s.session_type IS NULL) "
       "ORDER BY s.date DESC, s.start_time DESC";
   return sql;
 }
@@ -63,31 +63,35 @@ const std::string& count_sql() {
   return sql;
 }
 
-// The latest context of a domain (across browsers) or of an IDE's project is
-// the first of its date's rows by descending start, taken by a window over
-// the range's rows in the same pass as the sums: joining a separate list of
-// latest contexts back onto every row costs rows times contexts.
+// The sums come from the covering idx_sessions_summary; the latest row of
+// each group (latest start, lowest id among equal starts, as the window over
+// every row picked it) is looked up once per group, for its context and, of
+// a project, its IDE's name: reading the context of every row of the range
+// from the table costs more than the rest of the statement together. Equal
+// totals stand in descending name order, where the sort after the window
+// left them.
 constexpr const char* kDomainSql =
-    "SELECT s.date, s.bundle_id, s.sub_app, SUM(s.duration_ms) as total_duration_ms, COUNT(*) as visit_count, "
-    "ac.category, ac.productivity_type, s.latest_context "
-    "FROM (SELECT date, bundle_id, sub_app, duration_ms, FIRST_VALUE(sub_app_context) OVER "
-    "(PARTITION BY date, sub_app ORDER BY start_time DESC) as latest_context "
-    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'browser_tab') s "
-    "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
-    "WHERE s.sub_app IS NOT NULL AND s.sub_app != '' "
-    "GROUP BY s.date, s.bundle_id, s.sub_app "
-    "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
+    "SELECT g.date, g.bundle_id, g.sub_app, g.total_duration_ms, g.visit_count, ac.category, ac.productivity_type, "
+    "(SELECT l.sub_app_context FROM app_sessions l INDEXED BY idx_sessions_subapp_type_date_start "
+    "WHERE l.sub_app = g.sub_app AND l.session_type = 'browser_tab' AND l.date = g.date "
+    "ORDER BY l.start_time DESC LIMIT 1) as latest_context "
+    "FROM (SELECT date, bundle_id, sub_app, SUM(duration_ms) as total_duration_ms, COUNT(*) as visit_count "
+    "FROM app_sessions INDEXED BY idx_sessions_summary WHERE date BETWEEN ?1 AND ?2 AND session_type = 'browser_tab' "
+    "AND sub_app IS NOT NULL AND sub_app != '' GROUP BY date, bundle_id, sub_app) g "
+    "LEFT JOIN app_categories ac ON g.bundle_id = ac.bundle_id AND g.sub_app = ac.sub_app "
+    "ORDER BY g.date, g.bundle_id, g.total_duration_ms DESC, g.sub_app DESC";
 
 constexpr const char* kProjectSql =
-    "SELECT s.date, s.bundle_id, s.app_name, s.sub_app, SUM(s.duration_ms) as total_duration_ms, "
-    "COUNT(*) as session_count, ac.category, ac.productivity_type, s.latest_context "
-    "FROM (SELECT date, bundle_id, app_name, sub_app, duration_ms, FIRST_VALUE(sub_app_context) OVER "
-    "(PARTITION BY date, bundle_id, sub_app ORDER BY start_time DESC) as latest_context "
-    "FROM app_sessions WHERE date BETWEEN ?1 AND ?2 AND session_type = 'project') s "
-    "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "
-    "WHERE s.sub_app IS NOT NULL AND s.sub_app != '' "
-    "GROUP BY s.date, s.bundle_id, s.sub_app "
-    "ORDER BY s.date, s.bundle_id, total_duration_ms DESC";
+    "SELECT g.date, g.bundle_id, l.app_name, g.sub_app, g.total_duration_ms, g.session_count, ac.category, "
+    "ac.productivity_type, l.sub_app_context "
+    "FROM (SELECT date, bundle_id, sub_app, SUM(duration_ms) as total_duration_ms, COUNT(*) as session_count "
+    "FROM app_sessions INDEXED BY idx_sessions_summary WHERE date BETWEEN ?1 AND ?2 AND session_type = 'project' "
+    "AND sub_app IS NOT NULL AND sub_app != '' GROUP BY date, bundle_id, sub_app) g "
+    "JOIN app_sessions l ON l.id = (SELECT x.id FROM app_sessions x INDEXED BY idx_sessions_project_context "
+    "WHERE x.sub_app = g.sub_app AND x.bundle_id = g.bundle_id AND x.date = g.date AND x.session_type = 'project' "
+    "ORDER BY x.start_time DESC LIMIT 1) "
+    "LEFT JOIN app_categories ac ON g.bundle_id = ac.bundle_id AND g.sub_app = ac.sub_app "
+    "ORDER BY g.date, g.bundle_id, g.total_duration_ms DESC, g.sub_app DESC";
 
 struct Counts {
   int64_t keystrokes = 0, clicks = 0, scrolls = 0;
@@ -164,51 +168,70 @@ class Builder {
     return it->second;
   }
 
+  // A date's rows wait until the date is read whole: an application's "app"
+  // rows count only when none of its browser-tab or project rows share the
+  // date, which the date's own rows tell.
   void read_sessions() {
     try {
       auto stmt = conn_.prepare(session_sql());
       each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
-        std::string bundle_id = read_text(row, 1);
-        auto sub_app = read_opt_text(row, 6);
-        auto category = helpers::text_or_absent(row, 8);
-        std::string app_name = read_text(row, 2);
-        const int64_t start = read_i64(row, 3);
-        const auto end = read_opt_i64(row, 4);
-        const auto duration = read_opt_i64(row, 5);
-        std::string date = read_text(row, 7);
-        if (!category && sub_app) category = default_category(bundle_id, sub_app);
-
-        if (days_.empty() || days_.back().date != date) {
-          auto found = day_index_.find(date);
-          if (found == day_index_.end()) {
-            found = day_index_.emplace(date, days_.size()).first;
-            days_.push_back(Day{date, {}, {}});
-          }
-          current_day_ = found->second;
-        } else {
-          current_day_ = days_.size() - 1;
+        const std::string_view date = database::read_text_view(row, 7);
+        if (date != pending_date_) {
+          add_pending();
+          pending_date_.assign(date);
         }
-        Day& day = days_[current_day_];
-        auto [slot, added] = day.by_bundle.try_emplace(bundle_id, day.apps.size());
-        if (added) {
-          AppSummary app;
-          app.app_name = std::move(app_name);
-          app.bundle_id = bundle_id;
-          day.apps.push_back(std::move(app));
-          bundles_.insert(std::move(bundle_id));
-        }
-        helpers::SummarySession s;
-        s.start_time = start;
-        s.duration_ms = duration ? *duration : end ? *end - start : 0;
-        s.end_time = end ? *end : start;
-        s.total_duration_ms = s.duration_ms;
-        s.sub_app = std::move(sub_app);
-        s.sub_app_category = std::move(category);
-        day.apps[slot->second].sessions.push_back(std::move(s));
+        const std::string_view bundle_id = database::read_text_view(row, 1);
+        const auto type = database::read_opt_text_view(row, 9);
+        const bool app_row = !type || (*type != "browser_tab" && *type != "project");
+        if (!app_row) with_sub_rows_.emplace(bundle_id);
+        PendingRow r;
+        r.app_row = app_row;
+        r.bundle_id = read_text(row, 1);
+        r.sub_app = read_opt_text(row, 6);
+        r.category = helpers::text_or_absent(row, 8);
+        r.app_name = read_text(row, 2);
+        r.start = read_i64(row, 3);
+        r.end = read_opt_i64(row, 4);
+        r.duration = read_opt_i64(row, 5);
+        if (!r.category && r.sub_app) r.category = default_category(r.bundle_id, r.sub_app);
+        pending_.push_back(std::move(r));
       });
+      add_pending();
     } catch (const std::exception&) {
       days_.clear();
     }
+  }
+
+  void add_pending() {
+    if (pending_.empty()) return;
+    const std::string& date = pending_date_;
+    auto found = day_index_.find(date);
+    if (found == day_index_.end()) {
+      found = day_index_.emplace(date, days_.size()).first;
+      days_.push_back(Day{date, {}, {}});
+    }
+    Day& day = days_[found->second];
+    for (auto& r : pending_) {
+      if (r.app_row && with_sub_rows_.count(r.bundle_id)) continue;
+      auto [slot, added] = day.by_bundle.try_emplace(r.bundle_id, day.apps.size());
+      if (added) {
+        AppSummary app;
+        app.app_name = std::move(r.app_name);
+        app.bundle_id = r.bundle_id;
+        day.apps.push_back(std::move(app));
+        bundles_.insert(std::move(r.bundle_id));
+      }
+      helpers::SummarySession s;
+      s.start_time = r.start;
+      s.duration_ms = r.duration ? *r.duration : r.end ? *r.end - r.start : 0;
+      s.end_time = r.end ? *r.end : r.start;
+      s.total_duration_ms = s.duration_ms;
+      s.sub_app = std::move(r.sub_app);
+      s.sub_app_category = std::move(r.category);
+      day.apps[slot->second].sessions.push_back(std::move(s));
+    }
+    pending_.clear();
+    with_sub_rows_.clear();
   }
 
   void read_counts() {
@@ -359,7 +382,17 @@ class Builder {
   const std::string start_, end_;
   std::vector<Day> days_;
   std::unordered_map<std::string, size_t> day_index_;
-  size_t current_day_ = 0;
+  // One date's rows, and the applications with browser-tab or project rows on it.
+  struct PendingRow {
+    bool app_row = false;
+    std::string bundle_id, app_name;
+    std::optional<std::string> sub_app, category;
+    int64_t start = 0;
+    std::optional<int64_t> end, duration;
+  };
+  std::string pending_date_;
+  std::vector<PendingRow> pending_;
+  std::unordered_set<std::string> with_sub_rows_;
   std::unordered_set<std::string> bundles_;
   std::unordered_map<std::string, Counts> counts_;
   std::unordered_map<std::string, std::vector<DomainSummary>> domains_;

@@ -86,12 +86,21 @@ TEST(DailySessionSums, FollowTheSessionsThroughInsertsDeletesUpdatesAndAnUpgrade
             "2025-03-05 project com.microsoft.VSCode tamrix = 300000\n");
   EXPECT_EQ(kept(*conn), summed_from_sessions(*conn));
 
+  // A database from before the one-statement update of a row that stays in
+  // its group gets the new triggers, and its sums follow the rows as before.
+  conn->execute("DROP TRIGGER daily_session_sums_update_row");
+  database::run_migrations(*conn);
+  conn->execute("UPDATE app_sessions SET end_time = end_time + 1000, duration_ms = duration_ms + 1000 WHERE id = " +
+                std::to_string(open));
+  conn->execute("UPDATE app_sessions SET sub_app = 'moved', end_time = end_time + 1 WHERE sub_app = 'other'");
+  EXPECT_EQ(kept(*conn), summed_from_sessions(*conn));
+
   // A database from before the table: the upgrade fills it from the sessions.
   const std::string before = kept(*conn);
   conn->execute(
       "DROP TRIGGER daily_session_sums_insert; DROP TRIGGER daily_session_sums_delete; "
       "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new; "
-      "DROP TABLE daily_session_sums;");
+      "DROP TRIGGER daily_session_sums_update_row; DROP TABLE daily_session_sums;");
   database::run_migrations(*conn);
   EXPECT_EQ(kept(*conn), before);
 }
