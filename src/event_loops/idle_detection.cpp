@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/change_queue.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
@@ -43,24 +44,29 @@ void on_resume_from_idle(AppState& state) {
   if (!tracker->idle_start || !session) return;
   const int64_t last_input = *at::take_idle_start(*tracker);
   const int64_t end = support::clock().now_ms();
-  auto conn = state.capture_pool->get_connection();
-  try {
-    // The last input may lie before the session began (another application
-    // was in front then): the period starts no earlier than its session.
-    const int64_t start = std::max(last_input, session_start(*conn, *session).value_or(last_input));
-    if (start >= end) return;
-    auto& st = conn->cached(
-        "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
-    st.bind(1, *session);
-    st.bind(2, start);
-    st.bind(3, end);
-    st.bind(4, end - start);
-    st.exec();
-    log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", *session, start, end,
-               end - start);
-  } catch (const std::exception& e) {
-    log::error(kTracker, "Failed to record idle period: {}", e.what());
-  }
+  const int64_t id = *session;
+  // Behind the session's own change: its row may still wait to be written.
+  database::Change change;
+  change.at = end;
+  change.write = [id, last_input, end](database::Connection& conn, std::optional<int64_t>) {
+    database::step(kTracker, "Failed to record idle period: ", [&] {
+      // The last input may lie before the session began (another application
+      // was in front then): the period starts no earlier than its session.
+      const int64_t start = std::max(last_input, session_start(conn, id).value_or(last_input));
+      if (start >= end) return;
+      auto& st = conn.cached(
+          "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
+      st.bind(1, id);
+      st.bind(2, start);
+      st.bind(3, end);
+      st.bind(4, end - start);
+      st.exec();
+      log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", id, start, end,
+                 end - start);
+    });
+    return int64_t{0};
+  };
+  database::session_changes(*state.capture_pool).keep(kTracker, std::move(change));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void link_open_app_session(lib::CommandContext& ctx, int64_t pomodoro_session_id
   if (!app_session || !bundle_id) return;
   const std::string category = types::defaults::resolve_category(*app.pool, *bundle_id, sub_app);
   const bool blocked = timer::should_block_app(*app.pomodoro_timer.read(), *bundle_id, sub_app, category);
-  timer::link_app_session(*app.pool, pomodoro_session_id, *app_session, blocked);
+  timer::link_app_session(*app.capture_pool, pomodoro_session_id, *app_session, blocked);
   timer::set_linked_app_session(app.pomodoro_timer, app_session);
 }
 

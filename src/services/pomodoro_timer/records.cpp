@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include "database/change_queue.h"
+#include "support/clock.h"
 #include "support/dates.h"
 #include "support/log.h"
 
@@ -90,22 +92,26 @@ void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms,
 }
 
 void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked) {
-  auto conn = pool.get_connection();
-  try {
-    auto stmt = conn->prepare(
-        "INSERT OR IGNORE INTO pomodoro_app_sessions (pomodoro_session_id, app_session_id, was_blocked)\n"
-        "             VALUES (?1, ?2, ?3)");
-    stmt.bind(1, pomodoro_session_id);
-    stmt.bind(2, app_session_id);
-    stmt.bind(3, was_blocked ? 1 : 0);
-    stmt.exec();
-  } catch (const SQLite::Exception& e) {
-    log::error(kTarget, "Failed to link app_session {} to pomodoro {}: {}", app_session_id, pomodoro_session_id,
-               e.what());
-    return;
-  }
-  log::debug(kTarget, "Linked app_session {} to pomodoro {} [{}]", app_session_id, pomodoro_session_id,
-             was_blocked ? "blocked" : "allowed");
+  // Behind the session's own change: its row may still wait to be written.
+  database::Change change;
+  change.at = support::clock().now_ms();
+  change.write = [=](database::Connection& conn, std::optional<int64_t>) {
+    database::step(kTarget, fmt::format("Failed to link app_session {} to pomodoro {}: ", app_session_id,
+                                        pomodoro_session_id),
+                   [&] {
+                     auto& stmt = conn.cached(
+                         "INSERT OR IGNORE INTO pomodoro_app_sessions (pomodoro_session_id, app_session_id, was_blocked)\n"
+                         "             VALUES (?1, ?2, ?3)");
+                     stmt.bind(1, pomodoro_session_id);
+                     stmt.bind(2, app_session_id);
+                     stmt.bind(3, was_blocked ? 1 : 0);
+                     stmt.exec();
+                   });
+    log::debug(kTarget, "Linked app_session {} to pomodoro {} [{}]", app_session_id, pomodoro_session_id,
+               was_blocked ? "blocked" : "allowed");
+    return int64_t{0};
+  };
+  database::session_changes(pool).keep(kTarget, std::move(change));
 }
 
 SessionInsert insert_session_row(database::Pool& pool, const PomodoroConfig& config, int64_t start_time) {

@@ -29,7 +29,8 @@ std::optional<int64_t> create_interval(database::Pool& pool, int64_t session_id,
                                        uint32_t sequence_number, int64_t planned_ms, int64_t start_time);
 // Closes an interval that was cut short ("skipped").
 void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms, int64_t end_time);
-// One link per pair; linking again keeps the first row and its flag.
+// One link per pair; linking again keeps the first row and its flag. Written
+// in order with `pool`'s session changes, behind a session still waiting.
 void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked);
 
 // Inserts the "running" session row of a pomodoro started at `start_time`

@@ -16,6 +16,7 @@
 
 #include "database/change_queue.h"
 #include "database/rows.h"
+#include "event_loops/idle_detection.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/pomodoro_timer/records.h"
@@ -176,6 +177,53 @@ TEST(BusyDatabase, SwitchesOnAFullDiskKeepTheirMoments) {
         [&] { std::filesystem::remove(filler); });
     expect_the_truth(h.state());
   }
+}
+
+// An idle period or a pomodoro link naming a session whose row still waited
+// to be written failed its foreign key and was lost.
+TEST(BusyDatabase, WhatNamesAWaitingSessionIsWrittenAfterIt) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.state().settings.write()->idle_timeout_ms = 300'000;
+  {
+    auto timer = h.state().pomodoro_timer.write();
+    timer->state.status = "running";
+    timer->state.remaining_seconds = 1200;
+    timer->session_id =
+        *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
+  }
+  {
+    // Capture gives up on another connection's lock quickly.
+    auto a = h.state().capture_pool->get_connection();
+    auto b = h.state().capture_pool->get_connection();
+    a->execute("PRAGMA busy_timeout = 50");
+    b->execute("PRAGMA busy_timeout = 50");
+  }
+  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  h.send(app_switch("com.apple.Terminal", "Terminal"));
+  h.settle();
+  h.advance(2'000);
+  h.app.platform.set_idle_ms(300'000);
+  run_idle_check(h.state(), h.app.platform);
+  h.advance(60'000);
+  h.app.platform.set_idle_ms(0);
+  run_idle_check(h.state(), h.app.platform);
+  ASSERT_TRUE(database::session_changes(*h.state().capture_pool).waiting());
+  other.exec("ROLLBACK");
+  h.run_passes(1);
+  EXPECT_FALSE(database::session_changes(*h.state().capture_pool).waiting());
+
+  const auto terminal = session_rows(h.state(), "app").back();
+  ASSERT_EQ(terminal.app_name, "Terminal");
+  const auto idle = testkit::idle_rows(h.state());
+  ASSERT_EQ(idle.size(), 1u);
+  EXPECT_EQ(idle[0].session_id, terminal.id);
+  EXPECT_EQ(idle[0].start_time, terminal.start_time);
+  auto conn = h.state().get_connection();
+  auto st = conn->prepare("SELECT app_session_id FROM pomodoro_app_sessions");
+  ASSERT_TRUE(st.executeStep());
+  EXPECT_EQ(st.getColumn(0).getInt64(), terminal.id);
 }
 
 // Past its bound the queue keeps nothing more: a dropped change's row never

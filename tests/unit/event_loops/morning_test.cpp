@@ -19,10 +19,13 @@ using testkit::session_rows;
 TEST(Morning, SessionsTabsProjectEventsCountsAndIdleAreRecorded) {
   testkit::GitHome home;
   const auto repo = home.repository("Projects/api");
-  testkit::CaptureHarness h;
+  // The desktop is set before capture starts, which reads it at once.
+  testkit::CaptureHarness h(testkit::kMorning, [](testkit::FakePlatform& desk) {
+    desk.set_front(platform::Application{"Terminal", "com.apple.Terminal", 1, {}});
+    desk.set_title(1, "zsh");
+  });
   auto& desk = h.app.platform;
-  desk.set_front(platform::Application{"Terminal", "com.apple.Terminal", 1, {}});
-  desk.set_title(1, "zsh");
+  h.settle();
   h.start_tracker();
 
   // 08:00 Terminal: typing, recorded by the next pass.
