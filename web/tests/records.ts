@@ -1,5 +1,5 @@
 /** Report records for tests: every field at its empty value, the given ones on top. */
-import type { AppSession, AppSummary, Goal } from '../src/lib/types';
+import type { AppSession, AppSettings, AppSummary, Goal } from '../src/lib/types';
 
 export function appSummary(fields: Partial<AppSummary> & Pick<AppSummary, 'appName'>): AppSummary {
   return {
@@ -51,6 +51,19 @@ export function goal(fields: Partial<Goal> & Pick<Goal, 'id' | 'name'>): Goal {
     activeDays: [1, 2, 3, 4, 5, 6, 7],
     createdAt: 1,
     updatedAt: 1,
+    ...fields,
+  };
+}
+
+/** The settings of a fresh home, the given fields on top. */
+export function settings(fields: Partial<AppSettings> = {}): AppSettings {
+  return {
+    trackKeystrokes: true,
+    trackMouseClicks: true,
+    launchAtLogin: false,
+    idleTimeoutMs: 300000,
+    breakReminderMs: 0,
+    onboardingCompleted: false,
     ...fields,
   };
 }

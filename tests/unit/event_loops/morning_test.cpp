@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/app_state.h"
+#include "services/activity_tracker/sessions.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
 #include "support/git_home.h"
@@ -26,7 +27,12 @@ TEST(Morning, SessionsTabsProjectEventsCountsAndIdleAreRecorded) {
   });
   auto& desk = h.app.platform;
   h.settle();
-  h.start_tracker();
+  {
+    // As the program starts it: the front application's session is the one
+    // capture's first event opened.
+    auto tracker = h.state().activity_tracker.write();
+    services::activity_tracker::start_activity_tracker(*tracker, *h.state().capture_pool, &desk, nullptr);
+  }
 
   // 08:00 Terminal: typing, recorded by the next pass.
   desk.add_input(50, 5);

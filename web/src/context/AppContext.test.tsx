@@ -2,6 +2,7 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import { HashRouter, Route, Routes } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeShell, flush } from '../../tests/fake-shell';
+import { settings } from '../../tests/records';
 import { createTamrixApi } from '../lib/api';
 import { getTodayString } from '../lib/format';
 import { getShell, type ShellArgs } from '../lib/shell';
@@ -27,7 +28,7 @@ function setUpShell(holdCommands: string[] = [], answers: Record<string, unknown
         if (answer instanceof Error) throw answer.message;
         return answer;
       }
-      if (command === 'settings_get_all') return ctx_defaults();
+      if (command === 'settings_get_all') return settings();
       return command === 'goals_get_all_progress' ? [] : null;
     },
   });
@@ -38,7 +39,16 @@ function setUpShell(holdCommands: string[] = [], answers: Record<string, unknown
     if (index < 0) throw new Error(`no held ${command}`);
     return held.splice(index, 1)[0];
   };
-  return { fake, held, take };
+  const commands = () => fake.calls.map((c) => c.command);
+  return { fake, held, take, commands };
+}
+
+/** Runs `step` inside act and lets what it released settle. */
+async function settle(step: () => void) {
+  await act(async () => {
+    step();
+    await flush();
+  });
 }
 
 let ctx: AppContextValue;
@@ -64,6 +74,8 @@ async function mount(path = '/') {
 const summary = (date: string) => ({ date, totalActiveDurationMs: 1, totalKeystrokes: 0, totalClicks: 0, totalScrolls: 0, apps: [] });
 const score = (value: number) => ({ score: value, label: 'good' });
 const progress = (id: number) => [{ goal: { id }, currentMs: id }];
+/** The commands of one load of the shown records, after the one that answers the summary. */
+const recordsLoad = (summaryCommand: string) => [summaryCommand, 'tracker_get_productivity_score', 'tracker_get_context_switch_stats'];
 
 beforeEach(() => {
   window.location.hash = '';
@@ -77,37 +89,27 @@ afterEach(() => {
 
 describe('AppProvider: the load started last wins', () => {
   it('keeps the second range even when the first answers after it', async () => {
-    const { take } = setUpShell([
-      'tracker_get_range_summary',
-      'tracker_get_productivity_score',
-      'tracker_get_context_switch_stats',
-      'goals_get_all_progress_for_dates',
-    ]);
+    const { take } = setUpShell([...recordsLoad('tracker_get_range_summary'), 'goals_get_all_progress_for_dates']);
     await mount();
 
     act(() => ctx.setDateRange({ startDate: '2025-01-01', endDate: '2025-01-07' }));
     act(() => ctx.setDateRange({ startDate: '2025-01-08', endDate: '2025-01-14' }));
     expect(ctx.isLoading).toBe(true);
 
-    const second = (args: ShellArgs) => args.startDate === '2025-01-08';
-    const first = (args: ShellArgs) => args.startDate === '2025-01-01';
-    await act(async () => {
-      take('tracker_get_range_summary', second).resolve(summary('2025-01-08'));
-      take('tracker_get_productivity_score', second).resolve(score(80));
-      take('tracker_get_context_switch_stats', second).resolve({ switchCount: 2 });
-      take('goals_get_all_progress_for_dates', second).resolve(progress(2));
-      await flush();
-    });
+    // The range starting on `startDate` answers with these figures.
+    const answerRange = (startDate: string, points: number, switchCount: number, goalId: number) =>
+      settle(() => {
+        const ofRange = (args: ShellArgs) => args.startDate === startDate;
+        take('tracker_get_range_summary', ofRange).resolve(summary(startDate));
+        take('tracker_get_productivity_score', ofRange).resolve(score(points));
+        take('tracker_get_context_switch_stats', ofRange).resolve({ switchCount });
+        take('goals_get_all_progress_for_dates', ofRange).resolve(progress(goalId));
+      });
+    await answerRange('2025-01-08', 80, 2, 2);
     expect(ctx.todaySummary?.date).toBe('2025-01-08');
     expect(ctx.isLoading).toBe(true); // the first range is still running
 
-    await act(async () => {
-      take('tracker_get_range_summary', first).resolve(summary('2025-01-01'));
-      take('tracker_get_productivity_score', first).resolve(score(10));
-      take('tracker_get_context_switch_stats', first).resolve({ switchCount: 99 });
-      take('goals_get_all_progress_for_dates', first).resolve(progress(1));
-      await flush();
-    });
+    await answerRange('2025-01-01', 10, 99, 1);
     expect(ctx.todaySummary?.date).toBe('2025-01-08');
     expect(ctx.productivityScore?.score).toBe(80);
     expect(ctx.contextSwitchStats?.switchCount).toBe(2);
@@ -118,87 +120,48 @@ describe('AppProvider: the load started last wins', () => {
   });
 
   it('on app:activated, today\'s goal progress (started last) wins over the shown day\'s', async () => {
-    const { fake, take } = setUpShell(['goals_get_all_progress_for_dates', 'goals_get_all_progress'], {
+    const { fake, take, commands } = setUpShell(['goals_get_all_progress_for_dates', 'goals_get_all_progress'], {
       tracker_get_daily_summary: summary('2025-01-06'),
     });
     await mount();
-    await act(async () => {
-      take('goals_get_all_progress').resolve([]); // the start load
-      await flush();
-    });
+    await settle(() => take('goals_get_all_progress').resolve([])); // the start load
     act(() => ctx.setDateRange({ startDate: '2025-01-06', endDate: '2025-01-06' }));
-    await act(async () => {
-      take('goals_get_all_progress_for_dates').resolve(progress(6));
-      await flush();
-    });
+    await settle(() => take('goals_get_all_progress_for_dates').resolve(progress(6)));
     fake.calls.length = 0;
 
-    await act(async () => {
-      fake.emit('app:activated');
-      await flush();
-    });
+    await settle(() => fake.emit('app:activated'));
     // A single other day reloads through the day commands.
-    expect(fake.calls.map((c) => c.command)).toEqual([
-      'tracker_get_daily_summary',
-      'tracker_get_productivity_score',
-      'tracker_get_context_switch_stats',
-      'goals_get_all_progress_for_dates',
-      'goals_get_all_progress',
-    ]);
-    await act(async () => {
-      take('goals_get_all_progress').resolve(progress(100));
-      await flush();
-    });
-    await act(async () => {
-      take('goals_get_all_progress_for_dates').resolve(progress(6));
-      await flush();
-    });
+    expect(commands()).toEqual([...recordsLoad('tracker_get_daily_summary'), 'goals_get_all_progress_for_dates', 'goals_get_all_progress']);
+    await settle(() => take('goals_get_all_progress').resolve(progress(100)));
+    await settle(() => take('goals_get_all_progress_for_dates').resolve(progress(6)));
     expect(ctx.goalsProgress).toEqual(progress(100));
     expect(ctx.todaySummary?.date).toBe('2025-01-06');
   });
 
   it('the preset "Today" loads through the range commands, app:activated afterwards through today\'s', async () => {
-    const { fake } = setUpShell();
+    const { fake, commands } = setUpShell();
     await mount();
     const today = getTodayString();
     fake.calls.length = 0;
-    await act(async () => {
-      ctx.setDateRange({ startDate: today, endDate: today, label: 'Today' });
-      await flush();
-    });
-    expect(fake.calls.map((c) => c.command)).toContain('tracker_get_range_summary');
-    expect(fake.calls.map((c) => c.command)).not.toContain('tracker_get_today_summary');
+    await settle(() => ctx.setDateRange({ startDate: today, endDate: today, label: 'Today' }));
+    expect(commands()).toContain('tracker_get_range_summary');
+    expect(commands()).not.toContain('tracker_get_today_summary');
 
     fake.calls.length = 0;
-    await act(async () => {
-      fake.emit('app:activated');
-      await flush();
-    });
-    expect(fake.calls.map((c) => c.command)).toEqual([
-      'tracker_get_today_summary',
-      'tracker_get_productivity_score',
-      'tracker_get_context_switch_stats',
-      'goals_get_all_progress',
-      'goals_get_all_progress',
-    ]);
+    await settle(() => fake.emit('app:activated'));
+    expect(commands()).toEqual([...recordsLoad('tracker_get_today_summary'), 'goals_get_all_progress', 'goals_get_all_progress']);
   });
 
   it('a pick answers once its records are stored; a reload answering the same records keeps the stored ones', async () => {
-    const { fake, take } = setUpShell(['tracker_get_range_summary', 'goals_get_all_progress_for_dates', 'tracker_get_daily_summary'], {
+    const { fake, take, commands } = setUpShell(['tracker_get_range_summary', 'goals_get_all_progress_for_dates', 'tracker_get_daily_summary'], {
       tracker_get_productivity_score: score(80),
     });
     await mount();
     let picked = false;
     act(() => void ctx.pickDateRange({ startDate: '2025-01-06', endDate: '2025-01-06' }).then(() => (picked = true)));
-    await act(async () => {
-      take('tracker_get_range_summary').resolve(summary('2025-01-06'));
-      await flush();
-    });
+    await settle(() => take('tracker_get_range_summary').resolve(summary('2025-01-06')));
     expect(picked).toBe(false); // its goal progress is still out
-    await act(async () => {
-      take('goals_get_all_progress_for_dates').resolve(progress(6));
-      await flush();
-    });
+    await settle(() => take('goals_get_all_progress_for_dates').resolve(progress(6)));
     expect(picked).toBe(true);
     const shown = ctx.todaySummary;
     const shownScore = ctx.productivityScore;
@@ -206,21 +169,19 @@ describe('AppProvider: the load started last wins', () => {
 
     fake.calls.length = 0;
     act(() => void ctx.loadDateSummary('2025-01-06'));
-    await act(async () => {
+    await settle(() => {
       take('tracker_get_daily_summary').resolve(summary('2025-01-06'));
       take('goals_get_all_progress_for_dates').resolve(progress(6));
-      await flush();
     });
-    expect(fake.calls.map((c) => c.command)).toContain('tracker_get_daily_summary');
+    expect(commands()).toContain('tracker_get_daily_summary');
     expect(ctx.todaySummary).toBe(shown);
     expect(ctx.productivityScore).toBe(shownScore);
 
     // Different records replace them.
     act(() => void ctx.loadDateSummary('2025-01-06'));
-    await act(async () => {
+    await settle(() => {
       take('tracker_get_daily_summary').resolve({ ...summary('2025-01-06'), totalActiveDurationMs: 2 });
       take('goals_get_all_progress_for_dates').resolve(progress(6));
-      await flush();
     });
     expect(ctx.todaySummary?.totalActiveDurationMs).toBe(2);
   });
@@ -245,10 +206,7 @@ describe('AppProvider start and events', () => {
     await mount();
     expect(screen.queryByTestId('routes')).toBeNull();
     expect(screen.getByText('Loading...')).toBeTruthy();
-    await act(async () => {
-      take('settings_get_all').resolve({ ...ctx_defaults(), onboardingCompleted: true });
-      await flush();
-    });
+    await settle(() => take('settings_get_all').resolve(settings({ onboardingCompleted: true })));
     expect(screen.getByTestId('routes')).toBeTruthy();
     expect(ctx.settings.onboardingCompleted).toBe(true);
   });
@@ -257,7 +215,7 @@ describe('AppProvider start and events', () => {
     setUpShell([], { settings_get_all: new Error('boom') });
     await mount();
     expect(screen.getByTestId('routes')).toBeTruthy();
-    expect(ctx.settings).toEqual(ctx_defaults());
+    expect(ctx.settings).toEqual(settings());
     expect(console.error).toHaveBeenCalledWith('Failed to load settings:', 'boom');
   });
 
@@ -279,10 +237,7 @@ describe('AppProvider start and events', () => {
   ])('%s navigates the main window', async (event, payload, hash) => {
     const { fake } = setUpShell();
     await mount('/');
-    await act(async () => {
-      fake.emit(event, payload);
-      await flush();
-    });
+    await settle(() => fake.emit(event, payload));
     expect(window.location.hash).toBe(hash);
   });
 
@@ -293,10 +248,7 @@ describe('AppProvider start and events', () => {
     const registrations = () => listen.mock.calls.filter(([event]) => event === 'action:openExport').length;
     expect(registrations()).toBe(1);
     for (const event of ['action:openSettings', 'navigate:pomodoro']) {
-      await act(async () => {
-        fake.emit(event);
-        await flush();
-      });
+      await settle(() => fake.emit(event));
     }
     expect(window.location.hash).toBe('#/pomodoro');
     expect(registrations()).toBe(1);
@@ -306,10 +258,7 @@ describe('AppProvider start and events', () => {
   it('an overlay window does not navigate on tray events', async () => {
     const { fake } = setUpShell();
     await mount('/limit-overlay');
-    await act(async () => {
-      fake.emit('action:openSettings');
-      await flush();
-    });
+    await settle(() => fake.emit('action:openSettings'));
     expect(window.location.hash).toBe('#/limit-overlay');
     expect(fake.listenerCount('action:openSettings')).toBe(0);
   });
@@ -325,16 +274,16 @@ describe('AppProvider start and events', () => {
   });
 
   it('goal handlers reload progress only after the command succeeded, and pass a failure on', async () => {
-    const { fake } = setUpShell([], { goals_delete: new Error('Failed to delete goal: busy'), goals_update: { id: 3 } });
+    const { fake, commands } = setUpShell([], { goals_delete: new Error('Failed to delete goal: busy'), goals_update: { id: 3 } });
     await mount();
     fake.calls.length = 0;
     await act(() => expect(ctx.handleDeleteGoal(3)).rejects.toBe('Failed to delete goal: busy'));
     // A create that stored nothing answers null: a failure too.
     await act(() => expect(ctx.handleSaveGoal({} as never)).rejects.toBe('Failed to create goal'));
-    expect(fake.calls.map((c) => c.command)).toEqual(['goals_delete', 'goals_create']);
+    expect(commands()).toEqual(['goals_delete', 'goals_create']);
     fake.calls.length = 0;
     await act(() => ctx.handleUpdateGoal(3, { enabled: false }));
-    expect(fake.calls.map((c) => c.command)).toEqual(['goals_update', 'goals_get_all_progress']);
+    expect(commands()).toEqual(['goals_update', 'goals_get_all_progress']);
   });
 
   it('useAppContext outside the provider throws', () => {
@@ -348,14 +297,3 @@ describe('AppProvider start and events', () => {
     }
   });
 });
-
-function ctx_defaults() {
-  return {
-    trackKeystrokes: true,
-    trackMouseClicks: true,
-    launchAtLogin: false,
-    idleTimeoutMs: 300000,
-    breakReminderMs: 0,
-    onboardingCompleted: false,
-  };
-}

@@ -5,6 +5,7 @@
  */
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { settings } from '../records';
 import { launchBrowser, type Browser } from './chromium';
 import type { StandInWindow } from './stand-in-shell';
 
@@ -470,7 +471,7 @@ describe('settings form', () => {
     await open('#/settings', {
       answers: {
         settings_set: true,
-        settings_get_all: { trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false, idleTimeoutMs: 300000, breakReminderMs: 2_730_000, onboardingCompleted: true },
+        settings_get_all: settings({ breakReminderMs: 2_730_000, onboardingCompleted: true }),
       },
     });
     await expect(page.getByLabel('Remind After').inputValue()).resolves.toBe('46');

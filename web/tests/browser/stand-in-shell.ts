@@ -7,6 +7,8 @@
  * value }` once the test calls `__release(command)`.
  * Events are emitted with `__emit`.
  */
+import { settings } from '../records';
+
 export interface StandInWindow {
   __shellCalls: Array<{ command: string; keys: string[]; args: Record<string, unknown> }>;
   __emit: (event: string, payload?: unknown) => void;
@@ -86,14 +88,7 @@ export function installStandInShell(fixtures: Record<string, unknown>): void {
 
 export const FIXTURES: Record<string, unknown> = {
   'plugin:os|platform': 'linux',
-  settings_get_all: {
-    trackKeystrokes: true,
-    trackMouseClicks: true,
-    launchAtLogin: false,
-    idleTimeoutMs: 300000,
-    breakReminderMs: 0,
-    onboardingCompleted: true,
-  },
+  settings_get_all: settings({ onboardingCompleted: true }),
   permission_check: true,
   goals_get_all_progress: [],
   app_version: '1.0.1',

@@ -1,4 +1,4 @@
-import { ArrowLeft, ChevronDown, Folder, Globe } from 'lucide-react';
+import { ArrowLeft, Folder, Globe } from 'lucide-react';
 import { useMemo } from 'react';
 import { Virtuoso } from 'react-virtuoso';
 import { IconButton } from '../../components/ui/icon-button';
@@ -8,14 +8,12 @@ import { DropdownSelect } from '../../components/ui/dropdown-select';
 import type { DateRange } from '../../lib/date-range';
 import { formatDuration, shownText } from '../../lib/format';
 import type { ActivityEvent, AppSession, AppSummary, ProductivityType } from '../../lib/types';
-import { cn } from '../../lib/utils';
-import { categoryColors } from '../../lib/categories';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';
 import { CategoryEditorDialog } from './CategoryEditorDialog';
 import { EventLine } from './EventList';
 import { filterEvents, plural, sessionEvents, shownSessions } from './session-list';
 import { SessionRow } from './SessionRow';
-import { DomainPanel, ProjectPanel } from './SubAppPanels';
+import { CategoryChip, DomainPanel, ProjectPanel } from './SubAppPanels';
 
 export interface AppDetailViewProps {
   selectedApp: string;
@@ -81,9 +79,9 @@ export function AppDetailView(props: AppDetailViewProps) {
     }
     return null;
   }, [app, isBrowser, isIde, domainFilter, projectFilter, props.onDomainFilterChange, props.onProjectFilterChange]);
-  const colors = categoryColors(category);
   const hasOwnSessions = (app?.sessions ?? []).length > 0;
   const subAppTitle = domainFilter ?? projectFilter ?? '';
+  const subAppPanel = { category: props.subAppCategory ?? category, onCategoryClick: props.onToggleSubAppCategoryPicker };
 
   return (
     <div className="flex h-full flex-col gap-4 px-6 pb-4" data-screen="AppDetailPage">
@@ -99,15 +97,7 @@ export function AppDetailView(props: AppDetailViewProps) {
             <h1 className="truncate text-xl font-bold" data-testid="detail-name">
               {shownText(props.selectedApp)}
             </h1>
-            <button
-              type="button"
-              onClick={props.onToggleCategoryPicker}
-              className={cn('flex shrink-0 items-center gap-1 rounded-full px-2 py-0.5 text-xs font-medium hover:opacity-80', colors.bg, colors.text)}
-              data-testid="detail-category"
-            >
-              {shownText(category)}
-              <ChevronDown size={12} />
-            </button>
+            <CategoryChip category={category} onClick={props.onToggleCategoryPicker} className="shrink-0" data-testid="detail-category" />
           </div>
           <p className="text-sm text-muted-foreground" data-testid="detail-line">
             {headerLine(app, sessions.length)}
@@ -120,22 +110,10 @@ export function AppDetailView(props: AppDetailViewProps) {
       </header>
 
       {projectFilter && app && props.projectSessions.length > 0 && (
-        <ProjectPanel
-          projectName={projectFilter}
-          sessions={props.projectSessions}
-          category={props.subAppCategory ?? category}
-          ideCategory={category}
-          onCategoryClick={props.onToggleSubAppCategoryPicker}
-        />
+        <ProjectPanel projectName={projectFilter} sessions={props.projectSessions} {...subAppPanel} />
       )}
       {domainFilter && app && props.browserTabSessions.length > 0 && (
-        <DomainPanel
-          domain={domainFilter}
-          sessions={props.browserTabSessions}
-          category={props.subAppCategory ?? category}
-          browserCategory={category}
-          onCategoryClick={props.onToggleSubAppCategoryPicker}
-        />
+        <DomainPanel domain={domainFilter} sessions={props.browserTabSessions} {...subAppPanel} />
       )}
 
       {sessions.length > 0 && (

@@ -1,5 +1,5 @@
 import { ChevronDown, ExternalLink, GitBranch, Globe } from 'lucide-react';
-import type { ReactNode } from 'react';
+import type { ButtonHTMLAttributes, ReactNode } from 'react';
 import { categoryColors } from '../../lib/categories';
 import { formatDuration, parseJsonOrNull, shownText } from '../../lib/format';
 import type { AppSession } from '../../lib/types';
@@ -13,17 +13,22 @@ interface PanelProps {
   onCategoryClick: () => void;
 }
 
-function CategoryChip({ category, onClick }: { category: string | null; onClick: () => void }) {
+interface CategoryChipProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  category: string | null;
+}
+
+/** A category in its colours; pressed, it opens the category editor. */
+export function CategoryChip({ category, className, ...props }: CategoryChipProps) {
   const colors = categoryColors(category ?? 'Other');
   return (
     <button
       type="button"
-      title="Click to change category"
-      onClick={onClick}
+      {...props}
       className={cn(
         'flex items-center gap-1 rounded-full px-2 py-0.5 text-xs font-medium hover:opacity-80',
         colors.bg,
         colors.text,
+        className,
       )}
     >
       {shownText(category ?? 'Other')}
@@ -52,7 +57,7 @@ function PanelFrame({ name, sessions, category, onCategoryClick, tile, tileTitle
       <div className="flex min-w-0 flex-1 flex-col gap-1.5">
         <div className="flex flex-wrap items-center gap-2">
           <span className="truncate font-semibold">{shownText(name)}</span>
-          <CategoryChip category={category} onClick={onCategoryClick} />
+          <CategoryChip category={category} title="Click to change category" onClick={onCategoryClick} />
         </div>
         <span className="text-xs text-muted-foreground">
           {plural(sessions.length, 'session')} • {formatDuration(total)} total
@@ -63,7 +68,7 @@ function PanelFrame({ name, sessions, category, onCategoryClick, tile, tileTitle
   );
 }
 
-export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectName: string; ideCategory: string }) {
+export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectName: string }) {
   const context = parseJsonOrNull<{ projectPath?: string; gitRepo?: string; gitBranch?: string }>(panel.sessions[0]?.subAppContext);
   return (
     <PanelFrame {...panel} name={projectName} tile="📁" tileTitle="IDE project" tileClassName="bg-primary/10 text-xl" testId="project-panel">
@@ -88,7 +93,7 @@ export function ProjectPanel({ projectName, ...panel }: PanelProps & { projectNa
   );
 }
 
-export function DomainPanel({ domain, ...panel }: PanelProps & { domain: string; browserCategory: string }) {
+export function DomainPanel({ domain, ...panel }: PanelProps & { domain: string }) {
   const address = `https://${domain}`;
   const tile = <Globe size={20} />;
   return (

@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../components/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { SegmentedControl } from '../../components/ui/segmented-control';
+import { Input } from '../../components/ui/input';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
 import { DAY_LETTERS } from '../../components/ui/week-status-dots';
@@ -40,8 +41,11 @@ interface GoalFormDialogProps {
   defaultType?: GoalType;
 }
 
-const inputClass =
-  'h-10 rounded-md border border-input bg-background px-3 text-sm ring-offset-background focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring';
+// The limit is typed as minutes and seconds.
+const LIMIT_PARTS = [
+  { label: 'Minutes', unit: 'min', width: 'w-20', max: undefined, read: limitMinutes, write: withMinutes },
+  { label: 'Seconds', unit: 'sec', width: 'w-16', max: 59, read: limitSeconds, write: withSeconds },
+];
 
 function Field({ label, children, hint }: { label: ReactNode; children: ReactNode; hint?: string }) {
   return (
@@ -144,8 +148,7 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
             <span className="text-sm font-medium">
               Name <span className="font-normal text-muted-foreground">(optional)</span>
             </span>
-            <input
-              className={inputClass}
+            <Input
               value={form.name}
               placeholder={generatedName(form, subTarget)}
               onChange={(e) => setForm({ name: e.target.value })}
@@ -194,25 +197,20 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
 
           <Field label={minimum ? 'Time Goal' : 'Time Limit'}>
             <div className="flex items-center gap-2 text-sm">
-              <input
-                type="number"
-                min={0}
-                aria-label="Minutes"
-                className={cn(inputClass, 'w-20')}
-                value={limitMinutes(form.limitMs)}
-                onChange={(e) => setForm({ limitMs: withMinutes(form.limitMs, e.target.value) })}
-              />
-              <span className="text-muted-foreground">min</span>
-              <input
-                type="number"
-                min={0}
-                max={59}
-                aria-label="Seconds"
-                className={cn(inputClass, 'w-16')}
-                value={limitSeconds(form.limitMs)}
-                onChange={(e) => setForm({ limitMs: withSeconds(form.limitMs, e.target.value) })}
-              />
-              <span className="text-muted-foreground">sec</span>
+              {LIMIT_PARTS.map((part) => (
+                <Fragment key={part.label}>
+                  <Input
+                    type="number"
+                    min={0}
+                    max={part.max}
+                    aria-label={part.label}
+                    className={part.width}
+                    value={part.read(form.limitMs)}
+                    onChange={(e) => setForm({ limitMs: part.write(form.limitMs, e.target.value) })}
+                  />
+                  <span className="text-muted-foreground">{part.unit}</span>
+                </Fragment>
+              ))}
               <span className="text-muted-foreground" data-testid="limit-text">
                 ({formatDuration(form.limitMs)})
               </span>
@@ -286,10 +284,9 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
                 ).map(([label, key]) => (
                   <label key={key} className="flex flex-col gap-1.5">
                     <span className="text-xs text-muted-foreground">{label}</span>
-                    <input
+                    <Input
                       type="time"
                       aria-label={label}
-                      className={inputClass}
                       value={state[key]}
                       onChange={(e) => setState((s) => ({ ...s, [key]: e.target.value }))}
                     />

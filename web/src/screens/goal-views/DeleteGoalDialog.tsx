@@ -8,7 +8,7 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
 } from '../../components/ui/alert-dialog';
-import { buttonVariants } from '../../components/ui/button';
+import { Button } from '../../components/ui/button';
 import { errorText } from '../../lib/goal-commands';
 
 interface DeleteGoalDialogProps {
@@ -60,9 +60,9 @@ export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onCon
         <AlertDialogFooter>
           <AlertDialogCancel>Cancel</AlertDialogCancel>
           {/* Not the library's action button: that one closes before the core has answered. */}
-          <button type="button" disabled={busy} onClick={() => void confirm()} className={buttonVariants({ variant: 'destructive' })}>
+          <Button variant="destructive" disabled={busy} onClick={() => void confirm()}>
             Delete
-          </button>
+          </Button>
         </AlertDialogFooter>
       </AlertDialogContent>
     </AlertDialog>

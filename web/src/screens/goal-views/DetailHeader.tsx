@@ -4,13 +4,14 @@ import { IconButton } from '../../components/ui/icon-button';
 import { Switch } from '../../components/ui/switch';
 import { dragRegionProps } from '../../lib/shell';
 import { cn } from '../../lib/utils';
+import type { GoalActions } from './GoalRow';
 
 /** The 48-pixel strip at the top of a detail screen that drags the window. */
 export function DragStrip() {
   return <div className="drag-region h-12 shrink-0" {...dragRegionProps} />;
 }
 
-interface DetailHeaderProps {
+interface DetailHeaderProps extends GoalActions {
   name: string;
   pill?: ReactNode;
   subline: string;
@@ -21,9 +22,6 @@ interface DetailHeaderProps {
   /** The edit and delete buttons on a tinted strip. */
   tinted?: boolean;
   onBack: () => void;
-  onToggle: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
 }
 
 export function DetailHeader(props: DetailHeaderProps) {

@@ -16,7 +16,14 @@ export interface RowProgress {
   tooltip: string;
 }
 
-interface GoalRowProps {
+/** What a limit's or goal's switch and its edit and delete buttons do. */
+export interface GoalActions {
+  onToggle: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}
+
+interface GoalRowProps extends GoalActions {
   goalId: number;
   name: string;
   enabled: boolean;
@@ -28,9 +35,6 @@ interface GoalRowProps {
   /** Tailwind breakpoint prefix from which the progress column shows. */
   progressFrom: 'md' | 'lg';
   onClick: () => void;
-  onToggle: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
 }
 
 const PROGRESS_SHOWN = { md: 'hidden md:flex', lg: 'hidden lg:flex' };
@@ -78,7 +82,7 @@ export function GoalRow(props: GoalRowProps) {
   );
 }
 
-function RowControls({ enabled, onToggle, onEdit, onDelete }: { enabled: boolean; onToggle: () => void; onEdit: () => void; onDelete: () => void }) {
+function RowControls({ enabled, onToggle, onEdit, onDelete }: GoalActions & { enabled: boolean }) {
   const [open, setOpen] = useState(false);
   const pick = (action: () => void) => {
     setOpen(false);

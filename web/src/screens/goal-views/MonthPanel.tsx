@@ -1,5 +1,6 @@
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { IconButton } from '../../components/ui/icon-button';
 import { formatDuration, percentText } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import { currentMonth, monthGrid, monthTitle, shiftMonth, weekdayOf } from './month';
@@ -12,30 +13,28 @@ interface MonthPanelProps {
   children: ReactNode;
 }
 
-const arrow = 'flex h-8 w-8 items-center justify-center rounded-md text-muted-foreground hover:bg-background hover:text-foreground';
-
 /** A month of a goal: its title between the arrows (none past the current month), the days, a legend. */
 export function MonthPanel({ month, onMonthChange, legend, children }: MonthPanelProps) {
   const canGoForward = month < currentMonth();
   return (
     <div className="rounded-xl bg-secondary/40 p-4" data-testid="calendar">
       <div className="mb-4 flex items-center justify-between">
-        <button type="button" aria-label="Previous month" title="Previous month" className={arrow} onClick={() => onMonthChange(shiftMonth(month, -1))}>
+        <IconButton variant="tinted" label="Previous month" title="Previous month" onClick={() => onMonthChange(shiftMonth(month, -1))}>
           <ChevronLeft size={16} />
-        </button>
+        </IconButton>
         <h3 className="text-sm font-semibold" data-testid="calendar-month">
           {monthTitle(month)}
         </h3>
-        <button
-          type="button"
-          aria-label="Next month"
+        <IconButton
+          variant="tinted"
+          label="Next month"
           title="Next month"
           disabled={!canGoForward}
-          className={cn(arrow, 'disabled:pointer-events-none disabled:opacity-30')}
+          className="disabled:opacity-30"
           onClick={() => onMonthChange(shiftMonth(month, 1))}
         >
           <ChevronRight size={16} />
-        </button>
+        </IconButton>
       </div>
       {children}
       <div className="mt-4 flex flex-wrap items-center justify-center gap-4 text-xs text-muted-foreground">

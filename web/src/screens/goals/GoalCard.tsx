@@ -2,33 +2,16 @@ import { Check, Flame, Target } from 'lucide-react';
 import { WeekStatusDots } from '../../components/ui/week-status-dots';
 import { formatDuration, percentText } from '../../lib/format';
 import type { HabitWithProgress } from '../../lib/types';
-import { GoalRow } from '../goal-views/GoalRow';
+import { GoalRow, type GoalActions } from '../goal-views/GoalRow';
 import { WeekDot } from '../goal-views/WeekDot';
-import { DOT_PERCENTAGES, HABIT_DOTS, OTHER_DOT } from './habit-status';
+import { HABIT_WEEK } from './habit-status';
 
-/** A daily goal's week: seven dots, Monday first; days not given yet are upcoming. */
-export function HabitWeekStatusDots({ statuses, percentages }: { statuses: string[]; percentages: number[] }) {
-  return (
-    <WeekStatusDots
-      statuses={statuses}
-      percentages={percentages}
-      looks={HABIT_DOTS}
-      other={OTHER_DOT}
-      padWith="future"
-      withPercentage={DOT_PERCENTAGES}
-    />
-  );
-}
-
-interface GoalCardProps {
+interface GoalCardProps extends GoalActions {
   entry: HabitWithProgress;
   onClick: () => void;
-  onToggle: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
 }
 
-export function GoalCard({ entry, onClick, onToggle, onEdit, onDelete }: GoalCardProps) {
+export function GoalCard({ entry, ...actions }: GoalCardProps) {
   const { goal, progress, currentStreak } = entry;
   const subline = [goal.targetDisplayName, goal.subTargetDisplayName, goal.period].filter(Boolean).join(' • ');
   const bar = progress.isAchieved ? 'bg-success' : progress.percentage >= 80 ? 'bg-warning' : 'bg-primary';
@@ -61,14 +44,11 @@ export function GoalCard({ entry, onClick, onToggle, onEdit, onDelete }: GoalCar
             <WeekDot className="bg-sky-500 text-white" title="In progress" mark="◐" />
           )
         ) : (
-          <HabitWeekStatusDots statuses={entry.weekStatuses} percentages={entry.weekPercentages} />
+          <WeekStatusDots statuses={entry.weekStatuses} percentages={entry.weekPercentages} {...HABIT_WEEK} />
         )
       }
       progressFrom="lg"
-      onClick={onClick}
-      onToggle={onToggle}
-      onEdit={onEdit}
-      onDelete={onDelete}
+      {...actions}
     />
   );
 }

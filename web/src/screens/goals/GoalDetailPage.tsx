@@ -9,6 +9,7 @@ import { cn } from '../../lib/utils';
 import { GoalFormDialog } from '../goal-form/GoalFormDialog';
 import { DeleteGoalDialog } from '../goal-views/DeleteGoalDialog';
 import { DetailHeader, DragStrip } from '../goal-views/DetailHeader';
+import type { GoalActions } from '../goal-views/GoalRow';
 import { Loading } from '../goal-views/Loading';
 import { PeriodDialog } from '../goal-views/PeriodDialog';
 import { StreakStats, type StreakTexts } from '../goal-views/StatTiles';
@@ -103,15 +104,12 @@ export function GoalDetailPage() {
   );
 }
 
-interface GoalDetailViewProps {
+interface GoalDetailViewProps extends GoalActions {
   goal: Goal;
   onBack: () => void;
-  onToggle: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
 }
 
-export function GoalDetailView({ goal, onBack, onToggle, onEdit, onDelete }: GoalDetailViewProps) {
+export function GoalDetailView({ goal, ...actions }: GoalDetailViewProps) {
   const detail = usePeriodDetail({
     goalId: goal.id,
     period: goal.period,
@@ -135,10 +133,7 @@ export function GoalDetailView({ goal, onBack, onToggle, onEdit, onDelete }: Goa
         editTitle="Edit goal"
         deleteTitle="Delete goal"
         tinted
-        onBack={onBack}
-        onToggle={onToggle}
-        onEdit={onEdit}
-        onDelete={onDelete}
+        {...actions}
       />
       <div className="flex flex-col gap-6 px-8 pb-8">
         {detail.loading ? (

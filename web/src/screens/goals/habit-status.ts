@@ -73,9 +73,13 @@ export function habitStatus(status: string): HabitStatusLook {
   };
 }
 
-export const HABIT_DOTS: Record<string, DotLook> = Object.fromEntries(Object.entries(LOOKS).map(([status, look]) => [status, look.dot]));
-export const OTHER_DOT: DotLook = { className: 'bg-secondary text-muted-foreground', symbol: '·', label: '' };
-export const DOT_PERCENTAGES: ReadonlySet<string> = new Set(['met', 'missed', 'in-progress', 'no-data']);
+/** A daily goal's week in `WeekStatusDots`: seven dots, Monday first; days not given yet are upcoming. */
+export const HABIT_WEEK = {
+  looks: Object.fromEntries(Object.entries(LOOKS).map(([status, look]) => [status, look.dot])) as Record<string, DotLook>,
+  other: { className: 'bg-secondary text-muted-foreground', symbol: '·', label: '' } as DotLook,
+  padWith: 'future',
+  withPercentage: new Set(['met', 'missed', 'in-progress', 'no-data']) as ReadonlySet<string>,
+};
 
 /** The status symbol of a weekly goal's week row. */
 export const WEEK_ROW_SYMBOLS: Record<string, string> = { met: '✓', missed: '✗', 'in-progress': '◐', rest: '○' };

@@ -1,8 +1,10 @@
 import { Brain, ChartColumn, Check, Lock, LogIn, ShieldAlert, Target, type LucideIcon } from 'lucide-react';
+import type { HTMLAttributes, ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { MascotLogo } from '../../components/MascotLogo';
 import { Button } from '../../components/ui/button';
 import { Switch } from '../../components/ui/switch';
+import { TitleText } from '../../components/ui/title-text';
 import { useAppContext } from '../../context/AppContext';
 import { requestAccessibility, useAccessibilityCheck } from '../../hooks/useAccessibilityPermission';
 import { dragRegionProps } from '../../lib/shell';
@@ -68,52 +70,40 @@ export function OnboardingPage() {
             ))}
           </div>
 
-          <div className="flex flex-col gap-3">
-            <h2 className="text-xs font-semibold uppercase tracking-wider text-muted-foreground">Quick Setup</h2>
-            <div
+          <SetupSection title="Quick Setup">
+            <SetupRow
               data-testid="tracking-card"
-              className={cn('flex items-center gap-3 rounded-lg border p-4', granted && 'border-success/40 bg-success/5')}
-            >
-              <div
-                className={cn(
-                  'flex h-10 w-10 shrink-0 items-center justify-center rounded-full',
-                  granted ? 'bg-success/15 text-success' : 'bg-secondary text-muted-foreground',
-                )}
-              >
-                {granted ? <Check size={18} /> : <ShieldAlert size={18} />}
-              </div>
-              <div className="flex flex-1 flex-col gap-0.5">
-                <span className="flex items-center gap-2 text-sm font-semibold">
+              className={cn(granted && 'border-success/40 bg-success/5')}
+              tileClassName={granted ? 'bg-success/15 text-success' : 'bg-secondary text-muted-foreground'}
+              icon={granted ? <Check size={18} /> : <ShieldAlert size={18} />}
+              title={
+                <>
                   Enable Tracking
                   <span className={cn('text-xs font-medium', granted ? 'text-success' : 'text-warning')}>
                     {granted ? 'Active' : 'Required'}
                   </span>
-                </span>
-                <span className="text-sm text-muted-foreground">
-                  {granted ? 'Tracking your apps and activity' : 'Required to track where your time goes'}
-                </span>
-              </div>
-              {!granted && (
-                <Button size="sm" onClick={requestAccessibility}>
-                  Enable
-                </Button>
-              )}
-            </div>
-          </div>
+                </>
+              }
+              text={granted ? 'Tracking your apps and activity' : 'Required to track where your time goes'}
+              action={
+                !granted && (
+                  <Button size="sm" onClick={requestAccessibility}>
+                    Enable
+                  </Button>
+                )
+              }
+            />
+          </SetupSection>
 
-          <div className="flex flex-col gap-3">
-            <h2 className="text-xs font-semibold uppercase tracking-wider text-muted-foreground">Preferences</h2>
-            <div className="flex items-center gap-3 rounded-lg border p-4">
-              <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-secondary text-muted-foreground">
-                <LogIn size={18} />
-              </div>
-              <div className="flex flex-1 flex-col gap-0.5">
-                <span className="text-sm font-semibold">Open at Login</span>
-                <span className="text-sm text-muted-foreground">Start Tamrix automatically when you log in</span>
-              </div>
-              <Switch aria-label="Open at Login" checked={login.enabled} disabled={login.checking} onCheckedChange={login.toggle} />
-            </div>
-          </div>
+          <SetupSection title="Preferences">
+            <SetupRow
+              tileClassName="bg-secondary text-muted-foreground"
+              icon={<LogIn size={18} />}
+              title="Open at Login"
+              text="Start Tamrix automatically when you log in"
+              action={<Switch aria-label="Open at Login" checked={login.enabled} disabled={login.checking} onCheckedChange={login.toggle} />}
+            />
+          </SetupSection>
 
           <div className="flex flex-col gap-2">
             <Button
@@ -133,6 +123,34 @@ export function OnboardingPage() {
           </div>
         </div>
       </div>
+    </div>
+  );
+}
+
+function SetupSection({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <div className="flex flex-col gap-3">
+      <h2 className="text-xs font-semibold uppercase tracking-wider text-muted-foreground">{title}</h2>
+      {children}
+    </div>
+  );
+}
+
+interface SetupRowProps extends Omit<HTMLAttributes<HTMLDivElement>, 'title'> {
+  icon: ReactNode;
+  tileClassName: string;
+  title: ReactNode;
+  text: string;
+  action: ReactNode;
+}
+
+/** A round icon tile, a title over a line of text, and the row's switch or button. */
+function SetupRow({ icon, tileClassName, title, text, action, className, ...props }: SetupRowProps) {
+  return (
+    <div className={cn('flex items-center gap-3 rounded-lg border p-4', className)} {...props}>
+      <div className={cn('flex h-10 w-10 shrink-0 items-center justify-center rounded-full', tileClassName)}>{icon}</div>
+      <TitleText className="flex-1" titleClassName="flex items-center gap-2 font-semibold" title={title} text={text} />
+      {action}
     </div>
   );
 }

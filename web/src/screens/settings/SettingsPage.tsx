@@ -1,5 +1,5 @@
 import { ChevronRight, Settings as SettingsIcon, TriangleAlert } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import {
   AlertDialog,
@@ -15,8 +15,10 @@ import {
 import { Button, buttonVariants } from '../../components/ui/button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { SegmentedControl } from '../../components/ui/segmented-control';
+import { Input } from '../../components/ui/input';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
+import { TitleText } from '../../components/ui/title-text';
 import { useAppContext, type AppContextValue } from '../../context/AppContext';
 import { useAppVersion } from '../../hooks/useAppVersion';
 import type { AppSettings } from '../../lib/types';
@@ -53,21 +55,18 @@ interface SettingsViewProps {
   onCheckUpdates: () => void;
 }
 
-function SettingRow({ title, text, children }: { title: string; text: string; children: ReactNode }) {
+function SettingRow({ title, text, children }: { title: string; text: ReactNode; children: ReactNode }) {
   return (
     <div className="flex items-center justify-between gap-6">
-      <div className="flex flex-col gap-0.5">
-        <span className="text-sm font-medium">{title}</span>
-        <span className="text-sm text-muted-foreground">{text}</span>
-      </div>
+      <TitleText title={title} text={text} />
       {children}
     </div>
   );
 }
 
-function SectionCard({ title, children, className }: { title: string; children: ReactNode; className?: string }) {
+function SectionCard({ title, children, ...card }: { title: string; children: ReactNode } & HTMLAttributes<HTMLDivElement>) {
   return (
-    <Card className={className}>
+    <Card {...card}>
       <CardHeader className="pb-4">
         <CardTitle className="text-base">{title}</CardTitle>
       </CardHeader>
@@ -141,7 +140,8 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
           </SettingRow>
         </SectionCard>
 
-        <Card
+        <SectionCard
+          title="Updates"
           role="button"
           tabIndex={0}
           onClick={onCheckUpdates}
@@ -150,24 +150,16 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
           }}
           className="cursor-pointer transition-colors hover:bg-accent/50"
         >
-          <CardHeader className="pb-4">
-            <CardTitle className="text-base">Updates</CardTitle>
-          </CardHeader>
-          <CardContent className="flex items-center justify-between">
-            <div className="flex flex-col gap-0.5">
-              <span className="text-sm font-medium">Check for Updates</span>
-              <span className="text-sm text-muted-foreground">
-                {version ? `Current version: ${version}` : 'Check if a new version is available'}
-              </span>
-            </div>
+          <SettingRow title="Check for Updates" text={version ? `Current version: ${version}` : 'Check if a new version is available'}>
             <ChevronRight size={18} className="text-muted-foreground" />
-          </CardContent>
-        </Card>
+          </SettingRow>
+        </SectionCard>
 
         <SectionCard title="Break Reminders">
           <SettingRow title="Remind After" text="Get reminded to take a break after continuous use">
             <div className="flex items-center gap-2">
-              <input
+              <Input
+                size="sm"
                 type="number"
                 aria-label="Remind After"
                 min={0}
@@ -181,7 +173,7 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
                   void updateSetting('breakReminderMs', minutes * 60000);
                 }}
                 onBlur={() => setTypedMinutes(null)}
-                className="h-9 w-20 rounded-md border border-input bg-background px-2 text-center text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                className="w-20 text-center"
               />
               <span className="text-sm text-muted-foreground">minutes</span>
             </div>

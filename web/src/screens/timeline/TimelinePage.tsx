@@ -1,5 +1,5 @@
 import { RotateCw } from 'lucide-react';
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ButtonHTMLAttributes } from 'react';
 import { useNavigate } from 'react-router';
 import { GroupedVirtuoso, type GroupedVirtuosoHandle } from 'react-virtuoso';
 import { useCommand } from '../../hooks/useCommand';
@@ -240,31 +240,37 @@ function GroupHeading({ group, today, currentHour }: { group: TimelineGroup; tod
   );
 }
 
-interface JumpButtonProps {
-  selected?: boolean;
+interface StripButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  /** The hour or day it is now: tinted. */
   current?: boolean;
-  small?: boolean;
-  onClick: () => void;
-  className?: string;
-  children: React.ReactNode;
+  /** The hour jumped to or the day opened: filled. */
+  chosen?: boolean;
 }
 
-function JumpButton({ selected, current, small, onClick, className, children }: JumpButtonProps) {
+/** A button of the jump strip. */
+function StripButton({ current, chosen, className, ...props }: StripButtonProps) {
   return (
     <button
       type="button"
-      onClick={onClick}
-      aria-pressed={selected}
+      {...props}
       className={cn(
-        'w-full rounded-md py-1 text-center font-medium text-muted-foreground hover:bg-secondary hover:text-foreground',
-        small ? 'text-[10px]' : 'text-[11px]',
+        'w-full rounded-md py-1 text-muted-foreground hover:bg-secondary hover:text-foreground',
         current && 'bg-primary/10 text-primary',
-        selected && 'bg-primary text-primary-foreground hover:bg-primary/90 hover:text-primary-foreground',
+        chosen && 'bg-primary text-primary-foreground hover:bg-primary/90 hover:text-primary-foreground',
         className,
       )}
-    >
-      {children}
-    </button>
+    />
+  );
+}
+
+function JumpButton({ selected, small, className, ...props }: Omit<StripButtonProps, 'chosen'> & { selected?: boolean; small?: boolean }) {
+  return (
+    <StripButton
+      {...props}
+      chosen={selected}
+      aria-pressed={selected}
+      className={cn('text-center font-medium', small ? 'text-[10px]' : 'text-[11px]', className)}
+    />
   );
 }
 
@@ -272,18 +278,9 @@ function DateButton({ date, expanded, isToday, onClick }: { date: string; expand
   const [y, m, d] = date.split('-').map(Number);
   const day = new Date(y, m - 1, d);
   return (
-    <button
-      type="button"
-      onClick={onClick}
-      aria-expanded={expanded}
-      className={cn(
-        'flex w-full flex-col items-center rounded-md py-1 text-muted-foreground hover:bg-secondary hover:text-foreground',
-        isToday && 'bg-primary/10 text-primary',
-        expanded && 'bg-primary text-primary-foreground hover:bg-primary/90 hover:text-primary-foreground',
-      )}
-    >
+    <StripButton onClick={onClick} aria-expanded={expanded} current={isToday} chosen={expanded} className="flex flex-col items-center">
       <span className="text-[10px] uppercase">{day.toLocaleDateString(undefined, { weekday: 'short' })}</span>
       <span className="text-sm font-semibold">{d}</span>
-    </button>
+    </StripButton>
   );
 }
