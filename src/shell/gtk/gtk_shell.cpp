@@ -217,14 +217,9 @@ void GtkShell::Impl::open_web_context() {
   // The page process keeps what it once held (large report values, caches)
   // until it feels pressed; without a limit of its own it measures against
   // the whole machine and never does. Past a third of this it cleans up;
-  // past 384 MB it also collects its garbage: moving between screens over a
-  // year of history, it otherwise rose from 340 MB to sit at the default
-  // half (512 MB). It looks every 10 s, not 30, so a burst of screens does
-  // not run far past that. Nothing is ever killed.
+  // nothing is ever killed.
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
-  webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.375);
-  webkit_memory_pressure_settings_set_poll_interval(pressure, 10);
   web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                                 "memory-pressure-settings", pressure, nullptr));
   webkit_memory_pressure_settings_free(pressure);
