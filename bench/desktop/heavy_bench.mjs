@@ -4,7 +4,9 @@
 //     productivity score, switch stats, range summary, both exports, goal
 //     progress for dates, a 365-day history) while the program captures as
 //     always; during them, light calls (app_version, settings, tracker and
-//     pomodoro state) one after another, with their latency p50/p99; the
+//     pomodoro state) one after another, with their latency p50/p99 and,
+//     for each over 25 ms, how long of it the page's own thread was busy
+//     (a timer that fired late), so a wait there tells from one elsewhere; the
 //     PSS of the program and its WebKit processes, sampled every 200 ms,
 //     and its peak; every call answered (a value or an error text) and the
 //     program alive at the end. Targets: light p99 < 50 ms, peak < 2 GB.
@@ -43,6 +45,9 @@ async function withProgram(work) {
   const session = await startSession(home.env);
   try {
     await work(session);
+  } catch (error) {
+    console.log(`the program's last output:\n${session.output.text.slice(-4000)}`);
+    throw error;
   } finally {
     await session.stop();
     home.remove();
@@ -85,15 +90,32 @@ const LOAD = `
     ).finally(() => { open -= 1; });
   }
   const latencies = [];
+  // Where a slow light call waited: the page's own thread, seen as a timer
+  // that fires late, or somewhere else (the program's main loop, the pool).
+  const stalls = [];
+  let tick = performance.now();
+  const watch = setInterval(() => {
+    const now = performance.now();
+    if (now - tick > 15) stalls.push([tick, now]);
+    tick = now;
+  }, 5);
+  const slow = [];
   (async () => {
     for (let i = 0; open > 0; i++) {
       const [name, args] = light[i % light.length];
       const t = performance.now();
       await shell.invoke(name, args);
-      latencies.push(performance.now() - t);
+      const end = performance.now();
+      latencies.push(end - t);
+      if (end - t > 25) {
+        const blocked = stalls.reduce((sum, [a, b]) => sum + Math.max(0, Math.min(b, end) - Math.max(a, t)), 0);
+        slow.push([Math.round(end - t), Math.round(blocked)]);
+      }
       await new Promise((r) => setTimeout(r, 20));
     }
-    done({ latencies, outcomes, seconds: (performance.now() - t0) / 1000 });
+    clearInterval(watch);
+    const longest = stalls.reduce((m, [a, b]) => Math.max(m, b - a), 0);
+    done({ latencies, outcomes, seconds: (performance.now() - t0) / 1000, slow, stalls: stalls.length, longest });
   })().catch((error) => done({ failed: String(error) }));`;
 
 async function load() {
@@ -127,6 +149,9 @@ async function load() {
     console.log(`  all ${CALLS} answered in ${result.seconds.toFixed(1)} s:`);
     for (const [k, n] of Object.entries(result.outcomes)) console.log(`    ${n} x ${k}`);
     console.log(`  light calls during it: ${l.length}, p50 ${quantile(l, 0.5).toFixed(1)} ms, p99 ${quantile(l, 0.99).toFixed(1)} ms, max ${Math.max(...l).toFixed(1)} ms (target p99 < 50 ms)`);
+    const over50 = result.slow.filter(([ms]) => ms > 50);
+    const pageBound = over50.filter(([ms, busy]) => busy * 2 > ms).length;
+    console.log(`  light calls over 50 ms: ${over50.length}, ${pageBound} of them waiting mostly on the page's thread; its stalls over 15 ms: ${result.stalls}, longest ${result.longest.toFixed(0)} ms`);
     console.log(`  PSS peak ${mib(peak)} MiB (${peakDetail}) (target < 2048 MiB)`);
     const alive = await invoke(driver, 'app_version');
     console.log(`  program alive afterwards: ${alive.ok ? 'yes' : 'NO ' + alive.error}`);

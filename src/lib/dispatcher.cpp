@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "database/pool.h"
+#include "lib/dispatcher_bound.h"
 #include "shell/shell.h"
 #include "support/log.h"
 #include "support/utf8.h"
@@ -46,13 +47,17 @@ size_t Reply::text_size() {
   return text_.size();
 }
 
+std::string reply_too_large_text(size_t bytes, size_t limit, bool projected) {
+  constexpr size_t kMiB = 1024 * 1024;
+  return fmt::format("Reply too large ({}{} MB, at most {} MB): choose a shorter range", projected ? "about " : "",
+                     (bytes + kMiB - 1) / kMiB, limit / kMiB);
+}
+
 Reply within_reply_limit(Reply reply, size_t limit) {
   if (!reply.is_ok()) return reply;
   const size_t bytes = reply.text_size();
   if (bytes <= limit) return reply;
-  constexpr size_t kMiB = 1024 * 1024;
-  return Reply::fail(fmt::format("Reply too large ({} MB, at most {} MB): choose a shorter range",
-                                 (bytes + kMiB - 1) / kMiB, limit / kMiB));
+  return Reply::fail(reply_too_large_text(bytes, limit));
 }
 
 BindError Args::invalid(std::string_view key, std::string_view reason) const {

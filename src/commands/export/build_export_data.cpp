@@ -36,7 +36,7 @@ void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress)
 
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
                                                         const std::string& end_date, shell::Shell* emitter,
-                                                        const std::function<void(const DayExport&)>& on_day) {
+                                                        const std::function<bool(const DayExport&)>& on_day) {
   const auto first = support::parse_date_lenient(start_date);
   const auto last = support::parse_date_lenient(end_date);
   if (first && last && support::days_between(*first, *last) >= kMaxExportDays)
@@ -67,8 +67,8 @@ std::variant<ExportData, std::string> build_export_data(const AppState& state, c
     summary.total_clicks += day.summary.clicks;
     summary.productivity.add(day.summary.productivity);
     for (const auto& app : day.summary.top_apps) seconds_by_app[app.name] += app.duration_seconds;
-    if (on_day) on_day(day);
-    else data.days.push_back(std::move(day));
+    if (!on_day) data.days.push_back(std::move(day));
+    else if (!on_day(day)) break;
   }
 
   summary.top_apps = rank_top_apps(seconds_by_app);

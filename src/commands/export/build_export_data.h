@@ -47,9 +47,11 @@ void emit_export_progress(shell::Shell& emitter, const ExportProgress& progress)
 // "export:progress" goes out before each date is read. A pool without a
 // connection escapes as DbError("Failed to get connection from pool").
 // With `on_day`, each day goes to it as soon as it is read and the model's
-// days stay empty: a year's export never holds all its rows at once.
+// days stay empty: a year's export never holds all its rows at once. An
+// `on_day` answering false stops the reading there (the model then sums the
+// days read so far).
 std::variant<ExportData, std::string> build_export_data(const AppState& state, const std::string& start_date,
                                                         const std::string& end_date, shell::Shell* emitter,
-                                                        const std::function<void(const DayExport&)>& on_day = {});
+                                                        const std::function<bool(const DayExport&)>& on_day = {});
 
 }  // namespace tamrix::commands::export_data

@@ -13,6 +13,7 @@
 #include "commands/registry.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
+#include "lib/dispatcher_bound.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::export_data {
@@ -90,7 +91,8 @@ size_t day_count(const std::string& start, const std::string& end) {
 }  // namespace
 
 std::variant<std::string, lib::Reply> export_document(const AppState& state, shell::Shell* emitter,
-                                                      const ExportRequest& request, DocumentForm form) {
+                                                      const ExportRequest& request, DocumentForm form,
+                                                      size_t reply_limit) {
   const bool markdown = request.format == "markdown";
   // The JSON document is written day by day straight into its text; the
   // Markdown report needs the whole model, and is a fraction of its size.
@@ -99,10 +101,19 @@ std::variant<std::string, lib::Reply> export_document(const AppState& state, she
     document.emplace(day_count(request.start, request.end), form == DocumentForm::Reply
                                                                 ? StreamedJsonDocument::Form::Quoted
                                                                 : StreamedJsonDocument::Form::Plain);
+  // A reply past the bound would be refused once whole: it stops growing
+  // there, and the refusal comes at once instead of after a year's reading.
+  const bool bounded = form == DocumentForm::Reply;
+  bool too_large = false;
   auto built = build_export_data(state, request.start, request.end, emitter,
-                                 markdown ? std::function<void(const DayExport&)>()
-                                          : [&](const DayExport& day) { document->add_day(day); });
+                                 markdown ? std::function<bool(const DayExport&)>() : [&](const DayExport& day) {
+                                   document->add_day(day);
+                                   too_large = bounded && document->size() > reply_limit;
+                                   return !too_large;
+                                 });
   if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
+  if (too_large)
+    return lib::Reply::fail(lib::reply_too_large_text(document->projected_size(), reply_limit, true));
   const auto& data = std::get<ExportData>(built);
   const int32_t total = data.summary.total_days;
   if (emitter) emit_export_progress(*emitter, export_progress(total, total, request.end));

@@ -27,9 +27,12 @@ ExportRequest export_request(const lib::Args& args);
 
 // The document for language-model tools, as export_for_llm's reply (Reply)
 // or as the text a file receives (File); a refusal is a failed reply in both.
+// A JSON reply stops being read once its text passes `reply_limit` and
+// answers "Reply too large (about …)"; a file's text is always whole.
 enum class DocumentForm { Reply, File };
 std::variant<std::string, lib::Reply> export_document(const AppState& state, shell::Shell* emitter,
-                                                      const ExportRequest& request, DocumentForm form);
+                                                      const ExportRequest& request, DocumentForm form,
+                                                      size_t reply_limit = lib::kMaxReplyBytes);
 
 // export_save_file: opens the save panel and answers once it closes: true
 // (written), false (closed without a choice) or the system's error text; no

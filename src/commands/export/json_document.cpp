@@ -1,5 +1,7 @@
 #include "commands/export/json_document.h"
 
+#include <algorithm>
+
 #include "support/record_text.h"
 
 namespace tamrix::commands::export_data {
@@ -52,8 +54,13 @@ void StreamedJsonDocument::add_day(const DayExport& day) {
   // Room for the whole text, projected from the first day and given
   // generously: unused capacity is never touched, while each regrowth of a
   // large text copies it into fresh memory.
-  const size_t projected = body_.size() / ++days_ * total_days_ + 64 * 1024;
+  ++days_;
+  const size_t projected = projected_size() + 64 * 1024;
   if (body_.capacity() < projected) body_.reserve(projected * 2);
+}
+
+size_t StreamedJsonDocument::projected_size() const {
+  return days_ == 0 ? body_.size() : body_.size() / days_ * std::max(total_days_, days_);
 }
 
 std::string StreamedJsonDocument::finish(const ExportData& data) {

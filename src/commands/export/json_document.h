@@ -28,6 +28,9 @@ class StreamedJsonDocument {
   enum class Form { Plain, Quoted };
   StreamedJsonDocument(size_t total_days, Form form) : total_days_(total_days), form_(form) {}
   void add_day(const DayExport& day);
+  // Bytes written so far, and the whole text's size projected from them.
+  size_t size() const { return body_.size(); }
+  size_t projected_size() const;
   // The whole text; `data` holds the meta and summary (its days are not read).
   std::string finish(const ExportData& data);
 

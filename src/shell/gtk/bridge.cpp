@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "lib/dispatcher.h"
+#include "lib/dispatcher_slices.h"
 #include "shell/gtk/impl.h"
 #include "support/json.h"
 #include "support/log.h"
@@ -31,15 +32,57 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const handlers = new Map();
   let nextId = 1;
   const fetchNow = window.fetch.bind(window);
+  const Bytes = Uint8Array;
+  const decoder = new TextDecoder();
+  const decode = decoder.decode.bind(decoder);
+  const now = performance.now.bind(performance);
+  const defineMember = Object.defineProperty;
+  const keysOf = Object.keys;
   const text = (error) => (error instanceof Error ? error.message : error);
-  // A large reply is fetched from the page's own scheme: "#<token>" names it.
-  // Handing it over in the message would copy it whole on the shell's main
-  // thread, where every other reply waits behind it.
+  // A turn of the event loop, without the clamp that nested timers get.
+  const turns = new MessageChannel();
+  const waiting = [];
+  turns.port1.onmessage = () => waiting.shift()();
+  const nextTurn = () => new Promise((resolve) => { waiting.push(resolve); turns.port2.postMessage(0); });
+  // A large reply is fetched from the page's own scheme: "#<token> <plan>"
+  // names it. Handing it over in the message would copy it whole on the
+  // shell's main thread, where every other reply waits behind it; parsing it
+  // whole would hold this thread for seconds. The plan cuts it into slices of
+  // whole elements and members; each is parsed in its own turn.
+  async function rebuilt(bytes, plan) {
+    let since = now();
+    const slice = async (a, b) => {
+      if (now() - since > 4) { await nextTurn(); since = now(); }
+      return decode(bytes.subarray(a, b));
+    };
+    const build = async (node) => {
+      if (node[0] === 0) return parse(await slice(node[1], node[2]));
+      if (node[0] === 1) {
+        const out = [];
+        for (const part of node[1]) {
+          if (part[0] !== 3) out.push(await build(part));
+          else for (const element of parse('[' + (await slice(part[1], part[2])) + ']')) out.push(element);
+        }
+        return out;
+      }
+      const out = {};
+      // Defined, not assigned: a member named __proto__ is a member, as in one parse.
+      const put = (key, value) => defineMember(out, key, { value, writable: true, enumerable: true, configurable: true });
+      for (const part of node[1]) {
+        if (part[0] === 5) { put(parse(await slice(part[1], part[2])), await build(part[3])); continue; }
+        const members = parse('{' + (await slice(part[1], part[2])) + '}');
+        for (const key of keysOf(members)) put(key, members[key]);
+      }
+      return out;
+    };
+    return build(plan);
+  }
   function received(reply) {
     if (reply.charCodeAt(0) !== 35) return parse(reply);
-    return fetchNow('/.reply/' + reply.slice(1), { cache: 'no-store' })
-      .then((response) => (response.ok ? response.text() : Promise.reject(new Error('status ' + response.status))))
-      .then(parse, (error) => { throw 'The reply could not be read: ' + text(error); });
+    const space = reply.indexOf(' ');
+    return fetchNow('/.reply/' + reply.slice(1, space), { cache: 'no-store' })
+      .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error('status ' + response.status))))
+      .then((body) => rebuilt(new Bytes(body), parse(reply.slice(space + 1))), (error) => { throw 'The reply could not be read: ' + text(error); });
   }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be
@@ -125,20 +168,25 @@ struct PendingReply {
   GtkShell::Impl& impl;
   std::string view;  // label of the asking window
 
-  // The reply as the page receives it: JSON text, or the error text.
+  // The reply as the page receives it: JSON text, or the error text; a
+  // large one with the plan of the slices the page parses it in.
   struct Text {
     bool ok;
     std::string text;
+    std::string plan;
   };
   static Text text_of(lib::Reply r) {
-    return r.is_ok() ? Text{true, r.take_text()} : Text{false, r.error()};
+    if (!r.is_ok()) return Text{false, r.error(), {}};
+    Text t{true, r.take_text(), {}};
+    if (t.text.size() > kFetchedReplyBytes) t.plan = lib::reply_slice_plan(t.text);
+    return t;
   }
 
   void answer(Text t) {
-    if (View* asking = t.ok && t.text.size() > kFetchedReplyBytes ? impl.find(view) : nullptr) {
+    if (View* asking = t.plan.empty() ? nullptr : impl.find(view)) {
       char* token = g_uuid_string_random();
       asking->fetched_replies.insert_or_assign(token, std::move(t.text));
-      t.text = std::string("#") + token;
+      t.text = std::string("#") + token + ' ' + t.plan;
       g_free(token);
     }
     if (t.ok) {

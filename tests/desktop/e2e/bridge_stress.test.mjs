@@ -167,4 +167,22 @@ describe('the page bridge under load', () => {
     assert.ok(processAlive(pid));
     assert.deepEqual(await invoke(driver, 'app_version'), { ok: '1.0.1' });
   });
+
+  test('a reply parsed in slices is the value one parse gives, for parts far larger than a slice', async () => {
+    // A goal of 400 KB: alone it is an object cut inside its name's member,
+    // in the list one element cut apart among runs of whole ones.
+    const name = `${AWKWARD}"{[,]}" \\ `.repeat(6000);
+    const created = await invoke(driver, 'goals_create', {
+      input: { name, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: AWKWARD, limitMs: 60000, period: 'daily' },
+    });
+    assert.equal(created.error, undefined);
+    const big = await invoke(driver, 'goals_get', { id: created.ok.id });
+    const small = await invoke(driver, 'goals_get', { id: 1 });
+    assert.equal(big.ok.name, name);
+    assert.equal(big.ok.targetDisplayName, AWKWARD);
+    assert.deepEqual(Object.keys(big.ok), Object.keys(small.ok));
+    const all = await invoke(driver, 'goals_get_all');
+    assert.equal(JSON.stringify(all.ok.find((g) => g.id === created.ok.id)), JSON.stringify(big.ok));
+    assert.equal(JSON.stringify(all.ok.find((g) => g.id === 1)), JSON.stringify(small.ok));
+  });
 });

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "commands/export/build_export_data.h"
+#include "commands/export/commands.h"
 #include "commands/export/json_document.h"
 #include "unit/commands/export/export_fixture.h"
 
@@ -145,6 +146,24 @@ TEST(Export, SavingARangeWritesTheDocumentTheExportWouldAnswer) {
                                              {"format", "json"}, {"defaultFilename", "none.json"}});
   EXPECT_EQ(refused.error(), "No dates in range");
   EXPECT_FALSE(std::filesystem::exists(f.data_home.path() / "none.json"));
+}
+
+TEST(Export, AJsonReplyPastTheBoundIsRefusedAsSoonAsItPassesIt) {
+  // A year's export was built whole (22 s on the heavy year) before the bound
+  // refused it: now the reading stops on the first day past it.
+  ExportFixture f;
+  seed_three_days(f);
+  const ex::ExportRequest request{"2024-03-04", "2024-03-06", "json"};
+  auto refused = ex::export_document(*f.app->state, &f.app->shell, request, ex::DocumentForm::Reply, 1024);
+  const auto& reply = std::get<lib::Reply>(refused);
+  ASSERT_FALSE(reply.is_ok());
+  EXPECT_TRUE(reply.error().starts_with("Reply too large (about ")) << reply.error();
+  EXPECT_TRUE(reply.error().ends_with(" MB, at most 0 MB): choose a shorter range")) << reply.error();
+  EXPECT_EQ(progress_texts(f.app->shell).size(), 1u);  // only the first day was read
+
+  // The file keeps the whole document, whatever its size.
+  auto whole = ex::export_document(*f.app->state, nullptr, request, ex::DocumentForm::File, 1024);
+  expect_golden("three_days.json", std::get<std::string>(whole));
 }
 
 // The export added a browser's app row and its tab rows (and an IDE's app
