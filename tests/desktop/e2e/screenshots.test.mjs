@@ -120,7 +120,14 @@ for (const theme of ['light', 'dark']) {
         await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, text));
         await shot(name, ...POMODORO_OVERLAY_TITLES);
       };
-      const overlayGone = () => waitFor('the pomodoro overlay hidden', async () => !(await visibleWindow(...POMODORO_OVERLAY_TITLES)));
+      // A focus event of the stand-in behind, late on a loaded machine, may
+      // hide an overlay that no longer blocks before its "Done" is clicked.
+      const dismiss = () =>
+        waitFor('the pomodoro overlay dismissed', async () => {
+          if (!(await visibleWindow(...POMODORO_OVERLAY_TITLES))) return true;
+          await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done', { hidesWindow: true }));
+          return waitFor('the pomodoro overlay hidden', async () => !(await visibleWindow(...POMODORO_OVERLAY_TITLES)));
+        }, 60000);
 
       await probes.activate('editor');
       await invokeOk(driver, 'pomodoro_start', { input: pomodoro });
@@ -137,8 +144,7 @@ for (const theme of ['light', 'dark']) {
       await invokeOk(driver, 'pomodoro_skip_focus');
       await overlay('Disconnect completely', 'overlay-long-break');
       await overlay('Pomodoro Complete!', 'overlay-complete');
-      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done', { hidesWindow: true }));
-      await overlayGone();
+      await dismiss();
 
       await invokeOk(driver, 'pomodoro_start', { input: pomodoro });
       // The game is seen as a switch only once the program has seen the editor in front.
@@ -148,8 +154,7 @@ for (const theme of ['light', 'dark']) {
       await overlay(`${PROBES.game.name} is blocked`, 'overlay-focus-again');
       await invokeOk(driver, 'pomodoro_stop');
       await overlay('Great effort today.', 'overlay-session-ended');
-      await inWindow(driver, '/pomodoro-overlay', () => clickText(driver, 'Done', { hidesWindow: true }));
-      await overlayGone();
+      await dismiss();
 
       await invokeOk(driver, 'goals_create', {
         input: { name: 'Less video', type: 'limit', targetType: 'app', targetValue: PROBES.video.id, targetDisplayName: PROBES.video.name,
