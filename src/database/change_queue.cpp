@@ -42,6 +42,16 @@ bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenR
   return static_cast<bool>(session_changes(pool).keep(target, std::move(change)));
 }
 
+bool keep_write(Pool& pool, std::string_view target, int64_t at, std::function<void(Connection&)> write) {
+  Change change;
+  change.at = at;
+  change.write = [write = std::move(write)](Connection& conn, std::optional<int64_t>) {
+    write(conn);
+    return int64_t{0};
+  };
+  return static_cast<bool>(session_changes(pool).keep(target, std::move(change)));
+}
+
 ChangeQueue& session_changes(Pool& pool) {
   // Keyed by the pool's control block, not its address: a pool made where
   // an ended one lay must not find that one's changes.

@@ -112,4 +112,9 @@ using CloseRow = void (*)(Connection&, const std::optional<OpenRow>&, int64_t at
 bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenRow>& open, int64_t at,
                   CloseRow close);
 
+// Keeps, in `pool`'s session changes, a write at `at` that opens and closes
+// no row (one that names a session row, which may still wait); false when
+// the database refused it.
+bool keep_write(Pool& pool, std::string_view target, int64_t at, std::function<void(Connection&)> write);
+
 }  // namespace tamrix::database

@@ -46,9 +46,7 @@ void on_resume_from_idle(AppState& state) {
   const int64_t end = support::clock().now_ms();
   const int64_t id = *session;
   // Behind the session's own change: its row may still wait to be written.
-  database::Change change;
-  change.at = end;
-  change.write = [id, last_input, end](database::Connection& conn, std::optional<int64_t>) {
+  database::keep_write(*state.capture_pool, kTracker, end, [id, last_input, end](database::Connection& conn) {
     database::step(kTracker, "Failed to record idle period: ", [&] {
       // The last input may lie before the session began (another application
       // was in front then): the period starts no earlier than its session.
@@ -64,9 +62,7 @@ void on_resume_from_idle(AppState& state) {
       log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", id, start, end,
                  end - start);
     });
-    return int64_t{0};
-  };
-  database::session_changes(*state.capture_pool).keep(kTracker, std::move(change));
+  });
 }
 
 }  // namespace

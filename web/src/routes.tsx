@@ -36,15 +36,19 @@ const UpdatesPage = screen(() => import('./screens/updates/UpdatesPage'), 'Updat
  */
 function MainFrame() {
   useEffect(() => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
+    // When the page is idle; where the engine has no idle callback, on the
+    // turn after the load.
+    const whenIdle = window.requestIdleCallback?.bind(window) ?? ((run: () => void) => window.setTimeout(run, 0));
+    const cancel = window.cancelIdleCallback?.bind(window) ?? window.clearTimeout.bind(window);
+    let pending: number | undefined;
     const fetchChart = () => {
-      timer = setTimeout(() => void preloadActivityPlot().catch(() => {}), 1000);
+      pending = whenIdle(() => void preloadActivityPlot().catch(() => {}));
     };
     if (document.readyState === 'complete') fetchChart();
     else window.addEventListener('load', fetchChart, { once: true });
     return () => {
       window.removeEventListener('load', fetchChart);
-      clearTimeout(timer);
+      if (pending !== undefined) cancel(pending);
     };
   }, []);
   return <AppLayout />;

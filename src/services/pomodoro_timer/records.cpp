@@ -93,9 +93,7 @@ void skip_interval(database::Pool& pool, int64_t interval_id, int64_t actual_ms,
 
 void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t app_session_id, bool was_blocked) {
   // Behind the session's own change: its row may still wait to be written.
-  database::Change change;
-  change.at = support::clock().now_ms();
-  change.write = [=](database::Connection& conn, std::optional<int64_t>) {
+  database::keep_write(pool, kTarget, support::clock().now_ms(), [=](database::Connection& conn) {
     database::step(kTarget, fmt::format("Failed to link app_session {} to pomodoro {}: ", app_session_id,
                                         pomodoro_session_id),
                    [&] {
@@ -109,9 +107,7 @@ void link_app_session(database::Pool& pool, int64_t pomodoro_session_id, int64_t
                    });
     log::debug(kTarget, "Linked app_session {} to pomodoro {} [{}]", app_session_id, pomodoro_session_id,
                was_blocked ? "blocked" : "allowed");
-    return int64_t{0};
-  };
-  database::session_changes(pool).keep(kTarget, std::move(change));
+  });
 }
 
 SessionInsert insert_session_row(database::Pool& pool, const PomodoroConfig& config, int64_t start_time) {
