@@ -110,10 +110,10 @@ struct Road {
   bool ide = tracking::is_ide_app(e.bundle_id);
   bool browser = tracking::is_browser_app(e.bundle_id);
   bool had_app = false;
-  std::optional<tracking::extraction::ProjectTitle> project_title;
-  pomodoro::FocusedApp focused;
-  pomodoro::FocusCheck view;
-  std::optional<services::goals::LimitBlock> limit;
+  std::optional<tracking::extraction::ProjectTitle> project_title{};
+  pomodoro::FocusedApp focused{};
+  pomodoro::FocusCheck view{};
+  std::optional<services::goals::LimitBlock> limit{};
 
   database::Pool& db() const { return *state.capture_pool; }
 };

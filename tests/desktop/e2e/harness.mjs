@@ -79,33 +79,45 @@ export async function startSession(env, { binary = program } = {}) {
   const output = { text: '' };
   driverProcess.stdout.on('data', (d) => (output.text += d));
   driverProcess.stderr.on('data', (d) => (output.text += d));
-  const url = `http://127.0.0.1:${port}`;
-  await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok, 10000);
-  const caps = new Capabilities({
-    browserName: 'Tamrix',
-    'webkitgtk:browserOptions': { binary, args: [] },
-  });
-  const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
-  await driver.manage().setTimeouts({ script: 15000 });
-  await waitFor('the bridge in the page', () =>
-    driver.executeScript('return document.readyState === "complete" && !!window.__tamrixShell'),
-  );
-  return {
-    driver,
-    output,
-    async stop() {
-      // The program closes to the tray, so ending the session may leave it
-      // running, orphaned, with our output pipes open: end it ourselves.
-      const programs = await childPids(driverProcess.pid);
-      try {
-        await driver.quit();
-      } catch {}
-      driverProcess.kill('SIGTERM');
-      await Promise.all(programs.map(endProcess));
-      driverProcess.stdout.destroy();
-      driverProcess.stderr.destroy();
-    },
+  let driver = null;
+  // The program closes to the tray, so ending the session may leave it
+  // running, orphaned, with our output pipes open: end it ourselves. A
+  // session that failed to start is ended too, or its driver holds the run.
+  const stop = async () => {
+    const programs = await childPids(driverProcess.pid);
+    try {
+      await driver?.quit();
+    } catch {}
+    driverProcess.kill('SIGTERM');
+    await Promise.all(programs.map(endProcess));
+    driverProcess.stdout.destroy();
+    driverProcess.stderr.destroy();
   };
+  try {
+    const url = `http://127.0.0.1:${port}`;
+    await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok, 10000);
+    const caps = new Capabilities({
+      browserName: 'Tamrix',
+      'webkitgtk:browserOptions': { binary, args: [] },
+    });
+    driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+    await driver.manage().setTimeouts({ script: 15000 });
+    await waitFor('the bridge in the page', () =>
+      driver.executeScript('return document.readyState === "complete" && !!window.__tamrixShell'),
+    );
+    // The first screen, and what its effects do once drawn: a dashboard not yet
+    // onboarded sends the page to onboarding after its first frame, and would
+    // undo a test's own navigation made in between.
+    await waitFor('the first screen', () =>
+      driver.executeAsyncScript(`const done = arguments[0];
+        if (!document.querySelector('[data-screen]')) return done(false);
+        requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => done(true))));`),
+    );
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { driver, output, stop };
 }
 
 async function childPids(pid) {
@@ -366,7 +378,7 @@ export async function pageText(driver) {
  * is the page's own (a script's), which the buttons answer alike.
  */
 export async function clickText(driver, label, { selector = 'button', hidesWindow = false } = {}) {
-  await waitFor(`"${label}" clicked`, async () => {
+  await withPageShown(driver, () => waitFor(`"${label}" clicked`, async () => {
     const element = await driver.executeScript(
       `const wanted = arguments[0].toLowerCase();
        return [...document.querySelectorAll(arguments[1])]
@@ -386,13 +398,27 @@ export async function clickText(driver, label, { selector = 'button', hidesWindo
       if (/ElementClickIntercepted|ElementNotInteractable|StaleElementReference/.test(error.name)) return false;
       throw error;
     }
-  });
+  }));
 }
 
 /** Waits until the page of the driver's current window shows `text` (in any case: headings may be drawn in capitals). */
 export async function waitForText(driver, text, timeoutMs = 20000) {
   const wanted = text.toLowerCase();
-  return waitFor(`"${text}" on the page`, async () => (await pageText(driver)).toLowerCase().includes(wanted), timeoutMs);
+  return withPageShown(driver, () =>
+    waitFor(`"${text}" on the page`, async () => (await pageText(driver)).toLowerCase().includes(wanted), timeoutMs),
+  );
+}
+
+/** `wait`, failing with the address and the text the page showed instead: a screen that never came reads apart from one without the text. */
+async function withPageShown(driver, wait) {
+  try {
+    return await wait();
+  } catch (error) {
+    const where = await driver.getCurrentUrl().catch(() => '?');
+    const shown = await pageText(driver).catch(() => '?');
+    error.message += ` at ${where}, showing "${String(shown).slice(0, 400)}"`;
+    throw error;
+  }
 }
 
 /** The pomodoro overlay's window titles: the phase that made it names it. */

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <thread>
+#include <vector>
 
 #include "x_client.h"
 
@@ -64,7 +65,9 @@ TEST_F(InputCounterTest, ModifiersDoNotCount) {
 // not when the server stamped it: 1 s held counted 12 where the server
 // delivered 11, 5 s 61 against 56. Each hold here is exact on the server's
 // clock, and a window of the test's own, in focus, counts what the server
-// delivered.
+// delivered. A loaded machine can make the server itself fire a repeat late
+// and drop the ones it missed, which no count from the controls can know:
+// such a hold shows nothing of the counter and is held again.
 TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   Display* d = x->display();
   const Window w = x->create_window({"typing", "Typing", 0, "typing"});
@@ -72,10 +75,11 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   XSetInputFocus(d, w, RevertToParent, CurrentTime);
   x->sync();
   const KeyCode a = XKeysymToKeycode(d, XK_a);
-  uint64_t delivered = 0;
+  std::vector<Time> delivered;  // the server's stamps of each press of a
   const auto drain = [&] {
     XEvent event;
-    while (XCheckWindowEvent(d, w, KeyPressMask, &event)) delivered += event.xkey.keycode == a;
+    while (XCheckWindowEvent(d, w, KeyPressMask, &event))
+      if (event.xkey.keycode == a) delivered.push_back(event.xkey.time);
   };
   const auto a_is_down = [&] {
     char keys[32];
@@ -87,24 +91,37 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
     unsigned int delay, interval;
     unsigned long hold_ms;
   };
+  const auto server_kept_pace = [&](const Case& c) {
+    for (size_t i = 1; i < delivered.size(); ++i) {
+      const Time due = i == 1 ? c.delay : c.interval;
+      if (delivered[i] - delivered[i - 1] > due + c.interval / 2) return false;
+    }
+    return true;
+  };
   for (const auto& c : {Case{300, 50, 1300}, Case{200, 80, 1000}, Case{200, 80, 3000}, Case{660, 40, 400}}) {
     SCOPED_TRACE(testing::Message() << c.delay << "/" << c.interval << " held " << c.hold_ms << " ms");
     ASSERT_TRUE(XkbSetAutoRepeatRate(d, XkbUseCoreKbd, c.delay, c.interval));
     x->sync();
-    drain();
-    delivered = 0;
-    const uint64_t before = counter.keystrokes();
-    x->hold_key(XK_a, c.hold_ms);
-    ASSERT_TRUE(testkit::eventually([&] { return !a_is_down(); }, std::chrono::milliseconds(c.hold_ms + 10'000)));
-    drain();
-    // A tap of another key after the release: once it is counted, so is the hold.
-    x->key(XK_b, true);
-    x->key(XK_b, false);
-    ASSERT_GE(delivered, 1u);  // the window had the focus
-    ASSERT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= before + delivered; }));
-    const uint64_t held = counter.keystrokes() - before - 1;
-    EXPECT_LE(held, delivered + 1);
-    EXPECT_GE(held + 1, delivered);
+    bool judged = false;
+    for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+      drain();
+      delivered.clear();
+      const uint64_t before = counter.keystrokes();
+      x->hold_key(XK_a, c.hold_ms);
+      ASSERT_TRUE(testkit::eventually([&] { return !a_is_down(); }, std::chrono::milliseconds(c.hold_ms + 10'000)));
+      drain();
+      // A tap of another key after the release: once it is counted, so is the hold.
+      x->key(XK_b, true);
+      x->key(XK_b, false);
+      ASSERT_GE(delivered.size(), 1u);  // the window had the focus
+      ASSERT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= before + delivered.size(); }));
+      if (!server_kept_pace(c)) continue;
+      judged = true;
+      const uint64_t held = counter.keystrokes() - before - 1;
+      EXPECT_LE(held, delivered.size() + 1);
+      EXPECT_GE(held + 1, delivered.size());
+    }
+    if (!judged) ADD_FAILURE() << "the server fell behind its own repeat pace in every hold";
   }
   XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 660, 40);  // the server's usual pace
   x->sync();
