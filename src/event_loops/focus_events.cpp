@@ -42,9 +42,16 @@ bool ObserverSenderSlot::fill(Sender<FocusEvent> sender) {
 }
 
 void ObserverSenderSlot::send(FocusEvent event) {
+  // Threads stamp and send apart: one stamped a moment before another may
+  // still be sent after it, and rows would then open inside the rows before
+  // them. The queue's order is the order of the moments. A larger step back
+  // is the clock's own and is kept.
+  constexpr int64_t kRacedMs = 1000;
+  std::lock_guard lock(mutex_);
   // What waits in the queues behind a slow step keeps its own moment.
   if (event.at_ms == 0) event.at_ms = support::clock().now_ms();
-  std::lock_guard lock(mutex_);
+  if (event.at_ms < last_sent_ms_ && last_sent_ms_ - event.at_ms <= kRacedMs) event.at_ms = last_sent_ms_;
+  last_sent_ms_ = event.at_ms;
   if (sender_) sender_->try_send(std::move(event));
 }
 

@@ -66,7 +66,8 @@ class ObserverSenderSlot {
   bool fill(Sender<FocusEvent> sender);
   // The sending rule: offered without waiting; dropped silently when the
   // slot is empty, the queue full or its receiver gone. An event without
-  // its moment gets the moment it is sent.
+  // its moment gets the moment it is sent; one dated a little before the
+  // event sent last takes that event's moment.
   void send(FocusEvent event);
   // Events waiting in the first queue (0 while the slot is empty).
   size_t queued();
@@ -74,6 +75,7 @@ class ObserverSenderSlot {
  private:
   std::mutex mutex_;
   std::optional<Sender<FocusEvent>> sender_;
+  int64_t last_sent_ms_ = 0;
 };
 
 // The process-wide slot the real observers use.

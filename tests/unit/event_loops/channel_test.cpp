@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "event_loops/focus_events.h"
 
@@ -74,6 +75,26 @@ TEST(ObserverQueues, EmptySlotDropsAndTheFirstSenderStays) {
   slot.send(numbered(1));
   EXPECT_EQ(a_out.size(), 1u);
   EXPECT_EQ(b_out.size(), 0u);
+}
+
+// A switch stamped on one thread just before a title change sent from
+// another opened its row inside the one before (1 ms of invented time).
+TEST(ObserverQueues, MomentsGoForwardInTheOrderEventsAreSent) {
+  ObserverSenderSlot slot;
+  auto [in, out] = make_channel<FocusEvent>(8);
+  ASSERT_TRUE(slot.fill(std::move(in)));
+  const auto dated = [](int64_t at_ms) {
+    FocusEvent e;
+    e.at_ms = at_ms;
+    return e;
+  };
+  const int64_t t = 1'700'000'000'000;
+  for (int64_t at : {t, t - 1, t - 1000, t + 5, t - 3'600'000, t - 3'600'000 + 2}) slot.send(dated(at));
+  std::vector<int64_t> sent;
+  while (out.size() > 0) sent.push_back(out.receive()->at_ms);
+  // Raced by up to a second: the earlier moment sent. An hour back: the
+  // clock was set back, and its moments are kept.
+  EXPECT_EQ(sent, (std::vector<int64_t>{t, t, t, t + 5, t - 3'600'000, t - 3'600'000 + 2}));
 }
 
 }  // namespace
