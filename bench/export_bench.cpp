@@ -1,6 +1,8 @@
 // The export on the heavy generated year, through the command's handler:
 //   30 days as JSON and as the full Markdown report (target < 1 s each),
 //   365 days as JSON (target < 10 s) with the run's resident-memory peak.
+//   A year is too large for the page: it is the document the save to a
+//   file writes, built as that save builds it.
 // Beside each, the bare SQL that reads the same rows (the date's sessions
 // and their events, one day at a time) on the same file, and the ratio of
 // the medians. Each run also checks that one progress event went out per
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "commands/export/build_export_data.h"
+#include "commands/export/commands.h"
 #include "compare.h"
 #include "heavy_year.h"
 #include "lib/app_state.h"
@@ -79,6 +82,7 @@ struct Case {
   int runs;
   double target_ms;
   double max_ratio;  // 0: shown only
+  bool to_file = false;  // the saved document rather than the page's reply
 };
 
 }  // namespace
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) check_bytes = check_bytes || std::string_view(argv[i]) == "--check-bytes";
   const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000, 3},
                         {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000, 0},
-                        {"export_for_llm 365 days json", 365, "json", 3, 10000, 4}};
+                        {"export 365 days json to a file", 365, "json", 3, 10000, 4, true}};
   std::vector<bench::Comparison> rows;
   for (const auto& c : cases) {
     const auto last = *support::parse_date(options.last_date);
@@ -109,18 +113,29 @@ int main(int argc, char** argv) {
     reset_peak();
     const auto timed = bench::time_runs(c.runs, [&] {
       const size_t before = shell.emitted("export:progress");
-      lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
-      auto reply = lib::invoke_handler(
-          *command,
-          lib::Args("export_for_llm", Json{{"startDate", start}, {"endDate", options.last_date}, {"format", c.format}}),
-          ctx);
-      if (!reply.is_ok()) {
-        fmt::print("{}: {}\n", c.name, reply.error());
-        std::exit(1);
+      std::string text;
+      if (c.to_file) {
+        auto made = commands::export_data::export_document(*state, &shell, {start, options.last_date, c.format},
+                                                           commands::export_data::DocumentForm::File);
+        if (auto* refused = std::get_if<lib::Reply>(&made)) {
+          fmt::print("{}: {}\n", c.name, refused->error());
+          std::exit(1);
+        }
+        text = std::move(std::get<std::string>(made));
+      } else {
+        lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
+        auto reply = lib::invoke_handler(
+            *command,
+            lib::Args("export_for_llm", Json{{"startDate", start}, {"endDate", options.last_date}, {"format", c.format}}),
+            ctx);
+        if (!reply.is_ok()) {
+          fmt::print("{}: {}\n", c.name, reply.error());
+          std::exit(1);
+        }
+        text = reply.take_text();
       }
-      std::string text = reply.take_text();
       bytes = text.size();
-      if (check_bytes && c.format == "json" && kept.empty()) kept = std::move(text);
+      if (check_bytes && c.format == "json" && !c.to_file && kept.empty()) kept = std::move(text);
       // One before each day and the closing one.
       one_event_per_day = one_event_per_day && shell.emitted("export:progress") - before == dates.size() + 1;
     });
