@@ -31,8 +31,7 @@ struct FocusResult {
   std::optional<std::string> error;
 
   static constexpr std::string_view record_name = "FocusResult";
-  static constexpr auto fields =
-      std::tuple{field("success", &FocusResult::success), field("error", &FocusResult::error, Absent::Omit)};
+  TAMRIX_FIELDS(FocusResult, success, error | omit);
 };
 
 Json focus_result(bool success, std::optional<std::string> error = std::nullopt) {
