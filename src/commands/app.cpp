@@ -80,10 +80,12 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 
 void register_app_commands(lib::CommandTable& table) {
   table.add("app_version", lib::RunMode::Sync, app_version);
-  table.add("app_quit", lib::RunMode::Task, app_quit);
-  table.add("app_focus", lib::RunMode::Task, app_focus);
-  table.add("app_open_download_page", lib::RunMode::Task, app_open_download_page);
-  table.add("app_check_update", lib::RunMode::Task, app_check_update);
+  table.add_all(lib::RunMode::Task, {
+      {"app_quit", app_quit},
+      {"app_focus", app_focus},
+      {"app_open_download_page", app_open_download_page},
+      {"app_check_update", app_check_update},
+  });
 }
 
 }  // namespace tamrix::commands

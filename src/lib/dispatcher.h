@@ -4,6 +4,7 @@
 // Every call gets exactly one reply: a JSON value or an error text.
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -158,6 +159,12 @@ struct Command {
 class CommandTable {
  public:
   void add(std::string name, RunMode mode, Handler handler);
+  // A family's commands that all run one way: names and their handlers.
+  struct Entry {
+    std::string_view name;
+    Handler handler;
+  };
+  void add_all(RunMode mode, std::initializer_list<Entry> entries);
   // Moves a task command to the heavy lane; an unknown name is a mistake.
   void make_heavy(std::string_view name);
   const Command* find(std::string_view name) const;
