@@ -79,13 +79,8 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_app_commands(lib::CommandTable& table) {
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(app_quit, app_focus, app_open_download_page, app_check_update));
   table.add("app_version", lib::RunMode::Sync, app_version);
-  table.add_all(lib::RunMode::Task, {
-      {"app_quit", app_quit},
-      {"app_focus", app_focus},
-      {"app_open_download_page", app_open_download_page},
-      {"app_check_update", app_check_update},
-  });
 }
 
 }  // namespace tamrix::commands

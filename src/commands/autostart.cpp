@@ -54,12 +54,8 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_autostart_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"autostart_is_enabled", autostart_is_enabled},
-      {"autostart_enable", autostart_enable},
-      {"autostart_disable", autostart_disable},
-      {"autostart_open_settings", autostart_open_settings},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(autostart_is_enabled, autostart_enable, autostart_disable,
+                                                    autostart_open_settings));
 }
 
 }  // namespace tamrix::commands

@@ -185,13 +185,8 @@ lib::Reply category_get_available(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_categories_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"category_get", category_get},
-      {"category_get_all", category_get_all},
-      {"category_set", category_set},
-      {"category_remove", category_remove},
-      {"category_get_available", category_get_available},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(category_get, category_get_all, category_set, category_remove,
+                                                    category_get_available));
   register_defaults_commands(table);
 }
 

@@ -72,13 +72,8 @@ lib::Reply get_defaults_path(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_defaults_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Sync, {
-      {"get_all_app_defaults", get_all_app_defaults},
-      {"get_all_domain_defaults", get_all_domain_defaults},
-      {"save_app_defaults", save_app_defaults},
-      {"save_domain_defaults", save_domain_defaults},
-      {"get_defaults_path", get_defaults_path},
-  });
+  table.add_all(lib::RunMode::Sync, TAMRIX_COMMANDS(get_all_app_defaults, get_all_domain_defaults, save_app_defaults,
+                                                    save_domain_defaults, get_defaults_path));
 }
 
 }  // namespace tamrix::commands

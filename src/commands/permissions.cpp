@@ -32,11 +32,7 @@ lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&)
 }  // namespace
 
 void register_permission_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"permission_check", permission_check},
-      {"permission_request", permission_request},
-      {"permission_open_settings", permission_open_settings},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(permission_check, permission_request, permission_open_settings));
 }
 
 }  // namespace tamrix::commands

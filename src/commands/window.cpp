@@ -87,16 +87,9 @@ lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_window_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"window_show", window_show},
-      {"window_hide", window_hide},
-      {"window_toggle", window_toggle},
-      {"window_show_overlay", window_show_overlay},
-      {"window_hide_overlay", window_hide_overlay},
-      {"window_hide_limit_overlay", window_hide_limit_overlay},
-      {"window_show_goal", window_show_goal},
-      {"window_show_updates", window_show_updates},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide, window_toggle, window_show_overlay,
+                                                    window_hide_overlay, window_hide_limit_overlay, window_show_goal,
+                                                    window_show_updates));
 }
 
 }  // namespace tamrix::commands

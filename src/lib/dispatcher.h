@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/macro_each.h"
 #include "support/record.h"
 
 namespace tamrix {
@@ -159,7 +160,8 @@ struct Command {
 class CommandTable {
  public:
   void add(std::string name, RunMode mode, Handler handler);
-  // A family's commands that all run one way: names and their handlers.
+  // A family's commands that all run one way: names and their handlers,
+  // most often as TAMRIX_COMMANDS writes them.
   struct Entry {
     std::string_view name;
     Handler handler;
@@ -205,3 +207,10 @@ std::variant<CallMessage, std::string> read_call_message(std::string_view text);
 Reply invoke_handler(const Command& command, const Args& args, CommandContext& ctx);
 
 }  // namespace tamrix::lib
+
+// Commands named after their handlers, the page's names spelled once:
+//   table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide));
+// registers "window_show" and "window_hide".
+#define TAMRIX_COMMAND_ENTRY(unused, handler) ::tamrix::lib::CommandTable::Entry{#handler, handler}
+#define TAMRIX_COMMANDS(...) \
+  { TAMRIX_EACH(TAMRIX_COMMAND_ENTRY, , __VA_ARGS__) }

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/macro_each.h"
 
 namespace tamrix::support {
 
@@ -430,19 +431,8 @@ using support::omit;
 using support::or_default;
 }  // namespace tamrix
 
-// Applies m(Type, entry) to each entry (up to 81), commas between.
-#define TAMRIX_RECORD_PARENS ()
-#define TAMRIX_RECORD_EXPAND(...) TAMRIX_RECORD_EXPAND4(TAMRIX_RECORD_EXPAND4(TAMRIX_RECORD_EXPAND4(__VA_ARGS__)))
-#define TAMRIX_RECORD_EXPAND4(...) TAMRIX_RECORD_EXPAND3(TAMRIX_RECORD_EXPAND3(TAMRIX_RECORD_EXPAND3(__VA_ARGS__)))
-#define TAMRIX_RECORD_EXPAND3(...) TAMRIX_RECORD_EXPAND2(TAMRIX_RECORD_EXPAND2(TAMRIX_RECORD_EXPAND2(__VA_ARGS__)))
-#define TAMRIX_RECORD_EXPAND2(...) TAMRIX_RECORD_EXPAND1(TAMRIX_RECORD_EXPAND1(TAMRIX_RECORD_EXPAND1(__VA_ARGS__)))
-#define TAMRIX_RECORD_EXPAND1(...) __VA_ARGS__
-#define TAMRIX_RECORD_EACH(m, Type, ...) __VA_OPT__(TAMRIX_RECORD_EXPAND(TAMRIX_RECORD_EACH_STEP(m, Type, __VA_ARGS__)))
-#define TAMRIX_RECORD_EACH_STEP(m, Type, entry, ...) \
-  m(Type, entry) __VA_OPT__(, TAMRIX_RECORD_EACH_AGAIN TAMRIX_RECORD_PARENS(m, Type, __VA_ARGS__))
-#define TAMRIX_RECORD_EACH_AGAIN() TAMRIX_RECORD_EACH_STEP
 #define TAMRIX_RECORD_ENTRY(Type, entry) ::tamrix::support::entry_field<#entry>(&Type::entry)
 
 // The `fields` table of a record, written inside it.
 #define TAMRIX_FIELDS(Type, ...) \
-  static constexpr auto fields = std::tuple { TAMRIX_RECORD_EACH(TAMRIX_RECORD_ENTRY, Type, __VA_ARGS__) }
+  static constexpr auto fields = std::tuple { TAMRIX_EACH(TAMRIX_RECORD_ENTRY, Type, __VA_ARGS__) }

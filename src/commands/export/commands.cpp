@@ -185,13 +185,8 @@ namespace tamrix::commands {
 
 void register_export_commands(lib::CommandTable& table) {
   using namespace export_data;
-  table.add_all(lib::RunMode::Task, {
-      {"export_for_llm", export_for_llm},
-      {"export_to_markdown", export_to_markdown},
-      {"export_get_date_range", export_get_date_range},
-      {"export_get_available_dates", export_get_available_dates},
-      {"export_save_file", export_save_file},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(export_for_llm, export_to_markdown, export_get_date_range,
+                                                    export_get_available_dates, export_save_file));
 }
 
 }  // namespace tamrix::commands

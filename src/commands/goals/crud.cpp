@@ -170,13 +170,8 @@ lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_crud_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"goals_get_all", goals_get_all},
-      {"goals_get", goals_get},
-      {"goals_create", goals_create},
-      {"goals_update", goals_update},
-      {"goals_delete", goals_delete},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_all, goals_get, goals_create, goals_update,
+                                                    goals_delete));
 }
 
 }  // namespace tamrix::commands::goals

@@ -106,11 +106,8 @@ lib::Reply goals_get_extensions(const lib::Args& args, lib::CommandContext& ctx)
 }  // namespace
 
 void register_extension_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"goals_get_current_limit_block", goals_get_current_limit_block},
-      {"goals_extend_limit", goals_extend_limit},
-      {"goals_get_extensions", goals_get_extensions},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_current_limit_block, goals_extend_limit,
+                                                    goals_get_extensions));
 }
 
 }  // namespace tamrix::commands::goals

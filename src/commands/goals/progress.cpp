@@ -97,12 +97,8 @@ lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_progress_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"goals_get_progress", goals_get_progress},
-      {"goals_get_progress_for_dates", goals_get_progress_for_dates},
-      {"goals_get_all_progress", goals_get_all_progress},
-      {"goals_get_all_progress_for_dates", goals_get_all_progress_for_dates},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_progress, goals_get_progress_for_dates,
+                                                    goals_get_all_progress, goals_get_all_progress_for_dates));
 }
 
 }  // namespace tamrix::commands::goals

@@ -139,12 +139,8 @@ lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext
 }  // namespace
 
 void register_custom_app_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"pomodoro_select_custom_app", pomodoro_select_custom_app},
-      {"pomodoro_add_custom_app", pomodoro_add_custom_app},
-      {"pomodoro_get_custom_apps", pomodoro_get_custom_apps},
-      {"pomodoro_remove_custom_app", pomodoro_remove_custom_app},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_select_custom_app, pomodoro_add_custom_app,
+                                                    pomodoro_get_custom_apps, pomodoro_remove_custom_app));
 }
 
 }  // namespace tamrix::commands::pomodoro

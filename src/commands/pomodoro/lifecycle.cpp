@@ -112,14 +112,8 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_lifecycle_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"pomodoro_start", pomodoro_start},
-      {"pomodoro_pause", pomodoro_pause},
-      {"pomodoro_resume", pomodoro_resume},
-      {"pomodoro_skip_focus", pomodoro_skip_focus},
-      {"pomodoro_skip_break", pomodoro_skip_break},
-      {"pomodoro_stop", pomodoro_stop},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_start, pomodoro_pause, pomodoro_resume,
+                                                    pomodoro_skip_focus, pomodoro_skip_break, pomodoro_stop));
 }
 
 }  // namespace tamrix::commands::pomodoro

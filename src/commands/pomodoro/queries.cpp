@@ -57,14 +57,9 @@ lib::Reply pomodoro_get_session_app_usage(const lib::Args& args, lib::CommandCon
 }  // namespace
 
 void register_query_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, {
-      {"pomodoro_get_state", pomodoro_get_state},
-      {"pomodoro_dismiss", pomodoro_dismiss},
-      {"pomodoro_get_sessions", pomodoro_get_sessions},
-      {"pomodoro_get_today_sessions", pomodoro_get_today_sessions},
-      {"pomodoro_get_session_intervals", pomodoro_get_session_intervals},
-      {"pomodoro_get_session_app_usage", pomodoro_get_session_app_usage},
-  });
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_get_state, pomodoro_dismiss, pomodoro_get_sessions,
+                                                    pomodoro_get_today_sessions, pomodoro_get_session_intervals,
+                                                    pomodoro_get_session_app_usage));
 }
 
 }  // namespace tamrix::commands::pomodoro
