@@ -31,8 +31,7 @@ struct FocusResult {
   std::optional<std::string> error;
 
   static constexpr std::string_view record_name = "FocusResult";
-  static constexpr auto fields =
-      std::tuple{field("success", &FocusResult::success), field("error", &FocusResult::error, Absent::Omit)};
+  TAMRIX_FIELDS(FocusResult, success, error | omit);
 };
 
 Json focus_result(bool success, std::optional<std::string> error = std::nullopt) {
@@ -80,11 +79,8 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_app_commands(lib::CommandTable& table) {
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(app_quit, app_focus, app_open_download_page, app_check_update));
   table.add("app_version", lib::RunMode::Sync, app_version);
-  table.add("app_quit", lib::RunMode::Task, app_quit);
-  table.add("app_focus", lib::RunMode::Task, app_focus);
-  table.add("app_open_download_page", lib::RunMode::Task, app_open_download_page);
-  table.add("app_check_update", lib::RunMode::Task, app_check_update);
 }
 
 }  // namespace tamrix::commands

@@ -54,10 +54,8 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_autostart_commands(lib::CommandTable& table) {
-  table.add("autostart_is_enabled", lib::RunMode::Task, autostart_is_enabled);
-  table.add("autostart_enable", lib::RunMode::Task, autostart_enable);
-  table.add("autostart_disable", lib::RunMode::Task, autostart_disable);
-  table.add("autostart_open_settings", lib::RunMode::Task, autostart_open_settings);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(autostart_is_enabled, autostart_enable, autostart_disable,
+                                                    autostart_open_settings));
 }
 
 }  // namespace tamrix::commands

@@ -168,14 +168,11 @@ const std::string& top_domains_sql() {
 }
 
 void register_browser_commands(lib::CommandTable& table) {
-  table.add("browser_get_summary", lib::RunMode::Task, browser_get_summary);
-  table.add("browser_get_top_domains", lib::RunMode::Task, browser_get_top_domains);
-  table.add("browser_get_tabs_for_domain", lib::RunMode::Task, browser_get_tabs_for_domain);
-  table.add("browser_search_tabs", lib::RunMode::Task, browser_search_tabs);
-  table.add("browser_get_tabs_for_date", lib::RunMode::Task, browser_get_tabs_for_date);
-  table.add("browser_get_today_tabs", lib::RunMode::Task, browser_get_today_tabs);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(browser_get_summary, browser_get_top_domains,
+                                                    browser_get_tabs_for_domain, browser_search_tabs,
+                                                    browser_get_tabs_for_date, browser_get_today_tabs,
+                                                    browser_get_current_tab));
   table.add("browser_get_recent_tabs", lib::RunMode::Task, browser_get_today_tabs);
-  table.add("browser_get_current_tab", lib::RunMode::Task, browser_get_current_tab);
 }
 
 }  // namespace tamrix::commands

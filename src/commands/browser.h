@@ -29,10 +29,7 @@ struct BrowserSummary {
   int32_t unique_domains = 0;  // distinct non-NULL domains
 
   static constexpr std::string_view record_name = "BrowserSummary";
-  static constexpr auto fields = std::tuple{
-      field("browser", &BrowserSummary::browser), field("bundleId", &BrowserSummary::bundle_id),
-      field("totalDurationMs", &BrowserSummary::total_duration_ms), field("tabCount", &BrowserSummary::tab_count),
-      field("uniqueDomains", &BrowserSummary::unique_domains)};
+  TAMRIX_FIELDS(BrowserSummary, browser, bundle_id, total_duration_ms, tab_count, unique_domains);
 };
 
 struct CurrentTab {
@@ -42,9 +39,7 @@ struct CurrentTab {
   std::optional<std::string> domain;
 
   static constexpr std::string_view record_name = "CurrentTab";
-  static constexpr auto fields =
-      std::tuple{field("browserName", &CurrentTab::browser_name), field("title", &CurrentTab::title),
-                 field("url", &CurrentTab::url), field("domain", &CurrentTab::domain)};
+  TAMRIX_FIELDS(CurrentTab, browser_name, title, url, domain);
 };
 
 }  // namespace tamrix::commands

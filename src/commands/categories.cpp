@@ -185,11 +185,8 @@ lib::Reply category_get_available(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_categories_commands(lib::CommandTable& table) {
-  table.add("category_get", lib::RunMode::Task, category_get);
-  table.add("category_get_all", lib::RunMode::Task, category_get_all);
-  table.add("category_set", lib::RunMode::Task, category_set);
-  table.add("category_remove", lib::RunMode::Task, category_remove);
-  table.add("category_get_available", lib::RunMode::Task, category_get_available);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(category_get, category_get_all, category_set, category_remove,
+                                                    category_get_available));
   register_defaults_commands(table);
 }
 

@@ -20,13 +20,7 @@ struct AppCategory {
   int64_t updated_at = 0;
 
   static constexpr std::string_view record_name = "AppCategory";
-  static constexpr auto fields = std::tuple{field("id", &AppCategory::id),
-                                            field("bundleId", &AppCategory::bundle_id),
-                                            field("appName", &AppCategory::app_name),
-                                            field("category", &AppCategory::category),
-                                            field("productivityType", &AppCategory::productivity_type, Absent::Omit),
-                                            field("subApp", &AppCategory::sub_app, Absent::Omit),
-                                            field("updatedAt", &AppCategory::updated_at)};
+  TAMRIX_FIELDS(AppCategory, id, bundle_id, app_name, category, productivity_type | omit, sub_app | omit, updated_at);
 };
 
 }  // namespace tamrix::commands

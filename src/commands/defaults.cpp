@@ -72,11 +72,8 @@ lib::Reply get_defaults_path(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_defaults_commands(lib::CommandTable& table) {
-  table.add("get_all_app_defaults", lib::RunMode::Sync, get_all_app_defaults);
-  table.add("get_all_domain_defaults", lib::RunMode::Sync, get_all_domain_defaults);
-  table.add("save_app_defaults", lib::RunMode::Sync, save_app_defaults);
-  table.add("save_domain_defaults", lib::RunMode::Sync, save_domain_defaults);
-  table.add("get_defaults_path", lib::RunMode::Sync, get_defaults_path);
+  table.add_all(lib::RunMode::Sync, TAMRIX_COMMANDS(get_all_app_defaults, get_all_domain_defaults, save_app_defaults,
+                                                    save_domain_defaults, get_defaults_path));
 }
 
 }  // namespace tamrix::commands

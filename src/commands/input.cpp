@@ -37,9 +37,7 @@ lib::Reply input_status(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_input_commands(lib::CommandTable& table) {
-  table.add("input_start", lib::RunMode::Task, input_start);
-  table.add("input_stop", lib::RunMode::Task, input_stop);
-  table.add("input_status", lib::RunMode::Task, input_status);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(input_start, input_stop, input_status));
 }
 
 }  // namespace tamrix::commands

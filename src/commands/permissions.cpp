@@ -32,9 +32,7 @@ lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&)
 }  // namespace
 
 void register_permission_commands(lib::CommandTable& table) {
-  table.add("permission_check", lib::RunMode::Task, permission_check);
-  table.add("permission_request", lib::RunMode::Task, permission_request);
-  table.add("permission_open_settings", lib::RunMode::Task, permission_open_settings);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(permission_check, permission_request, permission_open_settings));
 }
 
 }  // namespace tamrix::commands

@@ -153,11 +153,8 @@ std::string project_name_from_title(const std::string& bundle_id, const std::str
 }
 
 void register_project_commands(lib::CommandTable& table) {
-  table.add("project_get_sessions", lib::RunMode::Task, project_get_sessions);
-  table.add("project_get_top", lib::RunMode::Task, project_get_top);
-  table.add("project_get_for_date", lib::RunMode::Task, project_get_for_date);
-  table.add("project_get_today", lib::RunMode::Task, project_get_today);
-  table.add("project_get_current", lib::RunMode::Task, project_get_current);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(project_get_sessions, project_get_top, project_get_for_date,
+                                                    project_get_today, project_get_current));
 }
 
 }  // namespace tamrix::commands

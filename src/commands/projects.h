@@ -20,9 +20,7 @@ struct CurrentProject {
   std::string ide_name;
 
   static constexpr std::string_view record_name = "CurrentProject";
-  static constexpr auto fields =
-      std::tuple{field("projectName", &CurrentProject::project_name), field("bundleId", &CurrentProject::bundle_id),
-                 field("ideName", &CurrentProject::ide_name)};
+  TAMRIX_FIELDS(CurrentProject, project_name, bundle_id, ide_name);
 };
 
 // Its statement: ?1 the date, then the bundle identifier when `by_bundle`,

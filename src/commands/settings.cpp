@@ -39,9 +39,7 @@ lib::Reply settings_set(const lib::Args& args, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_settings_commands(lib::CommandTable& table) {
-  table.add("settings_get_all", lib::RunMode::Task, settings_get_all);
-  table.add("settings_get", lib::RunMode::Task, settings_get);
-  table.add("settings_set", lib::RunMode::Task, settings_set);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(settings_get_all, settings_get, settings_set));
 }
 
 }  // namespace tamrix::commands

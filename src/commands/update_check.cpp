@@ -11,7 +11,7 @@ struct Downloads {
   std::optional<std::string> windows;
 
   static constexpr std::string_view record_name = "Downloads";
-  static constexpr auto fields = std::tuple{field("macOS", &Downloads::macos), field("windows", &Downloads::windows)};
+  TAMRIX_FIELDS(Downloads, macos | key("macOS"), windows);
 };
 
 struct ReleaseEntry {
@@ -21,16 +21,14 @@ struct ReleaseEntry {
   std::optional<std::string> description;
 
   static constexpr std::string_view record_name = "Release";
-  static constexpr auto fields =
-      std::tuple{field("version", &ReleaseEntry::version), field("title", &ReleaseEntry::title),
-                 field("downloads", &ReleaseEntry::downloads), field("description", &ReleaseEntry::description)};
+  TAMRIX_FIELDS(ReleaseEntry, version, title, downloads, description);
 };
 
 struct ChangelogData {
   std::vector<ReleaseEntry> releases;
 
   static constexpr std::string_view record_name = "ChangelogData";
-  static constexpr auto fields = std::tuple{field("releases", &ChangelogData::releases)};
+  TAMRIX_FIELDS(ChangelogData, releases);
 };
 
 std::optional<uint32_t> parse_u32(std::string_view piece) {

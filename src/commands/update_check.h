@@ -55,12 +55,8 @@ struct UpdateCheckResult {
   Json to_json() const;  // absent values are left out
 
   static constexpr std::string_view record_name = "UpdateCheckResult";
-  static constexpr auto fields = std::tuple{field("hasUpdate", &UpdateCheckResult::has_update),
-                                            field("currentVersion", &UpdateCheckResult::current_version),
-                                            field("latestVersion", &UpdateCheckResult::latest_version, Absent::Omit),
-                                            field("releaseNotes", &UpdateCheckResult::release_notes, Absent::Omit),
-                                            field("downloadUrl", &UpdateCheckResult::download_url, Absent::Omit),
-                                            field("error", &UpdateCheckResult::error, Absent::Omit)};
+  TAMRIX_FIELDS(UpdateCheckResult, has_update, current_version, latest_version | omit, release_notes | omit,
+                download_url | omit, error | omit);
 };
 
 // The answer for a fetched (or failed) changelog request.

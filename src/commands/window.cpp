@@ -87,14 +87,9 @@ lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_window_commands(lib::CommandTable& table) {
-  table.add("window_show", lib::RunMode::Task, window_show);
-  table.add("window_hide", lib::RunMode::Task, window_hide);
-  table.add("window_toggle", lib::RunMode::Task, window_toggle);
-  table.add("window_show_overlay", lib::RunMode::Task, window_show_overlay);
-  table.add("window_hide_overlay", lib::RunMode::Task, window_hide_overlay);
-  table.add("window_hide_limit_overlay", lib::RunMode::Task, window_hide_limit_overlay);
-  table.add("window_show_goal", lib::RunMode::Task, window_show_goal);
-  table.add("window_show_updates", lib::RunMode::Task, window_show_updates);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide, window_toggle, window_show_overlay,
+                                                    window_hide_overlay, window_hide_limit_overlay, window_show_goal,
+                                                    window_show_updates));
 }
 
 }  // namespace tamrix::commands

@@ -20,10 +20,7 @@ struct FocusChangedPayload {
   int64_t timestamp = 0;
 
   static constexpr std::string_view record_name = "FocusChangedPayload";
-  static constexpr auto fields = std::tuple{
-      field("appName", &FocusChangedPayload::app_name), field("bundleId", &FocusChangedPayload::bundle_id),
-      field("windowTitle", &FocusChangedPayload::window_title), field("eventType", &FocusChangedPayload::event_type),
-      field("timestamp", &FocusChangedPayload::timestamp)};
+  TAMRIX_FIELDS(FocusChangedPayload, app_name, bundle_id, window_title, event_type, timestamp);
 };
 
 struct TabChangedPayload {
@@ -35,10 +32,7 @@ struct TabChangedPayload {
   int64_t timestamp = 0;
 
   static constexpr std::string_view record_name = "TabChangedPayload";
-  static constexpr auto fields =
-      std::tuple{field("browser", &TabChangedPayload::browser), field("bundleId", &TabChangedPayload::bundle_id),
-                 field("domain", &TabChangedPayload::domain),   field("title", &TabChangedPayload::title),
-                 field("url", &TabChangedPayload::url),         field("timestamp", &TabChangedPayload::timestamp)};
+  TAMRIX_FIELDS(TabChangedPayload, browser, bundle_id, domain, title, url, timestamp);
 };
 
 struct LimitBlockedPayload {
@@ -59,22 +53,9 @@ struct LimitBlockedPayload {
   std::optional<int64_t> time_window_end;
 
   static constexpr std::string_view record_name = "LimitBlockedPayload";
-  static constexpr auto fields =
-      std::tuple{field("goalId", &LimitBlockedPayload::goal_id),
-                 field("goalName", &LimitBlockedPayload::goal_name),
-                 field("appName", &LimitBlockedPayload::app_name),
-                 field("bundleId", &LimitBlockedPayload::bundle_id),
-                 field("subApp", &LimitBlockedPayload::sub_app),
-                 field("targetType", &LimitBlockedPayload::target_type),
-                 field("targetDisplayName", &LimitBlockedPayload::target_display_name),
-                 field("subTargetDisplayName", &LimitBlockedPayload::sub_target_display_name),
-                 field("limitMs", &LimitBlockedPayload::limit_ms),
-                 field("currentMs", &LimitBlockedPayload::current_ms),
-                 field("percentage", &LimitBlockedPayload::percentage),
-                 field("period", &LimitBlockedPayload::period),
-                 field("allowExtensions", &LimitBlockedPayload::allow_extensions),
-                 field("timeWindowStart", &LimitBlockedPayload::time_window_start),
-                 field("timeWindowEnd", &LimitBlockedPayload::time_window_end)};
+  TAMRIX_FIELDS(LimitBlockedPayload, goal_id, goal_name, app_name, bundle_id, sub_app, target_type, target_display_name,
+                sub_target_display_name, limit_ms, current_ms, percentage, period, allow_extensions, time_window_start,
+                time_window_end);
 };
 
 struct InputPayload {
@@ -87,11 +68,7 @@ struct InputPayload {
   int64_t timestamp = 0;
 
   static constexpr std::string_view record_name = "InputPayload";
-  static constexpr auto fields =
-      std::tuple{field("keystrokes", &InputPayload::keystrokes), field("clicks", &InputPayload::clicks),
-                 field("appName", &InputPayload::app_name),      field("bundleId", &InputPayload::bundle_id),
-                 field("subApp", &InputPayload::sub_app),        field("subAppContext", &InputPayload::sub_app_context),
-                 field("timestamp", &InputPayload::timestamp)};
+  TAMRIX_FIELDS(InputPayload, keystrokes, clicks, app_name, bundle_id, sub_app, sub_app_context, timestamp);
 };
 
 // "activity:update": that something was counted, for pages that only refresh.
@@ -100,8 +77,7 @@ struct ActivityUpdatePayload {
   int64_t timestamp = 0;
 
   static constexpr std::string_view record_name = "ActivityUpdatePayload";
-  static constexpr auto fields =
-      std::tuple{field("type", &ActivityUpdatePayload::type), field("timestamp", &ActivityUpdatePayload::timestamp)};
+  TAMRIX_FIELDS(ActivityUpdatePayload, type, timestamp);
 };
 
 // "activity:focus-changed": appName, bundleId, windowTitle, eventType

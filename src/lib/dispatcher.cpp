@@ -75,6 +75,10 @@ void CommandTable::add(std::string name, RunMode mode, Handler handler) {
   commands_.insert_or_assign(std::move(key), Command{std::move(name), mode, std::move(handler)});
 }
 
+void CommandTable::add_all(RunMode mode, std::initializer_list<Entry> entries) {
+  for (const auto& e : entries) add(std::string(e.name), mode, e.handler);
+}
+
 void CommandTable::make_heavy(std::string_view name) {
   auto it = commands_.find(std::string(name));
   if (it == commands_.end()) throw std::logic_error(fmt::format("no command {} to make heavy", name));

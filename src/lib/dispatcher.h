@@ -4,6 +4,7 @@
 // Every call gets exactly one reply: a JSON value or an error text.
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/macro_each.h"
 #include "support/record.h"
 
 namespace tamrix {
@@ -158,6 +160,13 @@ struct Command {
 class CommandTable {
  public:
   void add(std::string name, RunMode mode, Handler handler);
+  // A family's commands that all run one way: names and their handlers,
+  // most often as TAMRIX_COMMANDS writes them.
+  struct Entry {
+    std::string_view name;
+    Handler handler;
+  };
+  void add_all(RunMode mode, std::initializer_list<Entry> entries);
   // Moves a task command to the heavy lane; an unknown name is a mistake.
   void make_heavy(std::string_view name);
   const Command* find(std::string_view name) const;
@@ -198,3 +207,10 @@ std::variant<CallMessage, std::string> read_call_message(std::string_view text);
 Reply invoke_handler(const Command& command, const Args& args, CommandContext& ctx);
 
 }  // namespace tamrix::lib
+
+// Commands named after their handlers, the page's names spelled once:
+//   table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide));
+// registers "window_show" and "window_hide".
+#define TAMRIX_COMMAND_ENTRY(unused, handler) ::tamrix::lib::CommandTable::Entry{#handler, handler}
+#define TAMRIX_COMMANDS(...) \
+  { TAMRIX_EACH(TAMRIX_COMMAND_ENTRY, , __VA_ARGS__) }

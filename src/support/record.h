@@ -3,16 +3,22 @@
 // writer (keys in declared order) and the strict reader follow.
 //
 //   struct Span {
-//     int64_t start = 0;
+//     int64_t start_time = 0;
 //     std::optional<int64_t> end;
 //
 //     static constexpr std::string_view record_name = "Span";
-//     static constexpr auto fields = std::tuple{
-//         field("start", &Span::start),
-//         field("end", &Span::end, Absent::Omit)};
+//     TAMRIX_FIELDS(Span, start_time, end | omit);
 //   };
-//   to_json(Span{5, {}})          -> {"start":5}
-//   read_json<Span>({"end":1}, s) -> "missing field `start`"
+//   to_json(Span{5, {}})          -> {"startTime":5}
+//   read_json<Span>({"end":1}, s) -> "missing field `startTime`"
+//
+// TAMRIX_FIELDS lists the members in key order, each under its own name in
+// camelCase. After a member, `| omit` leaves the key out while it is absent
+// (Absent::Omit), `| or_default` lets a missing key keep the initial value,
+// and `| key("macOS")` writes it under a key of its own. Spelled out, the
+// same table is std::tuple{field("startTime", &Span::start_time),
+// field("end", &Span::end, Absent::Omit)}, the form a Record specialisation
+// carries (defaulted(...) for `| or_default`).
 //
 // Absent::Omit on a list member leaves the key out while the list is empty.
 //
@@ -23,6 +29,7 @@
 // failure is one reason text in the dispatcher's own words.
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/macro_each.h"
 
 namespace tamrix::support {
 
@@ -68,6 +76,87 @@ constexpr Field<T, M> field(std::string_view key, M T::*member, Absent absent = 
 template <class T, class M>
 constexpr Field<T, M> defaulted(std::string_view key, M T::*member, Absent absent = Absent::Null) {
   return {key, member, absent, true};
+}
+
+// An entry of TAMRIX_RECORD: a member with the options written after it.
+template <class T, class M>
+struct MemberEntry {
+  M T::*member;
+  Absent absent = Absent::Null;
+  bool defaulted = false;
+  std::string_view key;  // empty: the member's own name in camelCase
+};
+
+struct OmitOption {};
+struct OrDefaultOption {};
+struct KeyOption {
+  std::string_view key;
+};
+inline constexpr OmitOption omit{};
+inline constexpr OrDefaultOption or_default{};
+constexpr KeyOption key(std::string_view k) { return {k}; }
+
+template <class T, class M>
+constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, OmitOption) {
+  e.absent = Absent::Omit;
+  return e;
+}
+template <class T, class M>
+constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, OrDefaultOption) {
+  e.defaulted = true;
+  return e;
+}
+template <class T, class M>
+constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, KeyOption k) {
+  e.key = k.key;
+  return e;
+}
+template <class T, class M, class Option>
+requires requires(MemberEntry<T, M> e, Option option) { e | option; }
+constexpr MemberEntry<T, M> operator|(M T::*member, Option option) {
+  return MemberEntry<T, M>{member, Absent::Null, false, {}} | option;
+}
+
+// The text of a member's entry as the macro quotes it ("sub_app | omit").
+template <size_t N>
+struct EntryText {
+  char text[N]{};
+  constexpr EntryText(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// The member's name, the entry's leading word, in camelCase: "sub_app" -> "subApp".
+template <EntryText Entry>
+struct CamelKey {
+  struct Text {
+    std::array<char, sizeof(Entry.text)> chars{};
+    size_t size = 0;
+  };
+  static constexpr Text text = [] {
+    Text out;
+    bool upper = false;
+    for (const char c : Entry.text) {
+      if (c == '_') {
+        upper = true;
+        continue;
+      }
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) break;
+      out.chars[out.size++] = upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      upper = false;
+    }
+    return out;
+  }();
+  static constexpr std::string_view value{text.chars.data(), text.size};
+};
+
+template <EntryText Entry, class T, class M>
+constexpr Field<T, M> entry_field(M T::*member) {
+  return {CamelKey<Entry>::value, member, Absent::Null, false};
+}
+template <EntryText Entry, class T, class M>
+constexpr Field<T, M> entry_field(MemberEntry<T, M> e) {
+  return {e.key.empty() ? CamelKey<Entry>::value : e.key, e.member, e.absent, e.defaulted};
 }
 
 // A record names itself in `record_name` (the reader's "struct <name>") and
@@ -337,4 +426,13 @@ namespace tamrix {
 using support::Absent;
 using support::defaulted;
 using support::field;
+using support::key;
+using support::omit;
+using support::or_default;
 }  // namespace tamrix
+
+#define TAMRIX_RECORD_ENTRY(Type, entry) ::tamrix::support::entry_field<#entry>(&Type::entry)
+
+// The `fields` table of a record, written inside it.
+#define TAMRIX_FIELDS(Type, ...) \
+  static constexpr auto fields = std::tuple { TAMRIX_EACH(TAMRIX_RECORD_ENTRY, Type, __VA_ARGS__) }

@@ -22,12 +22,8 @@ struct AppSettings {
 
   static constexpr std::string_view record_name = "AppSettings";
   static constexpr bool reads_sequence = true;
-  static constexpr auto fields = std::tuple{field("trackKeystrokes", &AppSettings::track_keystrokes),
-                                            field("trackMouseClicks", &AppSettings::track_mouse_clicks),
-                                            field("launchAtLogin", &AppSettings::launch_at_login),
-                                            field("idleTimeoutMs", &AppSettings::idle_timeout_ms),
-                                            field("breakReminderMs", &AppSettings::break_reminder_ms),
-                                            field("onboardingCompleted", &AppSettings::onboarding_completed)};
+  TAMRIX_FIELDS(AppSettings, track_keystrokes, track_mouse_clicks, launch_at_login, idle_timeout_ms, break_reminder_ms,
+                onboarding_completed);
 };
 
 // The six keys in their fixed order.

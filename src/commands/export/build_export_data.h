@@ -18,13 +18,7 @@
 #include <vector>
 
 #include "commands/export/model.h"
-
-namespace tamrix {
-struct AppState;
-namespace shell {
-class Shell;
-}
-}  // namespace tamrix
+#include "lib/forward.h"
 
 namespace tamrix::commands::export_data {
 

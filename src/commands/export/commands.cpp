@@ -185,11 +185,8 @@ namespace tamrix::commands {
 
 void register_export_commands(lib::CommandTable& table) {
   using namespace export_data;
-  table.add("export_for_llm", lib::RunMode::Task, export_for_llm);
-  table.add("export_to_markdown", lib::RunMode::Task, export_to_markdown);
-  table.add("export_get_date_range", lib::RunMode::Task, export_get_date_range);
-  table.add("export_get_available_dates", lib::RunMode::Task, export_get_available_dates);
-  table.add("export_save_file", lib::RunMode::Task, export_save_file);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(export_for_llm, export_to_markdown, export_get_date_range,
+                                                    export_get_available_dates, export_save_file));
 }
 
 }  // namespace tamrix::commands

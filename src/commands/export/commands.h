@@ -7,13 +7,6 @@
 
 #include "lib/dispatcher.h"
 
-namespace tamrix {
-struct AppState;
-namespace shell {
-class Shell;
-}
-}  // namespace tamrix
-
 namespace tamrix::commands::export_data {
 
 // What export_for_llm is asked for (the save command may be asked the same).

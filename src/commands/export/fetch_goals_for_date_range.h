@@ -29,11 +29,7 @@ struct ExportGoalStatus {
   bool met = false;
 
   static constexpr std::string_view record_name = "ExportGoalStatus";
-  static constexpr auto fields =
-      std::tuple{field("name", &ExportGoalStatus::name),        field("goalType", &ExportGoalStatus::goal_type),
-                 field("period", &ExportGoalStatus::period),    field("usedMs", &ExportGoalStatus::used_ms),
-                 field("limitMs", &ExportGoalStatus::limit_ms), field("diffMs", &ExportGoalStatus::diff_ms),
-                 field("met", &ExportGoalStatus::met)};
+  TAMRIX_FIELDS(ExportGoalStatus, name, goal_type, period, used_ms, limit_ms, diff_ms, met);
 };
 
 // Goals of any type but "limit", and the limit goals, each in table order.
@@ -48,9 +44,7 @@ struct ExportDayGoals {
   std::vector<ExportGoalStatus> limits;  // likewise for limits
 
   static constexpr std::string_view record_name = "ExportDayGoals";
-  static constexpr auto fields =
-      std::tuple{field("date", &ExportDayGoals::date), field("goals", &ExportDayGoals::goals),
-                 field("limits", &ExportDayGoals::limits)};
+  TAMRIX_FIELDS(ExportDayGoals, date, goals, limits);
 };
 
 struct ExportPomodoroRow {
@@ -62,12 +56,8 @@ struct ExportPomodoroRow {
   int32_t completed_sessions = 0;
 
   static constexpr std::string_view record_name = "ExportPomodoroRow";
-  static constexpr auto fields = std::tuple{field("startTime", &ExportPomodoroRow::start_time),
-                                            field("endTime", &ExportPomodoroRow::end_time, Absent::Omit),
-                                            field("status", &ExportPomodoroRow::status),
-                                            field("actualFocusMs", &ExportPomodoroRow::actual_focus_ms),
-                                            field("actualBreakMs", &ExportPomodoroRow::actual_break_ms),
-                                            field("completedSessions", &ExportPomodoroRow::completed_sessions)};
+  TAMRIX_FIELDS(ExportPomodoroRow, start_time, end_time | omit, status, actual_focus_ms, actual_break_ms,
+                completed_sessions);
 };
 
 struct ExportDayPomodoro {
@@ -75,8 +65,7 @@ struct ExportDayPomodoro {
   std::vector<ExportPomodoroRow> sessions;  // by start time
 
   static constexpr std::string_view record_name = "ExportDayPomodoro";
-  static constexpr auto fields =
-      std::tuple{field("date", &ExportDayPomodoro::date), field("sessions", &ExportDayPomodoro::sessions)};
+  TAMRIX_FIELDS(ExportDayPomodoro, date, sessions);
 };
 
 struct ExportPomodoroStats {
@@ -87,10 +76,7 @@ struct ExportPomodoroStats {
   int64_t break_ms = 0;
 
   static constexpr std::string_view record_name = "ExportPomodoroStats";
-  static constexpr auto fields =
-      std::tuple{field("total", &ExportPomodoroStats::total), field("completed", &ExportPomodoroStats::completed),
-                 field("cancelled", &ExportPomodoroStats::cancelled), field("focusMs", &ExportPomodoroStats::focus_ms),
-                 field("breakMs", &ExportPomodoroStats::break_ms)};
+  TAMRIX_FIELDS(ExportPomodoroStats, total, completed, cancelled, focus_ms, break_ms);
 };
 
 // Every enabled goal (only those whose period equals `period_filter` when

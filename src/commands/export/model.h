@@ -29,10 +29,7 @@ struct ProductivityBreakdown {
   bool operator==(const ProductivityBreakdown&) const = default;
 
   static constexpr std::string_view record_name = "ProductivityBreakdown";
-  static constexpr auto fields = std::tuple{field("productiveSeconds", &ProductivityBreakdown::productive_seconds),
-                                            field("neutralSeconds", &ProductivityBreakdown::neutral_seconds),
-                                            field("distractingSeconds", &ProductivityBreakdown::distracting_seconds),
-                                            field("unlabeledSeconds", &ProductivityBreakdown::unlabeled_seconds)};
+  TAMRIX_FIELDS(ProductivityBreakdown, productive_seconds, neutral_seconds, distracting_seconds, unlabeled_seconds);
 };
 
 struct TopApp {
@@ -41,8 +38,7 @@ struct TopApp {
   bool operator==(const TopApp&) const = default;
 
   static constexpr std::string_view record_name = "TopApp";
-  static constexpr auto fields =
-      std::tuple{field("name", &TopApp::name), field("durationSeconds", &TopApp::duration_seconds)};
+  TAMRIX_FIELDS(TopApp, name, duration_seconds);
 };
 
 struct TabExport {
@@ -52,9 +48,7 @@ struct TabExport {
   int64_t duration_seconds = 0;
 
   static constexpr std::string_view record_name = "TabExport";
-  static constexpr auto fields =
-      std::tuple{field("domain", &TabExport::domain), field("title", &TabExport::title), field("url", &TabExport::url),
-                 field("durationSeconds", &TabExport::duration_seconds)};
+  TAMRIX_FIELDS(TabExport, domain, title, url, duration_seconds);
 };
 
 // At least one of the two is present whenever a GitInfo exists.
@@ -63,8 +57,7 @@ struct GitInfo {
   std::optional<std::string> branch;
 
   static constexpr std::string_view record_name = "GitInfo";
-  static constexpr auto fields =
-      std::tuple{field("repo", &GitInfo::repo, Absent::Omit), field("branch", &GitInfo::branch, Absent::Omit)};
+  TAMRIX_FIELDS(GitInfo, repo | omit, branch | omit);
 };
 
 struct ProjectExport {
@@ -72,8 +65,7 @@ struct ProjectExport {
   std::optional<GitInfo> git;
 
   static constexpr std::string_view record_name = "ProjectExport";
-  static constexpr auto fields =
-      std::tuple{field("name", &ProjectExport::name), field("git", &ProjectExport::git, Absent::Omit)};
+  TAMRIX_FIELDS(ProjectExport, name, git | omit);
 };
 
 struct EventExport {
@@ -82,9 +74,7 @@ struct EventExport {
   std::optional<std::string> details;  // the stored metadata text, unchanged
 
   static constexpr std::string_view record_name = "EventExport";
-  static constexpr auto fields =
-      std::tuple{field("type", &EventExport::type), field("timestamp", &EventExport::timestamp),
-                 field("details", &EventExport::details, Absent::Omit)};
+  TAMRIX_FIELDS(EventExport, type, timestamp, details | omit);
 };
 
 // One app_sessions row of any type.
@@ -104,19 +94,8 @@ struct SessionExport {
   std::vector<EventExport> events;             // by timestamp
 
   static constexpr std::string_view record_name = "SessionExport";
-  static constexpr auto fields = std::tuple{field("app", &SessionExport::app),
-                                            field("bundleId", &SessionExport::bundle_id),
-                                            field("category", &SessionExport::category),
-                                            field("startTime", &SessionExport::start_time),
-                                            field("endTime", &SessionExport::end_time),
-                                            field("durationSeconds", &SessionExport::duration_seconds),
-                                            field("keystrokes", &SessionExport::keystrokes),
-                                            field("clicks", &SessionExport::clicks),
-                                            field("productivity", &SessionExport::productivity),
-                                            field("productivityInferred", &SessionExport::productivity_inferred),
-                                            field("tabs", &SessionExport::tabs, Absent::Omit),
-                                            field("project", &SessionExport::project, Absent::Omit),
-                                            field("events", &SessionExport::events)};
+  TAMRIX_FIELDS(SessionExport, app, bundle_id, category, start_time, end_time, duration_seconds, keystrokes, clicks,
+                productivity, productivity_inferred, tabs | omit, project | omit, events);
 };
 
 // A pause of more than IDLE_GAP_THRESHOLD_MS between consecutive rows.
@@ -126,9 +105,7 @@ struct IdleGap {
   int64_t duration_seconds = 0;
 
   static constexpr std::string_view record_name = "IdleGap";
-  static constexpr auto fields =
-      std::tuple{field("startTime", &IdleGap::start_time), field("endTime", &IdleGap::end_time),
-                 field("durationSeconds", &IdleGap::duration_seconds)};
+  TAMRIX_FIELDS(IdleGap, start_time, end_time, duration_seconds);
 };
 
 struct DaySummary {
@@ -139,10 +116,7 @@ struct DaySummary {
   std::vector<TopApp> top_apps;  // at most EXPORT_TOP_APPS_LIMIT, largest first
 
   static constexpr std::string_view record_name = "DaySummary";
-  static constexpr auto fields =
-      std::tuple{field("activeTimeSeconds", &DaySummary::active_time_seconds),
-                 field("keystrokes", &DaySummary::keystrokes), field("clicks", &DaySummary::clicks),
-                 field("productivity", &DaySummary::productivity), field("topApps", &DaySummary::top_apps)};
+  TAMRIX_FIELDS(DaySummary, active_time_seconds, keystrokes, clicks, productivity, top_apps);
 };
 
 struct DayExport {
@@ -152,9 +126,7 @@ struct DayExport {
   std::vector<IdleGap> idle_gaps;
 
   static constexpr std::string_view record_name = "DayExport";
-  static constexpr auto fields =
-      std::tuple{field("date", &DayExport::date), field("summary", &DayExport::summary),
-                 field("sessions", &DayExport::sessions), field("idleGaps", &DayExport::idle_gaps)};
+  TAMRIX_FIELDS(DayExport, date, summary, sessions, idle_gaps);
 };
 
 struct ExportDateRange {
@@ -162,8 +134,7 @@ struct ExportDateRange {
   std::string end;
 
   static constexpr std::string_view record_name = "ExportDateRange";
-  static constexpr auto fields =
-      std::tuple{field("start", &ExportDateRange::start), field("end", &ExportDateRange::end)};
+  TAMRIX_FIELDS(ExportDateRange, start, end);
 };
 
 struct ExportMeta {
@@ -172,9 +143,7 @@ struct ExportMeta {
   std::string format = "json";  // also when Markdown is rendered
 
   static constexpr std::string_view record_name = "ExportMeta";
-  static constexpr auto fields =
-      std::tuple{field("exportedAt", &ExportMeta::exported_at), field("dateRange", &ExportMeta::date_range),
-                 field("format", &ExportMeta::format)};
+  TAMRIX_FIELDS(ExportMeta, exported_at, date_range, format);
 };
 
 struct ExportSummary {
@@ -186,12 +155,8 @@ struct ExportSummary {
   std::vector<TopApp> top_apps;  // fed only by the days' own top lists
 
   static constexpr std::string_view record_name = "ExportSummary";
-  static constexpr auto fields = std::tuple{field("totalDays", &ExportSummary::total_days),
-                                            field("totalActiveSeconds", &ExportSummary::total_active_seconds),
-                                            field("totalKeystrokes", &ExportSummary::total_keystrokes),
-                                            field("totalClicks", &ExportSummary::total_clicks),
-                                            field("productivity", &ExportSummary::productivity),
-                                            field("topApps", &ExportSummary::top_apps)};
+  TAMRIX_FIELDS(ExportSummary, total_days, total_active_seconds, total_keystrokes, total_clicks, productivity,
+                top_apps);
 };
 
 struct ExportData {
@@ -200,8 +165,7 @@ struct ExportData {
   std::vector<DayExport> days;  // one per date of the range, empty days included
 
   static constexpr std::string_view record_name = "ExportData";
-  static constexpr auto fields = std::tuple{field("meta", &ExportData::meta), field("summary", &ExportData::summary),
-                                            field("days", &ExportData::days)};
+  TAMRIX_FIELDS(ExportData, meta, summary, days);
 };
 
 // The payload of "export:progress".
@@ -212,9 +176,7 @@ struct ExportProgress {
   float percentage = 0;  // current_day / total_days × 100 in 32-bit arithmetic
 
   static constexpr std::string_view record_name = "ExportProgress";
-  static constexpr auto fields =
-      std::tuple{field("currentDay", &ExportProgress::current_day), field("totalDays", &ExportProgress::total_days),
-                 field("currentDate", &ExportProgress::current_date), field("percentage", &ExportProgress::percentage)};
+  TAMRIX_FIELDS(ExportProgress, current_day, total_days, current_date, percentage);
 };
 
 // The answer of export_get_date_range: null for an empty or failed query.
@@ -223,8 +185,7 @@ struct ExportDateSpan {
   std::optional<std::string> end_date;
 
   static constexpr std::string_view record_name = "ExportDateSpan";
-  static constexpr auto fields =
-      std::tuple{field("startDate", &ExportDateSpan::start_date), field("endDate", &ExportDateSpan::end_date)};
+  TAMRIX_FIELDS(ExportDateSpan, start_date, end_date);
 };
 
 }  // namespace tamrix::commands::export_data

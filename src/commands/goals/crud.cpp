@@ -170,11 +170,8 @@ lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_crud_commands(lib::CommandTable& table) {
-  table.add("goals_get_all", lib::RunMode::Task, goals_get_all);
-  table.add("goals_get", lib::RunMode::Task, goals_get);
-  table.add("goals_create", lib::RunMode::Task, goals_create);
-  table.add("goals_update", lib::RunMode::Task, goals_update);
-  table.add("goals_delete", lib::RunMode::Task, goals_delete);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_all, goals_get, goals_create, goals_update,
+                                                    goals_delete));
 }
 
 }  // namespace tamrix::commands::goals

@@ -106,9 +106,8 @@ lib::Reply goals_get_extensions(const lib::Args& args, lib::CommandContext& ctx)
 }  // namespace
 
 void register_extension_commands(lib::CommandTable& table) {
-  table.add("goals_get_current_limit_block", lib::RunMode::Task, goals_get_current_limit_block);
-  table.add("goals_extend_limit", lib::RunMode::Task, goals_extend_limit);
-  table.add("goals_get_extensions", lib::RunMode::Task, goals_get_extensions);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_current_limit_block, goals_extend_limit,
+                                                    goals_get_extensions));
 }
 
 }  // namespace tamrix::commands::goals

@@ -73,8 +73,7 @@ lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_history_commands(lib::CommandTable& table) {
-  table.add("goals_get_history", lib::RunMode::Task, goals_get_history);
-  table.add("goals_get_all_with_week_progress", lib::RunMode::Task, goals_get_all_with_week_progress);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_history, goals_get_all_with_week_progress));
 }
 
 }  // namespace tamrix::commands::goals

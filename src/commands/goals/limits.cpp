@@ -75,8 +75,7 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
 }  // namespace
 
 void register_limit_commands(lib::CommandTable& table) {
-  table.add("goals_check_limits", lib::RunMode::Task, goals_check_limits);
-  table.add("goals_check_app_blocking", lib::RunMode::Task, goals_check_app_blocking);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_check_limits, goals_check_app_blocking));
 }
 
 }  // namespace tamrix::commands::goals

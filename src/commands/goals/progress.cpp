@@ -97,10 +97,8 @@ lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_progress_commands(lib::CommandTable& table) {
-  table.add("goals_get_progress", lib::RunMode::Task, goals_get_progress);
-  table.add("goals_get_progress_for_dates", lib::RunMode::Task, goals_get_progress_for_dates);
-  table.add("goals_get_all_progress", lib::RunMode::Task, goals_get_all_progress);
-  table.add("goals_get_all_progress_for_dates", lib::RunMode::Task, goals_get_all_progress_for_dates);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_progress, goals_get_progress_for_dates,
+                                                    goals_get_all_progress, goals_get_all_progress_for_dates));
 }
 
 }  // namespace tamrix::commands::goals

@@ -39,12 +39,7 @@ struct HabitCalendarDay {
   std::optional<std::string> period_label;  // weekly view only
 
   static constexpr std::string_view record_name = "HabitCalendarDay";
-  static constexpr auto fields = std::tuple{field("date", &HabitCalendarDay::date),
-                                            field("status", &HabitCalendarDay::status),
-                                            field("usageMs", &HabitCalendarDay::usage_ms),
-                                            field("targetMs", &HabitCalendarDay::target_ms),
-                                            field("percentage", &HabitCalendarDay::percentage),
-                                            field("periodLabel", &HabitCalendarDay::period_label, Absent::Omit)};
+  TAMRIX_FIELDS(HabitCalendarDay, date, status, usage_ms, target_ms, percentage, period_label | omit);
 };
 
 struct HabitCalendarStats {
@@ -57,13 +52,8 @@ struct HabitCalendarStats {
   uint32_t best_streak = 0;
 
   static constexpr std::string_view record_name = "HabitCalendarStats";
-  static constexpr auto fields = std::tuple{field("totalActiveDays", &HabitCalendarStats::total_active_days),
-                                            field("metCount", &HabitCalendarStats::met_count),
-                                            field("missedCount", &HabitCalendarStats::missed_count),
-                                            field("restCount", &HabitCalendarStats::rest_count),
-                                            field("successRate", &HabitCalendarStats::success_rate),
-                                            field("currentStreak", &HabitCalendarStats::current_streak),
-                                            field("bestStreak", &HabitCalendarStats::best_streak)};
+  TAMRIX_FIELDS(HabitCalendarStats, total_active_days, met_count, missed_count, rest_count, success_rate,
+                current_streak, best_streak);
 };
 
 struct HabitCalendar {
@@ -73,8 +63,7 @@ struct HabitCalendar {
   HabitCalendarStats stats;
 
   static constexpr std::string_view record_name = "HabitCalendar";
-  static constexpr auto fields = std::tuple{field("goal", &HabitCalendar::goal), field("month", &HabitCalendar::month),
-                                            field("days", &HabitCalendar::days), field("stats", &HabitCalendar::stats)};
+  TAMRIX_FIELDS(HabitCalendar, goal, month, days, stats);
 };
 
 // The month's days and stats from usage and rest dates already read.

@@ -27,12 +27,7 @@ struct HabitWithProgress {
   std::vector<double> week_percentages;
 
   static constexpr std::string_view record_name = "HabitWithProgress";
-  static constexpr auto fields = std::tuple{field("goal", &HabitWithProgress::goal),
-                                            field("progress", &HabitWithProgress::progress),
-                                            field("currentStreak", &HabitWithProgress::current_streak),
-                                            field("bestStreak", &HabitWithProgress::best_streak),
-                                            field("weekStatuses", &HabitWithProgress::week_statuses),
-                                            field("weekPercentages", &HabitWithProgress::week_percentages)};
+  TAMRIX_FIELDS(HabitWithProgress, goal, progress, current_streak, best_streak, week_statuses, week_percentages);
 };
 
 std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilDate today);

@@ -20,9 +20,7 @@ struct RestDay {
   int64_t created_at = 0;
 
   static constexpr std::string_view record_name = "RestDay";
-  static constexpr auto fields =
-      std::tuple{field("id", &RestDay::id), field("goalId", &RestDay::goal_id), field("date", &RestDay::date),
-                 field("reason", &RestDay::reason), field("createdAt", &RestDay::created_at)};
+  TAMRIX_FIELDS(RestDay, id, goal_id, date, reason, created_at);
 };
 
 // Columns id, goal_id, date, reason, created_at; nothing when one does not

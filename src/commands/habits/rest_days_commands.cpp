@@ -75,9 +75,7 @@ lib::Reply habits_remove_rest_day(const lib::Args& args, lib::CommandContext& ct
 }  // namespace
 
 void register_rest_day_commands(lib::CommandTable& table) {
-  table.add("habits_get_rest_days", lib::RunMode::Task, habits_get_rest_days);
-  table.add("habits_add_rest_day", lib::RunMode::Task, habits_add_rest_day);
-  table.add("habits_remove_rest_day", lib::RunMode::Task, habits_remove_rest_day);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(habits_get_rest_days, habits_add_rest_day, habits_remove_rest_day));
 }
 
 }  // namespace tamrix::commands::habits

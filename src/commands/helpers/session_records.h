@@ -25,10 +25,7 @@ struct IdlePeriod {
   bool operator==(const IdlePeriod&) const = default;
 
   static constexpr std::string_view record_name = "IdlePeriod";
-  static constexpr auto fields =
-      std::tuple{field("id", &IdlePeriod::id), field("sessionId", &IdlePeriod::session_id),
-                 field("startTime", &IdlePeriod::start_time), field("endTime", &IdlePeriod::end_time),
-                 field("durationMs", &IdlePeriod::duration_ms)};
+  TAMRIX_FIELDS(IdlePeriod, id, session_id, start_time, end_time, duration_ms);
 };
 
 struct AppSession {
@@ -50,21 +47,8 @@ struct AppSession {
   bool operator==(const AppSession&) const = default;
 
   static constexpr std::string_view record_name = "AppSession";
-  static constexpr auto fields = std::tuple{field("id", &AppSession::id),
-                                            field("appName", &AppSession::app_name),
-                                            field("bundleId", &AppSession::bundle_id),
-                                            field("sessionType", &AppSession::session_type),
-                                            field("startTime", &AppSession::start_time),
-                                            field("endTime", &AppSession::end_time),
-                                            field("durationMs", &AppSession::duration_ms),
-                                            field("date", &AppSession::date),
-                                            field("subApp", &AppSession::sub_app),
-                                            field("subAppContext", &AppSession::sub_app_context),
-                                            field("keystrokeCount", &AppSession::keystroke_count),
-                                            field("clickCount", &AppSession::click_count),
-                                            field("idlePeriods", &AppSession::idle_periods),
-                                            field("isBrowser", &AppSession::is_browser),
-                                            field("isIde", &AppSession::is_ide)};
+  TAMRIX_FIELDS(AppSession, id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app,
+                sub_app_context, keystroke_count, click_count, idle_periods, is_browser, is_ide);
 };
 
 struct ActivityEvent {
@@ -82,17 +66,8 @@ struct ActivityEvent {
   bool operator==(const ActivityEvent&) const = default;
 
   static constexpr std::string_view record_name = "ActivityEvent";
-  static constexpr auto fields = std::tuple{field("id", &ActivityEvent::id, Absent::Omit),
-                                            field("type", &ActivityEvent::type),
-                                            field("appName", &ActivityEvent::app_name),
-                                            field("bundleId", &ActivityEvent::bundle_id),
-                                            field("timestamp", &ActivityEvent::timestamp),
-                                            field("date", &ActivityEvent::date),
-                                            field("count", &ActivityEvent::count),
-                                            field("metadata", &ActivityEvent::metadata, Absent::Omit),
-                                            field("subApp", &ActivityEvent::sub_app, Absent::Omit),
-                                            field("subAppContext", &ActivityEvent::sub_app_context, Absent::Omit),
-                                            field("sessionId", &ActivityEvent::session_id, Absent::Omit)};
+  TAMRIX_FIELDS(ActivityEvent, id | omit, type, app_name, bundle_id, timestamp, date, count, metadata | omit,
+                sub_app | omit, sub_app_context | omit, session_id | omit);
 };
 
 Json idle_period_to_json(const IdlePeriod& period);

@@ -32,13 +32,8 @@ struct SummarySession {
   bool operator==(const SummarySession&) const = default;
 
   static constexpr std::string_view record_name = "SummarySession";
-  static constexpr auto fields = std::tuple{field("startTime", &SummarySession::start_time),
-                                            field("endTime", &SummarySession::end_time),
-                                            field("durationMs", &SummarySession::duration_ms),
-                                            field("totalDurationMs", &SummarySession::total_duration_ms),
-                                            field("idlePeriods", &SummarySession::idle_periods),
-                                            field("subApp", &SummarySession::sub_app, Absent::Omit),
-                                            field("subAppCategory", &SummarySession::sub_app_category, Absent::Omit)};
+  TAMRIX_FIELDS(SummarySession, start_time, end_time, duration_ms, total_duration_ms, idle_periods, sub_app | omit,
+                sub_app_category | omit);
 };
 
 struct DomainSummary {
@@ -51,13 +46,8 @@ struct DomainSummary {
   bool operator==(const DomainSummary&) const = default;
 
   static constexpr std::string_view record_name = "DomainSummary";
-  static constexpr auto fields =
-      std::tuple{field("domain", &DomainSummary::domain),
-                 field("totalDurationMs", &DomainSummary::total_duration_ms),
-                 field("visitCount", &DomainSummary::visit_count),
-                 field("category", &DomainSummary::category, Absent::Null),
-                 field("productivityType", &DomainSummary::productivity_type, Absent::Omit),
-                 field("representativeUrl", &DomainSummary::representative_url, Absent::Omit)};
+  TAMRIX_FIELDS(DomainSummary, domain, total_duration_ms, visit_count, category, productivity_type | omit,
+                representative_url | omit);
 };
 
 struct ProjectSummary {
@@ -74,17 +64,8 @@ struct ProjectSummary {
   bool operator==(const ProjectSummary&) const = default;
 
   static constexpr std::string_view record_name = "ProjectSummary";
-  static constexpr auto fields =
-      std::tuple{field("projectName", &ProjectSummary::project_name),
-                 field("ideName", &ProjectSummary::ide_name),
-                 field("bundleId", &ProjectSummary::bundle_id),
-                 field("totalDurationMs", &ProjectSummary::total_duration_ms),
-                 field("sessionCount", &ProjectSummary::session_count),
-                 field("projectPath", &ProjectSummary::project_path, Absent::Null),
-                 field("gitRepo", &ProjectSummary::git_repo, Absent::Null),
-                 field("gitBranch", &ProjectSummary::git_branch, Absent::Null),
-                 field("category", &ProjectSummary::category, Absent::Null),
-                 field("productivityType", &ProjectSummary::productivity_type, Absent::Omit)};
+  TAMRIX_FIELDS(ProjectSummary, project_name, ide_name, bundle_id, total_duration_ms, session_count, project_path,
+                git_repo, git_branch, category, productivity_type | omit);
 };
 
 struct AppSummary {
@@ -106,21 +87,9 @@ struct AppSummary {
   bool operator==(const AppSummary&) const = default;
 
   static constexpr std::string_view record_name = "AppSummary";
-  static constexpr auto fields = std::tuple{field("appName", &AppSummary::app_name),
-                                            field("bundleId", &AppSummary::bundle_id),
-                                            field("activeDurationMs", &AppSummary::active_duration_ms),
-                                            field("totalDurationMs", &AppSummary::total_duration_ms),
-                                            field("idleDurationMs", &AppSummary::idle_duration_ms),
-                                            field("keystrokeCount", &AppSummary::keystroke_count),
-                                            field("clickCount", &AppSummary::click_count),
-                                            field("scrollCount", &AppSummary::scroll_count),
-                                            field("category", &AppSummary::category, Absent::Omit),
-                                            field("productivityType", &AppSummary::productivity_type, Absent::Omit),
-                                            field("sessions", &AppSummary::sessions),
-                                            field("domains", &AppSummary::domains, Absent::Omit),
-                                            field("projects", &AppSummary::projects, Absent::Omit),
-                                            field("isBrowser", &AppSummary::is_browser),
-                                            field("isIde", &AppSummary::is_ide)};
+  TAMRIX_FIELDS(AppSummary, app_name, bundle_id, active_duration_ms, total_duration_ms, idle_duration_ms,
+                keystroke_count, click_count, scroll_count, category | omit, productivity_type | omit, sessions,
+                domains | omit, projects | omit, is_browser, is_ide);
 };
 
 struct DailySummary {
@@ -133,12 +102,7 @@ struct DailySummary {
   bool operator==(const DailySummary&) const = default;
 
   static constexpr std::string_view record_name = "DailySummary";
-  static constexpr auto fields = std::tuple{field("date", &DailySummary::date),
-                                            field("totalActiveDurationMs", &DailySummary::total_active_duration_ms),
-                                            field("totalKeystrokes", &DailySummary::total_keystrokes),
-                                            field("totalClicks", &DailySummary::total_clicks),
-                                            field("totalScrolls", &DailySummary::total_scrolls),
-                                            field("apps", &DailySummary::apps)};
+  TAMRIX_FIELDS(DailySummary, date, total_active_duration_ms, total_keystrokes, total_clicks, total_scrolls, apps);
 };
 
 }  // namespace tamrix::commands::helpers

@@ -139,10 +139,8 @@ lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext
 }  // namespace
 
 void register_custom_app_commands(lib::CommandTable& table) {
-  table.add("pomodoro_select_custom_app", lib::RunMode::Task, pomodoro_select_custom_app);
-  table.add("pomodoro_add_custom_app", lib::RunMode::Task, pomodoro_add_custom_app);
-  table.add("pomodoro_get_custom_apps", lib::RunMode::Task, pomodoro_get_custom_apps);
-  table.add("pomodoro_remove_custom_app", lib::RunMode::Task, pomodoro_remove_custom_app);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_select_custom_app, pomodoro_add_custom_app,
+                                                    pomodoro_get_custom_apps, pomodoro_remove_custom_app));
 }
 
 }  // namespace tamrix::commands::pomodoro

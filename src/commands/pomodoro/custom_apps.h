@@ -17,10 +17,7 @@ struct PomodoroCustomApp {
   int64_t created_at = 0;
 
   static constexpr std::string_view record_name = "PomodoroCustomApp";
-  static constexpr auto fields =
-      std::tuple{field("id", &PomodoroCustomApp::id), field("bundleId", &PomodoroCustomApp::bundle_id),
-                 field("appName", &PomodoroCustomApp::app_name), field("appPath", &PomodoroCustomApp::app_path),
-                 field("createdAt", &PomodoroCustomApp::created_at)};
+  TAMRIX_FIELDS(PomodoroCustomApp, id, bundle_id, app_name, app_path, created_at);
 };
 
 // What the panel's chosen file describes, before it is added.
@@ -30,9 +27,7 @@ struct SelectedApp {
   std::string app_path;
 
   static constexpr std::string_view record_name = "SelectedApp";
-  static constexpr auto fields =
-      std::tuple{field("bundleId", &SelectedApp::bundle_id), field("appName", &SelectedApp::app_name),
-                 field("appPath", &SelectedApp::app_path)};
+  TAMRIX_FIELDS(SelectedApp, bundle_id, app_name, app_path);
 };
 
 }  // namespace tamrix::commands::pomodoro

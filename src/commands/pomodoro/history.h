@@ -32,20 +32,9 @@ struct PomodoroSession {
   int64_t created_at = 0;
 
   static constexpr std::string_view record_name = "PomodoroSession";
-  static constexpr auto fields = std::tuple{field("id", &PomodoroSession::id),
-                                            field("startTime", &PomodoroSession::start_time),
-                                            field("endTime", &PomodoroSession::end_time, Absent::Omit),
-                                            field("plannedFocusMs", &PomodoroSession::planned_focus_ms),
-                                            field("plannedBreakMs", &PomodoroSession::planned_break_ms),
-                                            field("plannedLongBreakMs", &PomodoroSession::planned_long_break_ms),
-                                            field("plannedSessions", &PomodoroSession::planned_sessions),
-                                            field("completedSessions", &PomodoroSession::completed_sessions),
-                                            field("actualFocusMs", &PomodoroSession::actual_focus_ms),
-                                            field("actualBreakMs", &PomodoroSession::actual_break_ms),
-                                            field("status", &PomodoroSession::status),
-                                            field("allowedTargets", &PomodoroSession::allowed_targets),
-                                            field("date", &PomodoroSession::date),
-                                            field("createdAt", &PomodoroSession::created_at)};
+  TAMRIX_FIELDS(PomodoroSession, id, start_time, end_time | omit, planned_focus_ms, planned_break_ms,
+                planned_long_break_ms, planned_sessions, completed_sessions, actual_focus_ms, actual_break_ms, status,
+                allowed_targets, date, created_at);
 };
 
 struct PomodoroInterval {
@@ -60,15 +49,8 @@ struct PomodoroInterval {
   std::string status;
 
   static constexpr std::string_view record_name = "PomodoroInterval";
-  static constexpr auto fields = std::tuple{field("id", &PomodoroInterval::id),
-                                            field("pomodoroSessionId", &PomodoroInterval::pomodoro_session_id),
-                                            field("type", &PomodoroInterval::type),
-                                            field("sequenceNumber", &PomodoroInterval::sequence_number),
-                                            field("plannedMs", &PomodoroInterval::planned_ms),
-                                            field("actualMs", &PomodoroInterval::actual_ms),
-                                            field("startTime", &PomodoroInterval::start_time),
-                                            field("endTime", &PomodoroInterval::end_time, Absent::Omit),
-                                            field("status", &PomodoroInterval::status)};
+  TAMRIX_FIELDS(PomodoroInterval, id, pomodoro_session_id, type, sequence_number, planned_ms, actual_ms, start_time,
+                end_time | omit, status);
 };
 
 struct PomodoroAppUsage {
@@ -82,14 +64,8 @@ struct PomodoroAppUsage {
   bool was_blocked = false;
 
   static constexpr std::string_view record_name = "PomodoroAppUsage";
-  static constexpr auto fields = std::tuple{field("id", &PomodoroAppUsage::id),
-                                            field("bundleId", &PomodoroAppUsage::bundle_id),
-                                            field("appName", &PomodoroAppUsage::app_name),
-                                            field("subApp", &PomodoroAppUsage::sub_app, Absent::Omit),
-                                            field("startTime", &PomodoroAppUsage::start_time),
-                                            field("endTime", &PomodoroAppUsage::end_time, Absent::Omit),
-                                            field("durationMs", &PomodoroAppUsage::duration_ms, Absent::Omit),
-                                            field("wasBlocked", &PomodoroAppUsage::was_blocked)};
+  TAMRIX_FIELDS(PomodoroAppUsage, id, bundle_id, app_name, sub_app | omit, start_time, end_time | omit,
+                duration_ms | omit, was_blocked);
 };
 
 // [PomodoroSession] whose `date` lies in [start, end], compared as text; newest first.

@@ -112,12 +112,8 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_lifecycle_commands(lib::CommandTable& table) {
-  table.add("pomodoro_start", lib::RunMode::Task, pomodoro_start);
-  table.add("pomodoro_pause", lib::RunMode::Task, pomodoro_pause);
-  table.add("pomodoro_resume", lib::RunMode::Task, pomodoro_resume);
-  table.add("pomodoro_skip_focus", lib::RunMode::Task, pomodoro_skip_focus);
-  table.add("pomodoro_skip_break", lib::RunMode::Task, pomodoro_skip_break);
-  table.add("pomodoro_stop", lib::RunMode::Task, pomodoro_stop);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_start, pomodoro_pause, pomodoro_resume,
+                                                    pomodoro_skip_focus, pomodoro_skip_break, pomodoro_stop));
 }
 
 }  // namespace tamrix::commands::pomodoro

@@ -57,12 +57,9 @@ lib::Reply pomodoro_get_session_app_usage(const lib::Args& args, lib::CommandCon
 }  // namespace
 
 void register_query_commands(lib::CommandTable& table) {
-  table.add("pomodoro_get_state", lib::RunMode::Task, pomodoro_get_state);
-  table.add("pomodoro_dismiss", lib::RunMode::Task, pomodoro_dismiss);
-  table.add("pomodoro_get_sessions", lib::RunMode::Task, pomodoro_get_sessions);
-  table.add("pomodoro_get_today_sessions", lib::RunMode::Task, pomodoro_get_today_sessions);
-  table.add("pomodoro_get_session_intervals", lib::RunMode::Task, pomodoro_get_session_intervals);
-  table.add("pomodoro_get_session_app_usage", lib::RunMode::Task, pomodoro_get_session_app_usage);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_get_state, pomodoro_dismiss, pomodoro_get_sessions,
+                                                    pomodoro_get_today_sessions, pomodoro_get_session_intervals,
+                                                    pomodoro_get_session_app_usage));
 }
 
 }  // namespace tamrix::commands::pomodoro

@@ -137,10 +137,8 @@ bool offered_sub_app_name(std::string_view name, std::string_view type) {
 }
 
 void register_app_list_commands(lib::CommandTable& table) {
-  table.add("tracker_get_all_apps", lib::RunMode::Task, tracker_get_all_apps);
-  table.add("tracker_get_sub_apps", lib::RunMode::Task, tracker_get_sub_apps);
-  table.add("tracker_get_all_sub_app_names", lib::RunMode::Task, tracker_get_all_sub_app_names);
-  table.add("tracker_get_stats", lib::RunMode::Task, tracker_get_stats);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_all_apps, tracker_get_sub_apps,
+                                                    tracker_get_all_sub_app_names, tracker_get_stats));
 }
 
 }  // namespace tamrix::commands::tracker

@@ -17,9 +17,7 @@ struct TrackedApp {
   bool is_ide = false;
 
   static constexpr std::string_view record_name = "TrackedApp";
-  static constexpr auto fields =
-      std::tuple{field("bundleId", &TrackedApp::bundle_id), field("appName", &TrackedApp::app_name),
-                 field("isBrowser", &TrackedApp::is_browser), field("isIde", &TrackedApp::is_ide)};
+  TAMRIX_FIELDS(TrackedApp, bundle_id, app_name, is_browser, is_ide);
 };
 
 struct SubAppUsage {
@@ -28,9 +26,7 @@ struct SubAppUsage {
   int64_t session_count = 0;
 
   static constexpr std::string_view record_name = "SubAppUsage";
-  static constexpr auto fields =
-      std::tuple{field("subApp", &SubAppUsage::sub_app), field("totalDurationMs", &SubAppUsage::total_duration_ms),
-                 field("sessionCount", &SubAppUsage::session_count)};
+  TAMRIX_FIELDS(SubAppUsage, sub_app, total_duration_ms, session_count);
 };
 
 struct SubAppName {
@@ -38,7 +34,7 @@ struct SubAppName {
   std::string type;  // "domain" or "project"
 
   static constexpr std::string_view record_name = "SubAppName";
-  static constexpr auto fields = std::tuple{field("name", &SubAppName::name), field("type", &SubAppName::type)};
+  TAMRIX_FIELDS(SubAppName, name, type);
 };
 
 struct TrackerStats {
@@ -48,9 +44,7 @@ struct TrackerStats {
   std::optional<std::string> oldest_date;
 
   static constexpr std::string_view record_name = "TrackerStats";
-  static constexpr auto fields = std::tuple{
-      field("totalApps", &TrackerStats::total_apps), field("totalEvents", &TrackerStats::total_events),
-      field("totalSessions", &TrackerStats::total_sessions), field("oldestDate", &TrackerStats::oldest_date)};
+  TAMRIX_FIELDS(TrackerStats, total_apps, total_events, total_sessions, oldest_date);
 };
 
 }  // namespace tamrix::commands::tracker

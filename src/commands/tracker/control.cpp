@@ -56,10 +56,8 @@ lib::Reply tracker_get_current_app(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_tracker_control_commands(lib::CommandTable& table) {
-  table.add("tracker_start", lib::RunMode::Task, tracker_start);
-  table.add("tracker_stop", lib::RunMode::Task, tracker_stop);
-  table.add("tracker_status", lib::RunMode::Task, tracker_status);
-  table.add("tracker_get_current_app", lib::RunMode::Task, tracker_get_current_app);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_start, tracker_stop, tracker_status,
+                                                    tracker_get_current_app));
 }
 
 }  // namespace tamrix::commands

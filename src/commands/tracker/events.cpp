@@ -94,9 +94,8 @@ std::vector<helpers::ActivityEvent> query_events_for_date(database::Pool& pool, 
 }
 
 void register_event_commands(lib::CommandTable& table) {
-  table.add("tracker_get_recent_events", lib::RunMode::Task, tracker_get_recent_events);
-  table.add("tracker_get_events_for_date", lib::RunMode::Task, tracker_get_events_for_date);
-  table.add("tracker_get_app_events", lib::RunMode::Task, tracker_get_app_events);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_recent_events, tracker_get_events_for_date,
+                                                    tracker_get_app_events));
 }
 
 }  // namespace tamrix::commands::tracker

@@ -81,16 +81,8 @@ struct ScoreBreakdown {
   std::string label;  // "excellent", "good", "mixed", "low" or "very_low"
 
   static constexpr std::string_view record_name = "ScoreBreakdown";
-  static constexpr auto fields = std::tuple{field("timeScore", &ScoreBreakdown::time_score),
-                                            field("deepWorkScore", &ScoreBreakdown::deep_work_score),
-                                            field("focusScore", &ScoreBreakdown::focus_score),
-                                            field("inputScore", &ScoreBreakdown::input_score),
-                                            field("timeContribution", &ScoreBreakdown::time_contribution),
-                                            field("deepWorkContribution", &ScoreBreakdown::deep_work_contribution),
-                                            field("focusContribution", &ScoreBreakdown::focus_contribution),
-                                            field("inputContribution", &ScoreBreakdown::input_contribution),
-                                            field("finalScore", &ScoreBreakdown::final_score),
-                                            field("label", &ScoreBreakdown::label)};
+  TAMRIX_FIELDS(ScoreBreakdown, time_score, deep_work_score, focus_score, input_score, time_contribution,
+                deep_work_contribution, focus_contribution, input_contribution, final_score, label);
 };
 
 ScoreBreakdown compute_productivity_score(const ScoringConfig& config, const ProductivityInputs& inputs);
@@ -124,15 +116,8 @@ struct ProductivityScore {
   ScoreBreakdown breakdown;
 
   static constexpr std::string_view record_name = "ProductivityScore";
-  static constexpr auto fields =
-      std::tuple{field("score", &ProductivityScore::score),
-                 field("label", &ProductivityScore::label),
-                 field("productiveMs", &ProductivityScore::productive_ms),
-                 field("neutralMs", &ProductivityScore::neutral_ms),
-                 field("distractingMs", &ProductivityScore::distracting_ms),
-                 field("totalMs", &ProductivityScore::total_ms),
-                 field("changeFromPrevious", &ProductivityScore::change_from_previous, Absent::Omit),
-                 field("breakdown", &ProductivityScore::breakdown)};
+  TAMRIX_FIELDS(ProductivityScore, score, label, productive_ms, neutral_ms, distracting_ms, total_ms,
+                change_from_previous | omit, breakdown);
 };
 
 }  // namespace tamrix::commands::tracker

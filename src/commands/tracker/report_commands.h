@@ -28,10 +28,7 @@ struct EventQueryOptions {
   std::optional<std::string> event_type;
 
   static constexpr std::string_view record_name = "EventQueryOptions";
-  static constexpr auto fields =
-      std::tuple{field("limit", &EventQueryOptions::limit), field("bundleId", &EventQueryOptions::bundle_id),
-                 field("date", &EventQueryOptions::date), field("subApp", &EventQueryOptions::sub_app),
-                 field("eventType", &EventQueryOptions::event_type)};
+  TAMRIX_FIELDS(EventQueryOptions, limit, bundle_id, date, sub_app, event_type);
 };
 
 // The events of `date` (compared as text), newest first, at most `limit`

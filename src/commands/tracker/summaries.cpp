@@ -55,10 +55,8 @@ lib::Reply tracker_get_range_summary(const lib::Args& args, lib::CommandContext&
 }  // namespace
 
 void register_summary_commands(lib::CommandTable& table) {
-  table.add("tracker_get_daily_summary", lib::RunMode::Task, tracker_get_daily_summary);
-  table.add("tracker_get_today_summary", lib::RunMode::Task, tracker_get_today_summary);
-  table.add("tracker_get_history", lib::RunMode::Task, tracker_get_history);
-  table.add("tracker_get_range_summary", lib::RunMode::Task, tracker_get_range_summary);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_daily_summary, tracker_get_today_summary,
+                                                    tracker_get_history, tracker_get_range_summary));
 }
 
 }  // namespace tamrix::commands::tracker

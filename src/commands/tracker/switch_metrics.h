@@ -48,11 +48,7 @@ struct ContextSwitchStats {
   bool operator==(const ContextSwitchStats&) const = default;
 
   static constexpr std::string_view record_name = "ContextSwitchStats";
-  static constexpr auto fields = std::tuple{field("switchCount", &ContextSwitchStats::switch_count),
-                                            field("avgSessionMs", &ContextSwitchStats::avg_session_ms),
-                                            field("deepWorkBlocks", &ContextSwitchStats::deep_work_blocks),
-                                            field("loadLevel", &ContextSwitchStats::load_level),
-                                            field("switchesPerHour", &ContextSwitchStats::switches_per_hour)};
+  TAMRIX_FIELDS(ContextSwitchStats, switch_count, avg_session_ms, deep_work_blocks, load_level, switches_per_hour);
 };
 
 // Over sessions in start order. A change of application is a switch; inside

@@ -87,8 +87,7 @@ lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_timeline_commands(lib::CommandTable& table) {
-  table.add("tracker_get_timeline", lib::RunMode::Task, tracker_get_timeline);
-  table.add("tracker_get_context_switch_stats", lib::RunMode::Task, tracker_get_context_switch_stats);
+  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_timeline, tracker_get_context_switch_stats));
 }
 
 }  // namespace tamrix::commands

@@ -20,10 +20,7 @@ struct CurrentApp {
   std::optional<std::string> app_path;
 
   static constexpr std::string_view record_name = "CurrentApp";
-  static constexpr auto fields =
-      std::tuple{field("name", &CurrentApp::name), field("bundleId", &CurrentApp::bundle_id),
-                 field("pid", &CurrentApp::pid), field("windowTitle", &CurrentApp::window_title, Absent::Omit),
-                 field("appPath", &CurrentApp::app_path, Absent::Omit)};
+  TAMRIX_FIELDS(CurrentApp, name, bundle_id, pid, window_title | omit, app_path | omit);
 };
 
 struct ActivityTracker {

@@ -40,24 +40,9 @@ struct Goal {
   bool has_time_window() const { return time_window_start.has_value() && time_window_end.has_value(); }
 
   static constexpr std::string_view record_name = "Goal";
-  static constexpr auto fields = std::tuple{field("id", &Goal::id),
-                                            field("name", &Goal::name),
-                                            field("type", &Goal::type),
-                                            field("targetType", &Goal::target_type),
-                                            field("targetValue", &Goal::target_value),
-                                            field("targetDisplayName", &Goal::target_display_name),
-                                            field("subTarget", &Goal::sub_target, Absent::Omit),
-                                            field("subTargetDisplayName", &Goal::sub_target_display_name, Absent::Omit),
-                                            field("limitMs", &Goal::limit_ms),
-                                            field("period", &Goal::period),
-                                            field("enabled", &Goal::enabled),
-                                            field("notifyAt", &Goal::notify_at),
-                                            field("allowExtensions", &Goal::allow_extensions),
-                                            field("activeDays", &Goal::active_days),
-                                            field("timeWindowStart", &Goal::time_window_start, Absent::Omit),
-                                            field("timeWindowEnd", &Goal::time_window_end, Absent::Omit),
-                                            field("createdAt", &Goal::created_at),
-                                            field("updatedAt", &Goal::updated_at)};
+  TAMRIX_FIELDS(Goal, id, name, type, target_type, target_value, target_display_name, sub_target | omit,
+                sub_target_display_name | omit, limit_ms, period, enabled, notify_at, allow_extensions, active_days,
+                time_window_start | omit, time_window_end | omit, created_at, updated_at);
 };
 
 // The eighteen columns, in table order, that every goal select reads.

@@ -22,12 +22,7 @@ struct GoalProgress {
   int64_t remaining_ms = 0;
 
   static constexpr std::string_view record_name = "GoalProgress";
-  static constexpr auto fields = std::tuple{field("goal", &GoalProgress::goal),
-                                            field("currentMs", &GoalProgress::current_ms),
-                                            field("percentage", &GoalProgress::percentage),
-                                            field("isExceeded", &GoalProgress::is_exceeded),
-                                            field("isAchieved", &GoalProgress::is_achieved),
-                                            field("remainingMs", &GoalProgress::remaining_ms)};
+  TAMRIX_FIELDS(GoalProgress, goal, current_ms, percentage, is_exceeded, is_achieved, remaining_ms);
 };
 
 GoalProgress progress_for(const Goal& goal, int64_t usage_ms);

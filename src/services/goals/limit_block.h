@@ -19,10 +19,7 @@ struct LimitBlock {
   std::optional<std::string> sub_app;  // web domain or project in front
 
   static constexpr std::string_view record_name = "LimitBlock";
-  static constexpr auto fields =
-      std::tuple{field("goal", &LimitBlock::goal), field("progress", &LimitBlock::progress),
-                 field("appName", &LimitBlock::app_name), field("bundleId", &LimitBlock::bundle_id),
-                 field("subApp", &LimitBlock::sub_app, Absent::Omit)};
+  TAMRIX_FIELDS(LimitBlock, goal, progress, app_name, bundle_id, sub_app | omit);
 };
 
 // A block of `goal` at `usage_ms`: the progress carries the use and its

@@ -38,11 +38,7 @@ struct PomodoroBlockedPayload {
   std::optional<std::string> sub_app;
 
   static constexpr std::string_view record_name = "PomodoroBlockedPayload";
-  static constexpr auto fields = std::tuple{field("appName", &PomodoroBlockedPayload::app_name),
-                                            field("bundleId", &PomodoroBlockedPayload::bundle_id),
-                                            field("isLongBreak", &PomodoroBlockedPayload::is_long_break),
-                                            field("remainingSeconds", &PomodoroBlockedPayload::remaining_seconds),
-                                            field("status", &PomodoroBlockedPayload::status)};
+  TAMRIX_FIELDS(PomodoroBlockedPayload, app_name, bundle_id, is_long_break, remaining_seconds, status);
 };
 Json blocked_payload_to_json(const PomodoroBlockedPayload& payload);
 

@@ -33,10 +33,7 @@ struct PomodoroAllowedTarget {
   bool operator==(const PomodoroAllowedTarget&) const = default;
 
   static constexpr std::string_view record_name = "PomodoroAllowedTarget";
-  static constexpr auto fields =
-      std::tuple{field("type", &PomodoroAllowedTarget::type), field("value", &PomodoroAllowedTarget::value),
-                 field("displayName", &PomodoroAllowedTarget::display_name),
-                 field("subTargets", &PomodoroAllowedTarget::sub_targets, Absent::Omit)};
+  TAMRIX_FIELDS(PomodoroAllowedTarget, type, value, display_name, sub_targets | omit);
 };
 
 struct PomodoroConfig {
@@ -48,13 +45,8 @@ struct PomodoroConfig {
   bool block_overlay_enabled = true;
 
   static constexpr std::string_view record_name = "PomodoroConfig";
-  static constexpr auto fields =
-      std::tuple{field("durationSeconds", &PomodoroConfig::duration_seconds),
-                 field("breakSeconds", &PomodoroConfig::break_seconds),
-                 field("longBreakSeconds", &PomodoroConfig::long_break_seconds),
-                 field("sessionsBeforeLongBreak", &PomodoroConfig::sessions_before_long_break),
-                 field("allowedTargets", &PomodoroConfig::allowed_targets),
-                 field("blockOverlayEnabled", &PomodoroConfig::block_overlay_enabled)};
+  TAMRIX_FIELDS(PomodoroConfig, duration_seconds, break_seconds, long_break_seconds, sessions_before_long_break,
+                allowed_targets, block_overlay_enabled);
 };
 
 struct PomodoroState {
@@ -74,20 +66,9 @@ struct PomodoroState {
   bool manually_stopped = false;
 
   static constexpr std::string_view record_name = "PomodoroState";
-  static constexpr auto fields = std::tuple{field("status", &PomodoroState::status),
-                                            field("config", &PomodoroState::config),
-                                            field("startTime", &PomodoroState::start_time, Absent::Omit),
-                                            field("pausedAt", &PomodoroState::paused_at, Absent::Omit),
-                                            field("elapsedSeconds", &PomodoroState::elapsed_seconds),
-                                            field("remainingSeconds", &PomodoroState::remaining_seconds),
-                                            field("completedSessions", &PomodoroState::completed_sessions),
-                                            field("currentSessionNumber", &PomodoroState::current_session_number),
-                                            field("isLongBreak", &PomodoroState::is_long_break),
-                                            field("blockedAppName", &PomodoroState::blocked_app_name, Absent::Omit),
-                                            field("blockedSubApp", &PomodoroState::blocked_sub_app, Absent::Omit),
-                                            field("totalFocusSecondsSpent", &PomodoroState::total_focus_seconds_spent),
-                                            field("totalBreakSecondsSpent", &PomodoroState::total_break_seconds_spent),
-                                            field("manuallyStopped", &PomodoroState::manually_stopped)};
+  TAMRIX_FIELDS(PomodoroState, status, config, start_time | omit, paused_at | omit, elapsed_seconds, remaining_seconds,
+                completed_sessions, current_session_number, is_long_break, blocked_app_name | omit,
+                blocked_sub_app | omit, total_focus_seconds_spent, total_break_seconds_spent, manually_stopped);
 };
 
 struct PomodoroTimer {
@@ -132,12 +113,8 @@ struct PomodoroStartInput {
   std::vector<PomodoroAllowedTarget> allowed_targets;
 
   static constexpr std::string_view record_name = "PomodoroStartInput";
-  static constexpr auto fields =
-      std::tuple{field("durationSeconds", &PomodoroStartInput::duration_seconds),
-                 field("breakSeconds", &PomodoroStartInput::break_seconds),
-                 field("longBreakSeconds", &PomodoroStartInput::long_break_seconds),
-                 field("sessionsBeforeLongBreak", &PomodoroStartInput::sessions_before_long_break),
-                 field("allowedTargets", &PomodoroStartInput::allowed_targets)};
+  TAMRIX_FIELDS(PomodoroStartInput, duration_seconds, break_seconds, long_break_seconds, sessions_before_long_break,
+                allowed_targets);
 };
 
 std::optional<PomodoroStartInput> start_input_from_json(const Json& json, std::string& error);

@@ -27,9 +27,7 @@ struct AppMapping {
 
   static constexpr std::string_view record_name = "AppMapping";
   static constexpr bool reads_sequence = true;
-  static constexpr auto fields =
-      std::tuple{field("bundleId", &AppMapping::bundle_id), field("name", &AppMapping::name),
-                 field("category", &AppMapping::category), field("productivity", &AppMapping::productivity)};
+  TAMRIX_FIELDS(AppMapping, bundle_id, name, category, productivity);
 };
 
 struct DomainMapping {
@@ -40,9 +38,7 @@ struct DomainMapping {
 
   static constexpr std::string_view record_name = "DomainMapping";
   static constexpr bool reads_sequence = true;
-  static constexpr auto fields =
-      std::tuple{field("domain", &DomainMapping::domain), field("category", &DomainMapping::category),
-                 field("productivity", &DomainMapping::productivity)};
+  TAMRIX_FIELDS(DomainMapping, domain, category, productivity);
 };
 
 using AppTable = std::unordered_map<std::string, AppMapping>;

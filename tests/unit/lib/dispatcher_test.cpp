@@ -100,6 +100,22 @@ TEST(Dispatcher, TaskCommandsAnswerLaterSyncCommandsAtOnce) {
   EXPECT_EQ(p.replies[1].value(), 1);
 }
 
+Reply first_probe(const Args&, CommandContext&) { return Reply::ok(1); }
+Reply second_probe(const Args&, CommandContext&) { return Reply::ok(2); }
+
+TEST(Dispatcher, AFamilyTableNamesEachCommandAfterItsHandlerAndRunsItTheFamilysWay) {
+  Probe p;
+  p.shell.queue_tasks = true;
+  p.table.add_all(RunMode::Sync, TAMRIX_COMMANDS(first_probe, second_probe));
+  EXPECT_EQ(p.table.size(), 2u);
+  EXPECT_FALSE(p.call("first", {}));
+  EXPECT_TRUE(p.call("second_probe", {}));
+  EXPECT_TRUE(p.call("first_probe", {}));
+  ASSERT_EQ(p.replies.size(), 2u);  // both at once: no task was queued
+  EXPECT_EQ(p.replies[0].value(), 2);
+  EXPECT_EQ(p.replies[1].value(), 1);
+}
+
 TEST(Dispatcher, EveryCallGetsExactlyOneReply) {
   Probe p;
   p.table.add("throws", RunMode::Task, [](const Args&, CommandContext&) -> Reply { throw std::runtime_error("boom"); });

@@ -107,5 +107,66 @@ TEST(Record, AbsentAndNullOptionalsReadEmptyAndUnknownKeysAreIgnored) {
   EXPECT_TRUE(out.flag);
 }
 
+
+// The short table: the same rules as Sample's, keys from the member names.
+struct ShortSample {
+  int64_t id = 0;
+  std::string display_name;
+  std::optional<int64_t> end_time;
+  std::optional<std::string> note;
+  std::vector<Inner> items;
+  bool flag = true;
+  std::optional<std::string> mac_os;
+
+  static constexpr std::string_view record_name = "ShortSample";
+  TAMRIX_FIELDS(ShortSample, id, display_name, end_time, note | omit, items, flag | or_default,
+                mac_os | key("macOS") | omit);
+};
+
+struct Counts {
+  int32_t top_3_count = 0;
+
+  static constexpr std::string_view record_name = "Counts";
+  TAMRIX_FIELDS(Counts, top_3_count);
+};
+
+TEST(Record, ShortTableKeysAreTheMembersInCamelCaseWithTheirOptions) {
+  ShortSample s;
+  s.id = 7;
+  s.display_name = "x";
+  s.items = {{3}};
+  EXPECT_EQ(to_json_text(to_json(s)), R"({"id":7,"displayName":"x","endTime":null,"items":[{"level":3}],"flag":true})");
+  s.note = "n";
+  s.mac_os = "m";
+  s.end_time = 9;
+  EXPECT_EQ(to_json_text(to_json(s)),
+            R"({"id":7,"displayName":"x","endTime":9,"note":"n","items":[{"level":3}],"flag":true,"macOS":"m"})");
+  EXPECT_EQ(to_json_text(to_json(Counts{4})), R"({"top3Count":4})");
+
+  struct Case {
+    const char* input;
+    const char* reason;
+  } cases[] = {
+      {R"({"displayName":"a","items":[]})", "missing field `id`"},
+      {R"({"id":1,"display_name":"a","items":[]})", "missing field `displayName`"},
+      {R"({"id":1,"displayName":"a"})", "missing field `items`"},
+      {R"({"id":1,"displayName":"a","items":[],"macOS":5})", "invalid type: integer `5`, expected a string"},
+      {R"([1])", "invalid type: sequence, expected struct ShortSample"},
+  };
+  for (const auto& c : cases) {
+    ShortSample out;
+    auto parsed = parse_strict(c.input);
+    ASSERT_TRUE(parsed.value) << c.input;
+    EXPECT_EQ(read_json(*parsed.value, out).value_or(""), c.reason) << c.input;
+  }
+
+  ShortSample back;
+  auto parsed = parse_strict(R"({"id":1,"displayName":"a","items":[],"macOS":"m"})");
+  ASSERT_EQ(read_json(*parsed.value, back), std::nullopt);
+  EXPECT_TRUE(back.flag);
+  EXPECT_EQ(back.mac_os, "m");
+  EXPECT_FALSE(back.note);
+}
+
 }  // namespace
 }  // namespace tamrix::support

@@ -38,17 +38,8 @@ struct GoalSession {
   std::vector<helpers::IdlePeriod> idle_periods;  // always empty
 
   static constexpr std::string_view record_name = "GoalSession";
-  static constexpr auto fields = std::tuple{field("id", &GoalSession::id),
-                                            field("appName", &GoalSession::app_name),
-                                            field("bundleId", &GoalSession::bundle_id),
-                                            field("startTime", &GoalSession::start_time),
-                                            field("endTime", &GoalSession::end_time),
-                                            field("durationMs", &GoalSession::duration_ms),
-                                            field("activeDurationMs", &GoalSession::active_duration_ms),
-                                            field("date", &GoalSession::date),
-                                            field("subApp", &GoalSession::sub_app, Absent::Omit),
-                                            field("events", &GoalSession::events),
-                                            field("idlePeriods", &GoalSession::idle_periods)};
+  TAMRIX_FIELDS(GoalSession, id, app_name, bundle_id, start_time, end_time, duration_ms, active_duration_ms, date,
+                sub_app | omit, events, idle_periods);
 };
 
 struct GoalSessions {
@@ -58,9 +49,7 @@ struct GoalSessions {
   std::string period_end;
 
   static constexpr std::string_view record_name = "GoalSessions";
-  static constexpr auto fields =
-      std::tuple{field("goal", &GoalSessions::goal), field("sessions", &GoalSessions::sessions),
-                 field("periodStart", &GoalSessions::period_start), field("periodEnd", &GoalSessions::period_end)};
+  TAMRIX_FIELDS(GoalSessions, goal, sessions, period_start, period_end);
 };
 
 inline constexpr size_t kMaxSessionEvents = 50;

@@ -50,12 +50,7 @@ struct GoalHistoryEntry {
   GoalPeriodStatus status = GoalPeriodStatus::NoData;
 
   static constexpr std::string_view record_name = "GoalHistoryEntry";
-  static constexpr auto fields = std::tuple{field("date", &GoalHistoryEntry::date),
-                                            field("periodLabel", &GoalHistoryEntry::period_label),
-                                            field("usageMs", &GoalHistoryEntry::usage_ms),
-                                            field("limitMs", &GoalHistoryEntry::limit_ms),
-                                            field("percentage", &GoalHistoryEntry::percentage),
-                                            field("status", &GoalHistoryEntry::status)};
+  TAMRIX_FIELDS(GoalHistoryEntry, date, period_label, usage_ms, limit_ms, percentage, status);
 };
 
 struct GoalHistorySummary {
@@ -69,14 +64,8 @@ struct GoalHistorySummary {
   int64_t average_usage_ms = 0;
 
   static constexpr std::string_view record_name = "GoalHistorySummary";
-  static constexpr auto fields = std::tuple{field("totalPeriods", &GoalHistorySummary::total_periods),
-                                            field("metCount", &GoalHistorySummary::met_count),
-                                            field("exceededCount", &GoalHistorySummary::exceeded_count),
-                                            field("noDataCount", &GoalHistorySummary::no_data_count),
-                                            field("successRate", &GoalHistorySummary::success_rate),
-                                            field("currentStreak", &GoalHistorySummary::current_streak),
-                                            field("bestStreak", &GoalHistorySummary::best_streak),
-                                            field("averageUsageMs", &GoalHistorySummary::average_usage_ms)};
+  TAMRIX_FIELDS(GoalHistorySummary, total_periods, met_count, exceeded_count, no_data_count, success_rate,
+                current_streak, best_streak, average_usage_ms);
 };
 
 struct GoalHistory {
@@ -85,8 +74,7 @@ struct GoalHistory {
   GoalHistorySummary summary;
 
   static constexpr std::string_view record_name = "GoalHistory";
-  static constexpr auto fields = std::tuple{field("goal", &GoalHistory::goal), field("entries", &GoalHistory::entries),
-                                            field("summary", &GoalHistory::summary)};
+  TAMRIX_FIELDS(GoalHistory, goal, entries, summary);
 };
 
 // The entries of the month first … last; `usage` holds the month's days.

@@ -35,9 +35,7 @@ struct GoalNotification {
   std::string message;
 
   static constexpr std::string_view record_name = "GoalNotification";
-  static constexpr auto fields =
-      std::tuple{field("goal", &GoalNotification::goal), field("progress", &GoalNotification::progress),
-                 field("message", &GoalNotification::message)};
+  TAMRIX_FIELDS(GoalNotification, goal, progress, message);
 };
 
 // One reached threshold of one progress, in list order then notifyAt order.

@@ -27,10 +27,7 @@ struct GoalWithWeekProgress {
   std::vector<double> week_percentages;         // 7, Monday first
 
   static constexpr std::string_view record_name = "GoalWithWeekProgress";
-  static constexpr auto fields =
-      std::tuple{field("goal", &GoalWithWeekProgress::goal), field("progress", &GoalWithWeekProgress::progress),
-                 field("weekStatuses", &GoalWithWeekProgress::week_statuses),
-                 field("weekPercentages", &GoalWithWeekProgress::week_percentages)};
+  TAMRIX_FIELDS(GoalWithWeekProgress, goal, progress, week_statuses, week_percentages);
 };
 
 // The strip of an enabled goal for the week starting `monday`.

@@ -33,20 +33,9 @@ struct GoalCreateInput {
   std::optional<int64_t> time_window_end;
 
   static constexpr std::string_view record_name = "GoalCreateInput";
-  static constexpr auto fields = std::tuple{field("name", &GoalCreateInput::name),
-                                            field("type", &GoalCreateInput::type),
-                                            field("targetType", &GoalCreateInput::target_type),
-                                            field("targetValue", &GoalCreateInput::target_value),
-                                            field("targetDisplayName", &GoalCreateInput::target_display_name),
-                                            field("subTarget", &GoalCreateInput::sub_target),
-                                            field("subTargetDisplayName", &GoalCreateInput::sub_target_display_name),
-                                            field("limitMs", &GoalCreateInput::limit_ms),
-                                            field("period", &GoalCreateInput::period),
-                                            field("notifyAt", &GoalCreateInput::notify_at),
-                                            field("allowExtensions", &GoalCreateInput::allow_extensions),
-                                            field("activeDays", &GoalCreateInput::active_days),
-                                            field("timeWindowStart", &GoalCreateInput::time_window_start),
-                                            field("timeWindowEnd", &GoalCreateInput::time_window_end)};
+  TAMRIX_FIELDS(GoalCreateInput, name, type, target_type, target_value, target_display_name, sub_target,
+                sub_target_display_name, limit_ms, period, notify_at, allow_extensions, active_days, time_window_start,
+                time_window_end);
 };
 
 // A nullable field of an update: absent keeps the stored value, null clears
@@ -83,19 +72,9 @@ struct GoalUpdateInput {
   WindowEdit time_window_end;
 
   static constexpr std::string_view record_name = "GoalUpdateInput";
-  static constexpr auto fields =
-      std::tuple{field("name", &GoalUpdateInput::name),
-                 field("limitMs", &GoalUpdateInput::limit_ms),
-                 field("enabled", &GoalUpdateInput::enabled),
-                 field("notifyAt", &GoalUpdateInput::notify_at),
-                 field("type", &GoalUpdateInput::type),
-                 field("period", &GoalUpdateInput::period),
-                 defaulted("subTarget", &GoalUpdateInput::sub_target),
-                 defaulted("subTargetDisplayName", &GoalUpdateInput::sub_target_display_name),
-                 field("allowExtensions", &GoalUpdateInput::allow_extensions),
-                 field("activeDays", &GoalUpdateInput::active_days),
-                 defaulted("timeWindowStart", &GoalUpdateInput::time_window_start),
-                 defaulted("timeWindowEnd", &GoalUpdateInput::time_window_end)};
+  TAMRIX_FIELDS(GoalUpdateInput, name, limit_ms, enabled, notify_at, type, period, sub_target | or_default,
+                sub_target_display_name | or_default, allow_extensions, active_days, time_window_start | or_default,
+                time_window_end | or_default);
 };
 
 // Both throw lib::BindError naming `key` and the command. A cleared

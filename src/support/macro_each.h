@@ -1,0 +1,15 @@
+#pragma once
+// TAMRIX_EACH(m, arg, a, b, c) is m(arg, a), m(arg, b), m(arg, c): one
+// expansion per item (up to 81), commas between, for lists written once.
+
+#define TAMRIX_EACH(m, arg, ...) __VA_OPT__(TAMRIX_EACH_EXPAND(TAMRIX_EACH_STEP(m, arg, __VA_ARGS__)))
+
+#define TAMRIX_EACH_PARENS ()
+#define TAMRIX_EACH_EXPAND(...) TAMRIX_EACH_EXPAND4(TAMRIX_EACH_EXPAND4(TAMRIX_EACH_EXPAND4(__VA_ARGS__)))
+#define TAMRIX_EACH_EXPAND4(...) TAMRIX_EACH_EXPAND3(TAMRIX_EACH_EXPAND3(TAMRIX_EACH_EXPAND3(__VA_ARGS__)))
+#define TAMRIX_EACH_EXPAND3(...) TAMRIX_EACH_EXPAND2(TAMRIX_EACH_EXPAND2(TAMRIX_EACH_EXPAND2(__VA_ARGS__)))
+#define TAMRIX_EACH_EXPAND2(...) TAMRIX_EACH_EXPAND1(TAMRIX_EACH_EXPAND1(TAMRIX_EACH_EXPAND1(__VA_ARGS__)))
+#define TAMRIX_EACH_EXPAND1(...) __VA_ARGS__
+#define TAMRIX_EACH_STEP(m, arg, item, ...) \
+  m(arg, item) __VA_OPT__(, TAMRIX_EACH_AGAIN TAMRIX_EACH_PARENS(m, arg, __VA_ARGS__))
+#define TAMRIX_EACH_AGAIN() TAMRIX_EACH_STEP
