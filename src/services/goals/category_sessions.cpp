@@ -1,5 +1,7 @@
 #include "services/goals/category_sessions.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -227,40 +229,46 @@ bool sum_kept_day_sums(database::Connection& conn, const CategorySessionFilter& 
   };
   CategorySession first;
   const auto text_or_null = [&](int column) { return row.is_text(column) || row.type(column) == SQLITE_NULL; };
-  while (row.step()) {
-    // The rows visit_category_sessions skips as unreadable.
-    if (!row.is_text(1) || !text_or_null(2) || !row.is_text(3) || !text_or_null(4) || !row.is_integer(7)) continue;
-    group_key.clear();
-    put(row.text(1));
-    put(row.opt_text(2));
-    put(row.opt_text(4));
-    auto found = groups.find(group_key);
-    if (found == groups.end()) {
-      int group = -1;
-      const PairCategory& info = pairs({row.text(1), row.opt_text(2)});
-      if ((info.category || info.bundle_wanted) && session_kind_counts(info.browser_or_ide, row.opt_text(4))) {
-        first.in_category = info.category.has_value();
-        first.category = info.category.value_or("");
-        first.bundle_id = info.names.bundle_id;
-        first.sub_app = info.names.sub_target;
-        first.date = support::sanitize_utf8(row.text(3));
-        const auto kind = row.opt_text(4);
-        first.session_type = kind ? std::optional<std::string>(support::sanitize_utf8(*kind)) : std::nullopt;
-        first.duration_ms = row.i64(7);
-        group = group_of(first);
+  // A failing step keeps what the rows before it gave, as visit does.
+  try {
+    while (row.step()) {
+      // The rows visit_category_sessions skips as unreadable.
+      if (!row.is_text(1) || !text_or_null(2) || !row.is_text(3) || !text_or_null(4) || !row.is_integer(7)) continue;
+      group_key.clear();
+      put(row.text(1));
+      put(row.opt_text(2));
+      put(row.opt_text(4));
+      auto found = groups.find(group_key);
+      if (found == groups.end()) {
+        int group = -1;
+        const PairCategory& info = pairs({row.text(1), row.opt_text(2)});
+        if ((info.category || info.bundle_wanted) && session_kind_counts(info.browser_or_ide, row.opt_text(4))) {
+          first.in_category = info.category.has_value();
+          first.category = info.category.value_or("");
+          first.bundle_id = info.names.bundle_id;
+          first.sub_app = info.names.sub_target;
+          first.date = support::sanitize_utf8(row.text(3));
+          const auto kind = row.opt_text(4);
+          first.session_type = kind ? std::optional<std::string>(support::sanitize_utf8(*kind)) : std::nullopt;
+          first.duration_ms = row.i64(7);
+          group = group_of(first);
+        }
+        found = groups.emplace(group_key, group).first;
       }
-      found = groups.emplace(group_key, group).first;
+      const int group = found->second;
+      if (group < 0) continue;
+      if (const auto raw = row.text(3); raw != raw_date) {
+        hand_on();
+        raw_date.assign(raw);
+        date = support::sanitize_utf8(raw);
+      }
+      if (static_cast<size_t>(group) >= sums.size()) sums.resize(group + 1, 0);
+      if (std::find(met.begin(), met.end(), group) == met.end()) met.push_back(group);
+      sums[group] += row.i64(7);
     }
-    const int group = found->second;
-    if (group < 0) continue;
-    if (const auto raw = row.text(3); raw != raw_date) {
-      hand_on();
-      raw_date.assign(raw);
-      date = support::sanitize_utf8(raw);
-    }
-    if (static_cast<size_t>(group) >= sums.size()) sums.resize(group + 1, 0);
-    if (std::find(met.begin(), met.end(), group) == met.end()) met.push_back(group);
-    sums[group] += row.i64(7);
+  } catch (const SQLite::Exception&) {
+    hand_on();
+    throw;
   }
   hand_on();
   return true;
