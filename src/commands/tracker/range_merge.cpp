@@ -47,6 +47,10 @@ helpers::DailySummary merge_daily_summaries(std::vector<helpers::DailySummary>&&
   Table<AppSummary> apps;
   Table<std::pair<std::string, DomainSummary>> domains;    // owner bundle id, entry
   Table<std::pair<std::string, ProjectSummary>> projects;  // owner bundle id, entry
+  // Each application's sessions of every day, so its list is made once.
+  std::unordered_map<std::string_view, size_t> session_counts;
+  for (const auto& day : days)
+    for (const auto& app : day.apps) session_counts[app.bundle_id] += app.sessions.size();
   std::string key;
   for (auto& day : days) {
     for (auto& app : day.apps) {
@@ -76,6 +80,7 @@ helpers::DailySummary merge_daily_summaries(std::vector<helpers::DailySummary>&&
         stored->productivity_type = app.productivity_type;
         stored->is_browser = tracking::is_browser_app(app.bundle_id);
         stored->is_ide = tracking::is_ide_app(app.bundle_id);
+        stored->sessions.reserve(session_counts[app.bundle_id]);
       }
       stored->active_duration_ms += app.active_duration_ms;
       stored->total_duration_ms += app.total_duration_ms;
