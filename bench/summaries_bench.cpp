@@ -1,10 +1,11 @@
 // The summary and list reports on the heavy year: each command through its
 // handler beside the bare SQL statements that compute the same answer, on
 // the same file in the same run.
-//   bench_summaries_bench [--scale N] [--runs N] [--plans] [--dump FILE]
+//   bench_summaries_bench [--scale N] [--runs N] [--plans] [--dump FILE] [--only TEXT]
 // --plans prints EXPLAIN QUERY PLAN of the summary statements; --dump writes
 // the summaries' answers over the heavy year to FILE (every day, every week,
-// the last 30 days, the whole year, the history), so two builds can be compared.
+// the last 30 days, the whole year, the history), so two builds can be compared;
+// --only times just the lines whose name holds TEXT (one line under a profiler).
 #include <fmt/format.h>
 
 #include <SQLiteCpp/Statement.h>
@@ -29,6 +30,7 @@
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/dates.h"
+#include "support/record_text.h"
 
 namespace {
 
@@ -101,12 +103,13 @@ int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
   int runs = 20;
   bool plans = false;
-  std::string dump;
+  std::string dump, only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) options.scale = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--plans") == 0) plans = true;
     else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dump = argv[++i];
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
   }
   const std::filesystem::path file = bench::heavy_year_db(options);
   auto state = AppState::create(file.parent_path());
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
   // The summaries and statistics have targets; the lists are shown beside them.
   const auto compare = [&](std::string name, std::string command, Json args, double target,
                            const std::function<void()>& bare_run, double max_ratio = 2) {
+    if (name.find(only) == std::string::npos) return;
     const auto reply = bench::call_command(*state, command, args);
     if (!reply.is_ok()) {
       fmt::print(stderr, "{} failed: {}\n", command, reply.error());
@@ -185,7 +189,7 @@ int main(int argc, char** argv) {
   compare("tracker_get_history (14 days)", "tracker_get_history", {{"days", 14}}, 0,
           [&] { bare_summaries(bare, fortnight_start, last); });
   compare("tracker_get_range_summary (30 d)", "tracker_get_range_summary",
-          {{"startDate", month_start}, {"endDate", last}}, 100, [&] { bare_summaries(bare, month_start, last); });
+          {{"startDate", month_start}, {"endDate", last}}, 60, [&] { bare_summaries(bare, month_start, last); });
   compare("tracker_get_stats", "tracker_get_stats", Json::object(), 50, [&] {
     for (const char* sql : {"SELECT COUNT(DISTINCT bundle_id) FROM app_sessions", "SELECT COUNT(*) FROM activity_events",
                             "SELECT COUNT(*) FROM app_sessions", "SELECT MIN(date) FROM app_sessions"})
@@ -222,14 +226,15 @@ int main(int argc, char** argv) {
                    "ORDER BY total_duration DESC");
   }, 0);
 
-  // Where a 30-day range's time goes: the records, the merge, the JSON.
-  {
+  // Where a 30-day range's time goes: the records, the merge (of a copy), the text.
+  if (only.empty()) {
     std::vector<commands::helpers::DailySummary> days;
     const auto build = bench::time_runs(runs, [&] { days = commands::tracker::get_daily_summaries(*state, month_start, last); });
     commands::helpers::DailySummary merged;
-    const auto merge = bench::time_runs(runs, [&] { merged = commands::tracker::merge_daily_summaries(days, month_start); });
-    const auto json = bench::time_runs(runs, [&] { (void)support::to_json(merged); });
-    fmt::print("30-day range, medians: records {:.2f} ms, merge {:.2f} ms, JSON {:.2f} ms\n\n", build.median_ms,
+    const auto merge = bench::time_runs(
+        runs, [&] { merged = commands::tracker::merge_daily_summaries(std::vector(days), month_start); });
+    const auto json = bench::time_runs(runs, [&] { (void)support::compact_json_text(merged); });
+    fmt::print("30-day range, medians: records {:.2f} ms, merge {:.2f} ms, text {:.2f} ms\n\n", build.median_ms,
                merge.median_ms, json.median_ms);
   }
 

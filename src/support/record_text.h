@@ -2,8 +2,9 @@
 // A record's pretty JSON text (two blanks per level, ": " after keys, "[]"
 // and "{}" for empty ones) written straight onto a text, with no JSON tree
 // on the way: byte for byte what to_pretty_json_text(to_json(value)) gives
-// at the same depth. For replies of hundreds of megabytes the tree costs
-// more than the rows it came from.
+// at the same depth, or with Layout::Compact what to_json_text(to_json(value))
+// gives. For replies of hundreds of megabytes the tree costs more than the
+// rows it came from.
 //
 // The target is a text sink: PlainText appends as it is; QuotedText appends
 // the same bytes as the inside of a JSON string, so that a document can be
@@ -33,10 +34,12 @@ struct QuotedText {
 // A string's JSON text (quotes included), as to_json_text gives it.
 void write_json_string(std::string& out, std::string_view text);
 
+enum class Layout { Pretty, Compact };
+
 template <class Sink>
 class PrettyWriter {
  public:
-  explicit PrettyWriter(Sink& sink) : sink_(sink) {}
+  explicit PrettyWriter(Sink& sink, Layout layout = Layout::Pretty) : sink_(sink), compact_(layout == Layout::Compact) {}
 
   // `value` as it stands `depth` levels in.
   template <class T>
@@ -48,6 +51,8 @@ class PrettyWriter {
       else sink_.put("null");
     } else if constexpr (is_list<T>::value) {
       write_list(value, depth);
+    } else if constexpr (std::is_same_v<T, std::string> && std::is_same_v<Sink, PlainText>) {
+      write_json_string(sink_.out, value);
     } else if constexpr (std::is_same_v<T, std::string>) {
       scratch_.clear();
       write_json_string(scratch_, value);
@@ -55,18 +60,20 @@ class PrettyWriter {
     } else if constexpr (std::is_same_v<T, bool>) {
       sink_.put(value ? "true" : "false");
     } else if constexpr (std::is_integral_v<T>) {
-      sink_.put(fmt::format_int(value).c_str());
+      const fmt::format_int digits(value);
+      sink_.put(std::string_view(digits.data(), digits.size()));
     } else {
       scratch_.clear();
       nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(scratch_), ' ',
                                                 Json::error_handler_t::replace);
-      writer.dump(Codec<T>::write(value), true, false, 2, depth * 2);
+      writer.dump(Codec<T>::write(value), !compact_, false, compact_ ? 0 : 2, compact_ ? 0 : depth * 2);
       sink_.put(scratch_);
     }
   }
 
  private:
   void indent(unsigned depth) {
+    if (compact_) return;
     static constexpr std::string_view kBlanks = "                                                                ";
     for (size_t left = depth * 2; left > 0;) {
       const size_t n = std::min(left, kBlanks.size());
@@ -81,15 +88,13 @@ class PrettyWriter {
       sink_.put("[]");
       return;
     }
-    sink_.put("[\n");
+    sink_.put(compact_ ? "[" : "[\n");
     for (size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) sink_.put(",\n");
+      if (i > 0) sink_.put(compact_ ? "," : ",\n");
       indent(depth + 1);
       write(items[i], depth + 1);
     }
-    sink_.put('\n');
-    indent(depth);
-    sink_.put(']');
+    close(depth, ']');
   }
 
   template <class T>
@@ -100,9 +105,15 @@ class PrettyWriter {
       sink_.put("{}");
       return;
     }
-    sink_.put('\n');
-    indent(depth);
-    sink_.put('}');
+    close(depth, '}');
+  }
+
+  void close(unsigned depth, char bracket) {
+    if (!compact_) {
+      sink_.put('\n');
+      indent(depth);
+    }
+    sink_.put(bracket);
   }
 
   template <class T, class M>
@@ -114,17 +125,28 @@ class PrettyWriter {
     if constexpr (is_list<M>::value) {
       if (member.empty() && f.absent == Absent::Omit) return;
     }
-    sink_.put(first ? "{\n" : ",\n");
+    if (compact_) sink_.put(first ? '{' : ',');
+    else sink_.put(first ? "{\n" : ",\n");
     first = false;
     indent(depth + 1);
     sink_.put('"');
     sink_.put(f.key);  // keys are plain names of our own
-    sink_.put("\": ");
+    sink_.put(compact_ ? "\":" : "\": ");
     write(member, depth + 1);
   }
 
   Sink& sink_;
+  const bool compact_;
   std::string scratch_;
 };
+
+// to_json_text(to_json(value)), with no tree on the way.
+template <class T>
+std::string compact_json_text(const T& value) {
+  std::string out;
+  PlainText sink{out};
+  PrettyWriter<PlainText>(sink, Layout::Compact).write(value, 0);
+  return out;
+}
 
 }  // namespace tamrix::support

@@ -1,5 +1,11 @@
 #include "commands/habits/usage.h"
 
+#include <SQLiteCpp/Exception.h>
+
+#include <map>
+
+#include "services/goals/category_sessions.h"
+
 namespace tamrix::commands::habits {
 
 namespace {
@@ -26,6 +32,41 @@ HabitUsageContext part_of(const HabitUsageContext& ctx, bool windowed) {
   return goals::calculations::date_range_context(std::move(maps), ctx.start_date, ctx.end_date);
 }
 
+// credit_target_day_sums's credits, summed per date before they are handed
+// on: the goals a pair's rows go to are found once per pair, and the sums
+// come per date and set of goals. False when the kept sums cannot serve.
+bool add_kept_day_sums(database::Connection& conn, const HabitUsageContext& ctx, HabitUsage& usage) {
+  std::vector<std::vector<int64_t>> groups;  // the goals of each group
+  std::map<std::vector<int64_t>, int> group_index;
+  goals::UsageRow row;
+  std::vector<int64_t> ids;
+  const goals::RowTest every_row = [](int64_t, std::string_view) { return true; };
+  const goals::CreditSink collect = [&](int64_t id, const goals::UsageRow&, int64_t) { ids.push_back(id); };
+  const auto group_of = [&](const services::goals::CategorySession& s) {
+    row.bundle_id = s.bundle_id;
+    row.sub_app = s.sub_app;
+    row.date = s.date;
+    row.session_type = s.session_type;
+    row.duration_ms = s.duration_ms.value_or(0);
+    ids.clear();
+    goals::credit_app_row(ctx.maps, row, every_row, collect);
+    if (s.in_category) goals::credit_category_row(ctx.maps, s.category, row, every_row, collect);
+    if (ids.empty()) return -1;
+    const auto [it, added] = group_index.try_emplace(ids, static_cast<int>(groups.size()));
+    if (added) groups.push_back(ids);
+    return it->second;
+  };
+  try {
+    return services::goals::sum_kept_day_sums(
+        conn, {ctx.categories, ctx.start_date, ctx.end_date, false, ctx.bundle_ids, true}, group_of,
+        [&](const std::string& date, int group, int64_t ms) {
+          for (const int64_t id : groups[group]) usage[id][date] += ms;
+        });
+  } catch (const SQLite::Exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 HabitUsage batch_habit_usage(const HabitUsageContext& ctx, database::Connection& conn) {
@@ -37,7 +78,8 @@ HabitUsage batch_habit_usage(const HabitUsageContext& ctx, database::Connection&
   if (!windowed.maps.goal_info.empty())
     goals::calculations::credit_target_rows(conn, windowed, false, [](int64_t, std::string_view) { return true; }, add);
   const auto whole = part_of(ctx, false);
-  if (!whole.maps.goal_info.empty()) goals::calculations::credit_target_day_sums(conn, whole, add);
+  if (!whole.maps.goal_info.empty() && !add_kept_day_sums(conn, whole, usage))
+    goals::calculations::credit_target_day_sums(conn, whole, add);
   return usage;
 }
 

@@ -24,7 +24,7 @@
 
 namespace tamrix::commands::tracker {
 
-helpers::DailySummary merge_daily_summaries(const std::vector<helpers::DailySummary>& days,
-                                            const std::string& start_date);
+// The days' records are taken apart (moved from).
+helpers::DailySummary merge_daily_summaries(std::vector<helpers::DailySummary>&& days, const std::string& start_date);
 
 }  // namespace tamrix::commands::tracker

@@ -1,27 +1,30 @@
 // tracker_get_daily_summary, tracker_get_today_summary, tracker_get_history,
 // tracker_get_range_summary: every one is a single builder call for its whole
-// range; the range folds its days into one record.
+// range; the range folds its days into one record. Replies are written as
+// text straight from the records: a month's tree of every session costs
+// more than its rows.
 #include "commands/tracker/range_merge.h"
 #include "commands/tracker/report_commands.h"
 #include "commands/tracker/summary_builder.h"
 #include "support/clock.h"
 #include "support/dates.h"
+#include "support/record_text.h"
 
 namespace tamrix::commands::tracker {
 namespace {
 
-Json one_day(AppState& state, const std::string& date) {
+lib::Reply one_day(AppState& state, const std::string& date) {
   const auto days = get_daily_summaries(state, date, date);
-  return days.empty() ? Json(nullptr) : support::to_json(days.front());
+  return days.empty() ? lib::Reply::ok(nullptr) : lib::Reply::ok_text(support::compact_json_text(days.front()));
 }
 
 lib::Reply tracker_get_daily_summary(const lib::Args& args, lib::CommandContext& ctx) {
   const auto date = args.required<std::string>("date");
-  return lib::Reply::ok(one_day(*ctx.state, date));
+  return one_day(*ctx.state, date);
 }
 
 lib::Reply tracker_get_today_summary(const lib::Args&, lib::CommandContext& ctx) {
-  return lib::Reply::ok(one_day(*ctx.state, support::clock().today()));
+  return one_day(*ctx.state, support::clock().today());
 }
 
 // The first date of `days` days ending today, absent when it cannot be
@@ -41,15 +44,16 @@ lib::Reply tracker_get_history(const lib::Args& args, lib::CommandContext& ctx) 
   const auto today = support::local_date_of(support::clock().now_ms());
   const auto start = history_start(today, days);
   if (!start) return lib::Reply::ok(Json::array());
-  return lib::Reply::ok(support::to_json(get_daily_summaries(*ctx.state, *start, support::format_date(today))));
+  return lib::Reply::ok_text(
+      support::compact_json_text(get_daily_summaries(*ctx.state, *start, support::format_date(today))));
 }
 
 lib::Reply tracker_get_range_summary(const lib::Args& args, lib::CommandContext& ctx) {
   const auto start = args.required<std::string>("startDate");
   const auto end = args.required<std::string>("endDate");
-  const auto days = get_daily_summaries(*ctx.state, start, end);
+  auto days = get_daily_summaries(*ctx.state, start, end);
   if (days.empty()) return lib::Reply::ok(nullptr);
-  return lib::Reply::ok(support::to_json(merge_daily_summaries(days, start)));
+  return lib::Reply::ok_text(support::compact_json_text(merge_daily_summaries(std::move(days), start)));
 }
 
 }  // namespace

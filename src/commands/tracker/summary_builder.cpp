@@ -10,9 +10,11 @@
 #include "commands/helpers/session_context.h"
 #include "commands/helpers/session_rows.h"
 #include "commands/tracker/report_commands.h"
+#include "database/fast_rows.h"
 #include "database/migrations.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
+#include "support/utf8.h"
 #include "tracking/classification.h"
 #include "types/defaults/category.h"
 #include "types/defaults/resolution.h"
@@ -43,8 +45,7 @@ const std::string& session_sql() {
       "SELECT s.id, s.bundle_id, s.app_name, s.start_time, s.end_time, s.duration_ms, s.sub_app, s.date, "
       "ac.category as sub_app_category, s.session_type "
       "FROM app_sessions s INDEXED BY idx_sessions_summary "
-      "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id "
-      "AND (s.sub_app = ac.sub_app OR (s.sub_app IS NULL AND ac.sub_app IS NULL)) "
+      "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND ac.sub_app IS s.sub_app "
       "WHERE s.date BETWEEN ?1 AND ?2 "
       "AND " + own_data_exclusion("s.bundle_id") + " "
       "AND s.bundle_id NOT IN (" + database::SYSTEM_PROCESS_SQL_LIST() + ") "
@@ -102,11 +103,101 @@ struct Override {
   std::optional<std::string> productivity;
 };
 
-// One date's applications in the order first met (latest start first).
+// One date's applications in the order first met (latest start first),
+// found by their repaired bundle id (Texts).
 struct Day {
   std::string date;
   std::vector<AppSummary> apps;
-  std::unordered_map<std::string, size_t> by_bundle;
+  std::unordered_map<const std::string*, size_t> by_bundle;
+};
+
+// The texts of the session rows, each repaired once: raw bytes → the
+// repaired text, one node (one address) for every distinct repaired text.
+class Texts {
+ public:
+  const std::string* repaired(std::string_view raw) {
+    auto it = by_raw_.find(raw);
+    if (it == by_raw_.end()) {
+      const std::string* node = &*texts_.insert(support::sanitize_utf8(raw)).first;
+      it = by_raw_.emplace(std::string(raw), node).first;
+    }
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const std::string*, database::TextHash, std::equal_to<>> by_raw_;
+  std::unordered_set<std::string> texts_;
+};
+
+// SessionContext(text).text(member) for each member, where the text is a
+// flat object of plain strings (no escapes, no other values, no key twice),
+// as capture writes it, read without a JSON tree; any other text goes to
+// SessionContext itself.
+class ContextMembers {
+ public:
+  // Views into `text`, which must outlive the reader.
+  explicit ContextMembers(const std::optional<std::string>& text) {
+    if (text && !read_flat(*text)) parsed_.emplace(text);
+  }
+
+  std::optional<std::string> text(std::string_view member) const {
+    if (parsed_) return parsed_->text(member);
+    for (const auto& [key, value] : members_)
+      if (key == member) return std::string(value);
+    return std::nullopt;
+  }
+
+ private:
+  bool read_flat(std::string_view t) {
+    size_t i = 0;
+    const auto blanks = [&] {
+      while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    };
+    const auto at = [&](char c) { return i < t.size() && t[i] == c; };
+    const auto plain_string = [&](std::string_view& out) {
+      if (!at('"')) return false;
+      const size_t first = ++i;
+      for (; i < t.size() && t[i] != '"'; ++i)
+        if (t[i] == '\\' || static_cast<unsigned char>(t[i]) < 0x20) return false;
+      if (i == t.size()) return false;
+      out = t.substr(first, i++ - first);
+      return true;
+    };
+    blanks();
+    if (!at('{')) return false;
+    ++i;
+    blanks();
+    if (at('}')) {
+      ++i;
+    } else {
+      for (;;) {
+        std::string_view key, value;
+        if (!plain_string(key)) return false;
+        blanks();
+        if (!at(':')) return false;
+        ++i;
+        blanks();
+        if (!plain_string(value)) return false;
+        for (const auto& m : members_)
+          if (m.first == key) return false;
+        members_.emplace_back(key, value);
+        blanks();
+        if (at(',')) {
+          ++i;
+          blanks();
+          continue;
+        }
+        if (!at('}')) return false;
+        ++i;
+        break;
+      }
+    }
+    blanks();
+    return i == t.size();
+  }
+
+  std::vector<std::pair<std::string_view, std::string_view>> members_;
+  std::optional<helpers::SessionContext> parsed_;
 };
 
 std::string key(const std::string& date, const std::string& bundle_id) {
@@ -168,34 +259,56 @@ class Builder {
     return it->second;
   }
 
+  // default_category of a session row's repaired texts, by their addresses.
+  const std::string* row_default_category(const std::string* bundle_id, const std::string* sub_app) {
+    auto [it, added] = row_defaults_.try_emplace({bundle_id, sub_app}, nullptr);
+    if (added) it->second = &default_category(*bundle_id, *sub_app);
+    return it->second;
+  }
+
   // A date's rows wait until the date is read whole: an application's "app"
   // rows count only when none of its browser-tab or project rows share the
-  // date, which the date's own rows tell.
+  // date, which the date's own rows tell. A row with a column of the wrong
+  // type is left out (after its date and its kind were taken into account).
   void read_sessions() {
     try {
-      auto stmt = conn_.prepare(session_sql());
-      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
-        const std::string_view date = database::read_text_view(row, 7);
-        if (date != pending_date_) {
-          add_pending();
-          pending_date_.assign(date);
+      database::FastRows row(conn_, session_sql());
+      row.bind(1, start_);
+      row.bind(2, end_);
+      const auto text_or_null = [&](int column) { return row.is_text(column) || row.type(column) == SQLITE_NULL; };
+      const auto integer_or_null = [&](int column) {
+        return row.is_integer(column) || row.type(column) == SQLITE_NULL;
+      };
+      try {
+        while (row.step()) {
+          if (!row.is_text(7)) continue;
+          const std::string_view date = row.text(7);
+          if (date != pending_date_) {
+            add_pending();
+            pending_date_.assign(date);
+          }
+          if (!row.is_text(1) || !text_or_null(9)) continue;
+          const std::string_view bundle_id = row.text(1);
+          const auto type = row.opt_text(9);
+          const bool app_row = !type || (*type != "browser_tab" && *type != "project");
+          if (!app_row && with_sub_rows_.find(bundle_id) == with_sub_rows_.end()) with_sub_rows_.emplace(bundle_id);
+          if (!text_or_null(6) || !row.is_text(2) || !row.is_integer(3) || !integer_or_null(4) || !integer_or_null(5))
+            continue;
+          PendingRow r;
+          r.app_row = app_row;
+          r.bundle_id = texts_.repaired(bundle_id);
+          if (const auto sub_app = row.opt_text(6)) r.sub_app = texts_.repaired(*sub_app);
+          if (row.is_text(8)) r.category = texts_.repaired(row.text(8));
+          r.app_name = texts_.repaired(row.text(2));
+          r.start = row.i64(3);
+          if (row.is_integer(4)) r.end = row.i64(4);
+          if (row.is_integer(5)) r.duration = row.i64(5);
+          if (!r.category && r.sub_app) r.category = row_default_category(r.bundle_id, r.sub_app);
+          pending_.push_back(r);
         }
-        const std::string_view bundle_id = database::read_text_view(row, 1);
-        const auto type = database::read_opt_text_view(row, 9);
-        const bool app_row = !type || (*type != "browser_tab" && *type != "project");
-        if (!app_row) with_sub_rows_.emplace(bundle_id);
-        PendingRow r;
-        r.app_row = app_row;
-        r.bundle_id = read_text(row, 1);
-        r.sub_app = read_opt_text(row, 6);
-        r.category = helpers::text_or_absent(row, 8);
-        r.app_name = read_text(row, 2);
-        r.start = read_i64(row, 3);
-        r.end = read_opt_i64(row, 4);
-        r.duration = read_opt_i64(row, 5);
-        if (!r.category && r.sub_app) r.category = default_category(r.bundle_id, r.sub_app);
-        pending_.push_back(std::move(r));
-      });
+      } catch (const SQLite::Exception&) {
+        // A failing step ends the rows with those it gave.
+      }
       add_pending();
     } catch (const std::exception&) {
       days_.clear();
@@ -211,23 +324,23 @@ class Builder {
       days_.push_back(Day{date, {}, {}});
     }
     Day& day = days_[found->second];
-    for (auto& r : pending_) {
-      if (r.app_row && with_sub_rows_.count(r.bundle_id)) continue;
+    for (const auto& r : pending_) {
+      if (r.app_row && with_sub_rows_.count(*r.bundle_id)) continue;
       auto [slot, added] = day.by_bundle.try_emplace(r.bundle_id, day.apps.size());
       if (added) {
         AppSummary app;
-        app.app_name = std::move(r.app_name);
-        app.bundle_id = r.bundle_id;
+        app.app_name = *r.app_name;
+        app.bundle_id = *r.bundle_id;
         day.apps.push_back(std::move(app));
-        bundles_.insert(std::move(r.bundle_id));
+        bundles_.insert(*r.bundle_id);
       }
       helpers::SummarySession s;
       s.start_time = r.start;
       s.duration_ms = r.duration ? *r.duration : r.end ? *r.end - r.start : 0;
       s.end_time = r.end ? *r.end : r.start;
       s.total_duration_ms = s.duration_ms;
-      s.sub_app = std::move(r.sub_app);
-      s.sub_app_category = std::move(r.category);
+      if (r.sub_app) s.sub_app = *r.sub_app;
+      if (r.category) s.sub_app_category = *r.category;
       day.apps[slot->second].sessions.push_back(std::move(s));
     }
     pending_.clear();
@@ -264,7 +377,7 @@ class Builder {
         const std::string date = read_text(row, 0);
         d.total_duration_ms = read_i64(row, 3);
         d.visit_count = read_i32(row, 4);
-        d.representative_url = helpers::SessionContext(context).text("url");
+        d.representative_url = ContextMembers(context).text("url");
         d.category = override_category ? *override_category : default_category(bundle_id, d.domain);
         if (override_class) {
           d.productivity_type = override_class;
@@ -289,7 +402,8 @@ class Builder {
         p.ide_name = read_text(row, 2);
         const auto override_category = helpers::text_or_absent(row, 6);
         const auto override_class = helpers::text_or_absent(row, 7);
-        const helpers::SessionContext context(read_opt_text(row, 8));
+        const auto context_text = read_opt_text(row, 8);
+        const ContextMembers context(context_text);
         p.project_name = read_text(row, 3);
         p.total_duration_ms = read_i64(row, 4);
         p.session_count = read_i32(row, 5);
@@ -382,17 +496,28 @@ class Builder {
   const std::string start_, end_;
   std::vector<Day> days_;
   std::unordered_map<std::string, size_t> day_index_;
-  // One date's rows, and the applications with browser-tab or project rows on it.
+  // One date's rows (their texts in texts_, absent ones null), and the
+  // applications with browser-tab or project rows on it (as stored).
   struct PendingRow {
     bool app_row = false;
-    std::string bundle_id, app_name;
-    std::optional<std::string> sub_app, category;
+    const std::string* bundle_id = nullptr;
+    const std::string* app_name = nullptr;
+    const std::string* sub_app = nullptr;
+    const std::string* category = nullptr;
     int64_t start = 0;
     std::optional<int64_t> end, duration;
   };
+  Texts texts_;
+  struct AddressPairHash {
+    size_t operator()(const std::pair<const std::string*, const std::string*>& p) const {
+      return std::hash<const void*>{}(p.first) * 31 + std::hash<const void*>{}(p.second);
+    }
+  };
+  std::unordered_map<std::pair<const std::string*, const std::string*>, const std::string*, AddressPairHash>
+      row_defaults_;
   std::string pending_date_;
   std::vector<PendingRow> pending_;
-  std::unordered_set<std::string> with_sub_rows_;
+  std::unordered_set<std::string, database::TextHash, std::equal_to<>> with_sub_rows_;
   std::unordered_set<std::string> bundles_;
   std::unordered_map<std::string, Counts> counts_;
   std::unordered_map<std::string, std::vector<DomainSummary>> domains_;

@@ -74,6 +74,19 @@ struct CategorySessionFilter {
 void visit_category_sessions(database::Connection& conn, const CategorySessionFilter& filter,
                              const std::function<void(const CategorySession&)>& visit);
 
+// The kept day sums (day_sums, all durations) of the range summed per date
+// and group in one pass, without a record per row: `group_of` is asked once
+// for each distinct (bundle_id, sub_app, session_type) whose rows
+// visit_category_sessions would hand on, with the record of its first row,
+// and answers the group its rows go to (negative: none). `add` then gets
+// every date (repaired, as the records carry it) and group with their sum,
+// a date of only 0 ms rows too. False, with nothing added, when the kept
+// sums cannot stand in for the sessions (filter.positive_duration_only, or
+// a group of the range holds an odd row); throws as visit does.
+bool sum_kept_day_sums(database::Connection& conn, const CategorySessionFilter& filter,
+                       const std::function<int(const CategorySession&)>& group_of,
+                       const std::function<void(const std::string& date, int group, int64_t ms)>& add);
+
 // The same rows as a list.
 std::vector<CategorySession> select_category_sessions(database::Connection& conn, const CategorySessionFilter& filter);
 

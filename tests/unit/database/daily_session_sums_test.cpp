@@ -118,6 +118,12 @@ TEST(DailySessionSums, HabitsAnswerTheSameFromTheSumsAndFromTheSessions) {
     f.session(kChrome, "browser_tab", "stackoverflow.com", nine + kHour, nine + kHour + day * kMinute);
     if (day % 5 == 0) f.session(kTerminal, "app", std::nullopt, nine, nine);  // a day of 0 ms only
   }
+  // An "app" row that names a project, and a row whose application is no text.
+  const std::string noon = std::to_string(local_ms(2025, 3, 11, 12, 0)), hour = std::to_string(kHour);
+  f.exec("INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app) "
+         "VALUES ('Code', '" + std::string(kCode) + "', 'app', " + noon + ", " + noon + " + " + hour + ", " + hour +
+         ", '2025-03-11', 'tamrix'), ('Blob', X'00FF', 'app', " + noon + ", " + noon + " + " + hour + ", " + hour +
+         ", '2025-03-11', NULL)");
   f.goal("minimum", "app", kCode, 60 * kMinute, "daily", Json::object());
   f.goal("minimum", "app", kCode, 30 * kMinute, "daily", {{"subTarget", "tamrix"}});
   f.goal("minimum", "app", kChrome, 20 * kMinute, "daily", {{"subTarget", "github.com"}});

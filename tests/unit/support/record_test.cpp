@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/record_text.h"
+
 namespace tamrix::support {
 namespace {
 
@@ -166,6 +168,27 @@ TEST(Record, ShortTableKeysAreTheMembersInCamelCaseWithTheirOptions) {
   EXPECT_TRUE(back.flag);
   EXPECT_EQ(back.mac_os, "m");
   EXPECT_FALSE(back.note);
+}
+
+// The writers straight onto text give the tree's own text in both layouts,
+// for every kind of value and string the tree escapes or repairs.
+TEST(Record, TextWritersGiveTheTreesText) {
+  std::vector<Sample> samples(3);
+  samples[0] = {-7, "plain", std::nullopt, std::nullopt, {}, 0.1f, false};
+  samples[1] = {1, "quote\" back\\ tab\t nl\n cr\r bell\x07 del\x7f caf\xC3\xA9 \xF0\x9F\x98\x80",
+                int64_t{1} << 62, "", {{1}, {-2}}, 2.5f, true};
+  samples[2] = {0, "broken \xC3 and \xFF", 0, "nul \0 inside", {{INT32_MIN}}, -0.0f, true};
+  samples[2].name.push_back('\0');
+  for (const auto& sample : samples) {
+    const Json tree = to_json(sample);
+    EXPECT_EQ(compact_json_text(sample), to_json_text(tree));
+    std::string pretty;
+    PlainText sink{pretty};
+    PrettyWriter<PlainText>(sink).write(sample, 0);
+    EXPECT_EQ(pretty, to_pretty_json_text(tree));
+  }
+  EXPECT_EQ(compact_json_text(samples), to_json_text(to_json(samples)));
+  EXPECT_EQ(compact_json_text(std::vector<Sample>{}), "[]");
 }
 
 }  // namespace

@@ -153,5 +153,58 @@ TEST_F(SummaryStatements, CountedSessionsAreThePlainStatementsInItsOrder) {
   EXPECT_EQ(got.count("2024-03-04 com.google.Chrome") ? got.at("2024-03-04 com.google.Chrome").size() : 0, 8u);
 }
 
+// The builder reads the context of a plain object of strings in place; what
+// it reads must be what the context reader gives, for that text and for the
+// texts around it that it hands on to the reader.
+TEST(SummaryContexts, ReadAsTheContextReaderReadsThem) {
+  const std::vector<std::string> contexts = {
+      R"({"url":"https://a.example/1"})",
+      " \t\r\n{ \"title\" : \"T\" , \"url\" : \"https://b.example\" } \n",
+      R"({"url":"https:\/\/escaped.example"})",
+      R"({"url":"\u00e9t\u00e9"})",
+      R"({"url":"first","url":"last"})",
+      R"({"url":"kept","url":5})",
+      R"({"url":5})",
+      R"({"url":null})",
+      R"({"x":{"url":"inner"},"url":"outer"})",
+      R"({"url":"a"} trailing)",
+      R"({"url":"a"},)",
+      R"({})",
+      R"({"title":"only a title"})",
+      R"(["url","a"])",
+      R"("url")",
+      "{\"url\":\"tab\there\"}",
+      R"({"url":"unterminated})",
+      R"({"url" "missing colon"})",
+      R"({"url":"a",})",
+      "\xEF\xBB\xBF{\"url\":\"after a mark\"}",
+      "{\"url\":\"caf\xC3\xA9\"}",
+      "",
+  };
+  testkit::TestApp app;
+  auto conn = app.state->get_connection();
+  auto insert = conn->prepare(
+      "INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app, "
+      "sub_app_context) VALUES ('Chrome', 'com.google.Chrome', 'browser_tab', ?1, ?1 + 10, 10 + ?1, '2024-03-04', ?2, ?3)");
+  for (size_t i = 0; i < contexts.size(); ++i) {
+    insert.bind(1, static_cast<int64_t>(i));
+    insert.bind(2, "d" + std::to_string(i) + ".example");
+    insert.bind(3, contexts[i]);
+    insert.exec();
+    insert.reset();
+  }
+  std::map<std::string, std::optional<std::string>> got;
+  for (const auto& day : build_daily_summaries(*conn, "2024-03-04", "2024-03-04"))
+    for (const auto& a : day.apps)
+      for (const auto& d : a.domains) got[d.domain] = d.representative_url;
+  ASSERT_EQ(got.size(), contexts.size());
+  for (size_t i = 0; i < contexts.size(); ++i)
+    EXPECT_EQ(got.at("d" + std::to_string(i) + ".example"), helpers::SessionContext(contexts[i]).text("url"))
+        << contexts[i];
+  EXPECT_EQ(got.at("d1.example"), "https://b.example");
+  EXPECT_EQ(got.at("d4.example"), "last");
+  EXPECT_EQ(got.at("d5.example"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tamrix::commands::tracker
