@@ -105,11 +105,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
   function received(reply) {
     if (reply.charCodeAt(0) !== 35) return parse(reply);
     const space = reply.indexOf(' ');
-    const space2 = reply.indexOf(' ', space + 1);
+    const sizeEnd = reply.indexOf(' ', space + 1);
     const token = reply.slice(1, space);
-    const size = Number(reply.slice(space + 1, space2));
+    const size = Number(reply.slice(space + 1, sizeEnd));
     return oneLargeAtATime(() => fetched(token, size).then(
-      (bytes) => rebuilt(bytes, parse(reply.slice(space2 + 1))), (error) => { throw 'The reply could not be read: ' + text(error); }));
+      (bytes) => rebuilt(bytes, parse(reply.slice(sizeEnd + 1))), (error) => { throw 'The reply could not be read: ' + text(error); }));
   }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be
