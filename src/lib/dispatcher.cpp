@@ -152,7 +152,7 @@ class HeavyLane {
   };
 
   void start(shell::Shell& shell, std::function<void()> work) {
-    shell.spawn_task([this, work = std::move(work)]() mutable {
+    shell.spawn_heavy_task([this, work = std::move(work)]() mutable {
       work();
       work = nullptr;  // its captures (the reply among them) go before the next starts
       finished();

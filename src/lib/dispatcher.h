@@ -145,9 +145,9 @@ struct CommandContext {
 };
 
 using Handler = std::function<Reply(const Args&, CommandContext&)>;
-// Sync: at once on the calling thread. Task: on the shell's pool. Heavy: on
-// the pool too, but only a few at a time (kHeavyAtOnce); the rest wait in
-// order without taking a pool thread, so light calls always find one.
+// Sync: at once on the calling thread. Task: on the shell's pool. Heavy: as
+// the shell's heavy tasks, only a few at a time (kHeavyAtOnce); the rest wait
+// in order without taking a thread, so light calls always find one.
 enum class RunMode { Sync, Task, Heavy };
 inline constexpr int kHeavyAtOnce = 2;
 

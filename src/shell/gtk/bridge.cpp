@@ -4,6 +4,8 @@
 #include <atomic>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "lib/dispatcher.h"
 #include "lib/dispatcher_slices.h"
 #include "shell/gtk/impl.h"
@@ -44,11 +46,34 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const waiting = [];
   turns.port1.onmessage = () => waiting.shift()();
   const nextTurn = () => new Promise((resolve) => { waiting.push(resolve); turns.port2.postMessage(0); });
-  // A large reply is fetched from the page's own scheme: "#<token> <plan>"
-  // names it. Handing it over in the message would copy it whole on the
-  // shell's main thread, where every other reply waits behind it; parsing it
-  // whole would hold this thread for seconds. The plan cuts it into slices of
-  // whole elements and members; each is parsed in its own turn.
+  // A large reply is fetched from the page's own scheme: "#<token> <bytes>
+  // <plan>" names it. Handing it over in the message would copy it whole on
+  // the shell's main thread, where every other reply waits behind it; parsing
+  // it whole would hold this thread for seconds. The plan cuts it into slices
+  // of whole elements and members; each is parsed in its own turn.
+  //
+  // It comes in pieces, one request after the other: the pieces share the
+  // way that every other reply takes to this page, and a whole reply at once
+  // would queue them all behind tens of megabytes. One large reply at a time
+  // is fetched and parsed, so the texts and values half made stay few.
+  async function fetched(token, size) {
+    const bytes = new Bytes(size);
+    for (let at = 0; at < size;) {
+      const response = await fetchNow('/.reply/' + token + '/' + at, { cache: 'no-store' });
+      if (!response.ok) throw new Error('status ' + response.status);
+      const piece = new Bytes(await response.arrayBuffer());
+      if (piece.length === 0 || piece.length > size - at) throw new Error('a piece of ' + piece.length + ' bytes at ' + at);
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
+  }
+  let largeTurn = Promise.resolve();
+  function oneLargeAtATime(work) {
+    const done = largeTurn.then(work);
+    largeTurn = done.then(() => {}, () => {});
+    return done;
+  }
   async function rebuilt(bytes, plan) {
     let since = now();
     const slice = async (a, b) => {
@@ -80,9 +105,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
   function received(reply) {
     if (reply.charCodeAt(0) !== 35) return parse(reply);
     const space = reply.indexOf(' ');
-    return fetchNow('/.reply/' + reply.slice(1, space), { cache: 'no-store' })
-      .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error('status ' + response.status))))
-      .then((body) => rebuilt(new Bytes(body), parse(reply.slice(space + 1))), (error) => { throw 'The reply could not be read: ' + text(error); });
+    const sizeEnd = reply.indexOf(' ', space + 1);
+    const token = reply.slice(1, space);
+    const size = Number(reply.slice(space + 1, sizeEnd));
+    return oneLargeAtATime(() => fetched(token, size).then(
+      (bytes) => rebuilt(bytes, parse(reply.slice(sizeEnd + 1))), (error) => { throw 'The reply could not be read: ' + text(error); }));
   }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be
@@ -185,8 +212,9 @@ struct PendingReply {
   void answer(Text t) {
     if (View* asking = t.plan.empty() ? nullptr : impl.find(view)) {
       char* token = g_uuid_string_random();
+      const size_t size = t.text.size();
       asking->fetched_replies.insert_or_assign(token, std::move(t.text));
-      t.text = std::string("#") + token + ' ' + t.plan;
+      t.text = fmt::format("#{} {} {}", token, size, t.plan);
       g_free(token);
     }
     if (t.ok) {

@@ -23,6 +23,7 @@ class GtkShell final : public Shell, public Host {
   void run_on_main(std::function<void()> work) override;
   void run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) override;
   void spawn_task(std::function<void()> work) override;
+  void spawn_heavy_task(std::function<void()> work) override;
   void exit(int code) override;
   void apply(WindowIntent intent, std::function<void(Outcome)> done) override;
   std::optional<bool> is_window_visible(std::string_view label) override;

@@ -185,4 +185,24 @@ describe('the page bridge under load', () => {
     assert.equal(JSON.stringify(all.ok.find((g) => g.id === created.ok.id)), JSON.stringify(big.ok));
     assert.equal(JSON.stringify(all.ok.find((g) => g.id === 1)), JSON.stringify(small.ok));
   });
+
+  test('a reply fetched in pieces reads whole wherever a piece ends inside a character', async () => {
+    // Names of 4-byte characters behind 0 to 3 letters: among them a piece
+    // ends after each of a character's first three bytes, and on a boundary.
+    for (let shift = 0; shift < 4; shift++) {
+      const name = 'a'.repeat(shift) + '🚀'.repeat(150000) + 'ö';
+      const created = await invoke(driver, 'goals_create', {
+        input: { name, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: AWKWARD, limitMs: 60000, period: 'daily' },
+      });
+      assert.equal(created.error, undefined);
+      const got = await invoke(driver, 'goals_get', { id: created.ok.id });
+      assert.equal(got.ok.name, name, `the name behind ${shift} letters`);
+      assert.equal(got.ok.targetDisplayName, AWKWARD);
+    }
+    const refused = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      Promise.all(['/.reply/unknown/0', '/.reply/unknown', '/.reply/'].map((p) => fetch(p).then((r) => 'status ' + r.status, () => 'refused')))
+        .then(done);`);
+    assert.deepEqual(refused, ['refused', 'refused', 'refused']);
+  });
 });
