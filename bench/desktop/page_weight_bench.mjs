@@ -196,6 +196,7 @@ async function idle() {
   const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
   console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
   for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
+  if (SHOW_THREADS) for (const cpu of floors) console.log(`    ${cpu.threads}`);
   const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(1)}x`;
   for (const [route, runs] of screens) {
     const [all, page] = ['all', 'page'].map((part) => runs.map((cpu) => cpu[part]));

@@ -50,6 +50,8 @@ class KeyPressCounter {
   uint64_t set_repeat(const KeyRepeat& repeat, int64_t at_ms);
   // Nothing is held any more (the connection was lost).
   void forget() { held_.reset(); }
+  // A key is held whose repeats `advance` still has to count.
+  bool holding() const { return held_.has_value(); }
 
  private:
   struct Held {

@@ -193,7 +193,9 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
     // A held key's repeats count while it is held, not only at its release.
     if (const auto at = server.now(now_ms())) keystrokes_.fetch_add(keys.advance(*at));
     if (stopping_ || x.lost()) break;
-    wait_for_input(x, wake_[0], kSliceMs);
+    // Only a held key needs counting between events; otherwise the next
+    // event or the stop wakes the thread.
+    wait_for_input(x, wake_[0], keys.holding() ? kSliceMs : -1);
   }
 }
 

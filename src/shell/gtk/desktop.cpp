@@ -210,11 +210,21 @@ Outcome GtkShell::install_tray(TraySpec spec) {
     app_indicator_set_title(impl.indicator, impl.tray.tooltip.c_str());
     app_indicator_set_menu(impl.indicator, GTK_MENU(impl.menu));
     app_indicator_set_status(impl.indicator, APP_INDICATOR_STATUS_ACTIVE);
+    {
+      // A label asked for before the tray existed.
+      std::lock_guard lock(impl.tray_label_mutex);
+      if (!impl.tray_label.empty()) app_indicator_set_label(impl.indicator, impl.tray_label.c_str(), "");
+    }
     return std::nullopt;
   });
 }
 
 void GtkShell::set_tray_title(std::string_view title) {
+  {
+    std::lock_guard lock(impl_->tray_label_mutex);
+    if (impl_->tray_label == title) return;
+    impl_->tray_label = std::string(title);
+  }
   Impl::post([impl = impl_.get(), text = std::string(title)] {
     if (impl->indicator) app_indicator_set_label(impl->indicator, text.c_str(), "");
   });

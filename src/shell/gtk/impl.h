@@ -81,6 +81,10 @@ struct GtkShell::Impl {
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
+  // The tray label last asked for, from any thread: the timer asks for it on
+  // every run, and only a new one wakes the main loop.
+  std::mutex tray_label_mutex;
+  std::string tray_label;
   TraySpec tray;
   std::string shortcut_accelerator;
   std::function<void(bool)> on_shortcut;
