@@ -116,8 +116,8 @@ class Shell {
   virtual void run_on_main_after(std::chrono::milliseconds delay, std::function<void()> work) = 0;
   // Runs `work` on the command task pool.
   virtual void spawn_task(std::function<void()> work) = 0;
-  // Runs a long report's `work` (a few at a time, see lib::kHeavyAtOnce) where
-  // it leaves the processor to the rest of the program first.
+  // Runs a long report's `work` (a few at a time, see lib::kHeavyAtOnce) on
+  // threads apart from the pool's, which stay free for light calls.
   virtual void spawn_heavy_task(std::function<void()> work) { spawn_task(std::move(work)); }
   // Ends the event loop; the process exits with `code`.
   virtual void exit(int code) = 0;

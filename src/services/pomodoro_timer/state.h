@@ -80,9 +80,6 @@ struct PomodoroTimer {
   std::unordered_set<std::string> allowed_categories;  // ASCII lower case
   uint32_t focus_interval_seq = 0;
   uint32_t break_interval_seq = 0;
-  // The run of the timer has closed the overlay since the status became
-  // idle: an idle timer shows none, so the later runs leave the windows be.
-  bool idle_overlay_closed = false;
 };
 
 // The timer as the application holds it, behind its own lock.

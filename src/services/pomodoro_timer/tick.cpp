@@ -148,19 +148,12 @@ void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platfor
 
   // A command may have changed the status since; the tray and the overlay
   // follow the status as it is now.
-  std::string current;
-  bool close_idle_overlay = false;
-  {
-    auto t = timer.write();
-    current = t->state.status;
-    close_idle_overlay = current == status::kIdle && !t->idle_overlay_closed;
-    t->idle_overlay_closed = current == status::kIdle;
-  }
+  const std::string current = timer.read()->state.status;
   if (auto title = tray_title(current, snapshot.remaining_seconds, snapshot.is_long_break))
     shell.set_tray_title(*title);
 
   if (current == status::kIdle) {
-    if (close_idle_overlay) close_overlay(shell);
+    close_overlay(shell);
   } else if (!changed) {
     return;
   } else if (current == status::kBreak) {

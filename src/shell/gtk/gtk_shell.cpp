@@ -4,8 +4,6 @@
 #include <libnotify/notify.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -32,18 +30,6 @@ void drop_work(gpointer data) { delete static_cast<std::function<void()>*>(data)
 void run_task(gpointer data, gpointer) {
   std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
   (*work)();
-}
-
-// A year's report keeps a core busy for seconds. Its threads are the pool's
-// own and stay at a lower priority, so the main loop, the pages and the light
-// calls go first on a busy machine (a thread can lower its priority, not
-// raise it again).
-constexpr int kHeavyNice = 10;
-
-void run_heavy_task(gpointer data, gpointer) {
-  thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHeavyNice) == 0;
-  (void)lowered;
-  run_task(data, nullptr);
 }
 
 struct SignalWatch {
@@ -193,7 +179,9 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   // A bounded pool keeps its threads waiting for work, so a call does not
   // wait for a thread to start.
   impl.pool = g_thread_pool_new(run_task, nullptr, impl.task_threads, impl.task_threads > 0, &error);
-  if (impl.pool) impl.heavy_pool = g_thread_pool_new(run_heavy_task, nullptr, lib::kHeavyAtOnce, TRUE, &error);
+  // Heavy reports run on threads of their own, so the pool's threads stay
+  // free for light calls however many year-long reports are asked for.
+  if (impl.pool) impl.heavy_pool = g_thread_pool_new(run_task, nullptr, lib::kHeavyAtOnce, TRUE, &error);
   if (!impl.pool || !impl.heavy_pool) {
     std::string text = error ? error->message : "cannot create the task pool";
     g_clear_error(&error);

@@ -75,7 +75,7 @@ struct GtkShell::Impl {
   bool main_deferred = false;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
-  GThreadPool* heavy_pool = nullptr;  // kHeavyAtOnce threads of a lower priority
+  GThreadPool* heavy_pool = nullptr;  // kHeavyAtOnce threads for heavy reports
   int task_threads = -1;  // -1: no limit
 
   // Tray and shortcut.
