@@ -177,11 +177,17 @@ async function navigation() {
     const end = Date.now() + MINUTES * 60000;
     let passes = 0;
     let highest = level;
+    // A reading a minute tells a plateau from a climb.
+    const perMinute = [];
+    const started = Date.now();
     while (Date.now() < end) {
       await passOverScreens(driver);
       passes += 1;
-      highest = Math.max(highest, treePss(pid));
+      const now = treePss(pid);
+      highest = Math.max(highest, now);
+      if (Date.now() - started >= (perMinute.length + 1) * 60000) perMinute.push(mib(now));
     }
+    console.log(`  PSS each minute (MiB): ${perMinute.join(' ')}`);
     const last = treePss(pid);
     console.log(`  after ${MINUTES} min more (${passes} passes): PSS ${mib(last)} MiB (${pssByProcess(pid)}), highest ${mib(highest)} MiB`);
     console.log(`  end / after first pass: ${(last / level).toFixed(2)}x (target <= 1.2x)`);
