@@ -1,4 +1,5 @@
 /** Report records for tests: every field at its empty value, the given ones on top. */
+import { DEFAULT_SETTINGS } from '../src/context/AppContext';
 import type { AppSession, AppSettings, AppSummary, Goal } from '../src/lib/types';
 
 export function appSummary(fields: Partial<AppSummary> & Pick<AppSummary, 'appName'>): AppSummary {
@@ -57,13 +58,5 @@ export function goal(fields: Partial<Goal> & Pick<Goal, 'id' | 'name'>): Goal {
 
 /** The settings of a fresh home, the given fields on top. */
 export function settings(fields: Partial<AppSettings> = {}): AppSettings {
-  return {
-    trackKeystrokes: true,
-    trackMouseClicks: true,
-    launchAtLogin: false,
-    idleTimeoutMs: 300000,
-    breakReminderMs: 0,
-    onboardingCompleted: false,
-    ...fields,
-  };
+  return { ...DEFAULT_SETTINGS, ...fields };
 }
