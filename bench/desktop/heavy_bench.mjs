@@ -11,13 +11,18 @@
 //     and its peak; every call answered (a value or an error text) and the
 //     program alive at the end. Targets: light p99 < 50 ms, peak < 2 GB.
 //   - navigation: one pass over every screen, then TAMRIX_BENCH_MINUTES
-//     (default 10) of moving between them; PSS after the pass and at the
-//     end. Target: the end within 1.2x of the level after the pass.
+//     (default 10) of moving between them; the PSS level of the first pass,
+//     of a pass each minute and of the last. Target: the last within 1.2x
+//     of the first.
+//   - heap: the same moves made through WebKit's inspector, with the page's
+//     live script objects and the PSS after a full collection, after the
+//     first pass and after the last (not run by default).
 // The database: see heavy_year_home.mjs.
-// Run as TAMRIX_BENCH_SCRIPT=heavy_bench.mjs bench/desktop/run.sh [load|navigation].
+// Run as TAMRIX_BENCH_SCRIPT=heavy_bench.mjs bench/desktop/run.sh [load|navigation|heap].
 import { setTimeout as sleep } from 'node:timers/promises';
-import { invoke, navigate, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+import { invoke, launch, navigate, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
 import { heavyYearHome } from './heavy_year_home.mjs';
+import { inspectPage } from './inspector.mjs';
 import { processTree, rollupKb } from './processes.mjs';
 
 const MINUTES = Number(process.env.TAMRIX_BENCH_MINUTES || 10);
@@ -34,11 +39,14 @@ const mib = (kb) => (kb / 1024).toFixed(0);
 const programTree = (driverPid) => processTree(driverPid).slice(1);
 const pssKb = (pid) => rollupKb([pid]);
 const treePss = (driverPid) => programTree(driverPid).reduce((sum, p) => sum + pssKb(p.pid), 0);
-function pssByProcess(driverPid) {
-  const by = {};
-  for (const p of programTree(driverPid)) by[p.comm] = (by[p.comm] || 0) + pssKb(p.pid);
-  return Object.entries(by).map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
+// PSS (kB) by command name over the processes `pids()` lists.
+function pssByComm(pids) {
+  const by = new Map();
+  for (const p of pids()) by.set(p.comm, (by.get(p.comm) || 0) + pssKb(p.pid));
+  return by;
 }
+const pssByProcess = (driverPid) =>
+  [...pssByComm(() => programTree(driverPid))].map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
 
 async function withProgram(work) {
   const home = heavyYearHome();
@@ -159,41 +167,106 @@ async function load() {
 }
 
 const SCREENS = ['#/', '#/timeline', '#/history', '#/goals', '#/screen-time', '#/pomodoro', '#/pomodoro/history', '#/export', '#/settings', '#/updates'];
+const SCREEN_DRAWN = '!document.getElementById("loading-screen") && !!document.querySelector("[data-screen]")';
+const median = (xs) => quantile(xs, 0.5);
+const total = (by) => [...by.values()].reduce((a, b) => a + b, 0);
 
-async function passOverScreens(driver) {
+// One pass over every screen; answers the PSS read as each one settled.
+async function passOverScreens(drive, pids) {
+  const readings = [];
   for (const screen of SCREENS) {
-    await navigate(driver, screen);
-    await waitFor(`screen ${screen}`, () => driver.executeScript('return !document.getElementById("loading-screen") && !!document.querySelector("[data-screen]")'), 60000);
+    await drive.go(screen);
+    await waitFor(`screen ${screen}`, drive.drawn, 60000);
     await sleep(500);
+    readings.push(pssByComm(pids));
   }
+  return readings;
+}
+
+// The level of a pass: the median of its readings, in all and per process. A
+// single reading falls anywhere in the page's collection cycle, tens of MiB
+// apart; ten across a pass give a level that a run can be compared by.
+function level(readings) {
+  const names = [...new Set(readings.flatMap((r) => [...r.keys()]))];
+  const detail = names.map((n) => `${n} ${mib(median(readings.map((r) => r.get(n) || 0)))}`).join(', ');
+  const kb = median(readings.map(total));
+  return { kb, text: `${mib(kb)} MiB (${detail} MiB)` };
+}
+
+// One pass, then MINUTES of passes: the level of the first pass, of the pass
+// that ends each minute (a plateau reads apart from a climb), of the last,
+// and the highest single reading. `marks` run after the first and last pass.
+async function roam(drive, pids, marks = { first: async () => {}, last: async () => {} }) {
+  const first = level(await passOverScreens(drive, pids));
+  console.log(`navigation: level of the first pass over ${SCREENS.length} screens ${first.text}`);
+  await marks.first();
+  const end = Date.now() + MINUTES * 60000;
+  const started = Date.now();
+  let passes = 0, minutes = 0, highest = 0, last = first;
+  while (Date.now() < end) {
+    const readings = await passOverScreens(drive, pids);
+    passes += 1;
+    highest = Math.max(highest, ...readings.map(total));
+    last = level(readings);
+    if (Date.now() - started >= (minutes + 1) * 60000) console.log(`  minute ${++minutes}: ${last.text}`);
+  }
+  console.log(`  after ${MINUTES} min more (${passes} passes): level of the last pass ${last.text}, highest reading ${mib(highest)} MiB`);
+  console.log(`  last / first pass: ${(last.kb / first.kb).toFixed(2)}x (target <= 1.2x); highest / first: ${(highest / first.kb).toFixed(2)}x`);
+  await marks.last();
 }
 
 async function navigation() {
   await withProgram(async ({ driver }) => {
     const pid = driverPid();
-    await passOverScreens(driver);
-    const level = treePss(pid);
-    console.log(`navigation: after one pass over ${SCREENS.length} screens PSS ${mib(level)} MiB (${pssByProcess(pid)})`);
-    const end = Date.now() + MINUTES * 60000;
-    let passes = 0;
-    let highest = level;
-    // A reading a minute tells a plateau from a climb.
-    const perMinute = [];
-    const started = Date.now();
-    while (Date.now() < end) {
-      await passOverScreens(driver);
-      passes += 1;
-      const now = treePss(pid);
-      highest = Math.max(highest, now);
-      if (Date.now() - started >= (perMinute.length + 1) * 60000) perMinute.push(mib(now));
-    }
-    console.log(`  PSS each minute (MiB): ${perMinute.join(' ')}`);
-    const last = treePss(pid);
-    console.log(`  after ${MINUTES} min more (${passes} passes): PSS ${mib(last)} MiB (${pssByProcess(pid)}), highest ${mib(highest)} MiB`);
-    console.log(`  end / after first pass: ${(last / level).toFixed(2)}x (target <= 1.2x)`);
+    const drive = { go: (hash) => navigate(driver, hash), drawn: () => driver.executeScript(`return ${SCREEN_DRAWN}`) };
+    await roam(drive, () => programTree(pid));
   });
+}
+
+// The navigation through WebKit's inspector instead of the driver, to see
+// what the page process holds: after the first and the last pass a full
+// collection, the PSS after it, and the page's live script objects; at the
+// end the classes that grew most between the two.
+async function heap() {
+  const port = 9300 + (process.pid % 600);
+  const home = heavyYearHome();
+  const run = launch([], { ...home.env, WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}`, TAMRIX_LOG: 'info,tamrix_lib::shell=debug' });
+  let page = null;
+  try {
+    await waitFor('the page loaded', () => run.output.text.includes('Page loaded in window main'), 60000);
+    page = await inspectPage(port);
+    const drive = { go: (hash) => page.evaluate(`location.hash = ${JSON.stringify(hash)}`), drawn: () => page.evaluate(SCREEN_DRAWN) };
+    const pids = () => processTree(run.child.pid);
+    const seen = [];
+    const look = async (when) => {
+      for (let i = 0; i < 2; i++) {
+        await page.collect();
+        await sleep(1000);
+      }
+      const after = level([pssByComm(pids)]);
+      const objects = await page.heap();
+      seen.push(objects);
+      console.log(`  ${when}, after a full collection: PSS ${after.text}; live script heap ${(objects.bytes / 1048576).toFixed(1)} MiB in ${objects.objects} objects`);
+    };
+    await roam(drive, pids, { first: () => look('after the first pass'), last: () => look('after the last pass') });
+    const [a, b] = seen;
+    const grown = [...b.byClass].map(([name, now]) => [name, now, a.byClass.get(name) ?? { count: 0, bytes: 0 }]);
+    grown.sort((x, y) => y[1].bytes - y[2].bytes - (x[1].bytes - x[2].bytes));
+    console.log('  live script objects that grew most:');
+    for (const [name, now, was] of grown.slice(0, 8))
+      console.log(`    ${name}: ${was.count} -> ${now.count} objects, ${(was.bytes / 1024).toFixed(0)} -> ${(now.bytes / 1024).toFixed(0)} kB`);
+  } catch (error) {
+    console.log(`the program's last output:\n${run.output.text.slice(-4000)}`);
+    throw error;
+  } finally {
+    page?.close();
+    run.child.kill('SIGTERM');
+    await run.exited;
+    home.remove();
+  }
 }
 
 const only = process.argv[2];
 if (!only || only === 'load') await load();
 if (!only || only === 'navigation') await navigation();
+if (only === 'heap') await heap();
