@@ -38,15 +38,14 @@ const mib = (kb) => (kb / 1024).toFixed(0);
 // The program's processes: itself and its WebKit helpers (not the driver).
 const programTree = (driverPid) => processTree(driverPid).slice(1);
 const pssKb = (pid) => rollupKb([pid]);
-const treePss = (driverPid) => programTree(driverPid).reduce((sum, p) => sum + pssKb(p.pid), 0);
 // PSS (kB) by command name over the processes `pids()` lists.
 function pssByComm(pids) {
   const by = new Map();
   for (const p of pids()) by.set(p.comm, (by.get(p.comm) || 0) + pssKb(p.pid));
   return by;
 }
-const pssByProcess = (driverPid) =>
-  [...pssByComm(() => programTree(driverPid))].map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
+const total = (by) => [...by.values()].reduce((a, b) => a + b, 0);
+const describe = (by) => [...by].map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
 
 async function withProgram(work) {
   const home = heavyYearHome();
@@ -137,14 +136,16 @@ async function load() {
     console.log(`load: the last 30 days' JSON export ${month.ok ? (Buffer.byteLength(JSON.stringify(month.ok)) / 1e6).toFixed(1) + ' MB as a reply' : month.error}`);
     const goals = await invoke(driver, 'goals_get_all');
     const goalId = goals.ok?.[0]?.id ?? 1;
-    console.log(`load: ${CALLS} calls over ${start} .. ${end}; PSS before ${mib(treePss(pid))} MiB (${pssByProcess(pid)})`);
+    const tree = () => programTree(pid);
+    const before = pssByComm(tree);
+    console.log(`load: ${CALLS} calls over ${start} .. ${end}; PSS before ${mib(total(before))} MiB (${describe(before)})`);
     let peak = 0;
     let peakDetail = '';
     let sampling = true;
     const sampler = (async () => {
       while (sampling) {
-        const now = treePss(pid);
-        if (now > peak) { peak = now; peakDetail = pssByProcess(pid); }
+        const now = pssByComm(tree);
+        if (total(now) > peak) { peak = total(now); peakDetail = describe(now); }
         await sleep(200);
       }
     })();
@@ -169,7 +170,6 @@ async function load() {
 const SCREENS = ['#/', '#/timeline', '#/history', '#/goals', '#/screen-time', '#/pomodoro', '#/pomodoro/history', '#/export', '#/settings', '#/updates'];
 const SCREEN_DRAWN = '!document.getElementById("loading-screen") && !!document.querySelector("[data-screen]")';
 const median = (xs) => quantile(xs, 0.5);
-const total = (by) => [...by.values()].reduce((a, b) => a + b, 0);
 
 // One pass over every screen; answers the PSS read as each one settled.
 async function passOverScreens(drive, pids) {
