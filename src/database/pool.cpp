@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <system_error>
 
 namespace tamrix::database {
@@ -154,11 +158,19 @@ void Pool::maintain() {
         it = idle_.erase(it);
         --total_;
       } else {
+        // Between reports a connection would keep its cache (up to 8 MB)
+        // for as long as the program runs; its next report reads the pages
+        // back from the system's file cache.
+        sqlite3_db_release_memory((*it)->db().getHandle());
         ++it;
       }
     }
   }
   closing.clear();
+#if defined(__GLIBC__)
+  // Freed pages lie between live blocks; without this the process keeps them.
+  malloc_trim(0);
+#endif
   for (;;) {
     {
       std::lock_guard lock(mutex_);

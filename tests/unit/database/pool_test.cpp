@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -151,6 +152,52 @@ TEST(Pool, StatementCacheHandsOutResetStatements) {
   auto& again = conn->cached("INSERT INTO t VALUES (?1)");
   again.bind(1, 7);
   EXPECT_EQ(again.exec(), 1);
+}
+
+int cache_bytes(Connection& conn) {
+  int used = 0, highest = 0;
+  sqlite3_db_status(conn.db().getHandle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+  return used;
+}
+
+// An idle connection's cache held the pages of its last report for as long
+// as the program ran.
+TEST(Pool, AnIdleConnectionGivesItsPageCacheBack) {
+  testkit::TempDir dir;
+  PoolConfig config;
+  config.max_size = 1;
+  config.maintenance_interval = 20ms;
+  auto pool = Pool::open(dir / "activity.db", config);
+  int filled = 0;
+  {
+    auto conn = pool->get_connection();
+    conn->execute("CREATE TABLE t (x TEXT); BEGIN;");
+    auto& insert = conn->cached("INSERT INTO t VALUES (printf('%.*c', 3000, 'x'))");
+    for (int i = 0; i < 2000; ++i) {
+      insert.exec();
+      insert.reset();
+    }
+    conn->execute("COMMIT");
+    conn->execute("SELECT COUNT(*) FROM t WHERE x <> ''");
+    filled = cache_bytes(*conn);
+  }
+  ASSERT_GT(filled, 4'000'000);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  int now = filled;
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      auto conn = pool->get_connection();
+      now = cache_bytes(*conn);
+    }
+    if (now < filled / 10) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_LT(now, filled / 10);
+  // And the data is all still there.
+  auto conn = pool->get_connection();
+  auto& count = conn->cached("SELECT COUNT(*) FROM t");
+  count.executeStep();
+  EXPECT_EQ(count.getColumn(0).getInt(), 2000);
 }
 
 }  // namespace
