@@ -43,8 +43,9 @@ export function makeHome(extraEnv = {}) {
   const home = mkdtempSync(join(tmpdir(), 'tamrix-e2e-'));
   const env = { ...process.env, HOME: home, TAMRIX_LOG: process.env.TAMRIX_LOG ?? 'info', ...extraEnv };
   for (const k of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_STATE_HOME']) delete env[k];
-  // A web process of the program may still be writing its caches for a moment after the program ended.
-  return { home, env, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) };
+  // A web process of the program may still be writing its caches for some
+  // seconds after the program ended, longer on a loaded machine.
+  return { home, env, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 }) };
 }
 
 async function freePort() {
