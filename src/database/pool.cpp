@@ -22,6 +22,21 @@ bool is_lock_wait(const std::string& error) {
          error.find("database table is locked") != std::string::npos;
 }
 
+int cache_used(sqlite3* db) {
+  int used = 0, highest = 0;
+  sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+  return used;
+}
+
+// Between reports a connection would keep its cache (up to 8 MB) for as long
+// as the program runs; its next report reads the pages back from the
+// system's file cache. Answers whether it gave anything back.
+bool release_cache(sqlite3* db) {
+  const int held = cache_used(db);
+  sqlite3_db_release_memory(db);
+  return cache_used(db) < held;
+}
+
 }  // namespace
 
 PooledConnection::~PooledConnection() {
@@ -150,6 +165,7 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
 void Pool::maintain() {
   const auto now = Clock::now();
   std::deque<std::unique_ptr<Connection>> closing;
+  bool released = false;
   {
     std::lock_guard lock(mutex_);
     for (auto it = idle_.begin(); it != idle_.end();) {
@@ -158,18 +174,17 @@ void Pool::maintain() {
         it = idle_.erase(it);
         --total_;
       } else {
-        // Between reports a connection would keep its cache (up to 8 MB)
-        // for as long as the program runs; its next report reads the pages
-        // back from the system's file cache.
-        sqlite3_db_release_memory((*it)->db().getHandle());
+        released |= release_cache((*it)->db().getHandle());
         ++it;
       }
     }
   }
+  released |= !closing.empty();
   closing.clear();
 #if defined(__GLIBC__)
-  // Freed pages lie between live blocks; without this the process keeps them.
-  malloc_trim(0);
+  // Freed pages lie between live blocks; without this the process keeps
+  // them. It walks the whole heap, so only after something was freed.
+  if (released) malloc_trim(0);
 #endif
   for (;;) {
     {

@@ -9,6 +9,7 @@
 
 #include "database/pool.h"
 #include "lib/app_state.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 
 using namespace tamrix;
@@ -182,17 +183,17 @@ TEST(Pool, AnIdleConnectionGivesItsPageCacheBack) {
     filled = cache_bytes(*conn);
   }
   ASSERT_GT(filled, 4'000'000);
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
   int now = filled;
-  while (std::chrono::steady_clock::now() < deadline) {
-    {
-      auto conn = pool->get_connection();
-      now = cache_bytes(*conn);
-    }
-    if (now < filled / 10) break;
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_LT(now, filled / 10);
+  // Checking holds the connection only for a moment, so a maintenance round
+  // soon finds it idle.
+  EXPECT_TRUE(testkit::eventually(
+      [&] {
+        auto conn = pool->get_connection();
+        now = cache_bytes(*conn);
+        return now < filled / 10;
+      },
+      60s))
+      << "still cached: " << now << " of " << filled << " bytes";
   // And the data is all still there.
   auto conn = pool->get_connection();
   auto& count = conn->cached("SELECT COUNT(*) FROM t");
