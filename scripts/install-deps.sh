@@ -17,6 +17,11 @@ packages=(
   xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
   nodejs npm chromium
   fonts-noto-color-emoji sqlite3
+  # The desktops users have, for the desktop tests: real window managers, a
+  # StatusNotifier panel, a notification daemon, real browsers, a moved clock
+  # and a headless Wayland compositor with XWayland.
+  openbox xfwm4 xfce4-panel xfce4-notifyd xterm firefox-esr faketime
+  sway xwayland foot wtype grim
 )
 
 missing=()
