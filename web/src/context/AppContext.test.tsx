@@ -119,7 +119,7 @@ describe('AppProvider: the load started last wins', () => {
     expect(ctx.isLoading).toBe(false);
   });
 
-  it('on app:activated, today\'s goal progress (started last) wins over the shown day\'s', async () => {
+  it('on app:activated, a shown day keeps the goal progress of its own dates', async () => {
     const { fake, take, commands } = setUpShell(['goals_get_all_progress_for_dates', 'goals_get_all_progress'], {
       tracker_get_daily_summary: summary('2025-01-06'),
     });
@@ -130,26 +130,37 @@ describe('AppProvider: the load started last wins', () => {
     fake.calls.length = 0;
 
     await settle(() => fake.emit('app:activated'));
-    // A single other day reloads through the day commands.
-    expect(commands()).toEqual([...recordsLoad('tracker_get_daily_summary'), 'goals_get_all_progress_for_dates', 'goals_get_all_progress']);
-    await settle(() => take('goals_get_all_progress').resolve(progress(100)));
-    await settle(() => take('goals_get_all_progress_for_dates').resolve(progress(6)));
-    expect(ctx.goalsProgress).toEqual(progress(100));
+    // A single other day reloads through the day commands, and only them.
+    expect(commands()).toEqual([...recordsLoad('tracker_get_daily_summary'), 'goals_get_all_progress_for_dates']);
+    await settle(() => take('goals_get_all_progress_for_dates').resolve(progress(7)));
+    expect(ctx.goalsProgress).toEqual(progress(7));
     expect(ctx.todaySummary?.date).toBe('2025-01-06');
   });
 
-  it('the preset "Today" loads through the range commands, app:activated afterwards through today\'s', async () => {
+  it('today\'s goal progress is each goal\'s current period, whether entered, picked or reloaded', async () => {
+    // Before, picking Today after a range asked for today alone, and a weekly
+    // goal met over its week read as missed until the screen was entered again.
     const { fake, commands } = setUpShell();
     await mount();
     const today = getTodayString();
+    const goalCommands = () => commands().filter((c) => c.startsWith('goals_'));
+    expect(goalCommands()).toEqual(['goals_get_all_progress']);
+
+    fake.calls.length = 0;
+    await settle(() => ctx.setDateRange({ startDate: '2025-01-01', endDate: '2025-01-30', label: 'Last 30 days' }));
+    await settle(() => fake.emit('app:activated'));
+    expect(goalCommands()).toEqual(['goals_get_all_progress_for_dates', 'goals_get_all_progress_for_dates']);
+
     fake.calls.length = 0;
     await settle(() => ctx.setDateRange({ startDate: today, endDate: today, label: 'Today' }));
+    // The preset loads the summary through the range commands, the goals as on entry.
     expect(commands()).toContain('tracker_get_range_summary');
     expect(commands()).not.toContain('tracker_get_today_summary');
+    expect(goalCommands()).toEqual(['goals_get_all_progress']);
 
     fake.calls.length = 0;
     await settle(() => fake.emit('app:activated'));
-    expect(commands()).toEqual([...recordsLoad('tracker_get_today_summary'), 'goals_get_all_progress', 'goals_get_all_progress']);
+    expect(commands()).toEqual([...recordsLoad('tracker_get_today_summary'), 'goals_get_all_progress']);
   });
 
   it('a pick answers once its records are stored; a reload answering the same records keeps the stored ones', async () => {

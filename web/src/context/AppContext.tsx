@@ -96,6 +96,18 @@ const NAVIGATION_EVENTS: Array<[string, string]> = [
   ['action:openSettings', '/settings'],
 ];
 
+/**
+ * The goal progress that belongs to a view: today shows each goal's current
+ * period (a weekly goal its whole week), any other view the goals over its
+ * dates. One rule for every way of reaching a view, so its figure agrees.
+ */
+function viewProgress(range: DateRange): Promise<GoalProgress[]> {
+  const api = window.tamrix;
+  const today = getTodayString();
+  if (range.startDate === today && range.endDate === today) return api.goals.getAllProgress();
+  return api.goals.getAllProgressForDates(range.startDate, range.endDate);
+}
+
 function todayRange(): DateRange {
   const today = getTodayString();
   return { startDate: today, endDate: today, label: 'Today' };
@@ -183,7 +195,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
         api.tracker.getTodaySummary(),
         api.tracker.getProductivityScore(today, today),
         api.tracker.getContextSwitchStats(today, today),
-        api.goals.getAllProgress(),
+        viewProgress({ startDate: today, endDate: today }),
       ],
       'Failed to load today summary:',
     );
@@ -198,7 +210,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
           api.tracker.getDailySummary(date),
           api.tracker.getProductivityScore(date, date),
           api.tracker.getContextSwitchStats(date, date),
-          api.goals.getAllProgressForDates(date, date),
+          viewProgress({ startDate: date, endDate: date }),
         ],
         'Failed to load date summary:',
       );
@@ -240,7 +252,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
 
   const loadGoalsProgress = useCallback(
     () =>
-      runFieldLoad('goalsProgress', () => window.tamrix.goals.getAllProgress(), setGoalsProgress, 'Failed to load goals progress:'),
+      runFieldLoad('goalsProgress', () => viewProgress(dateRangeRef.current), setGoalsProgress, 'Failed to load goals progress:'),
     [runFieldLoad],
   );
 
@@ -273,7 +285,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
         loadDateRangeSummary(range, partStored),
         runFieldLoad(
           'goalsProgress',
-          () => window.tamrix.goals.getAllProgressForDates(range.startDate, range.endDate),
+          () => viewProgress(range),
           (progress) => {
             setGoalsProgress(progress);
             partStored();
@@ -372,7 +384,7 @@ export function AppProvider({ children }: { children: ReactNode }) {
     void loadGoalsProgress();
   }, [loadGoalsProgress]);
 
-  // The program came to the front: reload what is shown, then today's goal progress (started last, so it stays).
+  // The program came to the front: reload what is shown, its goal progress included.
   useEffect(() => {
     return window.tamrix.events.onAppActivated(() => {
       const range = dateRangeRef.current;
@@ -382,8 +394,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
         else void loadDateSummary(range.startDate);
       } else {
         void loadDateRangeSummary(range);
+        void loadGoalsProgress();
       }
-      void loadGoalsProgress();
     });
   }, [loadTodaySummary, loadDateSummary, loadDateRangeSummary, loadGoalsProgress]);
 

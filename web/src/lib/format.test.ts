@@ -32,16 +32,20 @@ describe('formatDuration', () => {
   });
 });
 
-// 99.94 % of a goal read "Goal Missed 100%": a shown share never reaches 100 before the goal does.
+// 99.94 % of a goal read "Goal Missed 100%"; flooring to mend it made 67.78 % read 67 %.
 describe('percentText', () => {
   it.each([
     [0, '0%'],
-    [45.6, '45%'],
-    [99.94, '99%'],
+    [0.4, '0%'],
+    [30.8, '31%'],
+    [45.5, '46%'],
+    [67.78, '68%'],
+    [99.4, '99%'],
+    [99.5, '99%'],
     [99.9999, '99%'],
     [100, '100%'],
     [(29 / 100) * 100, '29%'],
-    [142.7, '142%'],
+    [142.7, '143%'],
   ])('%s → %s', (percentage, text) => {
     expect(percentText(percentage)).toBe(text);
   });

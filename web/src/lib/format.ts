@@ -115,14 +115,14 @@ export function shownText(text: string): string {
 }
 
 /**
- * A percentage as whole percent done, never rounded up: 99.94 % of a goal is
- * not "100%", which reads as met. A hair is added so that a share the
- * division left a trifle short (29 / 100 * 100 = 28.999…) stays whole.
+ * A percentage rounded to whole percent, except that what falls short of 100
+ * never reads "100%", which reads as met.
  *
- *   percentText(99.94) → "99%"    percentText(100) → "100%"    percentText(29.0000) → "29%"
+ *   percentText(67.78) → "68%"    percentText(99.94) → "99%"    percentText(100) → "100%"
  */
 export function percentText(percentage: number): string {
-  return `${Math.floor(percentage + 1e-9)}%`;
+  const rounded = Math.round(percentage);
+  return `${rounded >= 100 && percentage < 100 ? 99 : rounded}%`;
 }
 
 export function parseJsonOrNull<T = unknown>(text: string | null | undefined): T | null {

@@ -469,11 +469,13 @@ describe('settings form', () => {
     ] as const) {
       await forget();
       await field.fill(typed);
+      await field.press('Enter');
       await new Promise((r) => setTimeout(r, 150));
       const writes = (await sent('settings_set')).filter((a) => a.key === 'breakReminderMs');
       expect(writes, typed).toEqual(written === null ? [] : [{ key: 'breakReminderMs', value: written }]);
     }
-    // Refused text leaves the stored value in the field; 0 turns reminders off.
+    // Refused text leaves the stored value in the field once it is left; 0 turns reminders off.
+    await field.blur();
     await expect(field.inputValue()).resolves.toBe('0');
     await expect(screen()).resolves.toContain('Enter a number (or use quick presets)');
   });

@@ -204,12 +204,17 @@ describe('application detail', () => {
     [
       '#/app/Code',
       [
-        ['project_get_sessions', { projectName: 'tamrix', bundleId: 'com.microsoft.VSCode', limit: 50 }],
-        ['project_get_sessions', { projectName: 'scratch', bundleId: 'com.microsoft.VSCode', limit: 50 }],
+        // Each for today: without a date the core lists the project's sessions of every day.
+        ['project_get_sessions', { projectName: 'tamrix', bundleId: 'com.microsoft.VSCode', date: TODAY, limit: 50 }],
+        ['project_get_sessions', { projectName: 'scratch', bundleId: 'com.microsoft.VSCode', date: TODAY, limit: 50 }],
       ],
       PROJECT_SESSIONS.length,
     ],
-    ['#/app/Code?project=tamrix', [['project_get_sessions', { projectName: 'tamrix', bundleId: 'com.microsoft.VSCode', limit: 100 }]], 1],
+    [
+      '#/app/Code?project=tamrix',
+      [['project_get_sessions', { projectName: 'tamrix', bundleId: 'com.microsoft.VSCode', date: TODAY, limit: 100 }]],
+      1,
+    ],
     ['#/app/Terminal', [], 1],
   ] as const)('%s loads its lists and shows its sessions', async (hash, expected, listed) => {
     await openDetail(hash);

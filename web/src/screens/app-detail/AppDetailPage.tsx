@@ -11,13 +11,15 @@ import { findApp, newestFirst } from './session-list';
 
 type List = 'projectSessions' | 'tabSessions' | 'subAppCategory';
 
-/** The IDE's project sessions: one project with a filter, else each of the record's projects in turn. */
+/** The IDE's project sessions of the day: one project with a filter, else each of the record's projects in turn. */
 async function fetchProjectSessions(app: AppSummary, project: string | null, date: string | undefined): Promise<AppSession[]> {
   const api = window.tamrix;
-  if (project) return api.projects.getSessions(project, app.bundleId, date, 100);
+  // Without a date the project's list would run over every day.
+  const day = date ?? getTodayString();
+  if (project) return api.projects.getSessions(project, app.bundleId, day, 100);
   const joined: AppSession[] = [];
   for (const entry of app.projects ?? []) {
-    joined.push(...((await api.projects.getSessions(entry.projectName, app.bundleId, date, 50)) ?? []));
+    joined.push(...((await api.projects.getSessions(entry.projectName, app.bundleId, day, 50)) ?? []));
   }
   return newestFirst(joined);
 }

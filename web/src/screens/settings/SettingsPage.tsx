@@ -1,5 +1,5 @@
 import { ChevronRight, Settings as SettingsIcon, TriangleAlert } from 'lucide-react';
-import { useState, type HTMLAttributes, type ReactNode } from 'react';
+import { type HTMLAttributes, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import {
   AlertDialog,
@@ -15,19 +15,14 @@ import {
 import { Button, buttonVariants } from '../../components/ui/button';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { SegmentedControl } from '../../components/ui/segmented-control';
-import { Input } from '../../components/ui/input';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
 import { TitleText } from '../../components/ui/title-text';
 import { useAppContext, type AppContextValue } from '../../context/AppContext';
 import { useAppVersion } from '../../hooks/useAppVersion';
 import type { AppSettings } from '../../lib/types';
-import {
-  BREAK_REMINDER_MAX_MINUTES,
-  IDLE_TIMEOUT_MINUTES,
-  parseBreakMinutes,
-  QUICK_BREAK_MINUTES,
-} from './bounds';
+import { BreakMinutesField } from './BreakMinutesField';
+import { IDLE_TIMEOUT_MINUTES, QUICK_BREAK_MINUTES } from './bounds';
 import { useLaunchAtLogin } from './useLaunchAtLogin';
 
 export function SettingsPage() {
@@ -81,9 +76,6 @@ function Note({ children }: { children: ReactNode }) {
 
 export function SettingsView({ settings, updateSetting, onClearData, version, onRunSetup, onCheckUpdates }: SettingsViewProps) {
   const login = useLaunchAtLogin();
-  // The accepted text while typing: each keystroke's write answers later, and
-  // the field must not fall back to the old value in between.
-  const [typedMinutes, setTypedMinutes] = useState<string | null>(null);
   const breakMinutes = Math.round(settings.breakReminderMs / 60000);
   const idleMinutes = settings.idleTimeoutMs / 60000;
   const idleOptions = IDLE_TIMEOUT_MINUTES.includes(idleMinutes) ? IDLE_TIMEOUT_MINUTES : [idleMinutes, ...IDLE_TIMEOUT_MINUTES];
@@ -157,26 +149,7 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
 
         <SectionCard title="Break Reminders">
           <SettingRow title="Remind After" text="Get reminded to take a break after continuous use">
-            <div className="flex items-center gap-2">
-              <Input
-                size="sm"
-                type="number"
-                aria-label="Remind After"
-                min={0}
-                max={BREAK_REMINDER_MAX_MINUTES}
-                placeholder="0"
-                value={typedMinutes ?? breakMinutes}
-                onChange={(event) => {
-                  const minutes = parseBreakMinutes(event.target.value);
-                  if (minutes === null) return;
-                  setTypedMinutes(event.target.value);
-                  void updateSetting('breakReminderMs', minutes * 60000);
-                }}
-                onBlur={() => setTypedMinutes(null)}
-                className="w-20 text-center"
-              />
-              <span className="text-sm text-muted-foreground">minutes</span>
-            </div>
+            <BreakMinutesField minutes={breakMinutes} onSave={(minutes) => void updateSetting('breakReminderMs', minutes * 60000)} />
           </SettingRow>
           <div className="flex items-center gap-2">
             <span className="text-xs text-muted-foreground">Quick:</span>
