@@ -140,6 +140,18 @@ describe('the goal form', () => {
     await expect(day(6).getAttribute('title')).resolves.toBe('At least one day must be selected');
   });
 
+  it('names every weekday button and every row switch apart', async () => {
+    // Two "T"s, two "S"s and a column of switches each called "Disable" told a screen reader nothing.
+    await openCreate();
+    const days = await form().locator('[data-day]').evaluateAll((buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+    expect(days).toEqual(['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday']);
+    await button('Cancel').click();
+    const switches = await page.locator('[data-goal] [role="switch"]').evaluateAll((all) => all.map((s) => s.getAttribute('aria-label')));
+    expect(switches.length).toBeGreaterThan(1);
+    expect(new Set(switches).size).toBe(switches.length);
+    expect(switches).toContain(`Disable ${LIMITS[0].goal.name}`);
+  });
+
   it('minutes and seconds: typing 75 seconds keeps 59, the bracket follows', async () => {
     await openCreate();
     const minutes = page.getByLabel('Minutes');

@@ -5,7 +5,7 @@ import { SegmentedControl } from '../../components/ui/segmented-control';
 import { Input } from '../../components/ui/input';
 import { Select } from '../../components/ui/select';
 import { Switch } from '../../components/ui/switch';
-import { DAY_LETTERS } from '../../components/ui/week-status-dots';
+import { DAY_LETTERS, DAY_NAMES } from '../../components/ui/week-status-dots';
 import { CATEGORIES } from '../../lib/categories';
 import { formatDuration } from '../../lib/format';
 import { errorText } from '../../lib/goal-commands';
@@ -242,6 +242,7 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
                     key={day}
                     type="button"
                     data-day={day}
+                    aria-label={DAY_NAMES[i]}
                     aria-pressed={selected}
                     disabled={last}
                     title={last ? 'At least one day must be selected' : undefined}

@@ -104,6 +104,16 @@ describe('saving', () => {
     expect(generatedName(state.form, '')).toBe('Weekly Goal: Development');
   });
 
+  it('a goal still under the name the form made is renamed with its sub-target, a name of its own is kept', () => {
+    // Clearing the domain of a limit named "Daily Screen Time: reddit.com" kept that name.
+    const made = initialFormState(goal({ name: 'Daily Screen Time: youtube.com' }), 'limit');
+    expect(made.form.name).toBe('');
+    expect(planSave(withState(made, { subTarget: '' }))).toMatchObject({ kind: 'save', name: 'Daily Screen Time: Firefox' });
+    expect(planSave(made)).toMatchObject({ kind: 'save', name: 'Daily Screen Time: youtube.com' });
+    const own = initialFormState(goal({ name: 'Less video' }), 'limit');
+    expect(planSave(withState(own, { subTarget: '' }))).toMatchObject({ kind: 'save', name: 'Less video' });
+  });
+
   it('an update sends null for a cleared sub-target and window, a create leaves them out', () => {
     const cleared = withState(base, { subTarget: '', windowOn: false });
     const plan = planSave(cleared);

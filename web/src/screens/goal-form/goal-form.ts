@@ -47,7 +47,8 @@ export function initialFormState(goal: Goal | null, defaultType: GoalType): Goal
     };
   }
   const hasWindow = goal.timeWindowStart != null && goal.timeWindowEnd != null;
-  return {
+  const subTarget = goal.subTarget ?? '';
+  const state: GoalFormState = {
     form: {
       name: goal.name,
       type: goal.type,
@@ -59,11 +60,15 @@ export function initialFormState(goal: Goal | null, defaultType: GoalType): Goal
       allowExtensions: goal.allowExtensions,
       activeDays: goal.activeDays?.length ? [...goal.activeDays] : [...ALL_DAYS],
     },
-    subTarget: goal.subTarget ?? '',
+    subTarget,
     windowOn: hasWindow,
     windowStart: hasWindow ? formatSecondsAsTime(goal.timeWindowStart!) : DEFAULT_WINDOW.start,
     windowEnd: hasWindow ? formatSecondsAsTime(goal.timeWindowEnd!) : DEFAULT_WINDOW.end,
   };
+  // A name the form made stays made by it: clearing the domain or changing the
+  // period renames the goal, where the stored text would name what it no longer is.
+  if (goal.name === generatedName(state.form, subTarget)) state.form.name = '';
+  return state;
 }
 
 export function generatedName(form: GoalFormValues, subTarget: string): string {

@@ -46,7 +46,7 @@ export function DetailHeader(props: DetailHeaderProps) {
           </div>
         </div>
         <div className="flex shrink-0 items-center gap-2">
-          <Switch checked={props.enabled} onCheckedChange={props.onToggle} title={props.switchTitle} aria-label={props.switchTitle ?? 'Enabled'} />
+          <Switch checked={props.enabled} onCheckedChange={props.onToggle} title={props.switchTitle} aria-label={`${props.enabled ? 'Disable' : 'Enable'} ${props.name}`} />
           <div className={cn('flex items-center gap-1', props.tinted && 'rounded-lg bg-secondary/60 p-0.5')}>
             <IconButton label={props.editTitle} title={props.editTitle} onClick={props.onEdit}>
               <Pencil size={15} />

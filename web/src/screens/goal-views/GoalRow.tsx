@@ -77,12 +77,12 @@ export function GoalRow(props: GoalRowProps) {
       {/* As wide as seven day dots (20 px, 4 px apart), whatever the row shows: the columns line up. */}
       <div className="flex w-[164px] shrink-0 justify-end">{week}</div>
 
-      <RowControls enabled={enabled} onToggle={props.onToggle} onEdit={props.onEdit} onDelete={props.onDelete} />
+      <RowControls name={name} enabled={enabled} onToggle={props.onToggle} onEdit={props.onEdit} onDelete={props.onDelete} />
     </RowButton>
   );
 }
 
-function RowControls({ enabled, onToggle, onEdit, onDelete }: GoalActions & { enabled: boolean }) {
+function RowControls({ name, enabled, onToggle, onEdit, onDelete }: GoalActions & { name: string; enabled: boolean }) {
   const [open, setOpen] = useState(false);
   const pick = (action: () => void) => {
     setOpen(false);
@@ -91,7 +91,8 @@ function RowControls({ enabled, onToggle, onEdit, onDelete }: GoalActions & { en
   // Neither the switch nor the menu opens the row.
   return (
     <div className="flex shrink-0 items-center gap-1" onClick={(e) => e.stopPropagation()} onKeyDown={(e) => e.stopPropagation()}>
-      <Switch checked={enabled} onCheckedChange={onToggle} aria-label={enabled ? 'Disable' : 'Enable'} />
+      {/* Named for its row: a list of switches all called "Disable" tells a screen reader nothing. */}
+      <Switch checked={enabled} onCheckedChange={onToggle} aria-label={`${enabled ? 'Disable' : 'Enable'} ${name}`} />
       <Popover open={open} onOpenChange={setOpen}>
         <PopoverTrigger asChild>
           <IconButton variant="ghost" label="More">
