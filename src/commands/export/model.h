@@ -72,6 +72,7 @@ struct EventExport {
   std::string type;
   int64_t timestamp = 0;
   std::optional<std::string> details;  // the stored metadata text, unchanged
+  int64_t count = 1;                   // presses or clicks it stands for; not written out
 
   static constexpr std::string_view record_name = "EventExport";
   TAMRIX_FIELDS(EventExport, type, timestamp, details | omit);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "commands/export/helpers.h"
+#include "commands/export/listed_sessions.h"
 #include "commands/helpers/session_kind.h"
 #include "commands/helpers/session_rows.h"
 #include "database/rows.h"
@@ -40,9 +41,10 @@ void read_events(database::Connection& conn, const std::string& date,
     while (stmt.executeStep()) {
       try {
         const int64_t session_id = database::read_i64(stmt, 0);
-        EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3)};
         // A count that is not a whole number drops the event altogether.
         const int64_t count = database::read_i64(stmt, 4);
+        EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3),
+                          count};
         if (event.type == "keystroke")
           counts[session_id].keystrokes += count;
         else if (event.type == "mouse_click")
@@ -168,16 +170,21 @@ DayExport process_day(database::Connection& conn, const std::string& date, Class
   std::unordered_map<std::string, int64_t> seconds_by_app;
   std::optional<int64_t> previous_end;
   day.sessions.reserve(rows.size());
+  std::vector<SessionExport> left_out;
 
   for (auto& row : rows) {
     const int64_t start = row.start_time;
     const int64_t end = row.end_time.value_or(start);
     const int64_t seconds = row.duration_ms.value_or(end - start) / 1000;
 
-    // Measured from the row just before in start order, not the latest end.
-    if (previous_end && start - *previous_end > IDLE_GAP_THRESHOLD_MS)
-      day.idle_gaps.push_back({*previous_end, start, (start - *previous_end) / 1000});
-    previous_end = end;
+    // Between the rows the list shows, measured from the one just before in
+    // start order, not the latest end.
+    const bool counts_time = helpers::session_kind_matches(row.bundle_id, row.session_type);
+    if (counts_time) {
+      if (previous_end && start - *previous_end > IDLE_GAP_THRESHOLD_MS)
+        day.idle_gaps.push_back({*previous_end, start, (start - *previous_end) / 1000});
+      previous_end = end;
+    }
 
     ClassificationKey key{row.bundle_id, row.sub_app, row.session_type == "browser_tab"};
     auto found = classified.find(key);
@@ -217,10 +224,10 @@ DayExport process_day(database::Connection& conn, const std::string& date, Class
       session.project = std::move(project);
     }
 
-    const bool counts_time = helpers::session_kind_matches(session.bundle_id, row.session_type);
     add_to_day_sums(day.summary, seconds_by_app, session, counts_time);
-    day.sessions.push_back(std::move(session));
+    (counts_time ? day.sessions : left_out).push_back(std::move(session));
   }
+  hand_over_events(day.sessions, std::move(left_out));
 
   day.summary.top_apps = rank_top_apps(seconds_by_app);
   return day;

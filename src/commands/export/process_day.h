@@ -13,10 +13,11 @@
 //   4. the application table, 5. the keyword guess.
 // Only 1 and 2 give productivityInferred false.
 //
-// The session list holds every row; the day's time sums (active time, the
-// productivity classes, the top applications) count a browser's tab rows,
-// an IDE's project rows and every other application's "app" rows, as the
-// reports do, so a minute counts once. Keys and clicks count on every row.
+// The day's time sums (active time, the productivity classes, the top
+// applications) and its session list count a browser's tab rows, an IDE's
+// project rows and every other application's "app" rows, as the reports do,
+// so a minute counts once (listed_sessions.h); the idle gaps lie between
+// those rows. Keys and clicks count on every row.
 #include <map>
 #include <optional>
 #include <string>

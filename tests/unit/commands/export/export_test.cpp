@@ -193,8 +193,37 @@ TEST(Export, DayTotalsAreTheDailySummarysForABrowserAnIdeAndAPlainApp) {
     EXPECT_EQ(export_apps, summary_apps);
   }
   EXPECT_EQ(days_with_data, 2);
-  // The session list stays whole: the browser's and the IDE's app rows are in it.
-  EXPECT_EQ(data.days[0].sessions.size(), 8u);
+}
+
+// The session list showed a browser's app row beside its tab rows and an
+// IDE's app row beside its project rows: one hour carried two hours of lines,
+// and the JSON's sessions added up to far more than the day's active time.
+TEST(Export, ADaysSessionsListEachMinuteOnceAndKeepEveryKeyAndClick) {
+  ExportFixture f;
+  seed_three_days(f);
+  auto built = ex::build_export_data(*f.app->state, "2024-03-04", "2024-03-06", nullptr);
+  const auto& data = std::get<ex::ExportData>(built);
+  for (const auto& day : data.days) {
+    SCOPED_TRACE(day.date);
+    int64_t seconds = 0, keystrokes = 0, clicks = 0;
+    for (const auto& s : day.sessions) {
+      seconds += s.duration_seconds;
+      keystrokes += s.keystrokes;
+      clicks += s.clicks;
+    }
+    EXPECT_EQ(seconds, day.summary.active_time_seconds);
+    EXPECT_EQ(keystrokes, day.summary.keystrokes);
+    EXPECT_EQ(clicks, day.summary.clicks);
+  }
+  // Three tabs, two project rows and Slack; the browser's own events went to the tab open at their time.
+  const auto& monday = data.days[0].sessions;
+  ASSERT_EQ(monday.size(), 6u);
+  EXPECT_EQ(monday[0].tabs->front().domain, "github.com");
+  EXPECT_EQ(monday[0].keystrokes, 17);
+  EXPECT_EQ(monday[0].clicks, 3);
+  std::vector<std::string> types;
+  for (const auto& e : monday[0].events) types.push_back(e.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"app_activated", "keystroke", "keystroke", "mouse_click"}));
 }
 
 TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
