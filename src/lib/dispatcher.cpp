@@ -64,6 +64,12 @@ BindError Args::invalid(std::string_view key, std::string_view reason) const {
   return BindError(fmt::format("invalid args `{}` for command `{}`: {}", key, command_, reason));
 }
 
+BindError Args::too_long(std::string_view key, const Json& v) const {
+  const auto& text = v.get_ref<const std::string&>();
+  return invalid(key, fmt::format("a text of {} bytes, at most {}: {}", text.size(), kTextArgumentBytes,
+                                  support::quote_prefix(text, 40)));
+}
+
 const Json* Args::find(std::string_view key) const {
   if (!object_.is_object()) return nullptr;
   auto it = object_.find(std::string(key));

@@ -98,11 +98,25 @@ struct BindError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Text arguments (names, identifiers, dates, addresses) are refused past
+// this many bytes; a document (an export to save, a text to copy) is read
+// with `document` and bounded only by the size of the call.
+inline constexpr size_t kTextArgumentBytes = 4096;
+
 // The call's argument object, read by camelCase key. Handlers read every
 // argument before they change anything.
 class Args {
  public:
   Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+
+  // A text argument of any length; absent or null reads as absent.
+  std::optional<std::string> document(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    std::string out;
+    if (auto err = support::read_json(*v, out)) throw invalid(key, *err);
+    return out;
+  }
 
   template <typename T>
   T required(std::string_view key) const {
@@ -127,10 +141,13 @@ class Args {
   const Json* find(std::string_view key) const;
   template <typename T>
   T convert(std::string_view key, const Json& v) const {
+    if constexpr (std::is_same_v<T, std::string>)
+      if (v.is_string() && v.get_ref<const std::string&>().size() > kTextArgumentBytes) throw too_long(key, v);
     T out{};
     if (auto err = support::read_json(v, out)) throw invalid(key, *err);
     return out;
   }
+  BindError too_long(std::string_view key, const Json& v) const;
 
   std::string command_;
   Json object_;

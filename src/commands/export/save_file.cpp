@@ -40,10 +40,13 @@ lib::Reply export_save_file(const lib::Args& args, lib::CommandContext& ctx) {
   std::optional<ExportRequest> document;
   std::string content;
   // A content, if given, decides (and is read only once).
-  if (args.optional<std::string>("startDate") && !args.optional<std::string>("content"))
+  auto given = args.document("content");
+  if (given)
+    content = std::move(*given);
+  else if (args.optional<std::string>("startDate"))
     document = export_request(args);
   else
-    content = args.required<std::string>("content");
+    content = args.required<std::string>("content");  // answers that it is missing
   const auto default_filename = args.required<std::string>("defaultFilename");
   auto request = std::make_shared<SaveRequest>(ctx.reply, std::move(content));
   request->document = std::move(document);

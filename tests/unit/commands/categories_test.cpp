@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -111,6 +112,22 @@ TEST_F(CategoryCommands, AFailedWriteAnswersFalseLogsAndStoresNothing) {
   // Wrong argument types are refused before the handler runs.
   EXPECT_EQ(app.call("category_set", {{"bundleId", "b"}, {"appName", "B"}, {"category", 3}}).error(),
             "invalid args `category` for command `category_set`: invalid type: integer `3`, expected a string");
+}
+
+// A 10 MB bundle identifier was stored as it came.
+TEST_F(CategoryCommands, SetRefusesAnOversizedTextAndStoresNothing) {
+  const std::string huge(10 * 1024 * 1024, 'a');
+  for (const char* key : {"bundleId", "appName", "category", "subApp"}) {
+    SCOPED_TRACE(key);
+    Json args = {{"bundleId", "com.example.app"}, {"appName", "Example"}, {"category", "Development"}};
+    args[key] = huge;
+    auto reply = app.call("category_set", args);
+    ASSERT_FALSE(reply.is_ok());
+    EXPECT_EQ(reply.error(), fmt::format("invalid args `{}` for command `category_set`: a text of 10485760 bytes, "
+                                         "at most 4096: {}…",
+                                         key, std::string(40, 'a')));
+  }
+  EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(CategoryCommands, WritesDropOnlyTheCacheEntryOfTheirOwnKey) {

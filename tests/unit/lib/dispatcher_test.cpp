@@ -63,6 +63,10 @@ TEST(Dispatcher, BindingErrorsUseTheChannelTextAndSkipTheHandler) {
       {{{"goalId", 1}, {"days", 2147483648LL}},
        "invalid args `days` for command `probe`: invalid value: integer `2147483648`, expected i32"},
       {{{"goalId", 1}, {"date", 5}}, "invalid args `date` for command `probe`: invalid type: integer `5`, expected a string"},
+      {{{"goalId", 1}, {"date", std::string(kTextArgumentBytes, 'x')}}, nullptr},
+      {{{"goalId", 1}, {"date", std::string(kTextArgumentBytes + 1, 'x')}},
+       "invalid args `date` for command `probe`: a text of 4097 bytes, at most 4096: "
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…"},
       {{{"goalId", 1}, {"flag", "yes"}},
        "invalid args `flag` for command `probe`: invalid type: string \"yes\", expected a boolean"},
       {{{"goalId", 1}, {"apps", {"a", 2}}},
