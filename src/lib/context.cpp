@@ -22,6 +22,7 @@ std::vector<Grant> page_grants() {
   for (const char* command : {"plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
                               "plugin:window|internal_toggle_maximize", "plugin:shell|open", "plugin:os|platform"})
     grants.push_back({command, windows});
+  grants.push_back({"plugin:clipboard|write_text", {"main"}});
   return grants;
 }
 
@@ -61,8 +62,10 @@ AppContext generated_context(const AssetTable& assets) {
   const std::string page = c.page_scheme + ":";
   const std::string asset = c.asset_scheme + ":";
   c.policy.directives = {
-      {"default-src", {"'self'", "'unsafe-inline'", "'unsafe-eval'", page}},
-      {"script-src", {"'self'", "'unsafe-inline'", "'unsafe-eval'"}},
+      {"default-src", {"'self'", "'unsafe-eval'", page}},
+      {"script-src", {"'self'", "'unsafe-eval'"}},
+      {"frame-src", {"'none'"}},
+      {"object-src", {"'none'"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
       {"img-src", {"'self'", "data:", "https:", "blob:", asset}},
       {"font-src", {"'self'", "data:"}},

@@ -97,6 +97,7 @@ export const COMMAND_CASES: CommandCase[] = [
   ['export.toMarkdown', (t) => t.export.toMarkdown('2025-01-01', '2025-01-07'), 'export_to_markdown', { startDate: '2025-01-01', endDate: '2025-01-07' }],
   ['export.forLLM', (t) => t.export.forLLM('2025-01-01', '2025-01-07', 'json'), 'export_for_llm', { startDate: '2025-01-01', endDate: '2025-01-07', format: 'json' }],
   ['export.saveFile', (t) => t.export.saveFile('# Report', 'tamrix-export-2025-01-01.md'), 'export_save_file', { content: '# Report', defaultFilename: 'tamrix-export-2025-01-01.md' }],
+  ['export.copyText', (t) => t.export.copyText('# Report'), 'plugin:clipboard|write_text', { text: '# Report' }],
   ['export.saveRange', (t) => t.export.saveRange('2025-01-01', '2025-12-31', 'json', 'tamrix-export.json'), 'export_save_file', { startDate: '2025-01-01', endDate: '2025-12-31', format: 'json', defaultFilename: 'tamrix-export.json' }],
 
   ['categories.get', (t) => t.categories.get('com.example.editor'), 'category_get', { bundleId: 'com.example.editor' }],

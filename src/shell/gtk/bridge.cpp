@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/assets.h"
 #include "lib/dispatcher.h"
 #include "lib/dispatcher_slices.h"
 #include "shell/gtk/impl.h"
@@ -28,6 +29,9 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tamrix;
   if (!channel) return;
   const post = channel.postMessage.bind(channel);
+  // Every frame of the view reaches the channel; only this script, in the
+  // top page, knows the view's key that the shell asks each call to carry.
+  const key = '@CALL_KEY@';
   // Taken now, before any page script could replace them.
   const parse = JSON.parse.bind(JSON);
   const stringify = JSON.stringify.bind(JSON);
@@ -117,7 +121,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   function invoke(command, args) {
     try {
       const message = stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
-      return post(message).then(received, (error) => { throw text(error); });
+      return post(key + message).then(received, (error) => { throw text(error); });
     } catch (error) {
       return Promise.reject(text(error));
     }
@@ -311,6 +315,15 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
       return lib::Reply::ok(nullptr);
     }
     if (name == "plugin:os|platform") return lib::Reply::ok("linux");
+    // Written by the shell, so the page never needs WebKit's clipboard access, which reads as well as writes.
+    if (name == "plugin:clipboard|write_text") {
+      const auto given = args.document("text");
+      if (!given) return lib::Reply::fail("command plugin:clipboard|write_text missing required key text");
+      const std::string& text = *given;
+      if (text.size() > static_cast<size_t>(G_MAXINT)) return lib::Reply::fail("The text is too large for the clipboard");
+      gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<gint>(text.size()));
+      return lib::Reply::ok(nullptr);
+    }
   } catch (const lib::BindError& e) {
     return lib::Reply::fail(e.what());
   }
@@ -323,9 +336,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value), *impl, view->label);
 
   std::variant<lib::CallMessage, std::string> read = std::string("a command call needs a command name");
+  bool keyed = false;
   if (jsc_value_is_string(value)) {
     char* raw = jsc_value_to_string(value);
-    read = lib::read_call_message(raw ? raw : "");
+    std::string_view text = raw ? raw : "";
+    keyed = text.starts_with(view->call_key);
+    read = lib::read_call_message(keyed ? text.substr(view->call_key.size()) : text);
     g_free(raw);
   }
   if (auto* refused = std::get_if<std::string>(&read)) {
@@ -334,7 +350,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   auto& [name, args] = std::get<lib::CallMessage>(read);
 
-  if (!impl->own_page(*view)) {
+  // A call without the key came from another frame of the view.
+  if (!keyed || !impl->own_page(*view)) {
+    if (!keyed) log::warn("tamrix_lib::shell", "Refused {} from a frame inside the page", support::quote_prefix(name));
     pending->answer(lib::Reply::fail(lib::refusal_text(name)));
     return TRUE;
   }
@@ -385,7 +403,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void GtkShell::Impl::install_bridge(View& view) {
   webkit_user_content_manager_register_script_message_handler_with_reply(view.content, kChannel, nullptr);
   g_signal_connect(view.content, "script-message-with-reply-received::tamrix", G_CALLBACK(on_message), &view);
-  for (const char* source : {kBridgeScript, kPageScript}) {
+  // Base64 of random bytes: it stands in the script's quotes as it is.
+  view.call_key = lib::make_nonce();
+  std::string bridge = kBridgeScript;
+  bridge.replace(bridge.find("@CALL_KEY@"), std::string_view("@CALL_KEY@").size(), view.call_key);
+  for (const char* source : {bridge.c_str(), kPageScript}) {
     WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view.content, script);

@@ -26,6 +26,8 @@ namespace tamrix::shell::gtk {
 // One window and the web view that fills it.
 struct View {
   std::string label;
+  // Carried by every call of the view's top page; calls without it are refused.
+  std::string call_key;
   GtkWindow* window = nullptr;
   WebKitWebView* web = nullptr;
   WebKitUserContentManager* content = nullptr;

@@ -8,6 +8,7 @@ import { createServer } from 'node:https';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { invoke, invokeText, makeHome, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
+import { seedTodaysUse } from './stand-ins.mjs';
 
 // A 1 x 1 transparent PNG.
 const PNG = Buffer.from(
@@ -60,7 +61,9 @@ describe('page, assets and the outside world', () => {
         ({ csp: res.headers.get('content-security-policy'), body: await res.text() }))))
         .then(done, (e) => done(String(e)));`);
     const nonces = r.map(({ csp, body }) => {
-      assert.match(csp, /script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}='/);
+      assert.match(csp, /script-src 'self' 'unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}='/);
+      assert.match(csp, /default-src 'self' 'unsafe-eval' tamrix:;/);
+      assert.match(csp, /frame-src 'none'; object-src 'none'/);
       const nonce = csp.match(/style-src 'self' 'unsafe-inline' 'nonce-([^']+)'/)[1];
       assert.ok(body.includes(`<style nonce="${nonce}">`), 'the document carries its own nonce');
       return nonce;
@@ -142,6 +145,50 @@ describe('page, assets and the outside world', () => {
     assert.match(await driver.executeScript('return location.href'), /^tamrix:\/\/localhost\//);
     // The opener itself refuses other schemes.
     assert.match((await invoke(driver, 'plugin:shell|open', { path: 'file:///etc/passwd' })).error, /^Refused to open/);
+  });
+
+  // A frame posting on the page's message channel cleared every row: the
+  // shell checked only the address of the top page, which frames share.
+  test('no frame inside the page reaches a command; the top page still does', async () => {
+    await seedTodaysUse(home.home);
+    const apps = async () => (await invoke(driver, 'tracker_get_today_summary')).ok?.apps?.length ?? 0;
+    await waitFor('the seeded rows', async () => (await apps()) === 3);
+    const r = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      const call = (frame, command) => frame.contentWindow.webkit.messageHandlers.tamrix
+        .postMessage(JSON.stringify({ command, args: {} })).then(() => 'answered', (e) => String(e));
+      const framed = (setUp) => new Promise((resolve) => {
+        const f = document.createElement('iframe');
+        setUp(f);
+        f.onload = () => resolve(f);
+        // A frame the policy blocks need not report a load.
+        setTimeout(() => resolve(f), 3000);
+        document.body.append(f);
+      });
+      (async () => {
+        window.__framed = 0;
+        const blank = await framed(() => {});
+        const srcdoc = await framed((f) => { f.srcdoc = '<script>parent.__framed = 1</script>'; });
+        const own = await framed((f) => { f.src = location.origin + '/index.html'; });
+        let ownLoaded;
+        try { ownLoaded = String(own.contentDocument && own.contentDocument.URL); } catch (e) { ownLoaded = 'blocked'; }
+        done({
+          blank: await call(blank, 'tracker_clear_data'),
+          srcdoc: await call(srcdoc, 'tracker_clear_data'),
+          // A text that starts with a made-up key does not pass for the page's.
+          guessed: await blank.contentWindow.webkit.messageHandlers.tamrix
+            .postMessage('0123456789abcdef' + JSON.stringify({ command: 'tracker_clear_data', args: {} })).then(() => 'answered', (e) => String(e)),
+          inlineRan: window.__framed,
+          ownLoaded,
+        });
+      })().catch((e) => done({ failed: String(e) }));`);
+    assert.equal(r.blank, 'Error: Command tracker_clear_data not allowed');
+    assert.equal(r.srcdoc, 'Error: Command tracker_clear_data not allowed');
+    assert.notEqual(r.guessed, 'answered');
+    assert.equal(r.inlineRan, 0, 'no inline script runs in a frame');
+    assert.doesNotMatch(r.ownLoaded, /^tamrix:/, "the program's page does not load in a frame");
+    assert.equal(await apps(), 3, 'every row is still there');
+    await driver.executeScript("document.querySelectorAll('iframe').forEach((f) => f.remove())");
   });
 
   test('the update check verifies the server certificate', async () => {

@@ -226,6 +226,8 @@ export function createTamrixApi(shell: () => TamrixShell) {
       saveRange: (startDate: string, endDate: string, format: string, defaultFilename: string) =>
         call<boolean>('export_save_file', { startDate, endDate, format, defaultFilename }),
       onProgress: onPayload<ExportProgress>('export:progress'),
+      // The shell writes the clipboard: the web view itself may not.
+      copyText: (text: string) => call<null>('plugin:clipboard|write_text', { text }),
     },
 
     categories: {

@@ -371,7 +371,8 @@ describe('the goal screens', () => {
     await expect(cell('14').getAttribute('title')).resolves.toBe('Inactive day');
     await expect(cell('11').getAttribute('title')).resolves.toBe('2025-06-11: missed (33%)');
     await expect(cell('23').isDisabled()).resolves.toBe(true);
-    await expect(page.locator('[data-testid="stat"]').first().innerText()).resolves.toBe('92%\nSuccess');
+    // 92.86 % rounds to 93 %: flooring read it lower than it is.
+    await expect(page.locator('[data-testid="stat"]').first().innerText()).resolves.toBe('93%\nSuccess');
 
     await cell('11').click();
     const dialog = page.locator('[data-testid="period-dialog"]');

@@ -14,7 +14,6 @@ let page: Page;
 
 beforeAll(async () => {
   browser = await launchBrowser();
-  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: browser.origin });
 });
 
 afterAll(async () => {
@@ -589,7 +588,8 @@ describe('export screen', () => {
 
     await button('Copy Text').click();
     await button('Copied').waitFor();
-    await expect(page.evaluate(() => navigator.clipboard.readText())).resolves.toBe(content);
+    // The shell writes the clipboard; the page hands it the whole report.
+    await expect(sent('plugin:clipboard|write_text')).resolves.toEqual([{ text: content }]);
     await button('Copy Text').waitFor({ timeout: 4000 });
 
     // The pickers change after the export: the card, its preview and the file stay the export's.

@@ -28,8 +28,10 @@ export function policyFor(root: string, html: string, nonce: string): string {
   if (!entry) throw new Error('the document has no module script');
   const scriptHashes = [sha256(readFileSync(join(root, entry[1]))), ...inline];
   return [
-    "default-src 'self' 'unsafe-inline' 'unsafe-eval'",
-    `script-src 'self' 'unsafe-inline' 'unsafe-eval' ${scriptHashes.join(' ')}`,
+    "default-src 'self' 'unsafe-eval'",
+    `script-src 'self' 'unsafe-eval' ${scriptHashes.join(' ')}`,
+    "frame-src 'none'",
+    "object-src 'none'",
     `style-src 'self' 'unsafe-inline' 'nonce-${nonce}'`,
     "img-src 'self' data: blob:",
     "font-src 'self' data:",

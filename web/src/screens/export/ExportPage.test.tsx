@@ -68,3 +68,43 @@ describe('an export too large for the page', () => {
     expect(screen.queryByRole('button', { name: 'Save to File' })).toBeNull();
   });
 });
+
+describe('Copy Text', () => {
+  /** The export screen with a generated report, over a shell whose clipboard write does `copy`. */
+  async function generated(copy: () => unknown) {
+    const fake = createFakeShell({
+      answer: (command: string) => {
+        if (command === 'export_get_available_dates') return DATES;
+        if (command === 'export_for_llm') return '# Activity Report';
+        if (command === 'plugin:clipboard|write_text') return copy();
+        return null;
+      },
+    });
+    window.__tamrixShell = fake.shell;
+    window.tamrix = createTamrixApi(getShell);
+    render(<ExportView onBack={() => {}} />);
+    await screen.findByText('Available: 2 days recorded');
+    fireEvent.click(screen.getByRole('button', { name: 'Generate Markdown Export' }));
+    await screen.findByTestId('export-result');
+    fireEvent.click(screen.getByRole('button', { name: 'Copy Text' }));
+    return fake.calls;
+  }
+
+  it('hands the report to the shell to copy, then reads "Copied"', async () => {
+    // The web view refused navigator.clipboard: nothing was ever copied.
+    const calls = await generated(() => null);
+    await screen.findByRole('button', { name: 'Copied' });
+    expect(calls.find((c) => c.command === 'plugin:clipboard|write_text')?.args).toEqual({ text: '# Activity Report' });
+    expect(screen.queryByTestId('copy-failed')).toBeNull();
+  });
+
+  it('says why a copy failed, and does not claim it copied', async () => {
+    await generated(() => {
+      throw 'Command plugin:clipboard|write_text not allowed';
+    });
+    expect((await screen.findByTestId('copy-failed')).textContent).toBe(
+      'Failed to copy text: Command plugin:clipboard|write_text not allowed',
+    );
+    expect(screen.getByRole('button', { name: 'Copy Text' })).toBeTruthy();
+  });
+});

@@ -36,6 +36,7 @@ export function ExportView({ onBack }: { onBack: () => void }) {
   const [result, setResult] = useState<ExportResult | null>(null);
   const [failure, setFailure] = useState<(ExportRequest & { text: string }) | null>(null);
   const [saveFailure, setSaveFailure] = useState<string | null>(null);
+  const [copyFailure, setCopyFailure] = useState<string | null>(null);
   const [generating, setGenerating] = useState(false);
   const [progress, setProgress] = useState<ExportProgress | null>(null);
   const [guideShown, setGuideShown] = useState(false);
@@ -60,6 +61,7 @@ export function ExportView({ onBack }: { onBack: () => void }) {
     setResult(null);
     setFailure(null);
     setSaveFailure(null);
+    setCopyFailure(null);
     setProgress(null);
     const stopListening = window.tamrix.export.onProgress((record) => setProgress(withPercentage(record)));
     try {
@@ -78,10 +80,12 @@ export function ExportView({ onBack }: { onBack: () => void }) {
 
   const copy = async () => {
     if (!result) return;
+    setCopyFailure(null);
     try {
-      await navigator.clipboard.writeText(result.content);
+      await window.tamrix.export.copyText(result.content);
     } catch (error) {
       console.error('Failed to copy text:', error);
+      setCopyFailure(String(error));
       return;
     }
     setCopied(true);
@@ -242,7 +246,16 @@ export function ExportView({ onBack }: { onBack: () => void }) {
           </Card>
         )}
 
-        {result && <ExportResultCard result={result} copied={copied} saveFailure={saveFailure} onCopy={copy} onSave={save} />}
+        {result && (
+          <ExportResultCard
+            result={result}
+            copied={copied}
+            copyFailure={copyFailure}
+            saveFailure={saveFailure}
+            onCopy={copy}
+            onSave={save}
+          />
+        )}
       </div>
     </div>
   );
@@ -251,12 +264,14 @@ export function ExportView({ onBack }: { onBack: () => void }) {
 function ExportResultCard({
   result,
   copied,
+  copyFailure,
   saveFailure,
   onCopy,
   onSave,
 }: {
   result: ExportResult;
   copied: boolean;
+  copyFailure: string | null;
   saveFailure: string | null;
   onCopy: () => void;
   onSave: () => void;
@@ -288,6 +303,11 @@ function ExportResultCard({
         </div>
       </CardHeader>
       <CardContent className="flex flex-col gap-2">
+        {copyFailure !== null && (
+          <p data-testid="copy-failed" role="alert" className="text-sm text-destructive">
+            Failed to copy text: {copyFailure}
+          </p>
+        )}
         {saveFailure !== null && (
           <p data-testid="save-failed" className="text-sm text-destructive">
             Failed to save file: {saveFailure}
