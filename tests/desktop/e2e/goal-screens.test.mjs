@@ -102,8 +102,8 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
     await chooseSubTarget(driver, 'youtube.com');
     await type(driver, 'input[aria-label="Minutes"]', '30');
     await saveForm(driver, 'Create Goal');
-    // youtube.com had 20 minutes today.
-    await cardReads(driver, /Daily Screen Time: youtube\.com 30m daily • youtube\.com 66% 10m left/);
+    // youtube.com had 20 minutes today: 66.7 % of the limit.
+    await cardReads(driver, /Daily Screen Time: youtube\.com 30m daily • youtube\.com 67% 10m left/);
     const [limit] = await invokeOk(driver, 'goals_get_all');
     assert.equal(limit.subTarget, 'youtube.com');
 
@@ -112,12 +112,14 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
     await saveForm(driver, 'Save Changes');
     await cardReads(driver, /15m daily • youtube\.com 133% Over/);
 
-    // Cleared, the domain goes: the whole browser counts, 60 minutes today.
+    // Cleared, the domain goes: the whole browser counts, 60 minutes today,
+    // and the name the form made names the browser now.
     await editCard(driver);
     await (await element(driver, '.sub-target__clear-indicator')).click();
     await saveForm(driver, 'Save Changes');
-    await cardReads(driver, /^Daily Screen Time: youtube\.com 15m daily 400% Over/);
+    await cardReads(driver, /^Daily Screen Time: Firefox 15m daily 400% Over/);
     const stored = await invokeOk(driver, 'goals_get', { id: limit.id });
+    assert.equal(stored.name, 'Daily Screen Time: Firefox');
     assert.equal(stored.subTarget, undefined);
     assert.equal(stored.subTargetDisplayName, undefined);
 
@@ -146,7 +148,7 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
     await waitFor('the day closed', async () => !(await textOf(driver, '[data-testid="period-dialog"]')));
 
     await (await element(driver, 'button[aria-label="Delete limit"]')).click();
-    await waitForText(driver, 'Are you sure you want to delete “Daily Screen Time: youtube.com”? This action cannot be undone.');
+    await waitForText(driver, 'Are you sure you want to delete “Daily Screen Time: Firefox”? This action cannot be undone.');
     await clickText(driver, 'Delete', { selector: '[role="alertdialog"] button' });
     await waitFor('the list', async () => (await hashOf(driver)) === '#/screen-time');
     await waitForText(driver, 'No screen time limits yet');
