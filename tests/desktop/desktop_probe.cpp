@@ -10,6 +10,8 @@
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
 //   desktop_probe tray-property <key>  a text property of the tray item
 //                                    (Title, IconName, IconThemePath)
+//   desktop_probe keyboard-grabbed   "grabbed" while another client holds the
+//                                    keyboard, else "free"
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
 //   desktop_probe icon-sizes <xid>   the sizes in the window's _NET_WM_ICON,
@@ -357,6 +359,17 @@ int close_window(const char* xid) {
   return 0;
 }
 
+// Whether another client holds the keyboard: a grab of our own is refused then.
+int keyboard_grabbed() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const int got = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (got == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  std::printf("%s\n", got == AlreadyGrabbed ? "grabbed" : "free");
+  XCloseDisplay(display);
+  return 0;
+}
+
 int icon_sizes(const char* xid) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
@@ -560,6 +573,7 @@ int main(int argc, char** argv) {
   if (command == "menu-click" && argc == 3) return menu(argv[2]);
   if (command == "close" && argc == 3) return close_window(argv[2]);
   if (command == "tray-property" && argc == 3) return tray_property(argv[2]);
+  if (command == "keyboard-grabbed" && argc == 2) return keyboard_grabbed();
   if (command == "icon-sizes" && argc == 3) return icon_sizes(argv[2]);
   if (command == "screenshot" && (argc == 3 || (argc >= 4 && argc % 2 == 0))) {
     std::vector<std::pair<int, int>> points;

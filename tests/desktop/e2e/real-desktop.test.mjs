@@ -102,7 +102,7 @@ for (const theme of ['light', 'dark']) describe(`under xfwm4 on a 1024 x 600 scr
         limitMs: 60000, period: 'daily', allowExtensions: true },
     });
     const overlay = await waitFor('the limit overlay', () => windowOn(screen.env, 'Limit Reached'), 40000);
-    await sleep(500);
+    await waitFor('the overlay holding the keyboard', async () => (await probeOn(screen.env, 'keyboard-grabbed')).trim() === 'grabbed');
 
     // The window manager's close key, its switch key, then typing.
     await xdotool(screen.env, 'key', '--clearmodifiers', 'alt+F4');

@@ -260,6 +260,8 @@ describe('the program started on its own', () => {
       await waitFor('setup', () => first.output.text.includes('Tamrix setup complete'));
       assert.match(first.output.text, /Tamrix launched with --hidden flag \(login item\)/);
       assert.match(first.output.text, /Skipping window show - launched at login \(hidden mode\)/);
+      // Written to a pipe (a file, the journal), the lines carried colour codes.
+      assert.doesNotMatch(first.output.text, /\x1b\[/);
       assert.deepEqual(await windowsTitled('Tamrix'), []);
 
       const second = launch([], home.env);
