@@ -10,8 +10,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  artifacts, invokeOk, launch, localDate, makeHome, navigate, program, seedSql, sleep, startSession, waitFor, waitForText,
+  artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, program, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
+import { PROBES, seedTodaysUse } from './stand-ins.mjs';
 import { display, panel, part, placed, probeOn, sizeHints, swaySession, windowManager, windowOn, xdotool } from './desktops.mjs';
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
@@ -69,6 +70,12 @@ for (const theme of ['light', 'dark']) describe(`under xfwm4 on a 1024 x 600 scr
     await sleep(1500);  // the page paints a while after the window maps
     const shot = await picture(screen.env, `main-window-1024x600-${theme}.png`);
     assert.ok(shot.colours > 16, 'the page is drawn');
+    // The dashboard over a day of use, as it looks at this size.
+    await seedTodaysUse(home.home);
+    await clickText(driver, 'Get Started');
+    await waitForText(driver, PROBES.video.name);
+    await sleep(1000);
+    await picture(screen.env, `dashboard-1024x600-${theme}.png`);
   });
 
   test('the update screen of a build without an update server says so, having asked nobody', async () => {
