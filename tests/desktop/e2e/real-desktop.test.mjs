@@ -128,6 +128,30 @@ for (const theme of ['light', 'dark']) describe(`under xfwm4 on a 1024 x 600 scr
   });
 });
 
+describe('under xfwm4 on a 2560 x 1600 screen at scale 2', () => {
+  test('the main window opens whole on the screen', async () => {
+    const screen = await display(2560, 1600);
+    const wm = await windowManager(screen.env, 'xfwm4');
+    const home = makeHome({ DISPLAY: screen.env.DISPLAY, GDK_SCALE: '2' });
+    const tamrix = launch([], home.env);
+    try {
+      const xid = await waitFor('the main window', () => windowOn(screen.env, 'Tamrix'), 60000);
+      // 1200 x 800 points are 2400 x 1600 pixels: the bottom was cut off.
+      const inside = await waitFor('the window placed', async () => {
+        const at = await placed(screen.env, xid);
+        return at.width > 1 ? at : null;
+      });
+      assert.ok(inside.y > 0 && inside.y + inside.height <= 1600 && inside.x + inside.width <= 2560, JSON.stringify(inside));
+    } finally {
+      tamrix.child.kill('SIGTERM');
+      await tamrix.exited;
+      home.remove();
+      await wm.stop();
+      await screen.stop();
+    }
+  });
+});
+
 describe('the tray icon in xfce4-panel', () => {
   for (const dark of [false, true]) {
     test(`shows on the ${dark ? 'dark' : 'light'} panel`, async () => {
