@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (the program, tests, benchmarks).
+# Configures and builds into build/: the targets named as arguments, or
+# everything (the program, tests, benchmarks) without any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -10,4 +11,4 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$cache" -DCMAKE_CXX_COMPILER_LAUNCHER="$cache")
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]+"${launcher[@]}"}" >/dev/null
-cmake --build build
+if [ "$#" -gt 0 ]; then cmake --build build --target "$@"; else cmake --build build; fi

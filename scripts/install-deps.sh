@@ -14,7 +14,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libkeybinder-3.0-dev libnotify-dev
   libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core
-  xvfb xauth dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
+  xvfb xauth x11-utils dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
   nodejs npm chromium
   fonts-noto-color-emoji sqlite3
   # The desktops users have, for the desktop tests: real window managers, a

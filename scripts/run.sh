@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only the program and its helper: the tests (scripts/test.sh) build the rest.
+echo "Tamrix: building the program into build/ (the first build takes several minutes)."
+bash scripts/build.sh tamrix tamrix-address-reader
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/tamrix "$@"
 fi

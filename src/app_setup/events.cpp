@@ -45,6 +45,10 @@ void end_in_order(shell::Shell& shell, AppState& state) {
 }
 
 bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
+  // A blocking overlay goes only with its block (an extension, an allowed
+  // program in front, the block's end), never by the window manager's close.
+  if (label == shell::kLimitOverlay || label == shell::kPomodoroOverlay)
+    return event.kind == shell::WindowEvent::Kind::CloseRequested;
   if (label != shell::kMainWindow) return false;
   switch (event.kind) {
     case shell::WindowEvent::Kind::FocusGained:

@@ -109,8 +109,16 @@ void fatal(const std::string& message, const std::string& error) {
   std::abort();
 }
 
-void refuse_start(const std::string& reason) {
+namespace {
+
+constexpr const char* kCannotStart = "Tamrix cannot start";
+
+}  // namespace
+
+void refuse_start(shell::Host& host, const std::string& reason) {
   std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(nullptr);
+  host.show_error(kCannotStart, "Tamrix cannot use its data folder", reason + "\n\nTamrix will now quit.");
   std::fflush(nullptr);
   std::_Exit(1);
 }
@@ -128,14 +136,20 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
     if (!data_dir) fatal("Failed to get app data dir");
     std::error_code ec;
     std::filesystem::create_directories(*data_dir, ec);
-    if (ec) fatal("Failed to create app data dir", ec.message());
+    if (ec) {
+      write_fatal_line("Failed to create app data dir", ec.message());
+      host.show_error(kCannotStart, "Tamrix cannot create its data folder",
+                      data_dir->string() + "\n\n" + ec.message() +
+                          "\n\nMake sure you may write to its parent folder, then start Tamrix again.");
+      std::abort();
+    }
     auto start = claim_data_folder(*data_dir);
     if (start.shown_running_copy) {
       log::info("tamrix_lib", "Tamrix is already running: its window was shown");
       std::fflush(nullptr);
       std::_Exit(0);
     }
-    if (!start.claim) refuse_start(start.refusal);
+    if (!start.claim) refuse_start(host, start.refusal);
     running.claim = std::move(start.claim);
   }
   running.hidden = scan_hidden(args);

@@ -38,8 +38,9 @@ void write_fatal_line(const std::string& message, const std::string& error = {})
 [[noreturn]] void fatal(const std::string& message, const std::string& error = {});
 
 // Ends a start that may not go on (another copy holds the data folder):
-// `reason` on standard error, exit status 1, nothing written.
-[[noreturn]] void refuse_start(const std::string& reason);
+// `reason` on standard error and in the host's message window (a start at
+// login has no terminal), exit status 1, nothing written.
+[[noreturn]] void refuse_start(shell::Host& host, const std::string& reason);
 
 using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
 

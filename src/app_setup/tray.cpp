@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app_setup/run.h"
-#include "app_setup/tray_icon.h"
+#include "lib/window_icons.h"
 #include "shell/windows.h"
 #include "support/log.h"
 
@@ -63,7 +63,7 @@ std::optional<std::string_view> tray_menu_event(std::string_view item_id) {
 shell::Outcome setup_tray(shell::Shell& shell) {
   shell::TraySpec spec;
   spec.id = "main";
-  spec.png = tray_icon_png();
+  spec.symbolic_svg = std::string(lib::tray_icon_svg());
   spec.tooltip = "Tamrix - Activity Tracker";
   spec.menu = tray_menu();
   spec.on_menu = [&shell](std::string_view id) { tray_menu_handler(shell, id); };

@@ -65,12 +65,25 @@ lib::Reply app_focus(const lib::Args& args, lib::CommandContext& ctx) {
   return lib::Reply::ok(focus_result(true));
 }
 
+// A build without a server of its maker asks nobody: a made-up host would
+// only fail for every user.
+constexpr const char* kNoServer =
+    "This build of Tamrix has no update server configured, so it cannot check for updates.";
+
 lib::Reply app_open_download_page(const lib::Args&, lib::CommandContext& ctx) {
+  if (lib::maker_site().empty()) return lib::Reply::fail(kNoServer);
   if (auto failed = ctx.shell->open_url(lib::maker_site() + "/tamrix")) return lib::Reply::fail(*failed);
   return lib::Reply::ok(nullptr);
 }
 
 lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
+  if (lib::maker_site().empty()) {
+    UpdateCheckResult none;
+    none.current_version = lib::program_identity().version;
+    none.error = kNoServer;
+    none.no_server = true;
+    return lib::Reply::ok(none.to_json());
+  }
   const auto fetched = lib::http_get(lib::maker_site() + "/tamrix/changelog.json", kUpdateTimeout, kChangelogCap);
   if (fetched.client_failed) return lib::Reply::fail(fetched.error);
   return lib::Reply::ok(evaluate_update(lib::program_identity().version, fetched).to_json());

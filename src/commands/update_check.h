@@ -51,12 +51,15 @@ struct UpdateCheckResult {
   std::optional<std::string> release_notes;
   std::optional<std::string> download_url;
   std::optional<std::string> error;
+  // Set (true) by a build that names no update server: nothing was asked,
+  // and asking again cannot help.
+  std::optional<bool> no_server;
 
   Json to_json() const;  // absent values are left out
 
   static constexpr std::string_view record_name = "UpdateCheckResult";
   TAMRIX_FIELDS(UpdateCheckResult, has_update, current_version, latest_version | omit, release_notes | omit,
-                download_url | omit, error | omit);
+                download_url | omit, error | omit, no_server | omit);
 };
 
 // The answer for a fetched (or failed) changelog request.

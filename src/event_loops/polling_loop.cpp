@@ -167,15 +167,18 @@ void PollingLoop::own_app_in_front(bool had_app) {
 
 void PollingLoop::keep_monitor_running() {
   if ((*state_.input_monitor.read())->is_running()) return;
-  log::warn(kTarget, "Input monitor is not running - attempting to restart...");
+  // Tried again every pass while the desktop refuses: said once a refusal.
+  if (!restart_failed_) log::warn(kTarget, "Input monitor is not running - attempting to restart...");
   // Read and stored under the baselines' mutex (taken first, as every flush
   // does): a flush between them would otherwise be undone and counted again.
   std::lock_guard baselines(baselines_->mutex);
   auto monitor = state_.input_monitor.write();
   if (auto error = (*monitor)->start()) {
-    log::error(kTarget, "Failed to restart input monitor: {}", *error);
+    if (!restart_failed_) log::error(kTarget, "Failed to restart input monitor: {}", *error);
+    restart_failed_ = true;
     return;
   }
+  restart_failed_ = false;
   log::info(kTarget, "Input monitor restarted successfully");
   baselines_->keystrokes = (*monitor)->keystroke_count();
   baselines_->clicks = (*monitor)->click_count();

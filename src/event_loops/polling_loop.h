@@ -55,6 +55,7 @@ class PollingLoop {
   uint32_t limit_check_counter_ = 0;
   uint32_t idle_check_counter_ = 0;
   bool resume_after_limit_ = false;  // the previous pass was cut at its limit step
+  bool restart_failed_ = false;      // the monitor's last restart failed; said once
 };
 
 // The thread body: passes until `stop` (when given) is found set.

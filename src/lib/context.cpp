@@ -8,7 +8,7 @@
 #include "support/utf8.h"
 
 #ifndef TAMRIX_UPDATE_SERVER
-#define TAMRIX_UPDATE_SERVER "https://tamrix.example"
+#define TAMRIX_UPDATE_SERVER ""
 #endif
 
 namespace tamrix::lib {
@@ -50,7 +50,7 @@ AppContext generated_context(const AssetTable& assets) {
   w.title = "Tamrix";
   w.geometry = {0, 0, 1200, 800};
   w.min_width = 900;
-  w.min_height = 640;
+  w.min_height = 500;  // a 1024 x 600 screen with a panel and a title bar
   w.centered = true;
   w.visible = false;
   w.focused = true;
@@ -69,8 +69,9 @@ AppContext generated_context(const AssetTable& assets) {
       {"style-src", {"'self'", "'unsafe-inline'"}},
       {"img-src", {"'self'", "data:", "https:", "blob:", asset}},
       {"font-src", {"'self'", "data:"}},
-      {"connect-src", {"'self'", TAMRIX_UPDATE_SERVER}},
+      {"connect-src", {"'self'"}},
   };
+  if (*TAMRIX_UPDATE_SERVER) c.policy.directives.back().second.push_back(TAMRIX_UPDATE_SERVER);
   c.assets = &assets;
   c.grants = page_grants();
   c.window_icons = {icon_32_png(), icon_128_png(), icon_256_png()};

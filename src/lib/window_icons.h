@@ -8,5 +8,7 @@ namespace tamrix::lib {
 std::string_view icon_32_png();
 std::string_view icon_128_png();
 std::string_view icon_256_png();
+// The tray's drawing in one colour, as an SVG symbolic icon.
+std::string_view tray_icon_svg();
 
 }  // namespace tamrix::lib

@@ -89,7 +89,7 @@ struct TrayClick {
 };
 struct TraySpec {
   std::string id;
-  std::vector<unsigned char> png;  // the image; a template image the desktop may recolour
+  std::string symbolic_svg;  // the image: a symbolic icon, which panels recolour for their theme
   std::string tooltip;
   std::vector<TrayMenuItem> menu;
   std::function<void(std::string_view item_id)> on_menu;

@@ -2,6 +2,7 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -186,8 +187,9 @@ bool init_from_env() {
     std::shared_lock lock(output_mutex());
     if (output().installed) return false;
   }
+  // A file or the journal would keep the escape codes as text.
   const char* no_colour = std::getenv("NO_COLOR");
-  const bool colour = !(no_colour && *no_colour);
+  const bool colour = isatty(STDOUT_FILENO) == 1 && !(no_colour && *no_colour);
   const char* filter = std::getenv("TAMRIX_LOG");
   std::string text = filter && support::is_valid_utf8(filter) ? filter : "";
   auto parsed = parse_filter(text);

@@ -8,6 +8,10 @@
 //   desktop_probe menu-shortcuts     "<label>\t<shortcut>" for each item with a
 //                                    shortcut property ("Control+Shift+o")
 //   desktop_probe menu-click <label> clicks the tray menu item with that label
+//   desktop_probe tray-property <key>  a text property of the tray item
+//                                    (Title, IconName, IconThemePath)
+//   desktop_probe keyboard-grabbed   "grabbed" while another client holds the
+//                                    keyboard, else "free"
 //   desktop_probe close <xid>        asks the window to close, as a title bar's
 //                                    close button does (WM_DELETE_WINDOW)
 //   desktop_probe icon-sizes <xid>   the sizes in the window's _NET_WM_ICON,
@@ -149,7 +153,8 @@ void notifications_call(GDBusConnection*, const char*, const char*, const char*,
     const char* sound = "";
     g_variant_lookup(hints, "sound-name", "&s", &sound);
     log_line(s, "{\"type\":\"notification\",\"app\":" + json_string(app) + ",\"summary\":" + json_string(summary) +
-                    ",\"body\":" + json_string(body) + ",\"sound\":" + json_string(sound) + "}");
+                    ",\"body\":" + json_string(body) + ",\"sound\":" + json_string(sound) +
+                    ",\"icon\":" + json_string(icon) + "}");
     g_variant_unref(hints);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", s.next_notification++));
   } else if (std::strcmp(method, "GetCapabilities") == 0) {
@@ -196,8 +201,33 @@ int serve(const char* log_path) {
   return 0;
 }
 
-// The menu of the tray item registered last: bus name and object path.
-bool tray_menu(GDBusConnection* bus, std::string& name, std::string& menu_path) {
+// A text property of the tray item registered last (its Title, IconName, …);
+// empty for a missing one.
+bool tray_item(GDBusConnection* bus, std::string& name, std::string& path);
+GVariant* item_property(GDBusConnection* bus, const std::string& name, const std::string& path, const char* key) {
+  GVariant* got = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
+                                              "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", key),
+                                              G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (!got) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(got, "(v)", &value);
+  return value;
+}
+
+int tray_property(const char* key) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  std::string name, path;
+  if (!bus || !tray_item(bus, name, path)) {
+    std::fprintf(stderr, "desktop_probe: no tray item is registered\n");
+    return 1;
+  }
+  GVariant* value = item_property(bus, name, path, key);
+  if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) std::printf("%s\n", g_variant_get_string(value, nullptr));
+  return value ? 0 : 1;
+}
+
+// The tray item registered last: bus name and object path.
+bool tray_item(GDBusConnection* bus, std::string& name, std::string& path) {
   GError* error = nullptr;
   GVariant* items = g_dbus_connection_call_sync(
       bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
@@ -212,13 +242,16 @@ bool tray_menu(GDBusConnection* bus, std::string& name, std::string& menu_path) 
   const std::string full = item;
   const size_t slash = full.find('/');
   name = full.substr(0, slash);
-  const std::string path = full.substr(slash);
-  GVariant* menu = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
-                                               "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"),
-                                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  if (!menu) return false;
-  GVariant* value = nullptr;
-  g_variant_get(menu, "(v)", &value);
+  path = full.substr(slash);
+  return true;
+}
+
+// The menu of the tray item registered last: bus name and object path.
+bool tray_menu(GDBusConnection* bus, std::string& name, std::string& menu_path) {
+  std::string path;
+  if (!tray_item(bus, name, path)) return false;
+  GVariant* value = item_property(bus, name, path, "Menu");
+  if (!value) return false;
   menu_path = g_variant_get_string(value, nullptr);
   return true;
 }
@@ -326,6 +359,17 @@ int close_window(const char* xid) {
   return 0;
 }
 
+// Whether another client holds the keyboard: a grab of our own is refused then.
+int keyboard_grabbed() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const int got = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (got == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  std::printf("%s\n", got == AlreadyGrabbed ? "grabbed" : "free");
+  XCloseDisplay(display);
+  return 0;
+}
+
 int icon_sizes(const char* xid) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
@@ -353,6 +397,8 @@ int icon_sizes(const char* xid) {
 
 // Read from the root window: a GL-drawn web view keeps nothing in its own
 // window's pixels, so one window is the root's pixels under its frame.
+int contrast(GdkPixbuf* image);
+
 int screenshot(const char* file, const char* xid, const std::vector<std::pair<int, int>>& points) {
   gdk_init(nullptr, nullptr);
   GdkDisplay* display = gdk_display_get_default();
@@ -381,6 +427,7 @@ int screenshot(const char* file, const char* xid, const std::vector<std::pair<in
     }
   }
   std::printf("colours %zu\n", seen.size());
+  std::printf("contrast %d\n", contrast(image));
   for (const auto& [px, py] : points) {
     if (px < 0 || py < 0 || px >= gdk_pixbuf_get_width(image) || py >= gdk_pixbuf_get_height(image)) continue;
     const guchar* p = pixels + py * stride + px * channels;
@@ -389,6 +436,27 @@ int screenshot(const char* file, const char* xid, const std::vector<std::pair<in
   const bool saved = gdk_pixbuf_save(image, file, "png", nullptr, nullptr);
   g_object_unref(image);
   return saved ? 0 : 1;
+}
+
+// How many pixels stand out from the image's commonest colour (a panel's
+// background) by more than a third of the brightness scale: what of a drawing
+// on it a user can see.
+int contrast(GdkPixbuf* image) {
+  const int channels = gdk_pixbuf_get_n_channels(image), stride = gdk_pixbuf_get_rowstride(image);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  const int width = gdk_pixbuf_get_width(image), height = gdk_pixbuf_get_height(image);
+  auto brightness = [&](int col, int row) {
+    const guchar* p = pixels + row * stride + col * channels;
+    return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+  };
+  std::vector<int> counts(256, 0);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) ++counts[brightness(col, row)];
+  const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  int standing_out = 0;
+  for (int level = 0; level < 256; ++level)
+    if (std::abs(level - background) > 85) standing_out += counts[level];
+  return standing_out;
 }
 
 int clipboard() {
@@ -504,6 +572,8 @@ int main(int argc, char** argv) {
   if (command == "menu-shortcuts" && argc == 2) return menu(nullptr, true);
   if (command == "menu-click" && argc == 3) return menu(argv[2]);
   if (command == "close" && argc == 3) return close_window(argv[2]);
+  if (command == "tray-property" && argc == 3) return tray_property(argv[2]);
+  if (command == "keyboard-grabbed" && argc == 2) return keyboard_grabbed();
   if (command == "icon-sizes" && argc == 3) return icon_sizes(argv[2]);
   if (command == "screenshot" && (argc == 3 || (argc >= 4 && argc % 2 == 0))) {
     std::vector<std::pair<int, int>> points;

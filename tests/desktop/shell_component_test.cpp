@@ -132,4 +132,11 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
                       "&lt;img src=y&gt; for 5 minutes.\",\"sound\":\"message-new-instant\""),
             std::string::npos)
       << tail;
+  // It came with no icon at all: the program's, by its theme name or (run
+  // from the build, no theme has it) as an image file.
+  const auto at = tail.find("\"icon\":\"");
+  ASSERT_NE(at, std::string::npos) << tail;
+  const std::string icon = tail.substr(at + 8, tail.find('"', at + 8) - at - 8);
+  EXPECT_TRUE(icon == "com.tamrix.app" || (icon.ends_with("/com.tamrix.app.png") && std::filesystem::exists(icon)))
+      << icon;
 }

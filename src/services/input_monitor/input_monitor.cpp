@@ -25,10 +25,12 @@ std::optional<std::string> PlatformInputMonitor::start() {
   const bool granted = platform::check_accessibility(platform_, false);
   log::info(kTap, "Accessibility permission for input tap: {}", granted);
   if (!granted) {
-    log::error(kTap, "Accessibility permission NOT granted - input monitoring will NOT work!");
-    log::error(kTap, "Please add the app to System Settings > Privacy & Security > Accessibility");
+    // Asked again every few passes: said once, and the platform says why.
+    if (!refusal_logged_) log::error(kTap, "Accessibility permission NOT granted - input monitoring will NOT work!");
+    refusal_logged_ = true;
     return std::string(kPermissionRequired);
   }
+  refusal_logged_ = false;
   running_ = true;
   // Like a tap the system refused: the monitor stays running and counts
   // nothing until it is stopped.

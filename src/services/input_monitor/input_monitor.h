@@ -50,6 +50,7 @@ class PlatformInputMonitor final : public InputMonitor {
  private:
   platform::Platform* const platform_;
   std::mutex mutex_;
+  bool refusal_logged_ = false;  // since the last start that was allowed
   std::atomic<bool> running_{false};
   // Totals at the last reset, subtracted from the platform's own.
   uint64_t keys_base_ = 0, clicks_base_ = 0, scrolls_base_ = 0;

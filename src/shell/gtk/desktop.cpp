@@ -4,8 +4,10 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <keybinder.h>
+#include <glib-unix.h>
 #include <libnotify/notify.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -93,6 +95,34 @@ GdkFilterReturn watch_shortcut_release(GdkXEvent* xevent, GdkEvent*, gpointer da
   return GDK_FILTER_CONTINUE;
 }
 
+// Panels that draw no label beside the icon (xfce4-panel's) show the
+// item's title as its tooltip: the label goes there too.
+void show_tray_label(GtkShell::Impl& impl, const std::string& label) {
+  app_indicator_set_label(impl.indicator, label.c_str(), "");
+  const std::string title = label.empty() ? impl.tray.tooltip : impl.tray.tooltip + " (" + label + ")";
+  app_indicator_set_title(impl.indicator, title.c_str());
+}
+
+// A private folder of this login session for the images the desktop reads.
+std::string session_folder(const GtkShell::Impl& impl) {
+  const std::string dir = std::string(g_get_user_runtime_dir()) + "/" + impl.context.identity.bundle_id;
+  g_mkdir_with_parents(dir.c_str(), 0700);
+  return dir;
+}
+
+// The program's icon by its name in the icon theme, where an installed copy
+// put it; otherwise (a run from its build) the image, as a file of this session.
+std::string notification_icon(GtkShell::Impl& impl) {
+  const std::string& name = impl.context.identity.bundle_id;
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name.c_str())) return name;
+  if (impl.context.window_icons.empty()) return name;
+  const std::string file = session_folder(impl) + "/" + name + ".png";
+  if (g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) return file;
+  const auto png = impl.context.window_icons.back();
+  if (!g_file_set_contents(file.c_str(), png.data(), static_cast<gssize>(png.size()), nullptr)) return name;
+  return file;
+}
+
 std::string take_error(GError* error, const char* fallback) {
   std::string text = error && error->message ? error->message : fallback;
   g_clear_error(&error);
@@ -165,21 +195,27 @@ GdkPixbuf* decode_png(std::string_view bytes, std::string& error) {
   return image;
 }
 
+void GtkShell::Impl::take_menu_keys() {
+  View* main = find(context.main_window.label);
+  if (!main || !menu || g_object_get_data(G_OBJECT(main->window), "tamrix-menu-keys")) return;
+  gtk_window_add_accel_group(main->window, gtk_menu_get_accel_group(GTK_MENU(menu)));
+  g_object_set_data(G_OBJECT(main->window), "tamrix-menu-keys", menu);
+}
+
 Outcome GtkShell::install_tray(TraySpec spec) {
   return impl_->sync([&]() -> Outcome {
     auto& impl = *impl_;
     if (impl.indicator) return std::string("the tray icon is already installed");
-    std::string failed;
-    GdkPixbuf* image = decode_png({reinterpret_cast<const char*>(spec.png.data()), spec.png.size()}, failed);
-    if (!image) return "tray image: " + failed;
-    // The indicator reads its icon from a file: a private folder of this session.
-    const std::string dir = std::string(g_get_user_runtime_dir()) + "/" + impl.context.identity.bundle_id;
-    g_mkdir_with_parents(dir.c_str(), 0700);
-    const std::string file = dir + "/tamrix-tray.png";
+    if (spec.symbolic_svg.rfind("<svg", 0) != 0) return std::string("tray image: not an SVG image");
+    // The panel finds the icon by name in a folder of this session that the
+    // item names; a symbolic one it draws in its own text colour, light or dark.
+    const std::string dir = session_folder(impl);
+    const std::string icon = impl.context.identity.bundle_id + "-symbolic";
+    const std::string file = dir + "/" + icon + ".svg";
     GError* error = nullptr;
-    const bool saved = gdk_pixbuf_save(image, file.c_str(), "png", &error, nullptr);
-    g_object_unref(image);
-    if (!saved) return "Failed to write the tray image: " + take_error(error, file.c_str());
+    if (!g_file_set_contents(file.c_str(), spec.symbolic_svg.data(), static_cast<gssize>(spec.symbolic_svg.size()),
+                             &error))
+      return "Failed to write the tray image: " + take_error(error, file.c_str());
 
     impl.tray = std::move(spec);
     impl.menu = gtk_menu_new();
@@ -204,17 +240,14 @@ Outcome GtkShell::install_tray(TraySpec spec) {
       gtk_menu_shell_append(GTK_MENU_SHELL(impl.menu), entry);
     }
     gtk_widget_show_all(impl.menu);
+    impl.take_menu_keys();
 
-    impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), "tamrix-tray",
+    impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), icon.c_str(),
                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.c_str());
-    app_indicator_set_title(impl.indicator, impl.tray.tooltip.c_str());
     app_indicator_set_menu(impl.indicator, GTK_MENU(impl.menu));
     app_indicator_set_status(impl.indicator, APP_INDICATOR_STATUS_ACTIVE);
-    {
-      // A label asked for before the tray existed.
-      std::lock_guard lock(impl.tray_label_mutex);
-      if (!impl.tray_label.empty()) app_indicator_set_label(impl.indicator, impl.tray_label.c_str(), "");
-    }
+    std::lock_guard lock(impl.tray_label_mutex);  // a label asked for before the tray existed
+    show_tray_label(impl, impl.tray_label);
     return std::nullopt;
   });
 }
@@ -226,7 +259,7 @@ void GtkShell::set_tray_title(std::string_view title) {
     impl_->tray_label = std::string(title);
   }
   Impl::post([impl = impl_.get(), text = std::string(title)] {
-    if (impl->indicator) app_indicator_set_label(impl->indicator, text.c_str(), "");
+    if (impl->indicator) show_tray_label(*impl, text);
   });
 }
 
@@ -258,7 +291,7 @@ Outcome GtkShell::notify(std::string_view title, std::string_view body, std::str
   return impl_->sync([&]() -> Outcome {
     if (!impl_->plugins.count(Plugin::Notification)) return plugin_missing("notification");
     const std::string t(title), b = plain_body(std::string(body));
-    NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), nullptr);
+    NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), notification_icon(*impl_).c_str());
     // The sound naming scheme of desktop notifications has no "default"; its
     // ordinary notification sound is "message-new-instant".
     if (!sound.empty()) {
@@ -330,16 +363,30 @@ void GtkShell::open_panel(std::string_view title, std::vector<std::filesystem::p
 
 void GtkShell::show_error(std::string_view title, std::string_view heading, std::string_view body) {
   impl_->sync([&] {
-    // Before the loop runs (a failed start) GTK may have no display at all.
-    if (!gdk_display_get_default()) return;
+    // A refusal before the shell is built opens the display itself; with
+    // none at all, standard error is all there is.
+    if (!gdk_display_get_default() && !open_display()) return;
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
                                                std::string(heading).c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", std::string(body).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    gtk_dialog_run(GTK_DIALOG(dialog));
+    // A logout or a service manager ends the program with a signal: that
+    // closes the window as its button does, instead of waiting for a user.
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_signal_connect_swapped(dialog, "response", G_CALLBACK(g_main_loop_quit), loop);
+    std::vector<guint> signals;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+      signals.push_back(g_unix_signal_add(number, [](gpointer data) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_CONTINUE;
+      }, loop));
+    gtk_widget_show(dialog);
+    g_main_loop_run(loop);
+    for (guint id : signals) g_source_remove(id);
     gtk_widget_destroy(dialog);
+    g_main_loop_unref(loop);
   });
 }
 

@@ -1,5 +1,6 @@
 // The shell's life: assembly, the application and its event loop, the task
 // pool, main-thread hand-offs, events to the pages and the exit.
+#include <X11/Xlib.h>
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
@@ -63,6 +64,15 @@ void watch_end_signals(GtkShell::Impl& impl) {
                            [](gpointer data) { delete static_cast<SignalWatch*>(data); });
 }
 
+bool x_display_reachable() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return false;
+  Display* display = XOpenDisplay(name);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
 void on_activate(GApplication*, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   if (!impl->ready) {
@@ -74,6 +84,21 @@ void on_activate(GApplication*, gpointer data) {
 }
 
 }  // namespace
+
+bool open_display() {
+  if (gdk_display_get_default()) return true;
+  // GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the overlays'
+  // placement, the shortcut's grab and capture need X11, which XWayland gives.
+  const bool x11 = x_display_reachable();
+  if (x11) gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  if (!x11)
+    log::error("tamrix_lib::platform",
+               "No X11 display (a Wayland session without XWayland): the front application, window titles, "
+               "browser addresses, idle time and key and click counts are not recorded, and the global shortcut "
+               "and the overlays' placement do not work");
+  return true;
+}
 
 std::string missing_window(std::string_view label) { return "window not found: " + std::string(label); }
 
@@ -141,7 +166,7 @@ Outcome GtkShell::build(const lib::AppContext& context) {
 
   g_set_prgname(context.identity.bundle_id.c_str());
   g_set_application_name(context.identity.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!open_display()) {
     const char* display = std::getenv("DISPLAY");
     return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
   }

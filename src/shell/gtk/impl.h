@@ -47,6 +47,9 @@ struct View {
   guint press_button = 0;
   gint press_x = 0, press_y = 0;
   guint32 press_time = 0;
+  // A blocking overlay's next try at taking the keyboard, while another
+  // client holds it.
+  guint keyboard_retry = 0;
 };
 
 struct GtkShell::Impl {
@@ -146,6 +149,9 @@ struct GtkShell::Impl {
   void destroy_view(View* view);
   void carry_out(WindowIntent intent, std::function<void(Outcome)> done);
   void load_page(View& view);
+  // desktop.cpp
+  // The tray menu's keys (Ctrl+Q) work in the main window too.
+  void take_menu_keys();
   // bridge.cpp
   void install_bridge(View& view);
   void connect_navigation(View& view);
@@ -160,6 +166,11 @@ struct GtkShell::Impl {
   void ready_event();
   void request_exit(std::optional<int> code);
 };
+
+// GTK started on X11 whenever an X display answers (XWayland in a Wayland
+// session), saying once in the log what goes unrecorded without one; false
+// when no display opens at all.
+bool open_display();
 
 // "window not found: <label>", the one text of an operation on a missing window.
 std::string missing_window(std::string_view label);

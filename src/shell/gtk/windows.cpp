@@ -52,6 +52,62 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// A blocking overlay takes every key while it is on screen, the window
+// manager's own (close, switch, minimise) included: otherwise a key typed
+// while it is up reaches the program it covers. Keys for the program's
+// other windows still reach them.
+gboolean hold_keyboard(gpointer data) {
+  auto* view = static_cast<View*>(data);
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view->window));
+  if (!window || !gtk_widget_get_mapped(GTK_WIDGET(view->window))) {
+    view->keyboard_retry = 0;
+    return G_SOURCE_REMOVE;
+  }
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  if (seat && gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_KEYBOARD, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+                  GDK_GRAB_SUCCESS) {
+    view->keyboard_retry = 0;
+    return G_SOURCE_REMOVE;
+  }
+  // Another client holds the keyboard for a moment (a window manager's
+  // switcher, a menu): try again until it lets go.
+  return G_SOURCE_CONTINUE;
+}
+
+void start_holding_keyboard(View& view) {
+  if (view.keyboard_retry || hold_keyboard(&view) == G_SOURCE_REMOVE) return;
+  view.keyboard_retry = g_timeout_add(50, hold_keyboard, &view);
+}
+
+void stop_holding_keyboard(View& view) {
+  if (view.keyboard_retry) g_source_remove(view.keyboard_retry);
+  view.keyboard_retry = 0;
+}
+
+gboolean on_overlay_map(GtkWidget*, GdkEvent*, gpointer data) {
+  start_holding_keyboard(*static_cast<View*>(data));
+  return FALSE;
+}
+
+gboolean on_overlay_unmap(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  stop_holding_keyboard(*view);
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget))) gdk_seat_ungrab(seat);
+  // The other overlay, when it is still up, keeps the keys.
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell"));
+  for (auto& [label, other] : impl->views)
+    if (other.get() != view && is_overlay(*other) && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
+      start_holding_keyboard(*other);
+  return FALSE;
+}
+
+// Minimised by the window manager, an overlay comes straight back.
+gboolean on_overlay_state(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+    gtk_window_deiconify(GTK_WINDOW(widget));
+  return FALSE;
+}
+
 void make_transparent(View& view) {
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(view.window));
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(view.window), visual);
@@ -60,8 +116,9 @@ void make_transparent(View& view) {
   webkit_web_view_set_background_color(view.web, &clear);
 }
 
-// Geometry of the monitor that shows the view (the primary one if unknown).
-std::optional<GdkRectangle> monitor_area(View* view) {
+// Geometry of the monitor that shows the view (the primary one if unknown),
+// or the part of it that panels leave to windows.
+std::optional<GdkRectangle> monitor_area(View* view, bool work_area = false) {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   GdkMonitor* monitor = nullptr;
@@ -73,8 +130,28 @@ std::optional<GdkRectangle> monitor_area(View* view) {
   if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return std::nullopt;
   GdkRectangle area;
-  gdk_monitor_get_geometry(monitor, &area);
+  if (work_area) gdk_monitor_get_workarea(monitor, &area);
+  else gdk_monitor_get_geometry(monitor, &area);
   return area;
+}
+
+// Room the window manager's frame takes around a window, which is not known
+// before the window is first shown.
+constexpr gint kFrameRoom = 48;
+
+// A window's size and minimum shrunk to fit the work area of a small
+// screen (1024 x 600 with a panel, or a large one at scale 2), title bar
+// included, so that it can be moved and maximised.
+void fit_work_area(WindowSpec& spec) {
+  const auto area = monitor_area(nullptr, true);
+  if (!area || spec.maximized || spec.fullscreen) return;
+  const double room_w = std::max(area->width - kFrameRoom / 3, 1);
+  const double room_h = std::max(area->height - kFrameRoom, 1);
+  spec.min_width = std::min(spec.min_width, room_w);
+  spec.min_height = std::min(spec.min_height, room_h);
+  if (!spec.resizable) return;
+  spec.geometry.width = std::min(spec.geometry.width, room_w);
+  spec.geometry.height = std::min(spec.geometry.height, room_h);
 }
 
 // A desktop without a window manager ignores maximize and full-screen
@@ -98,8 +175,10 @@ void present(View& view) {
 
 }  // namespace
 
-View* GtkShell::Impl::create_view(const WindowSpec& spec) {
-  if (find(spec.label)) return nullptr;
+View* GtkShell::Impl::create_view(const WindowSpec& asked) {
+  if (find(asked.label)) return nullptr;
+  WindowSpec spec = asked;
+  fit_work_area(spec);
   auto owned = std::make_unique<View>();
   View& view = *owned;
   view.label = spec.label;
@@ -161,10 +240,16 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
   g_signal_connect(view.window, "destroy", G_CALLBACK(on_destroy), &view);
   g_signal_connect(view.web, "button-press-event", G_CALLBACK(on_press), &view);
   g_signal_connect(view.web, "close", G_CALLBACK(on_page_close), &view);
+  if (is_overlay(view)) {
+    g_signal_connect(view.window, "map-event", G_CALLBACK(on_overlay_map), &view);
+    g_signal_connect(view.window, "unmap-event", G_CALLBACK(on_overlay_unmap), &view);
+    g_signal_connect(view.window, "window-state-event", G_CALLBACK(on_overlay_state), &view);
+  }
   gtk_application_add_window(app, view.window);
 
   views.emplace(view.label, std::move(owned));
   if (!is_overlay(view)) apply_policy(view);
+  if (view.label == context.main_window.label) take_menu_keys();
   const std::string uri = context.page_scheme + "://" + context.page_host + "/" + spec.route;
   webkit_web_view_load_uri(view.web, uri.c_str());
   if (spec.visible) {
@@ -177,6 +262,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& spec) {
 void GtkShell::Impl::destroy_view(View* view) {
   for (auto it = views.begin(); it != views.end(); ++it) {
     if (it->second.get() != view) continue;
+    stop_holding_keyboard(*view);
     g_signal_handlers_disconnect_by_data(view->window, view);
     g_signal_handlers_disconnect_by_data(view->web, view);
     if (view->content) {

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "support/file_read.h"
+#include "support/log.h"
 #include "support/utf8.h"
 #include "types/defaults/builtin_tables.h"
 
@@ -41,22 +42,32 @@ std::optional<Json> parse_text(std::string_view text, std::string& error) {
   return std::move(parsed.value);
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string& error) {
   std::string text;
-  if (support::read_whole_file(path, text)) return std::nullopt;
+  if (auto failed = support::read_whole_file(path, text)) {
+    error = *failed;
+    return std::nullopt;
+  }
   return text;
 }
 
 template <typename Table, typename Row, typename KeyOf>
 Table build_table(const std::optional<std::filesystem::path>& dir, const char* file_name, std::string_view builtin,
                   std::optional<std::vector<Row>> (*parse)(std::string_view, std::string&), KeyOf key_of) {
-  std::string ignored;
+  std::string error;
   std::optional<std::vector<Row>> rows;
   if (dir) {
+    const auto path = *dir / file_name;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(*dir / file_name, ec))
-      if (auto text = read_file(*dir / file_name)) rows = parse(*text, ignored);
+    if (std::filesystem::is_regular_file(path, ec)) {
+      if (auto text = read_file(path, error)) rows = parse(*text, error);
+      // The file stays as the user left it; its edits are what is lost.
+      if (!rows)
+        log::error("tamrix_lib::types::defaults", "Ignoring {}: {}; the built-in table is used instead",
+                   path.string(), error);
+    }
   }
+  std::string ignored;
   if (!rows) rows = parse(builtin, ignored);
   Table table;
   if (rows)

@@ -61,8 +61,9 @@ std::optional<std::vector<DomainMapping>> domain_rows_from_json(const Json& valu
 Json app_rows_to_json(const std::vector<AppMapping>& rows);
 Json domain_rows_to_json(const std::vector<DomainMapping>& rows);
 
-// A table from `dir`'s file, else from the built-in text. Never fails, never
-// logs; a later row with the same key replaces the earlier one.
+// A table from `dir`'s file, else from the built-in text. Never fails; a file
+// that is there but unreadable or not a table is named in an ERROR line with
+// the reason. A later row with the same key replaces the earlier one.
 AppTable build_app_table(const std::optional<std::filesystem::path>& dir);
 DomainTable build_domain_table(const std::optional<std::filesystem::path>& dir);
 

@@ -3,7 +3,7 @@
 // quitting. Run by scripts/test-desktop.sh (Xvfb, a private session bus, the
 // fake tray host and notification daemon).
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -157,6 +157,25 @@ describe('the program driven through its main web view', () => {
     assert.equal(heard[0].payload, null);
   });
 
+  test('the tray item names a symbolic icon and its title carries the pomodoro countdown', async () => {
+    // A black picture vanished on dark panels; panels recolour symbolic icons.
+    assert.equal((await probeRun('tray-property', 'IconName')).trim(), 'com.tamrix.app-symbolic');
+    const folder = (await probeRun('tray-property', 'IconThemePath')).trim();
+    assert.match(readFileSync(join(folder, 'com.tamrix.app-symbolic.svg'), 'utf8'), /^<svg/);
+    // Panels that draw no label (xfce4-panel's) show the title as the tooltip.
+    assert.equal((await probeRun('tray-property', 'Title')).trim(), 'Tamrix - Activity Tracker');
+    await invoke(driver, 'pomodoro_start', { input: { durationSeconds: 1500, breakSeconds: 300, longBreakSeconds: 900, sessionsBeforeLongBreak: 4, allowedTargets: [] } });
+    try {
+      await waitFor('the countdown in the title', async () =>
+        /^Tamrix - Activity Tracker \(🎯 2[45]:\d\d\)$/.test((await probeRun('tray-property', 'Title')).trim()));
+    } finally {
+      await invoke(driver, 'pomodoro_stop');
+      await invoke(driver, 'pomodoro_dismiss');
+    }
+    await waitFor('the title without it', async () => (await probeRun('tray-property', 'Title')).trim() === 'Tamrix - Activity Tracker');
+    await waitFor('the main window back', () => visibleWindow('Tamrix'));
+  });
+
   test('Ctrl+Shift+O hides and shows the main window', async () => {
     await pressKeys('ctrl+shift+o');
     await waitFor('the window hidden', async () => (await windowsTitled('Tamrix')).length === 0);
@@ -241,6 +260,8 @@ describe('the program started on its own', () => {
       await waitFor('setup', () => first.output.text.includes('Tamrix setup complete'));
       assert.match(first.output.text, /Tamrix launched with --hidden flag \(login item\)/);
       assert.match(first.output.text, /Skipping window show - launched at login \(hidden mode\)/);
+      // Written to a pipe (a file, the journal), the lines carried colour codes.
+      assert.doesNotMatch(first.output.text, /\x1b\[/);
       assert.deepEqual(await windowsTitled('Tamrix'), []);
 
       const second = launch([], home.env);
@@ -261,24 +282,75 @@ describe('the program started on its own', () => {
   });
 });
 
-describe('a start whose database cannot be opened', () => {
-  test('shows a message naming the file and the reason, leaves the file as it was, and ends with a failure', async () => {
+describe('Ctrl+Q in the main window', () => {
+  test('quits, as the tray menu beside "Quit Tamrix" says', async () => {
     const home = makeHome();
+    const started = launch([], home.env);
     try {
-      const database = join(dataDir(home.home), 'activity.db');
-      const bytes = randomBytes(64 * 1024);
-      writeFile(database, bytes);
-      const started = launch([], home.env);
-      const dialog = await waitFor('the message window', () => visibleWindow('Tamrix cannot start'));
-      await waitFor('the message drawn', async () => (await screenshot('start-failure.png', dialog)).colours > 8);
-      assert.match(started.output.text, /^Failed to initialize app state: timed out waiting for connection: file is not a database$/m);
-      assert.deepEqual(await windowsTitled('Tamrix'), []);
-
-      // Dismissed as a user does, with the title bar's close button.
-      await probeRun('close', dialog);
-      assert.notDeepEqual(await started.exited, { code: 0, signal: null });
-      assert.ok(readFileSync(database).equals(bytes));
+      const xid = await waitFor('the main window', () => visibleWindow('Tamrix'));
+      await waitFor('setup', () => started.output.text.includes('Tamrix setup complete'));
+      await promisify(execFile)('xdotool', ['windowfocus', '--sync', xid]);
+      await pressKeys('ctrl+q');
+      const exit = await Promise.race([started.exited, sleep(15000).then(() => 'still running')]);
+      assert.deepEqual(exit, { code: 0, signal: null });
     } finally {
+      if (started.child.exitCode === null && started.child.signalCode === null) {
+        started.child.kill('SIGKILL');
+        await started.exited;
+      }
+      home.remove();
+    }
+  });
+});
+
+describe('a start that cannot go on', () => {
+  // Dismissed as a user does, with the title bar's close button, or ended by
+  // a logout or a service manager, which it ignored before.
+  const dismissals = {
+    'its close button': (dialog) => probeRun('close', dialog),
+    SIGTERM: (_, started) => started.child.kill('SIGTERM'),
+  };
+
+  for (const [how, dismiss] of Object.entries(dismissals)) {
+    test(`with a damaged database shows a message naming the file and the reason, and ends by ${how}`, async () => {
+      const home = makeHome();
+      try {
+        const database = join(dataDir(home.home), 'activity.db');
+        const bytes = randomBytes(64 * 1024);
+        writeFile(database, bytes);
+        const started = launch([], home.env);
+        const dialog = await waitFor('the message window', () => visibleWindow('Tamrix cannot start'));
+        await waitFor('the message drawn', async () => (await screenshot('start-failure.png', dialog)).colours > 8);
+        assert.match(started.output.text, /^Failed to initialize app state: timed out waiting for connection: file is not a database$/m);
+        assert.deepEqual(await windowsTitled('Tamrix'), []);
+
+        await dismiss(dialog, started);
+        assert.notDeepEqual(await started.exited, { code: 0, signal: null });
+        assert.ok(readFileSync(database).equals(bytes));
+      } finally {
+        home.remove();
+      }
+    });
+  }
+
+  test('because a copy that holds the data folder does not answer shows it in the same window, not only on standard error', async () => {
+    const home = makeHome();
+    const lock = join(dataDir(home.home), 'tamrix.lock');
+    writeFile(lock, '');
+    // Holds the folder as a running copy does, with no socket to answer on.
+    const holder = spawn('flock', [lock, 'sleep', '600'], { stdio: 'ignore' });
+    try {
+      await waitFor('the lock held', async () => {
+        const probe = spawn('flock', ['--nonblock', lock, 'true']);
+        return (await new Promise((r) => probe.on('exit', r))) !== 0;
+      });
+      const started = launch([], home.env);
+      await waitFor('the message window', () => visibleWindow('Tamrix cannot start'));
+      assert.match(started.output.text, /did not answer; this copy records nothing and ends\./);
+      started.child.kill('SIGTERM');
+      assert.deepEqual(await started.exited, { code: 1, signal: null });
+    } finally {
+      holder.kill('SIGKILL');
       home.remove();
     }
   });

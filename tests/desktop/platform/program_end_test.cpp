@@ -142,6 +142,18 @@ TEST_F(ProgramEndTest, ASecondCopyOnTheSameDataFolderRecordsNothing) {
   first.signal(SIGSTOP);
   {
     Program second(home);
+    // The reason shows in a message window too (started at login, nobody
+    // reads standard error), which ends with a logout's SIGTERM.
+    testkit::XClient x;
+    const bool shown = testkit::eventually(
+        [&] {
+          for (const auto& [window, title] : x.windows_of(static_cast<uint32_t>(second.pid())))
+            if (title == "Tamrix cannot start") return true;
+          return false;
+        },
+        20s);
+    EXPECT_TRUE(shown) << first.log();
+    second.signal(SIGTERM);
     EXPECT_EQ(second.wait(20s), 1) << first.log();
   }
   first.signal(SIGCONT);

@@ -44,13 +44,17 @@ TEST(RunEvents, OnlyAnExitWithACodeGoesThrough) {
   EXPECT_FALSE(handle_run_event(shell, nullptr, {shell::RunEvent::Kind::ExitRequested, 0}));
 }
 
-TEST(WindowEvents, ClosingMainHidesItToTheTrayOtherWindowsClose) {
+TEST(WindowEvents, ClosingMainHidesItToTheTrayOverlaysStayOtherWindowsClose) {
   FakeShell shell;
   shell.add_window("main", true);
   shell.add_window("update-window", true);
   const shell::WindowEvent close{shell::WindowEvent::Kind::CloseRequested};
   EXPECT_FALSE(handle_window_event(shell, "update-window", close));
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
+  // Closed by the window manager, an overlay left the blocked program in
+  // front, taking keys, until the next check built a new one.
+  for (const char* overlay : {"limit-overlay", "pomodoro-overlay"})
+    EXPECT_TRUE(handle_window_event(shell, overlay, close)) << overlay;
 
   shell.failing["hide main"] = "cannot hide";
   EXPECT_TRUE(handle_window_event(shell, "main", close)) << "prevented even when hiding fails";

@@ -66,7 +66,10 @@ class RecordingHost : public shell::Host {
     std::filesystem::remove_all(data_dir_, ec);  // the process ends without destructors
     return 7;
   }
-  void show_error(std::string_view, std::string_view, std::string_view) override {}
+  void show_error(std::string_view title, std::string_view heading, std::string_view) override {
+    std::fprintf(stderr, "message window: %.*s / %.*s\n", int(title.size()), title.data(), int(heading.size()),
+                 heading.data());
+  }
 
  private:
   std::filesystem::path data_dir_;
@@ -119,6 +122,20 @@ TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoops
       "setup=1 close_prevented=1 bare_exit_refused=1 own_exit_allowed=1");
 }
 
+TEST(StartDeathTest, ADataFolderThatCannotBeMadeIsShownInAMessageWindowToo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testkit::TempDir data;
+  testkit::write_text(data / "file", "");
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", (data / "file").c_str());
+  EXPECT_DEATH(
+      {
+        RecordingHost host(data.path());
+        app_setup::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
+      },
+      "Failed to create app data dir: Not a directory\n"
+      "message window: Tamrix cannot start / Tamrix cannot create its data folder");
+}
+
 TEST(StartDeathTest, LibraryLogsPassThroughTheProgramsFilter) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -160,9 +177,10 @@ TEST(StartDeathTest, ASecondCopyOnTheSameDataFolderShowsTheFirstOrEndsAndRecords
   EXPECT_EQ(shown, 1);
   // A first copy that cannot be reached: the second ends with the reason.
   std::filesystem::remove(folder / "tamrix.sock");
+  // Started at login, nobody read standard error: a message window says it too.
   EXPECT_EXIT(second_start(), testing::ExitedWithCode(1),
               "Tamrix is already running with the data folder .*com.tamrix.app and did not answer; this copy "
-              "records nothing and ends\\.");
+              "records nothing and ends\\.\nmessage window: Tamrix cannot start / Tamrix cannot use its data folder");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
   EXPECT_EQ(files, std::vector<std::string>{"tamrix.lock"});

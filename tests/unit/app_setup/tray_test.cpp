@@ -158,8 +158,7 @@ TEST(TrayIconSetup, InstallsTheIconWithItsMenuAndRoutesItsEvents) {
   EXPECT_EQ(tray->id, "main");
   EXPECT_EQ(tray->tooltip, "Tamrix - Activity Tracker");
   EXPECT_EQ(tray->menu.size(), 10u);
-  ASSERT_GT(tray->png.size(), 8u);
-  EXPECT_EQ(tray->png[1], 'P');  // a PNG signature
+  EXPECT_EQ(tray->symbolic_svg.rfind("<svg", 0), 0u) << tray->symbolic_svg.substr(0, 40);
   tray->on_menu("quit");
   EXPECT_EQ(shell.exit_code(), 0);
 

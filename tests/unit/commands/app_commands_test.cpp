@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "lib/context.h"
 #include "support/log.h"
 #include "support/loopback.h"
 #include "support/test_state.h"
@@ -111,6 +112,18 @@ TEST(UpdateCheck, AsksTheChangelogAndComparesTheNewestRelease) {
             R"({"hasUpdate":true,"currentVersion":"1.0.1","latestVersion":"v1.2.0","releaseNotes":"Faster reports",)"
             R"("downloadUrl":"https://maker.test/Tamrix-1.2.0.dmg"})");
   EXPECT_EQ(server.request().rfind("GET /tamrix/changelog.json HTTP/1.1\r\n", 0), 0u) << server.request();
+}
+
+TEST(UpdateCheck, ABuildWithoutAServerSaysSoAndAsksNobody) {
+  // The built-in placeholder host failed for every user ("Could not resolve host").
+  ScopedEnv env("TAMRIX_UPDATE_SERVER", nullptr);
+  if (!lib::maker_site().empty()) GTEST_SKIP() << "this build names an update server";
+  TestApp app;
+  const char* text = "This build of Tamrix has no update server configured, so it cannot check for updates.";
+  EXPECT_EQ(app.call("app_check_update").value(),
+            Json({{"hasUpdate", false}, {"currentVersion", "1.0.1"}, {"error", text}, {"noServer", true}}));
+  EXPECT_EQ(app.call("app_open_download_page").error(), text);
+  EXPECT_TRUE(app.shell.calls().empty()) << app.shell.calls().front();
 }
 
 TEST(UpdateCheck, FailuresAreReportedInsideTheResult) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/log.h"
 #include "support/test_state.h"
 
@@ -70,6 +72,10 @@ TEST(PermissionCommands, OnlyAccessibilityIsChecked) {
   EXPECT_TRUE(capture.contains(
       "ERROR tamrix_lib::platform::permissions: Accessibility permission not granted - app features will be limited"));
   EXPECT_TRUE(capture.contains("INFO tamrix_lib::commands::permissions: Accessibility permission request result: false"));
+  // Asked again while refused it said so every time, each second for ever.
+  app.call("permission_check", {{"permissionType", "accessibility"}});
+  const auto lines = capture.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ERROR"); }), 1);
 
   EXPECT_EQ(app.call("permission_check").error(), "command permission_check missing required key permissionType");
   EXPECT_EQ(app.call("permission_open_settings", {{"permissionType", 1}}).error(),

@@ -94,6 +94,27 @@ TEST_F(Polling, ProgramInFrontClosesTheSessionAfterRecordingItsInput) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "activity:input"), 0);
 }
 
+TEST_F(Polling, ARefusedInputMonitorIsReportedOnceARefusalNotEveryPass) {
+  // Without an X display it logged about four ERROR lines a second for ever.
+  app.platform.set_permitted(false);
+  log::Capture logs("warn");
+  // The monitor's and the loop's own lines (the permission check says its
+  // refusal once per process state, see the permission commands).
+  const auto said = [&logs] {
+    auto lines = logs.lines();
+    std::erase_if(lines, [](const std::string& l) { return l.find("platform::permissions") != std::string::npos; });
+    return lines;
+  };
+  passes(5);
+  EXPECT_EQ(said().size(), 3u) << testing::PrintToString(said());
+  app.platform.set_permitted(true);
+  passes(1);
+  app.platform.set_permitted(false);
+  (*app.state->input_monitor.write())->stop();
+  passes(3);
+  EXPECT_EQ(said().size(), 6u) << "a new refusal after a start is news again";
+}
+
 TEST_F(Polling, InputIsFlushedOncePerPassAndTheMonitorKeptRunning) {
   app.platform.set_permitted(false);
   log::Capture logs;

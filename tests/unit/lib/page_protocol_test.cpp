@@ -120,7 +120,7 @@ TEST(AppContext, MainWindowAndGrantsAreWhatThePageNeeds) {
   EXPECT_EQ(w.geometry.width, 1200);
   EXPECT_EQ(w.geometry.height, 800);
   EXPECT_EQ(w.min_width, 900);
-  EXPECT_EQ(w.min_height, 640);
+  EXPECT_EQ(w.min_height, 500);
   EXPECT_TRUE(w.centered);
   EXPECT_FALSE(w.visible) << "created hidden";
 

@@ -22,6 +22,8 @@ export interface UpdateCheckResult {
   releaseNotes?: string;
   downloadUrl?: string;
   error?: string;
+  /** A build without an update server: nothing was asked. */
+  noServer?: boolean;
 }
 
 export type ProductivityType = 'productive' | 'neutral' | 'distracting';

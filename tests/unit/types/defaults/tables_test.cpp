@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log.h"
 #include "types/defaults/builtin_tables.h"
 #include "unit/types/defaults/defaults_env.h"
 
@@ -54,8 +55,20 @@ TEST(DefaultTables, FileRowsAreReadStrictlyAndAnyFaultFallsBackWhole) {
   for (const auto& c : cases) {
     testkit::TempDir dir;
     testkit::write_text(dir / "apps.json", c.text);
+    log::Capture logs;
     const AppTable table = build_app_table(dir.path());
     EXPECT_EQ(table.size(), c.rows ? c.rows : builtin_app_rows()) << c.name;
+    // A broken file was passed over without a word.
+    const auto lines = logs.lines();
+    if (c.rows) {
+      EXPECT_TRUE(lines.empty()) << c.name;
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << c.name;
+      EXPECT_EQ(lines[0].rfind("ERROR tamrix_lib::types::defaults: Ignoring " + (dir / "apps.json").string() + ": ", 0),
+                0u)
+          << lines[0];
+      EXPECT_NE(lines[0].find("; the built-in table is used instead"), std::string::npos) << lines[0];
+    }
     if (c.editor_category) {
       ASSERT_TRUE(table.contains("com.example.Editor")) << c.name;
       EXPECT_EQ(table.at("com.example.Editor").category, c.editor_category) << c.name;

@@ -24,6 +24,14 @@ export function UpdateWindow() {
             <p className="text-sm font-semibold">Checking for updates...</p>
             <p className="text-xs text-muted-foreground">Please wait</p>
           </>
+        ) : result?.noServer ? (
+          <>
+            <p className="text-sm font-semibold">Updates are not checked</p>
+            <p className="max-w-[250px] select-text break-words text-xs text-muted-foreground">{result.error}</p>
+            <Button variant="outline" size="sm" onClick={closeWindow}>
+              Close
+            </Button>
+          </>
         ) : result?.error ? (
           <>
             <p className="text-sm font-semibold text-red-500">Failed to check for updates</p>

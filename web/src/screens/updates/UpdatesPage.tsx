@@ -49,7 +49,12 @@ export function UpdatesPage() {
       <ScreenHeader onBack={back} title="Updates" dragStrip={false} />
       <div className="flex flex-1 flex-col items-center justify-center gap-4 px-8 text-center">
         <MascotLogo size={100} animated={checking} />
-        {result?.error ? (
+        {result?.noServer ? (
+          <>
+            <p className="text-lg font-semibold">Updates are not checked</p>
+            <p className="max-w-md select-text text-sm text-muted-foreground">{result.error}</p>
+          </>
+        ) : result?.error ? (
           <>
             <p className="text-lg font-semibold text-red-500">Failed to check for updates</p>
             <p className="max-w-md select-text text-sm text-muted-foreground">{updateErrorDetail(result.error)}</p>

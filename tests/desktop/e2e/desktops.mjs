@@ -1,0 +1,244 @@
+// Desktops made of Debian's own parts for the tests that need a real one: an
+// X display of a chosen size, a window manager on it, a session bus of its
+// own (where a real panel must not meet the fake tray host) and xfce4-panel
+// with its tray. Each part ends with stop().
+import { execFile, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { processAlive, sleep, waitFor, writeFile } from './harness.mjs';
+
+const run = promisify(execFile);
+
+async function descendants(pid) {
+  const { stdout } = await run('pgrep', ['-P', String(pid)]).catch(() => ({ stdout: '' }));
+  const children = stdout.split('\n').filter(Boolean).map(Number);
+  return [...(await Promise.all(children.map(descendants))).flat(), ...children];
+}
+
+/** A program of the desktop; its output is kept for a failing test's message. */
+export function part(command, args, env) {
+  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { text: '' };
+  child.stdout.on('data', (d) => (output.text += d));
+  child.stderr.on('data', (d) => (output.text += d));
+  const exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  return {
+    child,
+    output,
+    exited,
+    async stop() {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      // A launcher (setpriv, dbus-run-session) may leave its program behind.
+      for (const pid of await descendants(child.pid)) {
+        try {
+          process.kill(pid, 'SIGTERM');
+        } catch {}
+      }
+      child.kill('SIGTERM');
+      const late = setTimeout(() => processAlive(child.pid) && child.kill('SIGKILL'), 5000);
+      await exited;
+      clearTimeout(late);
+    },
+  };
+}
+
+/** Xvfb on a free display number; `env` is the caller's environment pointed at it. */
+export async function display(width, height, env = process.env) {
+  for (let n = 40 + (process.pid % 200); n < 1000; ++n) {
+    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
+    const server = part('Xvfb', [`:${n}`, '-noreset', '-nolisten', 'tcp', '-screen', '0', `${width}x${height}x24`], env);
+    const shown = { ...env, DISPLAY: `:${n}` };
+    delete shown.WAYLAND_DISPLAY;
+    try {
+      await waitFor(`Xvfb on :${n}`, async () => {
+        if (server.child.exitCode !== null) throw new Error(server.output.text);
+        await run('xdpyinfo', [], { env: shown });
+        return true;
+      }, 15000);
+    } catch (error) {
+      await server.stop();
+      if (/already active|Server is already/.test(server.output.text)) continue;
+      throw error;
+    }
+    return { env: shown, name: `:${n}`, stop: () => server.stop() };
+  }
+  throw new Error('no free X display number');
+}
+
+/** The name of the window manager on the display, once it has taken over. */
+export async function windowManagerName(env) {
+  const { stdout } = await run('xprop', ['-root', '-notype', '_NET_SUPPORTING_WM_CHECK'], { env });
+  const id = /window id # (0x[0-9a-f]+)/.exec(stdout)?.[1];
+  if (!id) return null;
+  const named = await run('xprop', ['-id', id, '-notype', '_NET_WM_NAME'], { env });
+  return /"(.*)"/.exec(named.stdout)?.[1] ?? null;
+}
+
+/** xfwm4 (no compositor) or openbox managing the display. */
+export async function windowManager(env, name) {
+  const args = name === 'xfwm4' ? ['--compositor=off'] : [];
+  const wm = part(name, args, env);
+  await waitFor(`${name} managing the display`, async () => {
+    if (wm.child.exitCode !== null) throw new Error(`${name} ended: ${wm.output.text}`);
+    return (await windowManagerName(env)) !== null;
+  });
+  return wm;
+}
+
+/** A session bus of its own: its address in `env`. */
+export async function sessionBus(env) {
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    daemon.stdout.on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) resolve(text.split('\n')[0]);
+    });
+    daemon.on('exit', () => reject(new Error('dbus-daemon ended')));
+  });
+  const exited = new Promise((r) => daemon.on('exit', r));
+  return {
+    env: { ...env, DBUS_SESSION_BUS_ADDRESS: address },
+    async stop() {
+      daemon.kill('SIGTERM');
+      await exited;
+    },
+  };
+}
+
+const panelConfig = (dark) => `<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="${dark}"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+`;
+
+/**
+ * xfce4-panel along the top of the display, holding only its tray (a
+ * StatusNotifier host), in the light or the dark Adwaita theme, on a session
+ * bus of its own: `env` is the caller's pointed at that bus.
+ */
+export async function panel(displayEnv, { dark }) {
+  const config = mkdtempSync(join(tmpdir(), 'tamrix-panel-'));
+  writeFile(join(config, 'xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml'), panelConfig(dark));
+  // The settings daemon the panel asks is started by the bus, in the bus's
+  // environment: the bus must already point at the panel's settings.
+  const bus = await sessionBus({ ...displayEnv, XDG_CONFIG_HOME: config });
+  const env = bus.env;
+  const panelEnv = { ...env, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita' };
+  const running = part('xfce4-panel', ['--disable-wm-check'], panelEnv);
+  const xid = await waitFor('the panel on screen', async () => {
+    if (running.child.exitCode !== null) throw new Error(`xfce4-panel ended: ${running.output.text}`);
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--class', 'xfce4-panel'], { env }).catch(() => ({ stdout: '' }));
+    return stdout.split('\n').filter(Boolean)[0] ?? null;
+  });
+  return {
+    xid,
+    env: { ...displayEnv, DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS },
+    output: running.output,
+    async stop() {
+      await running.stop();
+      // Its settings daemon ends with the bus.
+      await bus.stop();
+      rmSync(config, { recursive: true, force: true });
+    },
+  };
+}
+
+/** The first visible window titled exactly `title` on the display, or null. */
+export async function windowOn(env, title) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { env });
+    return stdout.split('\n').filter(Boolean)[0] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** x, y, width, height of a window's inside on the screen, as the window manager placed it. */
+export async function placed(env, xid) {
+  const { stdout } = await run('xwininfo', ['-id', xid], { env });
+  const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(stdout)?.[1]);
+  return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+}
+
+export async function xdotool(env, ...args) {
+  const { stdout } = await run('xdotool', args, { env });
+  return stdout;
+}
+
+/** The desktop probe (tests/desktop/desktop_probe.cpp) on the display of `env`. */
+export async function probeOn(env, ...args) {
+  const { stdout } = await run(process.env.TAMRIX_DESKTOP_PROBE, args, { env });
+  return stdout;
+}
+
+/** The window's size hints as xprop words them ("program specified minimum size: 900 by 500"). */
+export async function sizeHints(env, xid) {
+  const { stdout } = await run('xprop', ['-id', xid, 'WM_NORMAL_HINTS'], { env });
+  return stdout;
+}
+
+const TEST_USER = 'tamrix-wl';
+
+/**
+ * A headless sway (with or without XWayland) run as an unprivileged user of
+ * the test's own (sway refuses root): `run(command, args, env)` starts a
+ * program as that user inside the session, whose `env` names the session's
+ * Wayland socket and, with XWayland, its X display.
+ */
+export async function swaySession({ xwayland }) {
+  const root = process.getuid() === 0;
+  let created = false;
+  if (root && !(await run('id', ['-u', TEST_USER]).then(() => true, () => false))) {
+    await run('useradd', ['--system', '--no-create-home', '--shell', '/usr/sbin/nologin', TEST_USER]);
+    created = true;
+  }
+  const uid = root ? Number((await run('id', ['-u', TEST_USER])).stdout) : process.getuid();
+  const gid = root ? Number((await run('id', ['-g', TEST_USER])).stdout) : process.getgid();
+  const runtime = mkdtempSync(join(tmpdir(), 'tamrix-sway-'));
+  const home = join(runtime, 'home');
+  mkdirSync(home);
+  // sway sets DISPLAY for what it starts once XWayland listens.
+  writeFile(join(runtime, 'config'), `xwayland ${xwayland ? 'enable' : 'disable'}\nexec sh -c 'echo "$DISPLAY" > ${runtime}/display'\n`);
+  if (root) await run('chown', ['-R', `${uid}:${gid}`, runtime]);
+  const base = { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: runtime };
+  const asUser = (command, args, env) =>
+    part(root ? 'setpriv' : command,
+      root ? ['--reuid', String(uid), '--regid', String(gid), '--clear-groups', '--', command, ...args] : args, env);
+  const sway = asUser('sway', ['-c', join(runtime, 'config')],
+    { ...base, WLR_BACKENDS: 'headless', WLR_LIBINPUT_NO_DEVICES: '1', WLR_RENDERER: 'pixman' });
+  await waitFor('sway running', () => {
+    if (sway.child.exitCode !== null) throw new Error(`sway ended: ${sway.output.text}`);
+    return existsSync(join(runtime, 'wayland-1')) && existsSync(join(runtime, 'display'));
+  });
+  const displayName = readFileSync(join(runtime, 'display'), 'utf8').trim();
+  const env = { ...base, WAYLAND_DISPLAY: 'wayland-1', ...(displayName ? { DISPLAY: displayName } : {}) };
+  return {
+    env,
+    home,
+    run: (command, args, extra = {}) => asUser(command, args, { ...env, ...extra }),
+    async stop() {
+      await sway.stop();
+      rmSync(runtime, { recursive: true, force: true });
+      if (created) await run('userdel', [TEST_USER]).catch(() => {});
+    },
+  };
+}
