@@ -239,7 +239,7 @@ bool follow_ide_project(Road& r) {
 
 void follow_tab_with_address(Road& r) {
   const auto& e = r.e;
-  const auto domain = tracking::extract_domain(*e.url);
+  const auto domain = tracking::address_domain(*e.url);
   std::optional<int64_t> tab_session;
   {
     auto tabs = r.state.browser_tracker.write();
