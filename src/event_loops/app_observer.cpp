@@ -128,8 +128,8 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   }
   const uint32_t pid = activation_->event.pid;
   const std::string bundle_id = activation_->event.bundle_id;
-  lock.unlock();
   const uint64_t change = change_;
+  lock.unlock();
   reads_.run([this, generation, change, pid, bundle_id] {
     if (auto url = read_address(generation, change, pid, bundle_id)) address_read(generation, change, std::move(*url));
   });
