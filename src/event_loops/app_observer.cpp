@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kObserver = "tamrix_lib::platform::app_observer::observer";
 constexpr std::string_view kAxObserver = "tamrix_lib::platform::app_observer::ax_observer";
-constexpr auto kKeepAlive = std::chrono::seconds(10);
 
 std::optional<std::string> clean(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
@@ -129,15 +128,17 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   }
   const uint32_t pid = activation_->event.pid;
   const std::string bundle_id = activation_->event.bundle_id;
+  const uint64_t change = change_;
   lock.unlock();
-  reads_.run([this, generation, pid, bundle_id] {
-    if (auto url = read_address(generation, pid, bundle_id)) address_read(generation, std::move(*url));
+  reads_.run([this, generation, change, pid, bundle_id] {
+    if (auto url = read_address(generation, change, pid, bundle_id)) address_read(generation, change, std::move(*url));
   });
 }
 
 uint64_t AppObserver::begin_change() {
   // What waited for its address goes first, in order.
   if (activation_ && !activation_->sent) send_activation(*activation_, true);
+  ++change_;
   return ++generation_;
 }
 
@@ -156,20 +157,30 @@ void AppObserver::send_activation(Activation& activation, bool pending) {
 }
 
 // Nothing when the front changed before the read began (it is skipped);
-// an empty text when the browser gave no address.
-std::optional<std::string> AppObserver::read_address(uint64_t generation, uint32_t pid, const std::string& bundle_id) {
+// an empty text when the browser gave no address, or when a later change
+// came before the read began (it is skipped: its answer would be the later
+// change's).
+std::optional<std::string> AppObserver::read_address(uint64_t generation, uint64_t change, uint32_t pid,
+                                                     const std::string& bundle_id) {
   {
     std::lock_guard lock(send_mutex_);
     if (generation != generation_) return std::nullopt;
+    if (change != change_) return std::string();
   }
   return clean(platform_.browser_address(pid, bundle_id)).value_or(std::string());
 }
 
-void AppObserver::address_read(uint64_t generation, std::optional<std::string> url) {
+void AppObserver::address_read(uint64_t generation, uint64_t change, std::optional<std::string> url) {
   std::lock_guard lock(send_mutex_);
   if (generation != generation_ || !activation_ || activation_->generation != generation) return;
   if (url && url->empty()) url.reset();
   auto& activation = *activation_;
+  if (change != change_) {
+    // A tab change came meanwhile: the answer may be that tab's, which
+    // brings its own.
+    if (!activation.sent) send_activation(activation, true);
+    return;
+  }
   if (url) addressed_.insert(activation.event.pid);
   if (!activation.sent) {
     activation.event.url = url;
@@ -228,7 +239,7 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
               support::debug_optional(event.window_title));
   }
 
-  uint64_t generation;
+  uint64_t generation, change;
   {
     std::lock_guard lock(send_mutex_);
     if (!browser) {
@@ -236,17 +247,25 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
       return;
     }
     generation = generation_;
+    change = ++change_;
   }
-  reads_.run([this, generation, event = std::move(event)]() mutable {
-    if (auto url = read_address(generation, event.pid, event.bundle_id))
-      send_with_address(generation, std::move(event), std::move(*url));
+  reads_.run([this, generation, change, event = std::move(event)]() mutable {
+    if (auto url = read_address(generation, change, event.pid, event.bundle_id))
+      send_with_address(generation, change, std::move(event), std::move(*url));
   });
 }
 
-void AppObserver::send_with_address(uint64_t generation, FocusEvent event, std::optional<std::string> url) {
+void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusEvent event,
+                                    std::optional<std::string> url) {
   if (url && url->empty()) url.reset();
   std::lock_guard lock(send_mutex_);
   if (generation != generation_) return;
+  if (change != change_) {
+    // The answer may be the later change's tab: this change goes by its
+    // title alone, never with another tab's address.
+    if (event.kind == FocusEventKind::UrlChanged) return;
+    url.reset();
+  }
   if (url) addressed_.insert(event.pid);
   if (event.kind == FocusEventKind::UrlChanged) {
     if (!url || caches_.addresses.is_last(*url)) return;
@@ -280,11 +299,27 @@ void AppObserver::nothing_in_front(int64_t at_ms) {
   slot_.send(std::move(event));
 }
 
+void AppObserver::look_at_clock() {
+  const auto jump = clock_.look();
+  if (!jump) return;
+  log::info(kObserver, "Clock moved {} ms apart from the time that passed: sessions end at {} and start again",
+            jump->now_ms - jump->last_true_ms, jump->last_true_ms);
+  // Nothing in front: nothing open to end.
+  if (!caches_.current_app.get()) return;
+  nothing_in_front(jump->last_true_ms);
+  try {
+    const auto front = platform_.front_application();
+    if (front && !front->bundle_id.empty()) activate(*front, jump->now_ms, false);
+  } catch (const std::exception& e) {
+    log::error(kObserver, "Observer notification failed: {}", e.what());
+  }
+}
+
 std::chrono::milliseconds AppObserver::next_wait() {
   std::lock_guard lock(send_mutex_);
-  if (!activation_ || activation_->sent) return kKeepAlive;
+  if (!activation_ || activation_->sent) return kClockLook;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(activation_->until - std::chrono::steady_clock::now());
-  return std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0), kKeepAlive);
+  return std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0), kClockLook);
 }
 
 void AppObserver::flush_overdue() {
@@ -300,8 +335,15 @@ void run_app_observer_thread(platform::Platform& platform, AppObserver& observer
   } catch (const std::exception& e) {
     log::error(kObserver, "Observer notification failed: {}", e.what());
   }
-  const auto sink = [&](const platform::Change& change) { observer.handle(change); };
-  while (platform.wait_for_changes(sink, observer.next_wait())) observer.flush_overdue();
+  const auto sink = [&](const platform::Change& change) {
+    observer.look_at_clock();
+    observer.handle(change);
+  };
+  observer.look_at_clock();
+  while (platform.wait_for_changes(sink, observer.next_wait())) {
+    observer.look_at_clock();
+    observer.flush_overdue();
+  }
   log::info(kObserver, "Focus observer run loop exiting due to shutdown signal");
 }
 

@@ -11,7 +11,9 @@
 // browser is still in front, follows as a UrlChanged dated at the
 // activation. A browser that has never given an address falls back to its
 // title, as before. Browser title and window changes go out once their
-// address is read; a read that ends after the front changed is dropped.
+// address is read; a read that ends after the front changed is dropped, and
+// one that ends after a later change of the browser goes without its
+// address (by its title alone), since it may have read the later tab.
 // Window, title and address changes of the watched application become
 // WindowSwitch, TitleChanged and UrlChanged events of the cached
 // application; address changes are examined at most every 150 ms and
@@ -31,6 +33,7 @@
 #include "event_loops/page_area.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/tracker.h"
+#include "support/clock_jump.h"
 
 namespace tamrix::event_loops {
 
@@ -85,6 +88,8 @@ ObserverCaches& observer_caches();
 
 // How long a browser's AppSwitch waits for its address.
 inline constexpr std::chrono::milliseconds kAddressWait{250};
+// How often the observer compares the wall clock with the time that passed.
+inline constexpr std::chrono::milliseconds kClockLook{1000};
 
 class AppObserver {
  public:
@@ -107,7 +112,14 @@ class AppObserver {
                       int64_t at_ms = 0);
   void nothing_in_front(int64_t at_ms = 0);
 
-  // How long the caller may wait for changes before flush_overdue is due.
+  // A wall clock that moved apart from the time that passed since the last
+  // look (resume from sleep, clock set): what was open ends at the last
+  // look's time on by the time that passed, as NothingInFront, and the
+  // application in front comes again at the new time, as an AppSwitch. Looked at before
+  // every change and at least every kClockLook.
+  void look_at_clock();
+  // How long the caller may wait for changes before flush_overdue or the
+  // next look at the clock is due.
   std::chrono::milliseconds next_wait();
   // Sends a browser's AppSwitch that has waited kAddressWait, without its address.
   void flush_overdue();
@@ -126,9 +138,10 @@ class AppObserver {
   // Under send_mutex_.
   void send_activation(Activation& activation, bool pending);
   uint64_t begin_change();
-  std::optional<std::string> read_address(uint64_t generation, uint32_t pid, const std::string& bundle_id);
-  void address_read(uint64_t generation, std::optional<std::string> url);
-  void send_with_address(uint64_t generation, FocusEvent event, std::optional<std::string> url);
+  std::optional<std::string> read_address(uint64_t generation, uint64_t change, uint32_t pid,
+                                          const std::string& bundle_id);
+  void address_read(uint64_t generation, uint64_t change, std::optional<std::string> url);
+  void send_with_address(uint64_t generation, uint64_t change, FocusEvent event, std::optional<std::string> url);
 
   platform::Platform& platform_;
   ObserverCaches& caches_;
@@ -138,14 +151,18 @@ class AppObserver {
   // change that followed it.
   std::mutex send_mutex_;
   uint64_t generation_ = 0;  // bumped by every change of the front application
+  // Bumped by those and by every change within a browser: an address
+  // answers only the change that asked for it.
+  uint64_t change_ = 0;
   std::optional<Activation> activation_;  // the latest browser activation
   std::set<uint32_t> addressed_;  // browsers that have given an address
+  support::ClockJumpWatch clock_;  // the observer thread's
   AddressReads reads_;  // last: its thread ends before the rest goes
 };
 
 // The app observer thread: seeds, then hands every change to `observer`,
-// waking at least every 10 s even when the desktop is silent, until the
-// platform shuts down.
+// looking at the clock at least every kClockLook even when the desktop is
+// silent, until the platform shuts down.
 void run_app_observer_thread(platform::Platform& platform, AppObserver& observer);
 
 // The application in front as an AppSwitch event, with title, address and

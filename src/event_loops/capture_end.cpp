@@ -10,9 +10,9 @@
 namespace tamrix::event_loops {
 
 void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms) {
-  flush_input(state, baselines);
   auto& db = *state.capture_pool;
   const int64_t at = at_ms != 0 ? at_ms : support::clock().now_ms();
+  flush_input(state, baselines, {}, at);
   if (state.browser_tracker.read()->bundle_id) {
     auto tabs = state.browser_tracker.write();
     if (services::browser_tracker::end_browser_session(*tabs, db, at)) services::browser_tracker::forget_browser_app(*tabs);

@@ -177,7 +177,7 @@ void tell_page_focus_changed(Road& r) { r.shell.emit("activity:focus-changed", f
 // closes and this one's opens. False when nothing may open: the exit has
 // begun, or the database refused the switch (every session stays as it was).
 bool switch_app_session(Road& r) {
-  if (r.had_app) flush_input(r.state, r.baselines);
+  if (r.had_app) flush_input(r.state, r.baselines, {}, r.e.at_ms);
   else store_input_totals(r.state, r.baselines);
   auto tracker = r.state.activity_tracker.write();
   // After the exit's last closes nothing opens again.
@@ -217,7 +217,7 @@ bool follow_ide_project(Road& r) {
   if (!r.ide || !r.project_title || !r.project_title->project_name) return true;
   const auto& e = r.e;
   const std::string& project = *r.project_title->project_name;
-  if (r.state.activity_tracker.read()->sub_app != project) flush_input(r.state, r.baselines);
+  if (r.state.activity_tracker.read()->sub_app != project) flush_input(r.state, r.baselines, {}, e.at_ms);
   // Discovery runs git: never under the tracker's lock.
   tracking::ProjectInfo discovered;
   if (services::project_tracker::starts_new_session(*r.state.project_tracker.read(), project))
@@ -239,7 +239,7 @@ bool follow_ide_project(Road& r) {
 
 void follow_tab_with_address(Road& r) {
   const auto& e = r.e;
-  const auto domain = tracking::extract_domain(*e.url);
+  const auto domain = tracking::address_domain(*e.url);
   std::optional<int64_t> tab_session;
   {
     auto tabs = r.state.browser_tracker.write();

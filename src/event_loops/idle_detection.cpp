@@ -1,9 +1,6 @@
 #include "event_loops/idle_detection.h"
 
-#include <algorithm>
-
 #include "database/change_queue.h"
-#include "database/rows.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/break_reminder.h"
@@ -18,15 +15,6 @@ namespace {
 constexpr std::string_view kIdle = "tamrix_lib::event_loops::idle_detection";
 constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
 
-std::optional<int64_t> session_start(database::Connection& conn, int64_t id) {
-  auto& st = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
-  st.bind(1, id);
-  std::optional<int64_t> start;
-  if (st.executeStep()) start = database::read_opt_i64(st, 0);
-  st.reset();
-  return start;
-}
-
 void on_resume_from_idle(AppState& state) {
   namespace at = services::activity_tracker;
   auto tracker = state.activity_tracker.write();
@@ -40,28 +28,15 @@ void on_resume_from_idle(AppState& state) {
     log::warn(kTracker, "[BREAK] NOT restarting timer: is_running={}, has_app={}", tracker->is_tracking,
               tracker->current_app.has_value());
   }
+  // Taken even with no session open, so that no later close counts it.
+  const auto last_input = at::take_idle_start(*tracker);
   const auto session = tracker->current_sub_session_id ? tracker->current_sub_session_id : tracker->current_session_id;
-  if (!tracker->idle_start || !session) return;
-  const int64_t last_input = *at::take_idle_start(*tracker);
+  if (!last_input || !session) return;
   const int64_t end = support::clock().now_ms();
   const int64_t id = *session;
   // Behind the session's own change: its row may still wait to be written.
-  database::keep_write(*state.capture_pool, kTracker, end, [id, last_input, end](database::Connection& conn) {
-    database::step(kTracker, "Failed to record idle period: ", [&] {
-      // The last input may lie before the session began (another application
-      // was in front then): the period starts no earlier than its session.
-      const int64_t start = std::max(last_input, session_start(conn, id).value_or(last_input));
-      if (start >= end) return;
-      auto& st = conn.cached(
-          "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
-      st.bind(1, id);
-      st.bind(2, start);
-      st.bind(3, end);
-      st.bind(4, end - start);
-      st.exec();
-      log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", id, start, end,
-                 end - start);
-    });
+  database::keep_write(*state.capture_pool, kTracker, end, [id, start = *last_input, end](database::Connection& conn) {
+    at::record_idle_period(conn, id, start, end);
   });
 }
 

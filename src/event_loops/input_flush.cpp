@@ -18,7 +18,7 @@ Totals read_totals(AppState& state) {
 }  // namespace
 
 FlushedInput flush_input(AppState& state, InputBaselines& baselines,
-                         const std::function<void(uint64_t, uint64_t)>& before_record) {
+                         const std::function<void(uint64_t, uint64_t)>& before_record, int64_t until_ms) {
   std::lock_guard lock(baselines.mutex);
   const auto totals = read_totals(state);
   FlushedInput flushed;
@@ -33,7 +33,7 @@ FlushedInput flush_input(AppState& state, InputBaselines& baselines,
     if (before_record) before_record(flushed.keystrokes, flushed.clicks);
     const auto counted = services::activity_tracker::counted_input(*state.settings.read());
     services::activity_tracker::record_input_counts(state.activity_tracker, *state.capture_pool, counted,
-                                                    flushed.keystrokes, flushed.clicks);
+                                                    flushed.keystrokes, flushed.clicks, until_ms);
   }
   return flushed;
 }

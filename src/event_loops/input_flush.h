@@ -25,9 +25,11 @@ struct FlushedInput {
 };
 
 // `before_record` (optional) runs just before the counts are recorded, with
-// the two increases; it may not take the baselines again.
+// the two increases; it may not take the baselines again. `until_ms`: the
+// moment the session in front ends, when the flush is for its end (0: it
+// stays open); the counts are stamped inside it.
 FlushedInput flush_input(AppState& state, InputBaselines& baselines,
-                         const std::function<void(uint64_t, uint64_t)>& before_record = {});
+                         const std::function<void(uint64_t, uint64_t)>& before_record = {}, int64_t until_ms = 0);
 
 // Only moves the baselines to the monitor's current totals.
 void store_input_totals(AppState& state, InputBaselines& baselines);

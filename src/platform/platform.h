@@ -85,8 +85,8 @@ class Platform {
   virtual std::optional<std::string> focused_window_title(int64_t pid) = 0;
   // Address of the page in the focused window of browser `pid`: a web area's
   // address when it begins "http://" or "https://", else the text of an
-  // address field (normalised with address_from_field_text). The search may
-  // stop at depth 10 below the window.
+  // address field (normalised with address_from_field_text), which may name
+  // no scheme. The search may stop at depth 10 below the window.
   virtual std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) = 0;
   // Frame and direct children of the focused window of `pid`; absent when
   // there is none or its position or size cannot be read.
@@ -121,8 +121,9 @@ class Platform {
 };
 
 // The address an address field's text stands for: the text itself when it
-// begins with "http", "https://" + text when it holds a "." and no blank,
-// otherwise none ("docs.rs/x" → "https://docs.rs/x", "a b.c" → none).
+// begins with "http", or holds a "." and no blank (an address bar that shows
+// no scheme: none is made up), otherwise none ("docs.rs/x" → "docs.rs/x",
+// "a b.c" → none).
 std::optional<std::string> address_from_field_text(const std::string& text);
 
 }  // namespace tamrix::platform

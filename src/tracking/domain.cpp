@@ -220,4 +220,14 @@ std::optional<std::string> extract_domain(std::string_view raw) {
   return domain;
 }
 
+std::optional<std::string> address_domain(std::string_view address) {
+  if (auto domain = extract_domain(address)) return domain;
+  // The host of an address bar's text, which names no scheme: any web
+  // scheme reads the same host.
+  if (address.find("://") != std::string_view::npos || address.find('.') == std::string_view::npos ||
+      address.find(' ') != std::string_view::npos)
+    return std::nullopt;
+  return extract_domain("http://" + std::string(address));
+}
+
 }  // namespace tamrix::tracking

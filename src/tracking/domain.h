@@ -16,4 +16,9 @@ namespace tamrix::tracking {
 
 std::optional<std::string> extract_domain(std::string_view address);
 
+// A browser's address as capture stores it: with its scheme, or without one
+// when the address bar showed none and the page gave no address of its own
+// ("example.com/x", "localhost:3000/"); either way the domain of its host.
+std::optional<std::string> address_domain(std::string_view address);
+
 }  // namespace tamrix::tracking

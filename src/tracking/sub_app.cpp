@@ -14,7 +14,7 @@ std::optional<std::string> sub_app_of(std::string_view bundle_id, const std::opt
   }
   if (!is_browser_app(bundle_id)) return std::nullopt;
   // An address, even an empty one, decides; the title only stands in without one.
-  if (url) return extract_domain(*url);
+  if (url) return address_domain(*url);
   if (title) return extraction::clean_browser_title(*title);
   return std::nullopt;
 }

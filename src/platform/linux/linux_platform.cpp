@@ -7,6 +7,7 @@
 #include "platform/linux/idle_time.h"
 #include "platform/linux/window_properties.h"
 #include "platform/linux/window_stack.h"
+#include "support/clock.h"
 #include "support/log.h"
 
 namespace tamrix::platform::linux {
@@ -30,10 +31,19 @@ LinuxPlatform::LinuxPlatform(const char* display_name, std::filesystem::path add
     : display_name_(display_name ? display_name : ""), addresses_(std::move(address_reader)) {
   query_ = XDisplay::open(name_or_null(display_name_));
   if (query_) watch_ = ActiveWindowWatch::open(name_or_null(display_name_));
+  if (watch_)
+    sleep_watch_.emplace([this](bool going_to_sleep) {
+      {
+        std::lock_guard lock(sleeps_mutex_);
+        sleeps_.emplace_back(going_to_sleep, support::clock().now_ms());
+      }
+      watch_->wake();
+    });
 }
 
 LinuxPlatform::~LinuxPlatform() {
   shut_down();
+  sleep_watch_.reset();
   input_.stop();
 }
 
@@ -137,6 +147,18 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
         change.kind == FrontChange::Kind::TitleChanged ? Change::Kind::TitleChanged : Change::Kind::WindowFocused;
     sink(Change{kind, Application{}, change.app.title, change.at_ms});
   });
+  std::deque<std::pair<bool, int64_t>> sleeps;
+  {
+    std::lock_guard lock(sleeps_mutex_);
+    sleeps.swap(sleeps_);
+  }
+  for (const auto& [going_to_sleep, at] : sleeps) {
+    if (going_to_sleep) {
+      sink(Change{Change::Kind::NothingInFront, Application{}, std::nullopt, at});
+    } else if (auto front = front_application()) {
+      sink(Change{Change::Kind::AppActivated, *front, std::nullopt, at});
+    }
+  }
   return !shut_down_;
 }
 

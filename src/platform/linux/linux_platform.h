@@ -9,6 +9,7 @@
 // answers false, saying why in the log.
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/linux/active_window_watch.h"
 #include "platform/linux/browser_address.h"
 #include "platform/linux/input_counter.h"
+#include "platform/linux/sleep_watch.h"
 #include "platform/linux/x_display.h"
 #include "platform/platform.h"
 
@@ -44,6 +46,8 @@ class LinuxPlatform final : public Platform {
   // for the watched one; the first wait begins with an AppActivated for
   // the window in front then. No AddressChanged: X11 announces no address
   // changes; a browser's title change is when its address is read again.
+  // Where logind announces sleep: NothingInFront as the machine goes to
+  // sleep, and AppActivated for the window in front once it woke.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
   bool start_input() override;
   void stop_input() override;
@@ -70,6 +74,12 @@ class LinuxPlatform final : public Platform {
   std::atomic<int64_t> watched_pid_{-1};
   InputCounter input_;
   BrowserAddressReader addresses_;
+
+  // What logind announced, for the thread that waits for changes: true
+  // going to sleep, false woken; with its wall-clock ms.
+  std::mutex sleeps_mutex_;
+  std::deque<std::pair<bool, int64_t>> sleeps_;
+  std::optional<SleepWatch> sleep_watch_;  // after what it fills
 
   std::mutex shut_down_mutex_;
   std::condition_variable shut_down_changed_;

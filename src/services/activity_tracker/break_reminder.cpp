@@ -17,7 +17,7 @@ constexpr std::string_view kTarget = "tamrix_lib::services::activity_tracker::br
 
 void start_break_timer(BreakReminder& reminder) {
   if (reminder.start_time) return;
-  reminder.start_time = support::clock().now_ms();
+  reminder.start_time = support::clock().monotonic_ms();
   log::info(kTarget, "[BREAK] Timer started (start_time={})", support::debug_optional(reminder.start_time));
 }
 

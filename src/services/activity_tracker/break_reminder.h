@@ -11,6 +11,8 @@
 
 namespace tamrix::services::activity_tracker {
 
+// Its times are monotonic ms: a machine asleep or a clock set by hand is no
+// time worked.
 struct BreakReminder {
   std::optional<int64_t> start_time;  // absent: stopped
   std::optional<int64_t> last_notification_time;
@@ -26,7 +28,7 @@ void reset_break_timer(BreakReminder& reminder);
 // caller starts the timer again while tracking.
 bool on_sub_app_change(BreakReminder& reminder, const std::optional<std::string>& sub_app);
 
-// Worked time in whole seconds, as milliseconds.
+// Worked time in whole seconds at monotonic `now`, as milliseconds.
 int64_t total_ms(const BreakReminder& reminder, int64_t now);
 
 struct BreakNotice {

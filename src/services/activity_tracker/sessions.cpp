@@ -115,11 +115,15 @@ void end_sub_session(database::Connection& conn, int64_t id, int64_t now) {
 struct OpenApp {
   int64_t id = 0, start = 0;
   EventFields fields;
+  // While the user is idle: since when, and the row the idle period goes to.
+  std::optional<int64_t> idle_since;
+  int64_t idle_row = 0;
 };
 
 std::optional<OpenApp> open_app(const ActivityTracker& tracker) {
   if (!tracker.current_app || !tracker.session_start || !tracker.current_session_id) return std::nullopt;
-  return OpenApp{*tracker.current_session_id, *tracker.session_start, event_fields(tracker, *tracker.current_app)};
+  return OpenApp{*tracker.current_session_id, *tracker.session_start, event_fields(tracker, *tracker.current_app),
+                 tracker.idle_start, tracker.current_sub_session_id.value_or(*tracker.current_session_id)};
 }
 
 std::vector<int64_t> closed_rows(const std::optional<OpenApp>& app, std::optional<int64_t> sub_row = {}) {
@@ -131,10 +135,18 @@ std::vector<int64_t> closed_rows(const std::optional<OpenApp>& app, std::optiona
 
 // Inside a change: closes the open session at `at` with its app_deactivated
 // event (none for a row that was never written).
+// A user idle at the close keeps the idle period up to it in the session
+// left; the next session's part is recorded once the user is back.
 void close_open_session(database::Connection& conn, const std::optional<OpenApp>& open, int64_t at) {
   if (!open) return;
   if (close_app_row(conn, open->id, open->start, at))
     write_app_event(conn, AppEventKind::Deactivated, open->fields, at);
+  if (open->idle_since) record_idle_period(conn, open->idle_row, *open->idle_since, at);
+}
+
+// An idle user's period in a session opening at `now` begins with it.
+void idle_from(ActivityTracker& tracker, int64_t now) {
+  if (tracker.idle_start) tracker.idle_start = now;
 }
 
 // Opens the session of `app` at `now` with its app_activated event, on its
@@ -154,6 +166,7 @@ bool open_session(ActivityTracker& tracker, database::Pool& pool, const CurrentA
   tracker.current_app = app;
   tracker.session_start = now;
   tracker.current_session_id = kept.row_id;
+  idle_from(tracker, now);
   return true;
 }
 
@@ -195,6 +208,14 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
   log::info(kTracker, "Activity tracker started");
 }
 
+int64_t input_moment(int64_t until_ms, std::optional<int64_t> open_since) {
+  const int64_t now = support::clock().now_ms();
+  // Just inside the session being left: a report placing counts by time
+  // would give a count stamped at the switch itself to the next one.
+  const int64_t at = until_ms != 0 ? std::min(until_ms - 1, now) : now;
+  return open_since ? std::max(at, *open_since) : at;
+}
+
 int64_t moment_of(int64_t at_ms, std::optional<int64_t> open_since) {
   const int64_t at = at_ms != 0 ? at_ms : support::clock().now_ms();
   return open_since ? std::max(at, *open_since) : at;
@@ -228,6 +249,7 @@ bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentA
   const std::string name = app.name;
   tracker.current_app = std::move(app);
   tracker.session_start = now;
+  idle_from(tracker, now);
   log::info(kTracker, "[BREAK] Calling break_reminder.start() for app: {}", name);
   start_break_timer(tracker.break_reminder);
   return true;
@@ -295,6 +317,29 @@ void note_idle_start(ActivityTracker& tracker, int64_t start) {
 
 std::optional<int64_t> take_idle_start(ActivityTracker& tracker) { return std::exchange(tracker.idle_start, std::nullopt); }
 
+void record_idle_period(database::Connection& conn, int64_t id, int64_t last_input, int64_t end) {
+  database::step(kTracker, "Failed to record idle period: ", [&] {
+    std::optional<int64_t> session_start;
+    auto& select = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
+    select.bind(1, id);
+    if (select.executeStep()) session_start = database::read_opt_i64(select, 0);
+    select.reset();
+    // The last input may lie before the session began (another application
+    // was in front then): the period starts no earlier than its session.
+    const int64_t start = std::max(last_input, session_start.value_or(last_input));
+    if (start >= end) return;
+    auto& st = conn.cached(
+        "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
+    st.bind(1, id);
+    st.bind(2, start);
+    st.bind(3, end);
+    st.bind(4, end - start);
+    st.exec();
+    log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", id, start, end,
+               end - start);
+  });
+}
+
 void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {
   auto& st = conn.cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
   st.bind(1, end);
@@ -334,14 +379,14 @@ CountedInput counted_input(const types::AppSettings& settings) {
 }
 
 void record_input_counts(const support::Guarded<ActivityTracker>& guarded, database::Pool& pool,
-                         CountedInput counted, uint64_t keystrokes, uint64_t clicks) {
+                         CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms) {
   if (!counted.keystrokes) keystrokes = 0;
   if (!counted.clicks) clicks = 0;
   if (keystrokes == 0 && clicks == 0) return;
 
   auto tracker = guarded.read();
   if (!tracker->current_app) return;
-  const int64_t timestamp = support::clock().now_ms();
+  const int64_t timestamp = input_moment(until_ms, tracker->session_start);
   // Keys and clicks belong to the tab or project in front, else to the
   // application's own session, so every report that joins on the session
   // finds them.

@@ -44,7 +44,9 @@ void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, plat
                             FrontApp front);
 
 // Closes the open session (and the sub-application row it names), then
-// opens one for `app`; the break timer restarts with it.
+// opens one for `app`; the break timer restarts with it. A user idle across
+// the switch has the idle period up to it recorded in the session left, and
+// the rest, once back, in the new one.
 bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app, int64_t at_ms = 0);
 
 // Closes the open session without a successor (the program or an ignored
@@ -100,9 +102,20 @@ CountedInput counted_input(const types::AppSettings& settings);
 // Writes the presses since the last recording (per kind, 0 for none) as at
 // most two rows in one change, for the application in front, behind the
 // session changes that wait; `counted` may turn either kind off. Takes the
-// tracker's read lock itself; `pool` is capture's own.
+// tracker's read lock itself; `pool` is capture's own. The rows are stamped
+// by input_moment: `until_ms` is the moment the session they belong to
+// ends (0: it stays open).
 void record_input_counts(const support::Guarded<ActivityTracker>& tracker, database::Pool& pool,
-                         CountedInput counted, uint64_t keystrokes, uint64_t clicks);
+                         CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms = 0);
+
+// When counts up to `until_ms` (0: now) are stamped: inside the session
+// open since `open_since`, just before its end, never in the future.
+int64_t input_moment(int64_t until_ms, std::optional<int64_t> open_since);
+
+// Records that the user was idle from `last_input` to `end` in session row
+// `id`, from no earlier than the row's start; nothing when that leaves no
+// time. Database errors are logged.
+void record_idle_period(database::Connection& conn, int64_t id, int64_t last_input, int64_t end);
 
 // A new sub-application (web domain, page title or project) and its open
 // row; the break timer restarts when it changed while tracking.

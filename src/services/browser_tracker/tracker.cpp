@@ -77,7 +77,7 @@ bool handle_domain_change(BrowserTracker& tracker, database::Pool& pool, const s
                           const std::string& app_name, const std::string& url,
                           const std::optional<std::string>& title, int64_t at_ms) {
   const int64_t now = activity_tracker::moment_of(at_ms, tracker.session_start);
-  const auto domain = tracking::extract_domain(url);
+  const auto domain = tracking::address_domain(url);
   const std::string page_title = title.value_or("");
   remember_browser(tracker, bundle_id, app_name);
   if (tracker.current_tab && tracker.current_tab->domain == domain) {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "program.h"
@@ -140,6 +142,48 @@ TEST_F(ActiveWindowWatchTest, NothingInFrontCountsOnlyOnceItHasLasted) {
   EXPECT_EQ(next_kind(), FrontChange::Kind::AppActivated);
 }
 
+// Window managers write None and then the new window a few ms apart on
+// every activation. The watch read None, then took the queued change of the
+// new window as already seen, and waited for a change that never came: 1 in
+// 5 such pairs was lost, and the application left behind was credited.
+TEST_F(ActiveWindowWatchTest, EveryNoneThenWindowPairIsAnActivation) {
+  const Window windows[] = {x->create_window({"code", "Code", 40002, "a.cpp"}),
+                            x->create_window({"zzapp", "Zzapp", 40004, "Zz"})};
+  auto watch = open_watch();
+  std::mutex mutex;
+  std::vector<FrontChange> changes;
+  std::atomic<bool> stop{false};
+  std::thread pumping([&] {
+    while (!stop) watch->pump(50ms, [&](const FrontChange& c) {
+      std::lock_guard lock(mutex);
+      changes.push_back(c);
+    });
+  });
+  const auto reported = [&](size_t n) {
+    std::lock_guard lock(mutex);
+    return changes.size() >= n;
+  };
+  size_t expected = 0;
+  for (int spacing_ms : {0, 1, 3}) {
+    for (int i = 0; i < 15; ++i) {
+      x->set_active(None);
+      if (spacing_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(spacing_ms));
+      x->set_active(windows[expected % 2]);
+      ++expected;
+      EXPECT_TRUE(testkit::eventually([&] { return reported(expected); }, 2s))
+          << "pair " << i << " " << spacing_ms << " ms apart";
+      if (!reported(expected)) break;
+    }
+  }
+  stop = true;
+  pumping.join();
+  ASSERT_EQ(changes.size(), expected);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    EXPECT_EQ(changes[i].kind, FrontChange::Kind::AppActivated);
+    EXPECT_EQ(changes[i].app.window, windows[i % 2]);
+  }
+}
+
 // A pump that came late (its thread busy elsewhere) dated the switch at
 // the moment it got round to it: a 1 s visit was stored as 1 ms.
 TEST_F(ActiveWindowWatchTest, ASwitchCarriesTheMomentTheServerMadeIt) {
@@ -157,26 +201,33 @@ TEST_F(ActiveWindowWatchTest, ASwitchCarriesTheMomentTheServerMadeIt) {
   }
 }
 
-TEST(ServerTime, MapsTheServersStampsAcrossAWrap) {
+// Stamps are dated by how long ago they are on the monotonic clock, so a
+// wall clock moved since the measurement (resume from sleep, clock set)
+// dates them in its new time: mapped through the wall clock of the
+// measurement, a switch an hour after a jump was dated an hour early.
+TEST(ServerTime, MapsTheServersStampsAcrossAWrapAndAMovedWallClock) {
   struct Case {
     Time reference;
     Time stamp;
     int64_t now_ms;
     int64_t expected;
   };
+  // Measured at monotonic 5,000,000; read at monotonic 5,001,000.
   const Case cases[] = {
-      {1000, 1500, 10'000'000, 5'000'500},
-      {1000, 900, 10'000'000, 4'999'900},                   // queued from before the measurement
-      {0xfffffff0, 0x10, 10'000'000, 5'000'032},            // the 32-bit clock wrapped
-      {0x10, 0xfffffff0, 10'000'000, 4'999'968},            // and back
-      {1000, 9'000'000, 6'000'000, 6'000'000},              // never later than now
+      {1000, 1500, 10'000'000, 9'999'500},
+      {1000, 900, 10'000'000, 9'998'900},          // queued from before the measurement
+      {0xfffffff0, 0x10, 10'000'000, 9'999'032},   // the 32-bit clock wrapped
+      {0x10, 0xfffffff0, 10'000'000, 9'998'968},   // and back
+      {1000, 9'000'000, 10'000'000, 10'000'000},   // never later than now
+      {1000, 1500, 13'600'000, 13'599'500},        // the wall clock moved an hour on
+      {1000, 1500, 6'400'000, 6'399'500},          // and back
   };
   for (const auto& c : cases) {
     ServerTime time;
     time.set(c.reference, 5'000'000);
-    EXPECT_EQ(time.wall_ms(c.stamp, c.now_ms), c.expected) << c.reference << " " << c.stamp;
+    EXPECT_EQ(time.wall_ms(c.stamp, c.now_ms, 5'001'000), c.expected) << c.reference << " " << c.stamp;
   }
-  EXPECT_EQ(ServerTime().wall_ms(1234, 77), 77);  // unmeasured: now
+  EXPECT_EQ(ServerTime().wall_ms(1234, 77, 5), 77);  // unmeasured: now
 }
 
 TEST_F(ActiveWindowWatchTest, AnotherWindowOfTheSameApplicationIsAWindowSwitch) {

@@ -15,6 +15,7 @@
 #include "services/activity_tracker/sessions.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
+#include "capture_threads.h"
 #include "x_client.h"
 
 namespace tamrix::platform::linux {
@@ -42,27 +43,10 @@ class CaptureRoadTest : public ::testing::Test {
     platform.emplace(nullptr, TAMRIX_ADDRESS_READER);
   }
 
-  // What the auto-start thread does.
-  void start_capture() {
-    {
-      auto tracker = app->state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *app->state->pool, &*platform, nullptr);
-    }
-    threads = event_loops::launch_capture_threads(
-        {app->shell, *platform, app->state.get(), *slot, caches, [](std::chrono::milliseconds d) {
-           std::this_thread::sleep_for(d / 10);
-         }});
-  }
+  void start_capture() { capture.start(*app, *platform); }
 
   void TearDown() override {
-    if (threads.empty()) return;
-    platform->shut_down();
-    threads[0].join();  // the app observer
-    slot.reset();       // closes the first queue: forwarding, then the focus observer end
-    threads[1].join();
-    threads[2].join();
-    *app->state->shutdown_flag = true;
-    if (threads.size() > 3) threads[3].join();
+    if (platform) capture.stop(*app, *platform);
   }
 
   int64_t count(const std::string& sql) { return query_int(*app->state, sql); }
@@ -70,10 +54,7 @@ class CaptureRoadTest : public ::testing::Test {
   std::optional<testkit::XClient> x;
   std::optional<testkit::TestApp> app;
   std::optional<LinuxPlatform> platform;
-  event_loops::CurrentAppCache current_app;
-  event_loops::ObserverCaches caches{current_app, {}, {}};
-  std::unique_ptr<event_loops::ObserverSenderSlot> slot = std::make_unique<event_loops::ObserverSenderSlot>();
-  std::vector<std::thread> threads;
+  testkit::CaptureThreads capture;
 };
 
 TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
@@ -200,8 +181,8 @@ TEST_F(CaptureRoadTest, SwitchesDuringASlowAddressReadAreEachReportedAtTheirMome
   chmod(reader.c_str(), 0755);
   platform.emplace(nullptr, reader);
   auto [sender, receiver] = event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
-  slot->fill(std::move(sender));
-  auto observer = std::make_shared<event_loops::AppObserver>(*platform, caches, *slot, true);
+  capture.slot->fill(std::move(sender));
+  auto observer = std::make_shared<event_loops::AppObserver>(*platform, capture.caches, *capture.slot, true);
   std::thread observing([&] { event_loops::run_app_observer_thread(*platform, *observer); });
   struct Join {
     LinuxPlatform& platform;

@@ -265,6 +265,87 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
   EXPECT_EQ(events[0].at_ms, 3000);
 }
 
+// Each tab change queued a read that answered the tab in front when it ran,
+// and the answer went out with the older change's title and moment: a
+// short stay in one tab was stored under the next tab's address.
+TEST_F(Observer, AnAddressBelongsToTheTabChangeThatAskedForIt) {
+  AppObserver reads{platform, caches, slot, true};
+  struct Release {
+    testkit::FakePlatform& platform;
+    ~Release() { platform.hold_addresses(false); }
+  } release{platform};
+  const auto until = [](const std::function<bool()>& done) { return testkit::eventually(done, std::chrono::seconds(10)); };
+  platform.set_title(9, "A - Firefox");
+  platform.set_address(9, "https://a.example/");
+  reads.handle({Kind::AppActivated, {"Firefox", "org.mozilla.firefox", 9, {}}, {}, 1000});
+  ASSERT_TRUE(until([&] { return events_waiting() == 1; }));
+  EXPECT_EQ(sent().at(0).url, "https://a.example/");
+
+  // B's read is slow; C comes while it runs, D while C's waits.
+  platform.hold_addresses(true);
+  platform.set_address(9, "https://b.example/");
+  reads.handle({Kind::TitleChanged, {}, std::string("B - Firefox"), 2000});
+  ASSERT_TRUE(until([&] { return platform.held_address_reads() == 1; }));
+  platform.set_address(9, "https://c.example/");
+  reads.handle({Kind::TitleChanged, {}, std::string("C - Firefox"), 2300});
+  platform.set_address(9, "https://d.example/");
+  reads.handle({Kind::TitleChanged, {}, std::string("D - Firefox"), 2600});
+  platform.hold_addresses(false);
+  ASSERT_TRUE(until([&] { return events_waiting() == 3; }));
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 3u);
+  const struct {
+    const char* title;
+    int64_t at;
+    std::optional<std::string> url;
+  } expected[] = {{"B - Firefox", 2000, std::nullopt}, {"C - Firefox", 2300, std::nullopt},
+                  {"D - Firefox", 2600, "https://d.example/"}};
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(expected[i].title);
+    EXPECT_EQ(events[i].kind, FocusEventKind::TitleChanged);
+    EXPECT_EQ(events[i].window_title, expected[i].title);
+    EXPECT_EQ(events[i].at_ms, expected[i].at);
+    EXPECT_EQ(events[i].url, expected[i].url);
+  }
+}
+
+// A resume from sleep or a clock set by hand moves the wall clock and not
+// the time that passed: what was open ends keeping the time that passed,
+// and the application in front comes again at the new time.
+TEST_F(Observer, AWallClockJumpEndsWhatWasOpenAndStartsItAgain) {
+  platform.set_front(platform::Application{"Code", "com.microsoft.VSCode", 3, {}});
+  platform.set_title(3, "main.rs");
+  observer.look_at_clock();  // nothing in front yet: nothing to end
+  clock->set_now(clock->now_ms() + 3'600'000);
+  observer.look_at_clock();
+  EXPECT_TRUE(sent().empty());
+
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}});
+  sent();
+  for (const int64_t jump : {3'600'000, -3'600'000}) {
+    SCOPED_TRACE(jump);
+    clock->advance(2'000);
+    observer.look_at_clock();
+    clock->advance(500);
+    const int64_t last_true = clock->now_ms();  // the look before, and the time passed since
+    clock->set_now(clock->now_ms() + jump);
+    observer.look_at_clock();
+    const auto events = sent();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, FocusEventKind::NothingInFront);
+    EXPECT_EQ(events[0].at_ms, last_true);
+    EXPECT_EQ(events[1].kind, FocusEventKind::AppSwitch);
+    EXPECT_EQ(events[1].bundle_id, "com.microsoft.VSCode");
+    EXPECT_EQ(events[1].window_title, "main.rs");
+    EXPECT_EQ(events[1].at_ms, clock->now_ms());
+    // Scheduling noise is no jump.
+    clock->advance(1'000);
+    clock->set_now(clock->now_ms() + 2'000);
+    observer.look_at_clock();
+    EXPECT_TRUE(sent().empty());
+  }
+}
+
 TEST(ViewportCacheTest, MeasuresOncePerMinutePerBrowser) {
   auto clock = std::make_shared<support::ManualClock>(0, 1'000'000);
   support::set_clock(clock);

@@ -130,6 +130,58 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
   }
 }
 
+// Idle from 2 s, a switch at 14 s with no input, back at 20 s: the period
+// was recorded only from the switch, and the 12 s before it nowhere.
+TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
+  namespace at = services::activity_tracker;
+  const int64_t t0 = clock->now_ms();  // the TextEdit session's start
+  const int64_t text_edit = *app.state->activity_tracker.read()->current_session_id;
+  app.state->settings.write()->idle_timeout_ms = 8'000;
+  clock->set_now(t0 + 10'000);
+  app.platform.set_idle_ms(8'000);
+  run_idle_check(*app.state, app.platform);
+  ASSERT_TRUE(*app.state->is_idle.read());
+  clock->set_now(t0 + 14'000);
+  ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
+                                     at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
+  const int64_t code = *app.state->activity_tracker.read()->current_session_id;
+  clock->set_now(t0 + 20'000);
+  app.platform.set_idle_ms(0);
+  run_idle_check(*app.state, app.platform);
+
+  const auto idle = testkit::idle_rows(*app.state);
+  ASSERT_EQ(idle.size(), 2u);
+  EXPECT_EQ(idle[0].session_id, text_edit);
+  EXPECT_EQ(idle[0].start_time, t0 + 2'000);
+  EXPECT_EQ(idle[0].end_time, t0 + 14'000);
+  EXPECT_EQ(idle[1].session_id, code);
+  EXPECT_EQ(idle[1].start_time, t0 + 14'000);
+  EXPECT_EQ(idle[1].end_time, t0 + 20'000);
+
+  // Back before the next switch: that one records nothing more.
+  clock->set_now(t0 + 30'000);
+  ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
+                                     at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
+  EXPECT_EQ(testkit::idle_rows(*app.state).size(), 2u);
+}
+
+// The break timer ran on the wall clock: a night asleep, or a clock set an
+// hour on, was an hour of work and a reminder at once.
+TEST_F(IdleAndBreak, AMovedWallClockIsNoTimeWorked) {
+  app.state->settings.write()->break_reminder_ms = 30 * 60'000;
+  {
+    auto tracker = app.state->activity_tracker.write();
+    services::activity_tracker::reset_break_timer(tracker->break_reminder);
+    services::activity_tracker::start_break_timer(tracker->break_reminder);
+  }
+  clock->set_now(clock->now_ms() + 3'600'000);
+  run_break_reminder_check(*app.state, app.shell);
+  EXPECT_TRUE(app.shell.notifications().empty());
+  clock->advance(30 * 60'000);
+  run_break_reminder_check(*app.state, app.shell);
+  EXPECT_EQ(app.shell.notifications().size(), 1u);
+}
+
 TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
   struct Case {
     int64_t interval_ms;

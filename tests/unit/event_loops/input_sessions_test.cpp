@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "lib/app_state.h"
+#include "services/activity_tracker/sessions.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
 #include "support/eventually.h"
@@ -99,6 +100,49 @@ TEST(InputSessions, EveryBatchBelongsToTheSessionInFrontAndCountsOnce) {
   const Json document = Json::parse(exported.value().get<std::string>());
   EXPECT_EQ(document["summary"]["totalKeystrokes"], 22);
   EXPECT_EQ(document["summary"]["totalClicks"], 3);
+}
+
+// The counts flushed at a switch were stamped when the flush ran, after the
+// switch's own moment (later still when the event waited in the queues):
+// anything placing counts by time gave them to the next application.
+TEST(InputSessions, CountsFlushedAtASwitchAreStampedInsideTheSessionLeft) {
+  testkit::CaptureHarness h(testkit::kMorning, [](testkit::FakePlatform& desk) {
+    desk.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 1, {}});
+  });
+  auto& desk = h.app.platform;
+  services::activity_tracker::start_activity_tracker(*h.state().activity_tracker.write(), *h.state().capture_pool,
+                                                     &h.app.platform, nullptr);
+  h.settle();  // the application in front at the start is capture's first event
+  struct Case {
+    const char* app;
+    const char* bundle;
+    int64_t late_ms;  // how long the switch waited before it was handled
+  };
+  const Case cases[] = {{"Code", "com.microsoft.VSCode", 0}, {"TextEdit", "com.apple.TextEdit", 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.app);
+    h.advance(10'000);
+    desk.add_input(4, 1);
+    auto e = testkit::app_switch(c.bundle, c.app);
+    e.at_ms = h.clock->now_ms() - c.late_ms;
+    h.send(e);
+    h.settle();
+  }
+  h.advance(10'000);
+  ASSERT_EQ(h.app.call("tracker_stop").value(), true);
+  std::map<int64_t, testkit::SessionRow> sessions;
+  for (auto& s : session_rows(h.state(), "app")) sessions[s.id] = s;
+  int counted = 0;
+  for (const auto& e : event_rows(h.state())) {
+    if (e.type != "keystroke" && e.type != "mouse_click") continue;
+    ++counted;
+    ASSERT_TRUE(e.session_id);
+    const auto& s = sessions.at(*e.session_id);
+    EXPECT_EQ(e.app_name, s.app_name);
+    EXPECT_GE(e.timestamp, s.start_time) << e.app_name;
+    EXPECT_LT(e.timestamp, *s.end_time) << e.app_name;
+  }
+  EXPECT_EQ(counted, 4);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 namespace tamrix::tracking {
 namespace {
 
@@ -58,6 +60,34 @@ TEST(ExtractDomain, AnswersTheHostAsTheStandardSerialisesIt) {
 TEST(ExtractDomain, InvalidUtf8NeverThrows) {
   EXPECT_NO_THROW(extract_domain("https://\xFF\xFE.example/"));
   EXPECT_EQ(extract_domain("https://ok.example/\xFF"), "ok.example");
+}
+
+// An address bar shows "example.com/x" for an http page too: the rules made
+// it "https://example.com/x", a scheme the page never had. Stored as shown,
+// it must still name its domain, and nothing else may pass for an address.
+TEST(AddressDomain, AnAddressShownWithoutItsSchemeKeepsNoneAndStillNamesItsDomain) {
+  struct Case {
+    std::string field_text;
+    std::optional<std::string> address;
+    std::optional<std::string> domain;
+  };
+  const Case cases[] = {
+      {"http://example.com/a", "http://example.com/a", "example.com"},
+      {"https://Example.com/a", "https://Example.com/a", "example.com"},
+      {"example.com/a?q=1", "example.com/a?q=1", "example.com"},
+      {"127.0.0.1:8000/start", "127.0.0.1:8000/start", "127.0.0.1"},
+      {"www.example.com", "www.example.com", "www.example.com"},
+      {"search words", std::nullopt, std::nullopt},
+      {"a b.c", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field_text);
+    const auto address = platform::address_from_field_text(c.field_text);
+    EXPECT_EQ(address, c.address);
+    if (address) EXPECT_EQ(address_domain(*address), c.domain);
+  }
+  EXPECT_EQ(address_domain("about:blank"), std::nullopt);
+  EXPECT_EQ(address_domain("file:///tmp/x.html"), std::nullopt);
 }
 
 }  // namespace
