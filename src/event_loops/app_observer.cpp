@@ -111,6 +111,7 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   event.bundle_id = support::sanitize_utf8(app.bundle_id);
   event.app_name = app.name.empty() ? "Unknown" : support::sanitize_utf8(app.name);
   event.at_ms = at_ms;
+  event.idle_ms = platform_.idle_ms();
   caches_.current_app.set({event.bundle_id, event.app_name, event.pid});
 
   event.window_title = clean(platform_.focused_window_title(app.pid));

@@ -50,6 +50,8 @@ struct FocusEvent {
   // follows in an event of its own, so the title stands for nothing.
   bool url_pending = false;
   int64_t at_ms = 0;  // ms since the epoch when the change happened; 0: when handled
+  // The desktop's idle time when the front changed (AppSwitch; unset where unread).
+  std::optional<int64_t> idle_ms;
 };
 
 // The second queue's element: the event unchanged and an application path

@@ -2,6 +2,7 @@
 
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
+#include "event_loops/idle_detection.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "services/browser_tracker/tracker.h"
@@ -177,6 +178,7 @@ void tell_page_focus_changed(Road& r) { r.shell.emit("activity:focus-changed", f
 // closes and this one's opens. False when nothing may open: the exit has
 // begun, or the database refused the switch (every session stays as it was).
 bool switch_app_session(Road& r) {
+  if (r.e.idle_ms) note_idle_before_switch(r.state, *r.e.idle_ms, r.e.at_ms);
   if (r.had_app) flush_input(r.state, r.baselines, {}, r.e.at_ms);
   else store_input_totals(r.state, r.baselines);
   auto tracker = r.state.activity_tracker.write();

@@ -40,7 +40,23 @@ void on_resume_from_idle(AppState& state) {
   });
 }
 
+void went_idle(AppState& state, int64_t idle_ms, int64_t threshold, int64_t now_ms) {
+  const int64_t idle_start = now_ms - idle_ms;
+  log::info(kIdle, "[IDLE] User went idle (system_idle_ms={}, threshold={}, idle_start_time={})", idle_ms, threshold,
+            idle_start);
+  *state.is_idle.write() = true;
+  auto tracker = state.activity_tracker.write();
+  services::activity_tracker::note_idle_start(*tracker, idle_start);
+  log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", idle_start);
+}
+
 }  // namespace
+
+void note_idle_before_switch(AppState& state, int64_t idle_ms, int64_t at_ms) {
+  const int64_t threshold = state.settings.read()->idle_timeout_ms;
+  if (threshold <= 0 || idle_ms < threshold || *state.is_idle.read()) return;
+  went_idle(state, idle_ms, threshold, at_ms);
+}
 
 void run_idle_check(AppState& state, platform::Platform& platform) {
   const int64_t idle_ms = platform.idle_ms();
@@ -48,13 +64,7 @@ void run_idle_check(AppState& state, platform::Platform& platform) {
   if (threshold <= 0) return;
   const bool idle = *state.is_idle.read();
   if (idle_ms >= threshold && !idle) {
-    const int64_t idle_start = support::clock().now_ms() - idle_ms;
-    log::info(kIdle, "[IDLE] User went idle (system_idle_ms={}, threshold={}, idle_start_time={})", idle_ms, threshold,
-              idle_start);
-    *state.is_idle.write() = true;
-    auto tracker = state.activity_tracker.write();
-    services::activity_tracker::note_idle_start(*tracker, idle_start);
-    log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", idle_start);
+    went_idle(state, idle_ms, threshold, support::clock().now_ms());
   } else if (idle_ms < threshold && idle) {
     log::info(kIdle, "[IDLE] User resumed from idle (system_idle_ms={}, threshold={})", idle_ms, threshold);
     *state.is_idle.write() = false;

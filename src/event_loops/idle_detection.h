@@ -13,4 +13,9 @@ namespace tamrix::event_loops {
 
 void run_idle_check(AppState& state, platform::Platform& platform);
 
+// At a switch: idle that reached the threshold before the front changed but
+// after the last check counts from the last input, so the session being left
+// keeps its share.
+void note_idle_before_switch(AppState& state, int64_t idle_ms, int64_t at_ms);
+
 }  // namespace tamrix::event_loops

@@ -131,38 +131,51 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
 }
 
 // Idle from 2 s, a switch at 14 s with no input, back at 20 s: the period
-// was recorded only from the switch, and the 12 s before it nowhere.
+// was recorded only from the switch, and the 12 s before it nowhere. The idle
+// check runs every few passes, so the switch may be the first to see it.
 TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
   namespace at = services::activity_tracker;
-  const int64_t t0 = clock->now_ms();  // the TextEdit session's start
-  const int64_t text_edit = *app.state->activity_tracker.read()->current_session_id;
-  app.state->settings.write()->idle_timeout_ms = 8'000;
-  clock->set_now(t0 + 10'000);
-  app.platform.set_idle_ms(8'000);
-  run_idle_check(*app.state, app.platform);
-  ASSERT_TRUE(*app.state->is_idle.read());
-  clock->set_now(t0 + 14'000);
-  ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
-                                     at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
-  const int64_t code = *app.state->activity_tracker.read()->current_session_id;
-  clock->set_now(t0 + 20'000);
-  app.platform.set_idle_ms(0);
-  run_idle_check(*app.state, app.platform);
+  for (const bool checked_before_switch : {true, false}) {
+    SCOPED_TRACE(checked_before_switch ? "the idle check saw it first" : "only the switch saw it");
+    const int64_t t0 = clock->now_ms();
+    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
+                                       at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0));
+    const int64_t text_edit = *app.state->activity_tracker.read()->current_session_id;
+    const size_t before = testkit::idle_rows(*app.state).size();
+    app.state->settings.write()->idle_timeout_ms = 8'000;
+    if (checked_before_switch) {
+      clock->set_now(t0 + 10'000);
+      app.platform.set_idle_ms(8'000);
+      run_idle_check(*app.state, app.platform);
+      ASSERT_TRUE(*app.state->is_idle.read());
+    }
+    clock->set_now(t0 + 14'000);
+    note_idle_before_switch(*app.state, 12'000, t0 + 14'000);
+    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
+                                       at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
+    const int64_t code = *app.state->activity_tracker.read()->current_session_id;
+    clock->set_now(t0 + 20'000);
+    app.platform.set_idle_ms(0);
+    run_idle_check(*app.state, app.platform);
 
-  const auto idle = testkit::idle_rows(*app.state);
-  ASSERT_EQ(idle.size(), 2u);
-  EXPECT_EQ(idle[0].session_id, text_edit);
-  EXPECT_EQ(idle[0].start_time, t0 + 2'000);
-  EXPECT_EQ(idle[0].end_time, t0 + 14'000);
-  EXPECT_EQ(idle[1].session_id, code);
-  EXPECT_EQ(idle[1].start_time, t0 + 14'000);
-  EXPECT_EQ(idle[1].end_time, t0 + 20'000);
+    const auto idle = testkit::idle_rows(*app.state);
+    ASSERT_EQ(idle.size(), before + 2);
+    EXPECT_EQ(idle[before].session_id, text_edit);
+    EXPECT_EQ(idle[before].start_time, t0 + 2'000);
+    EXPECT_EQ(idle[before].end_time, t0 + 14'000);
+    EXPECT_EQ(idle[before + 1].session_id, code);
+    EXPECT_EQ(idle[before + 1].start_time, t0 + 14'000);
+    EXPECT_EQ(idle[before + 1].end_time, t0 + 20'000);
 
-  // Back before the next switch: that one records nothing more.
-  clock->set_now(t0 + 30'000);
-  ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
-                                     at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
-  EXPECT_EQ(testkit::idle_rows(*app.state).size(), 2u);
+    // Back before the next switch: that one records nothing more, and a
+    // switch made by the user's own input is no idle.
+    clock->set_now(t0 + 30'000);
+    note_idle_before_switch(*app.state, 0, t0 + 30'000);
+    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
+                                       at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
+    EXPECT_EQ(testkit::idle_rows(*app.state).size(), before + 2);
+    clock->set_now(t0 + 40'000);
+  }
 }
 
 // The break timer ran on the wall clock: a night asleep, or a clock set an
