@@ -58,6 +58,10 @@ class CaptureRoadTest : public ::testing::Test {
 };
 
 TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
+  // A loaded machine may leave the steps below longer apart than the short
+  // timeout, and a switch after that long without input is rightly idle:
+  // the timeout is short only for the stretch away.
+  app->state->settings.write()->idle_timeout_ms = 600'000;
   start_capture();
   const Window code = x->create_window({"code", "Code", 40002, "main.cpp - alpha - Visual Studio Code"});
   const Window editor = x->create_window({"probe-editor", "ProbeEditor", 40001, "notes.txt"});
@@ -96,6 +100,7 @@ TEST_F(CaptureRoadTest, ActivationsTitlesInputAndIdlenessReachTheDatabase) {
       10s));
 
   // Away longer than the idle timeout, then back: one idle period.
+  app->state->settings.write()->idle_timeout_ms = 1500;
   std::this_thread::sleep_for(2500ms);
   ASSERT_TRUE(testkit::eventually([&] { return *app->state->is_idle.read(); }, 5s));
   x->press_keys(1);
