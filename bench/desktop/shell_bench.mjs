@@ -11,7 +11,9 @@
 //     1.5x). Measurements of a pair alternate, so both see the same load. For
 //     each large size the hops of the reply are timed apart: the message that
 //     names it, fetching its pieces, and parsing it;
-//   - memory (memory.mjs): PSS of a start with --hidden and of a shown one.
+//   - memory (memory.mjs): PSS of a start with --hidden and of a shown one;
+//   - unfetched (not run by default): the program's PSS while twenty large
+//     replies wait that the page never asks for, until the shell drops them.
 // Run with bench/desktop/run.sh, which provides the X display and session bus.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
@@ -19,6 +21,7 @@ import { join } from 'node:path';
 import { launch, makeHome, startSession } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
 import { memory } from './memory.mjs';
+import { processTree, rollupKb } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(import.meta.dirname, '../../build');
 const STARTS = Number(process.env.TAMRIX_BENCH_STARTS || 9);
@@ -153,7 +156,45 @@ async function bridge() {
   }
 }
 
+// Replies the page never asks for: twenty of 9.4 MB named on the channel and
+// left there. The program's own PSS before, once they are made, and once the
+// shell has dropped them (waited for, up to 90 s).
+async function unfetched() {
+  const home = makeHome();
+  const session = await startSession(home.env, { binary: join(build, 'bench/bench_bridge_host') });
+  try {
+    const program = processTree(process.pid).find((p) => p.comm === 'bench_bridge_ho');
+    if (!program) throw new Error('no bench_bridge_host under this benchmark');
+    const mib = () => rollupKb([program.pid]) / 1024;
+    await session.driver.manage().setTimeouts({ script: 600000 });
+    // One reply fetched as the page does first: the host keeps the text it
+    // answers with, which is not a reply waiting.
+    await session.driver.executeAsyncScript(`const [size, done] = arguments;
+      window.__tamrixShell.invoke('bench_reply', { size }).then(() => done(true), (e) => done(String(e)));`, 9400 * 1024);
+    const before = mib();
+    const t0 = performance.now();
+    await session.driver.executeAsyncScript(`
+      const [size, done] = arguments;
+      const channel = window.webkit.messageHandlers.tamrix;
+      const asked = [];
+      for (let i = 0; i < 20; i++) asked.push(channel.postMessage(JSON.stringify({ command: 'bench_reply', args: { size } })));
+      Promise.all(asked).then(() => done(true), (e) => done(String(e)));`, 9400 * 1024);
+    const made = mib();
+    let after = made;
+    while (performance.now() - t0 < 90000 && after > before + (made - before) / 4) {
+      await new Promise((r) => setTimeout(r, 1000));
+      after = mib();
+    }
+    console.log(`unfetched replies, 20 x 9.4 MB: the program's PSS ${before.toFixed(0)} MiB before, ` +
+      `${made.toFixed(0)} MiB once made, ${after.toFixed(0)} MiB ${((performance.now() - t0) / 1000).toFixed(0)} s after the calls`);
+  } finally {
+    await session.stop();
+    home.remove();
+  }
+}
+
 const only = process.argv[2];
 if (!only || only === 'start') await startUp();
 if (!only || only === 'bridge') await bridge();
 if (!only || only === 'memory') await memory({ starts: STARTS, figures, median });
+if (only === 'unfetched') await unfetched();

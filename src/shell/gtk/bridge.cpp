@@ -1,6 +1,8 @@
 // The bridge between a page and the core: the script injected at document
 // start, the script-message channel that carries commands and replies, the
 // shell's own plug-in commands, events to listeners and the navigation rule.
+#include <malloc.h>
+
 #include <atomic>
 #include <charconv>
 #include <regex>
@@ -446,8 +448,14 @@ namespace {
 
 gboolean sweep_fetched_replies(gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
-  bool left = false;
-  for (auto& [label, view] : impl->views) left = view->fetched_replies.drop_stale(GtkShell::Impl::reply_clock_ms()) || left;
+  bool left = false, dropped = false;
+  for (auto& [label, view] : impl->views) {
+    const size_t kept = view->fetched_replies.bytes();
+    left = view->fetched_replies.drop_stale(GtkShell::Impl::reply_clock_ms()) || left;
+    dropped = dropped || view->fetched_replies.bytes() < kept;
+  }
+  // Freed replies of many megabytes stay with the allocator otherwise.
+  if (dropped) malloc_trim(0);
   if (left) return G_SOURCE_CONTINUE;
   impl->reply_sweep = 0;
   return G_SOURCE_REMOVE;
