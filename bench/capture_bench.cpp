@@ -1,9 +1,10 @@
-// Capture's two hot paths, on a temporary database:
+// Capture's hot paths, on a private copy of the heavy year (a year of rows
+// is what makes the report upkeep's writes cost; an empty file hides it):
 //   focus_event_to_rows: an application switch from the first queue, through
 //     the forwarding and focus observer threads, until its rows are committed;
 //   idle_polling_pass:   one polling pass with nothing changed.
 //   input_batch_to_rows: one polling pass's key and click counts recorded.
-// Each prints its median (median_us) besides the mean of the iterations. The
+// Each prints its min_us/median_us/max_us besides the mean of the iterations. The
 // argument 0 runs on the schema as it is, 1 without what the reports keep at
 // write time (the summary and goal-row indexes, the per-day input count and
 // session sum triggers), the write cost they add.
@@ -21,6 +22,7 @@
 #include "event_loops/focus_events.h"
 #include "event_loops/focus_observer_thread.h"
 #include "event_loops/polling_loop.h"
+#include "heavy_year.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
 #include "quiet_shell.h"
@@ -62,6 +64,7 @@ struct Workspace {
     std::string pattern = (std::filesystem::temp_directory_path() / "tamrix-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
+    bench::heavy_year_copy({}, dir);
     state = AppState::create(dir);
     if (without_report_upkeep)
       state->get_connection()->execute(
@@ -86,10 +89,12 @@ struct Workspace {
   std::unique_ptr<AppState> state;
 };
 
-double median_us(std::vector<double> samples) {
-  if (samples.empty()) return 0;
-  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-  return samples[samples.size() / 2];
+void report_samples(benchmark::State& st, std::vector<double> samples) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  st.counters["min_us"] = samples.front();
+  st.counters["median_us"] = samples[samples.size() / 2];
+  st.counters["max_us"] = samples.back();
 }
 
 void focus_event_to_rows(benchmark::State& st) {
@@ -122,7 +127,7 @@ void focus_event_to_rows(benchmark::State& st) {
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);
   }
-  st.counters["median_us"] = median_us(samples);
+  report_samples(st, std::move(samples));
   { auto drop = std::move(first_sender); }
   forwarding.join();
   focus.join();
@@ -139,7 +144,7 @@ void input_batch_to_rows(benchmark::State& st) {
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);
   }
-  st.counters["median_us"] = median_us(samples);
+  report_samples(st, std::move(samples));
 }
 BENCHMARK(input_batch_to_rows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 
@@ -155,7 +160,7 @@ void idle_polling_pass(benchmark::State& st) {
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);
   }
-  st.counters["median_us"] = median_us(samples);
+  report_samples(st, std::move(samples));
 }
 BENCHMARK(idle_polling_pass)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

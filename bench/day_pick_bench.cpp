@@ -8,6 +8,7 @@
 // FILE, so the files of two builds can be compared with cmp.
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
       const auto bind = [&](SQLite::Statement& stmt) {
         for (int i = 1; i <= stmt.getBindParameterCount(); ++i)
           if (i <= 2) stmt.bind(i, options.last_date);
-          else stmt.bind(i, i == 3 && name == std::string("deep work") ? DEEP_WORK_MIN_MS : MIN_SWITCH_SESSION_MS);
+          // The input items' applications stay NULL: every one is read.
+          else if (name != std::string("input items"))
+            stmt.bind(i, i == 3 && name == std::string("deep work") ? DEEP_WORK_MIN_MS : MIN_SWITCH_SESSION_MS);
       };
       fmt::print("{}:\n", name);
       auto plan = bare.prepare("EXPLAIN QUERY PLAN " + *sql);
@@ -110,14 +113,20 @@ int main(int argc, char** argv) {
   }
 
   fmt::print("heavy year scale {}: {} (day picked {}), {} runs each\n\n", options.scale, file, options.last_date, runs);
-  fmt::print("{:<36} {:>28} {:>10}\n", "", "min / median / max ms", "bytes");
-  double sum = 0;
+  // "first": the call's first answer after the state was opened, as the
+  // first day picked after a start asks it.
+  fmt::print("{:<36} {:>10} {:>28} {:>10}\n", "", "first ms", "min / median / max ms", "bytes");
+  double sum = 0, first_sum = 0;
   for (const auto& call : pick_calls(options.last_date)) {
+    const auto started = std::chrono::steady_clock::now();
     const size_t bytes = answer(call).size();
+    const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    first_sum += first;
     const auto t = bench::time_runs(runs, [&] { bench::call_command(*state, call.command, call.args); });
     sum += t.median_ms;
-    fmt::print("{:<36} {:>8.2f} {:>8.2f} {:>8.2f} {:>10}\n", call.command, t.min_ms, t.median_ms, t.max_ms, bytes);
+    fmt::print("{:<36} {:>10.2f} {:>8.2f} {:>8.2f} {:>8.2f} {:>10}\n", call.command, first, t.min_ms, t.median_ms,
+               t.max_ms, bytes);
   }
-  fmt::print("\nsum of the medians {:.2f} ms\n", sum);
+  fmt::print("\nsum of the medians {:.2f} ms, of the first answers {:.2f} ms\n", sum, first_sum);
   return 0;
 }

@@ -7,7 +7,8 @@
 // and their events, one day at a time) on the same file, and the ratio of
 // the medians. Each run also checks that one progress event went out per
 // day (and one closing event).
-//   bench_export_bench [--scale N]
+//   bench_export_bench [--scale N] [--check-bytes] [--only TEXT]
+// --only times just the cases whose name holds TEXT.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -97,12 +98,17 @@ int main(int argc, char** argv) {
   const auto* command = lib::command_table().find("export_for_llm");
 
   bool check_bytes = false;
-  for (int i = 1; i < argc; ++i) check_bytes = check_bytes || std::string_view(argv[i]) == "--check-bytes";
+  std::string_view only;
+  for (int i = 1; i < argc; ++i) {
+    check_bytes = check_bytes || std::string_view(argv[i]) == "--check-bytes";
+    if (std::string_view(argv[i]) == "--only" && i + 1 < argc) only = argv[++i];
+  }
   const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000, 3},
-                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000, 0},
+                        {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000, 3},
                         {"export 365 days json to a file", 365, "json", 3, 10000, 4, true}};
   std::vector<bench::Comparison> rows;
   for (const auto& c : cases) {
+    if (c.name.find(only) == std::string::npos) continue;
     const auto last = *support::parse_date(options.last_date);
     const std::string start = support::format_date(support::add_days(last, -(c.days - 1)));
     const auto dates = commands::export_data::generate_date_range(start, options.last_date);

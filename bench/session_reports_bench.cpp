@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "lib/app_state.h"
 #include "lib/dispatcher.h"
 #include "support/dates.h"
+#include "types/defaults/category.h"
 
 namespace {
 
@@ -100,17 +102,36 @@ int main(int argc, char** argv) {
 
   namespace t = commands::tracker;
   const int64_t deep = t::DEEP_WORK_MIN_MS, min_switch = t::MIN_SWITCH_SESSION_MS;
+  // The input items read the applications whose guessed category the score
+  // takes (at least those the command reads).
+  Json scoring_list = Json::array();
+  {
+    auto conn = state->get_connection();
+    auto stmt = conn->prepare("SELECT DISTINCT bundle_id FROM app_sessions");
+    const auto& kept = t::scoring_config().input_categories;
+    while (stmt.executeStep()) {
+      const std::string bundle = stmt.getColumn(0).getString();
+      const auto category = types::defaults::category_name(types::defaults::guess_category(bundle));
+      if (std::find(kept.begin(), kept.end(), category) == kept.end()) continue;
+      scoring_list.push_back(bundle);
+    }
+  }
+  const std::string scoring = scoring_list.dump();
   auto score_statements = [&](const std::string& from, const std::string& to) {
     return std::vector<std::pair<std::string, std::vector<Param>>>{
         {t::overrides_sql(), {}},
         {t::class_totals_sql(), {from, to}},
         {t::switch_sessions_sql(), {from, to, min_switch}},
         {t::deep_work_sql(), {from, to, deep}},
-        {t::input_items_sql(), {from, to}},
+        {t::input_items_sql(), {from, to, scoring}},
     };
   };
   auto score_bare = score_statements(day, day);
   for (auto& s : score_statements(before, before)) score_bare.push_back(std::move(s));
+  const std::string month_before_end = support::format_date(support::add_days(first, -30));
+  const std::string month_before_start = support::format_date(support::add_days(first, -59));
+  auto month_score_bare = score_statements(month.front(), day);
+  for (auto& s : score_statements(month_before_start, month_before_end)) month_score_bare.push_back(std::move(s));
 
   std::vector<std::pair<std::string, std::vector<Param>>> month_summaries, month_top;
   for (const auto& d : month) {
@@ -132,12 +153,16 @@ int main(int argc, char** argv) {
     std::string name;
     std::function<void()> command, bare;
     double target_ms = 0;
+    double max_ratio = 2;
   };
   const std::vector<Case> cases = {
       {"timeline, a day", command("tracker_get_timeline", range), bare({{t::timeline_sql(), {day, day}}}), 20},
       {"context switches, a day", command("tracker_get_context_switch_stats", range),
        bare({{t::switch_sessions_sql(), {day, day, min_switch}}})},
       {"score, a day and the day before", command("tracker_get_productivity_score", range), bare(score_bare), 30},
+      {"score, 30 days and the 30 before",
+       command("tracker_get_productivity_score", {{"startDate", month.front()}, {"endDate", day}}),
+       bare(month_score_bare), 0, 3},
       {"browser summary, 30 days",
        [&] {
          for (const auto& d : month) command("browser_get_summary", {{"date", d}})();
@@ -162,7 +187,7 @@ int main(int argc, char** argv) {
     print_plan(*conn, "switch sessions", t::switch_sessions_sql(), {day, day, min_switch});
     print_plan(*conn, "class totals", t::class_totals_sql(), {day, day});
     print_plan(*conn, "deep work", t::deep_work_sql(), {day, day, deep});
-    print_plan(*conn, "input items", t::input_items_sql(), {day, day});
+    print_plan(*conn, "input items", t::input_items_sql(), {day, day, scoring});
     print_plan(*conn, "browser summary", commands::browser_summary_sql(), {day});
     print_plan(*conn, "top domains", commands::top_domains_sql(), {day, int64_t{20}});
     print_plan(*conn, "project summaries", commands::project_summaries_sql(false), {day, int64_t{20}});
@@ -171,7 +196,7 @@ int main(int argc, char** argv) {
   std::printf("heavy year at scale %d, day %s\n", options.scale, day.c_str());
   std::vector<bench::Comparison> rows;
   for (const auto& c : cases)
-    rows.push_back({c.name, bench::time_runs(runs, c.command), bench::time_runs(runs, c.bare), c.target_ms});
+    rows.push_back({c.name, bench::time_runs(runs, c.command), bench::time_runs(runs, c.bare), c.target_ms, c.max_ratio});
   const bool met = bench::print_comparisons(rows);
   state.reset();
   std::error_code ec;

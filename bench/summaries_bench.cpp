@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
 
   fmt::print("heavy year scale {}: {} (last day {}), {} runs each\n\n", options.scale, file.string(), last, runs);
   compare("tracker_get_daily_summary", "tracker_get_daily_summary", {{"date", last}}, 20,
-          [&] { bare_summaries(bare, last, last); });
+          [&] { bare_summaries(bare, last, last); }, 1.5);
   compare("tracker_get_today_summary", "tracker_get_today_summary", Json::object(), 20,
-          [&] { bare_summaries(bare, last, last); });
+          [&] { bare_summaries(bare, last, last); }, 1.5);
   compare("tracker_get_history (14 days)", "tracker_get_history", {{"days", 14}}, 0,
           [&] { bare_summaries(bare, fortnight_start, last); });
   compare("tracker_get_range_summary (30 d)", "tracker_get_range_summary",

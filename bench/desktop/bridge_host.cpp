@@ -1,6 +1,6 @@
 // The program as it ships, plus two things only the bridge benchmark uses:
-//   - `bench_reply` {size}: a structured reply of about `size` bytes of JSON,
-//     answered through the dispatcher's task road like any report command;
+//   - `bench_reply` {size}: a structured reply of about `size` bytes of JSON
+//     text, answered through the dispatcher's task road like any report command;
 //   - a bare script-message handler `bareEcho` on the main view, the least a
 //     WebKit round trip can cost: it answers at once on the main thread with a
 //     string ("" for "", else the same JSON text `bench_reply` carries).
@@ -65,7 +65,9 @@ const lib::CommandTable& bench_table() {
   static const lib::CommandTable table = [] {
     lib::CommandTable t;
     t.add("bench_reply", lib::RunMode::Task, [](const lib::Args& args, lib::CommandContext&) {
-      return lib::Reply::ok(payload(args.required<uint64_t>("size")));
+      // As the reports answer: text already written, so the road is timed from
+      // the reply's text to the page's value, not the writing of a JSON tree.
+      return lib::Reply::ok_text(std::string(payload_text(args.required<uint64_t>("size"))));
     });
     return t;
   }();

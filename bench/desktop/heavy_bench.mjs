@@ -17,10 +17,13 @@
 //   - heap: the same moves made through WebKit's inspector, with the page's
 //     live script objects and the PSS after a full collection, after the
 //     first pass and after the last (not run by default).
+//   - export: the last 30 days' Markdown and JSON exports through the page,
+//     five of each (not run by default).
 // The database: see heavy_year_home.mjs.
 // Run as TAMRIX_BENCH_SCRIPT=heavy_bench.mjs bench/desktop/run.sh [load|navigation|heap].
 import { setTimeout as sleep } from 'node:timers/promises';
 import { invoke, launch, navigate, startSession, waitFor } from '../../tests/desktop/e2e/harness.mjs';
+import { figures } from './figures.mjs';
 import { heavyYearHome } from './heavy_year_home.mjs';
 import { inspectPage } from './inspector.mjs';
 import { processTree, rollupKb } from './processes.mjs';
@@ -266,7 +269,38 @@ async function heap() {
   }
 }
 
+// Runs in the page: the last 30 days' export as each format, `runs` times in
+// turn, timed from the call to the value in the page.
+const EXPORTS = `
+  const [runs, start, end, done] = arguments;
+  const shell = window.__tamrixShell;
+  const times = { markdown: [], json: [] };
+  (async () => {
+    for (let r = 0; r <= runs; r++) {
+      for (const format of ['markdown', 'json']) {
+        const t = performance.now();
+        await shell.invoke('export_for_llm', { startDate: start, endDate: end, format });
+        if (r > 0) times[format].push(performance.now() - t);  // the first is a warm-up
+      }
+    }
+    done(times);
+  })().catch((error) => done({ failed: String(error) }));`;
+
+// The 30-day exports through the page; their floor, reading the rows in the
+// core, is bench_export_bench's (the same statements, not run in the page).
+async function exports() {
+  await withProgram(async ({ driver }) => {
+    const days = await invoke(driver, 'export_get_available_dates');
+    if (days.error || days.ok.length === 0) throw new Error(`nothing to export: ${days.error ?? 'no dates'}`);
+    await driver.manage().setTimeouts({ script: 600000 });
+    const t = await driver.executeAsyncScript(EXPORTS, 5, days.ok[Math.min(days.ok.length - 1, 29)], days.ok[0]);
+    if (t.failed) throw new Error(t.failed);
+    console.log(`export: 30 days as Markdown through the page ${figures(t.markdown, 0)} ms; as JSON ${figures(t.json, 0)} ms`);
+  });
+}
+
 const only = process.argv[2];
 if (!only || only === 'load') await load();
 if (!only || only === 'navigation') await navigation();
 if (only === 'heap') await heap();
+if (only === 'export') await exports();

@@ -6,10 +6,14 @@
 //     database, starts of the two interleaved;
 //   - the page bridge, in bench_bridge_host (the program plus a bare WebKit
 //     echo handler and a reply of a chosen size): app_version against the bare
-//     echo, and a 200 KB structured reply against the bare round trip of the
-//     same text as one string. Measurements of a pair alternate, so both see
-//     the same load;
-//   - memory (memory.mjs): PSS of a start with --hidden and of a shown one.
+//     echo, and structured replies of 200 KB, 1.7 MB and 9.4 MB against the
+//     bare round trip of the same text as one string, parsed once (target
+//     1.5x). Measurements of a pair alternate, so both see the same load. For
+//     each large size the hops of the reply are timed apart: the message that
+//     names it, fetching its pieces, and parsing it;
+//   - memory (memory.mjs): PSS of a start with --hidden and of a shown one;
+//   - unfetched (not run by default): the program's PSS while twenty large
+//     replies wait that the page never asks for, until the shell drops them.
 // Run with bench/desktop/run.sh, which provides the X display and session bus.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync } from 'node:fs';
@@ -17,6 +21,7 @@ import { join } from 'node:path';
 import { launch, makeHome, startSession } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
 import { memory } from './memory.mjs';
+import { processTree, rollupKb } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(import.meta.dirname, '../../build');
 const STARTS = Number(process.env.TAMRIX_BENCH_STARTS || 9);
@@ -74,10 +79,11 @@ const PAIRS = `
   const ops = {
     bare: () => bare.postMessage(''),
     app_version: () => shell.invoke('app_version', {}),
-    bare_text: () => bare.postMessage(String(size)),
+    bare_text: () => bare.postMessage(String(size)).then(JSON.parse),
     reply: () => shell.invoke('bench_reply', { size }),
   };
-  const batches = { bare: 100, app_version: 100, bare_text: 4, reply: 4 };
+  const batch = size > 1000000 ? 1 : 4;
+  const batches = { bare: 100, app_version: 100, bare_text: batch, reply: batch };
   const times = { bare: [], app_version: [], bare_text: [], reply: [], replyBytes: 0 };
   (async () => {
     for (const name of Object.keys(ops)) for (let i = 0; i < batches[name]; i++) await ops[name]();  // warm up
@@ -92,18 +98,95 @@ const PAIRS = `
     done(times);
   })().catch((error) => done({ failed: String(error) }));`;
 
+// Runs in the page: one large reply's hops, past the injected bridge on the
+// same channels. The message naming it, asking for its pieces (two on their
+// way at once, as the bridge does), then one parse of the whole text.
+const HOPS = `
+  const [rounds, size, done] = arguments;
+  const channel = window.webkit.messageHandlers.tamrix;
+  const pieces = window.webkit.messageHandlers.tamrixReplyPiece;
+  const out = { message: [], fetch: [], parse: [], pieces: 0 };
+  (async () => {
+    for (let r = 0; r < rounds; r++) {
+      let t = performance.now();
+      const head = await channel.postMessage(JSON.stringify({ command: 'bench_reply', args: { size } }));
+      out.message.push(performance.now() - t);
+      const [token, , count] = head.slice(1).split(' ', 3);
+      t = performance.now();
+      const parts = new Array(Number(count));
+      let next = 0;
+      const lane = async () => {
+        while (next < parts.length) { const k = next++; parts[k] = await pieces.postMessage(token + ' ' + k); }
+      };
+      await Promise.all([lane(), lane()]);
+      out.pieces = parts.length;
+      const whole = parts.join('');
+      out.fetch.push(performance.now() - t);
+      t = performance.now();
+      JSON.parse(whole);
+      out.parse.push(performance.now() - t);
+    }
+    done(out);
+  })().catch((error) => done({ failed: String(error) }));`;
+
 async function bridge() {
   const home = makeHome();
   const session = await startSession(home.env, { binary: join(build, 'bench/bench_bridge_host') });
   try {
     await session.driver.manage().setTimeouts({ script: 600000 });
-    const t = await session.driver.executeAsyncScript(PAIRS, ROUNDS, 200 * 1024);
-    if (t.failed) throw new Error(t.failed);
-    report('app_version against a bare echo handler in the same program', 'ms per call', 3,
-      { name: 'app_version', values: t.app_version }, { name: 'bare echo', values: t.bare }, 1.2);
-    console.log(`  app_version median ${median(t.app_version).toFixed(3)} ms (target < 0.5 ms)`);
-    report(`a ${(t.replyBytes / 1024).toFixed(0)} KB reply against the bare string round trip of the same size`,
-      'ms per call', 2, { name: 'structured reply', values: t.reply }, { name: 'bare string', values: t.bare_text }, 1.5);
+    for (const size of [200 * 1024, 1700 * 1024, 9400 * 1024]) {
+      const rounds = size > 1000000 ? Math.max(8, ROUNDS / 4) : ROUNDS;
+      const t = await session.driver.executeAsyncScript(PAIRS, rounds, size);
+      if (t.failed) throw new Error(t.failed);
+      if (size === 200 * 1024) {
+        report('app_version against a bare echo handler in the same program', 'ms per call', 3,
+          { name: 'app_version', values: t.app_version }, { name: 'bare echo', values: t.bare }, 1.2);
+        console.log(`  app_version median ${median(t.app_version).toFixed(3)} ms (target < 0.5 ms)`);
+      }
+      report(`a ${(t.replyBytes / 1024).toFixed(0)} KB reply against the bare string round trip of the same size, parsed`,
+        'ms per call', 2, { name: 'structured reply', values: t.reply }, { name: 'bare string', values: t.bare_text }, 1.5);
+      const h = await session.driver.executeAsyncScript(HOPS, rounds, size);
+      if (h.failed) throw new Error(h.failed);
+      console.log(`  hops: message ${figures(h.message, 2)}; ${h.pieces} pieces ${figures(h.fetch, 2)}; ` +
+        `decode and parse ${figures(h.parse, 2)} ms`);
+    }
+  } finally {
+    await session.stop();
+    home.remove();
+  }
+}
+
+// Replies the page never asks for: twenty of 9.4 MB named on the channel and
+// left there. The program's own PSS before, once they are made, and once the
+// shell has dropped them (waited for, up to 90 s).
+async function unfetched() {
+  const home = makeHome();
+  const session = await startSession(home.env, { binary: join(build, 'bench/bench_bridge_host') });
+  try {
+    const program = processTree(process.pid).find((p) => p.comm === 'bench_bridge_ho');
+    if (!program) throw new Error('no bench_bridge_host under this benchmark');
+    const mib = () => rollupKb([program.pid]) / 1024;
+    await session.driver.manage().setTimeouts({ script: 600000 });
+    // One reply fetched as the page does first: the host keeps the text it
+    // answers with, which is not a reply waiting.
+    await session.driver.executeAsyncScript(`const [size, done] = arguments;
+      window.__tamrixShell.invoke('bench_reply', { size }).then(() => done(true), (e) => done(String(e)));`, 9400 * 1024);
+    const before = mib();
+    const t0 = performance.now();
+    await session.driver.executeAsyncScript(`
+      const [size, done] = arguments;
+      const channel = window.webkit.messageHandlers.tamrix;
+      const asked = [];
+      for (let i = 0; i < 20; i++) asked.push(channel.postMessage(JSON.stringify({ command: 'bench_reply', args: { size } })));
+      Promise.all(asked).then(() => done(true), (e) => done(String(e)));`, 9400 * 1024);
+    const made = mib();
+    let after = made;
+    while (performance.now() - t0 < 90000 && after > before + (made - before) / 4) {
+      await new Promise((r) => setTimeout(r, 1000));
+      after = mib();
+    }
+    console.log(`unfetched replies, 20 x 9.4 MB: the program's PSS ${before.toFixed(0)} MiB before, ` +
+      `${made.toFixed(0)} MiB once made, ${after.toFixed(0)} MiB ${((performance.now() - t0) / 1000).toFixed(0)} s after the calls`);
   } finally {
     await session.stop();
     home.remove();
@@ -114,3 +197,4 @@ const only = process.argv[2];
 if (!only || only === 'start') await startUp();
 if (!only || only === 'bridge') await bridge();
 if (!only || only === 'memory') await memory({ starts: STARTS, figures, median });
+if (only === 'unfetched') await unfetched();

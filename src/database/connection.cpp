@@ -8,12 +8,15 @@ namespace tamrix::database {
 Connection::Connection(const std::string& path)
     : db_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX) {
   // As one batch: a connection on which any of these fails is not used.
+  // The input-count triggers' insert-or-update needs a statement journal,
+  // which would otherwise go to a temporary file on every app switch.
   db_.exec(
       "PRAGMA foreign_keys = ON;"
       "PRAGMA journal_mode = WAL;"
       "PRAGMA synchronous = NORMAL;"
       "PRAGMA busy_timeout = 5000;"
-      "PRAGMA cache_size = -8000;");
+      "PRAGMA cache_size = -8000;"
+      "PRAGMA temp_store = MEMORY;");
   created_ = std::chrono::steady_clock::now();
   idle_since_ = created_;
 }

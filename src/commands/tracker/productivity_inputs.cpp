@@ -1,9 +1,15 @@
 #include "commands/tracker/productivity_inputs.h"
 
+#include <algorithm>
+#include <set>
+#include <type_traits>
+
 #include "commands/helpers/session_kind.h"
 #include "commands/tracker/switch_metrics.h"
 #include "database/rows.h"
 #include "support/dates.h"
+#include "support/json.h"
+#include "support/utf8.h"
 #include "types/defaults/category.h"
 
 namespace tamrix::commands::tracker {
@@ -13,16 +19,21 @@ using database::read_i64;
 using database::read_opt_text;
 using database::read_text;
 
-// Runs a cached statement over the range, calling `row` for each row it can
-// read; a failing statement ends the reading silently.
-template <typename Row>
+// Runs a cached statement over the range (and a third parameter, NULL when
+// given none), calling `row` for each row it can read; a failing statement
+// ends the reading silently.
+template <typename Row, typename Third = std::nullopt_t>
 void each_row(database::Connection& conn, const std::string& sql, const std::string& start, const std::string& end,
-              Row row, std::optional<int64_t> third = std::nullopt) {
+              Row row, const Third& third = std::nullopt) {
   try {
     auto& stmt = conn.cached(sql);
     stmt.bind(1, start);
     stmt.bind(2, end);
-    if (third) stmt.bind(3, *third);
+    if constexpr (std::is_same_v<Third, std::optional<std::string>>) {
+      if (third) stmt.bind(3, *third);
+    } else if constexpr (!std::is_same_v<Third, std::nullopt_t>) {
+      stmt.bind(3, third);
+    }
     while (stmt.executeStep()) {
       try {
         row(stmt);
@@ -57,24 +68,30 @@ const std::string& deep_work_sql() {
   return sql;
 }
 
-// Events are summed per session first, so a session's duration is added once
-// to its group whatever number of events it has; the sessions are gathered
-// before they are grouped, so the planner reads the range by date rather than
-// the whole table in group order. Metadata that is not valid JSON counts 1,
-// valid JSON without a count nothing.
+// Only the sessions of the applications given in ?3 (a JSON array; NULL:
+// every application): the events of the others, most of a range, never
+// move the input score. Each
+// session's events are read once for both kinds and summed per session
+// first, so its duration is added once to its group however many events it
+// has; the sessions are gathered before they are joined, so the planner
+// reads the range by date and each session's events through the session
+// index. Metadata that is not valid JSON counts 1, valid JSON without a
+// count nothing.
 const std::string& input_items_sql() {
   static const std::string sql = [] {
     const auto sum = [](const char* type) {
-      return std::string("(SELECT SUM(CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
-                         "json_extract(e.metadata, '$.count') ELSE 1 END) "
-                         "FROM activity_events e WHERE e.session_id = s.id AND +e.type = '") +
-             type + "')";
+      return std::string("SUM(CASE WHEN e.type = '") + type +
+             "' THEN CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
+             "json_extract(e.metadata, '$.count') ELSE 1 END END)";
     };
-    return "WITH per_session AS MATERIALIZED (SELECT s.bundle_id, s.sub_app, s.duration_ms, " + sum("keystroke") +
-           " AS keystrokes, " + sum("mouse_click") +
-           " AS clicks FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
+    return "WITH sessions AS MATERIALIZED (SELECT s.id, s.bundle_id, s.sub_app, s.duration_ms FROM app_sessions s "
+           "WHERE s.date >= ?1 AND s.date <= ?2 AND (?3 IS NULL OR s.bundle_id IN (SELECT value FROM json_each(?3))) AND " +
            helpers::session_kind_condition("s") +
-           ") SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms, COALESCE(SUM(keystrokes), 0) AS keystrokes, "
+           "), per_session AS MATERIALIZED (SELECT x.bundle_id, x.sub_app, x.duration_ms, " + sum("keystroke") +
+           " AS keystrokes, " + sum("mouse_click") +
+           " AS clicks FROM sessions x LEFT JOIN activity_events e ON e.session_id = x.id "
+           "AND +e.type IN ('keystroke', 'mouse_click') GROUP BY x.id) "
+           "SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms, COALESCE(SUM(keystrokes), 0) AS keystrokes, "
            "COALESCE(SUM(clicks), 0) AS clicks FROM per_session GROUP BY bundle_id, sub_app";
   }();
   return sql;
@@ -110,12 +127,26 @@ ProductivityInputs collect_productivity_inputs(database::Connection& conn, const
     return resolve_productivity(overrides, read_text(row, 0), read_opt_text(row, 1)) == "productive";
   };
 
+  // The applications whose input items can score: a productive group with
+  // time in the range (a group without any adds nothing to the score) and a
+  // guessed category the score takes.
+  const auto& kept = scoring_config().input_categories;
+  std::set<std::string> scoring;
+  bool unlisted = false;  // a scoring identifier that is not valid UTF-8 cannot travel as JSON
   each_row(conn, class_totals_sql(), start, end, [&](SQLite::Statement& row) {
-    const auto cls = resolve_productivity(overrides, read_text(row, 0), read_opt_text(row, 1));
+    const auto raw = database::read_text_view(row, 0);
+    const auto bundle = support::sanitize_utf8(raw);
+    const auto cls = resolve_productivity(overrides, bundle, read_opt_text(row, 1));
     const int64_t total = read_i64(row, 2);
     if (cls == "productive") in.productive_ms += total;
     else if (cls == "distracting") in.distracting_ms += total;
     else in.neutral_ms += total;
+    if (cls == "productive" && !scoring.count(bundle) &&
+        std::find(kept.begin(), kept.end(), types::defaults::category_name(types::defaults::guess_category(bundle))) !=
+            kept.end()) {
+      if (raw == bundle) scoring.insert(bundle);
+      else unlisted = true;
+    }
   });
 
   const auto switches = collect_switch_metrics(conn, start, end);
@@ -130,11 +161,16 @@ ProductivityInputs collect_productivity_inputs(database::Connection& conn, const
       },
       DEEP_WORK_MIN_MS);
 
-  each_row(conn, input_items_sql(), start, end, [&](SQLite::Statement& row) {
-    InputItem item{std::string(types::defaults::category_name(types::defaults::guess_category(read_text(row, 0)))),
-                   read_i64(row, 2), read_i64(row, 3), read_i64(row, 4)};
-    if (productive(row)) in.input_items.push_back(std::move(item));
-  });
+  if (scoring.empty() && !unlisted) return in;
+  const std::optional<std::string> bundles = unlisted ? std::nullopt : std::optional(Json(scoring).dump());
+  each_row(
+      conn, input_items_sql(), start, end,
+      [&](SQLite::Statement& row) {
+        InputItem item{std::string(types::defaults::category_name(types::defaults::guess_category(read_text(row, 0)))),
+                       read_i64(row, 2), read_i64(row, 3), read_i64(row, 4)};
+        if (productive(row)) in.input_items.push_back(std::move(item));
+      },
+      bundles);
   return in;
 }
 

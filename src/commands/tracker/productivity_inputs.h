@@ -14,8 +14,9 @@
 namespace tamrix::commands::tracker {
 
 // The statements behind the inputs, over [?1, ?2] (deep work: ?3 the least
-// active time): class totals, deep-work sessions with their idle time,
-// input items, and the overrides (no parameters).
+// active time; input items: ?3 the JSON array of the applications read):
+// class totals, deep-work sessions with their idle time, input items, and
+// the overrides (no parameters).
 const std::string& class_totals_sql();
 const std::string& deep_work_sql();
 const std::string& input_items_sql();

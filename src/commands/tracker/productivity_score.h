@@ -63,7 +63,7 @@ struct ProductivityInputs {
   int32_t switch_count = 0;
   float span_hours = 0;
   std::vector<int64_t> deep_work_active_ms;  // productive blocks of DEEP_WORK_MIN_MS active time or more
-  std::vector<InputItem> input_items;  // one per productive (bundle, sub-application)
+  std::vector<InputItem> input_items;  // one per productive (bundle, sub-application) whose category scores
 
   int64_t total_ms() const { return productive_ms + neutral_ms + distracting_ms; }
 };

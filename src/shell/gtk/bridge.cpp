@@ -1,7 +1,10 @@
 // The bridge between a page and the core: the script injected at document
 // start, the script-message channel that carries commands and replies, the
 // shell's own plug-in commands, events to listeners and the navigation rule.
+#include <malloc.h>
+
 #include <atomic>
+#include <charconv>
 #include <regex>
 
 #include <fmt/format.h>
@@ -18,8 +21,13 @@ namespace tamrix::shell::gtk {
 namespace {
 
 constexpr const char* kChannel = "tamrix";
-// Replies longer than this are fetched by the page instead (fetched_replies).
+// Replies longer than this are fetched by the page instead (View::fetched_replies),
+// in pieces of at most kReplyPieceBytes on their own channel.
 constexpr size_t kFetchedReplyBytes = 128 * 1024;
+constexpr const char* kPieceChannel = "tamrixReplyPiece";
+// Each piece holds the way to the page as long as it takes to cross it
+// (about 30 ms a megabyte here): light replies wait behind one piece at most.
+constexpr size_t kReplyPieceBytes = 512 * 1024;
 
 // window.__tamrixShell: invoke, listen, convertFileSrc. Events arrive through
 // __tamrixShellDeliver with the payload as JSON text, never as script source.
@@ -37,8 +45,10 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const stringify = JSON.stringify.bind(JSON);
   const handlers = new Map();
   let nextId = 1;
-  const fetchNow = window.fetch.bind(window);
-  const Bytes = Uint8Array;
+  const pieces = window.webkit.messageHandlers.tamrixReplyPiece;
+  const askPiece = pieces ? pieces.postMessage.bind(pieces) : () => Promise.reject('no piece channel');
+  const encoder = new TextEncoder();
+  const encode = encoder.encode.bind(encoder);
   const decoder = new TextDecoder();
   const decode = decoder.decode.bind(decoder);
   const now = performance.now.bind(performance);
@@ -50,27 +60,26 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const waiting = [];
   turns.port1.onmessage = () => waiting.shift()();
   const nextTurn = () => new Promise((resolve) => { waiting.push(resolve); turns.port2.postMessage(0); });
-  // A large reply is fetched from the page's own scheme: "#<token> <bytes>
-  // <plan>" names it. Handing it over in the message would copy it whole on
-  // the shell's main thread, where every other reply waits behind it; parsing
-  // it whole would hold this thread for seconds. The plan cuts it into slices
+  // A large reply is named by "#<token> <bytes> <pieces> <plan>" and asked
+  // for piece by piece on a channel of its own. Handing it over whole in the
+  // message would hold every other reply to this page behind it; parsing it
+  // whole would hold this thread for seconds. The plan cuts it into slices
   // of whole elements and members; each is parsed in its own turn.
   //
-  // It comes in pieces, one request after the other: the pieces share the
-  // way that every other reply takes to this page, and a whole reply at once
-  // would queue them all behind tens of megabytes. One large reply at a time
-  // is fetched and parsed, so the texts and values half made stay few.
-  async function fetched(token, size) {
-    const bytes = new Bytes(size);
-    for (let at = 0; at < size;) {
-      const response = await fetchNow('/.reply/' + token + '/' + at, { cache: 'no-store' });
-      if (!response.ok) throw new Error('status ' + response.status);
-      const piece = new Bytes(await response.arrayBuffer());
-      if (piece.length === 0 || piece.length > size - at) throw new Error('a piece of ' + piece.length + ' bytes at ' + at);
-      bytes.set(piece, at);
-      at += piece.length;
-    }
-    return bytes;
+  // Two pieces are on their way at once, so one crosses while the next is
+  // cut. One large reply at a time is asked for and parsed, so the texts
+  // and values half made stay few.
+  async function fetched(token, count) {
+    const parts = new Array(count);
+    let next = 0;
+    const lane = async () => {
+      while (next < count) {
+        const k = next++;
+        parts[k] = await askPiece(token + ' ' + k);
+      }
+    };
+    await Promise.all([lane(), lane()]);
+    return parts.join('');
   }
   let largeTurn = Promise.resolve();
   function oneLargeAtATime(work) {
@@ -78,11 +87,15 @@ constexpr const char* kBridgeScript = R"JS((() => {
     largeTurn = done.then(() => {}, () => {});
     return done;
   }
-  async function rebuilt(bytes, plan) {
+  // The plan counts bytes: in a text of as many characters as bytes (all
+  // ASCII) they are offsets into it, otherwise into its UTF-8 bytes.
+  async function rebuilt(whole, size, plan) {
+    const bytes = whole.length === size ? null : encode(whole);
+    if (bytes && bytes.length !== size) throw 'The reply could not be read: ' + bytes.length + ' bytes of ' + size;
     let since = now();
     const slice = async (a, b) => {
       if (now() - since > 4) { await nextTurn(); since = now(); }
-      return decode(bytes.subarray(a, b));
+      return bytes ? decode(bytes.subarray(a, b)) : whole.slice(a, b);
     };
     const build = async (node) => {
       if (node[0] === 0) return parse(await slice(node[1], node[2]));
@@ -108,12 +121,10 @@ constexpr const char* kBridgeScript = R"JS((() => {
   }
   function received(reply) {
     if (reply.charCodeAt(0) !== 35) return parse(reply);
-    const space = reply.indexOf(' ');
-    const sizeEnd = reply.indexOf(' ', space + 1);
-    const token = reply.slice(1, space);
-    const size = Number(reply.slice(space + 1, sizeEnd));
-    return oneLargeAtATime(() => fetched(token, size).then(
-      (bytes) => rebuilt(bytes, parse(reply.slice(sizeEnd + 1))), (error) => { throw 'The reply could not be read: ' + text(error); }));
+    const [head, size, count] = reply.split(' ', 3);
+    const planAt = head.length + size.length + count.length + 3;
+    return oneLargeAtATime(() => fetched(head.slice(1), Number(count)).then(
+      (whole) => rebuilt(whole, Number(size), parse(reply.slice(planAt))), (error) => { throw 'The reply could not be read: ' + text(error); }));
   }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be
@@ -217,8 +228,8 @@ struct PendingReply {
     if (View* asking = t.plan.empty() ? nullptr : impl.find(view)) {
       char* token = g_uuid_string_random();
       const size_t size = t.text.size();
-      asking->fetched_replies.insert_or_assign(token, std::move(t.text));
-      t.text = fmt::format("#{} {} {}", token, size, t.plan);
+      impl.keep_fetched_reply(*asking, token, std::move(t.text));
+      t.text = fmt::format("#{} {} {} {}", token, size, lib::FetchedReplies::piece_count(size, kReplyPieceBytes), t.plan);
       g_free(token);
     }
     if (t.ok) {
@@ -370,6 +381,38 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
+// "<token> <index>" from the page: that piece of a reply this page was
+// given, else "reply not found".
+gboolean on_reply_piece(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
+  std::string asked;
+  if (jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    asked = raw ? raw : "";
+    g_free(raw);
+  }
+  const size_t space = std::min(asked.find(' '), asked.size());
+  const char* digits = asked.c_str() + std::min(space + 1, asked.size());
+  const char* end = asked.c_str() + asked.size();
+  size_t index = 0;
+  const auto read = std::from_chars(digits, end, index);
+  std::optional<std::string> piece;
+  if (digits != end && read.ec == std::errc() && read.ptr == end && impl->own_page(*view))
+    piece = view->fetched_replies.take_piece(std::string_view(asked).substr(0, space), index, kReplyPieceBytes,
+                                             GtkShell::Impl::reply_clock_ms());
+  if (!piece) {
+    webkit_script_message_reply_return_error_message(reply, "reply not found");
+    return TRUE;
+  }
+  GBytes* bytes = g_bytes_new_static(piece->data(), piece->size());
+  JSCValue* text = jsc_value_new_string_from_bytes(jsc_value_get_context(value), bytes);
+  g_bytes_unref(bytes);
+  webkit_script_message_reply_return_value(reply, text);
+  g_object_unref(text);
+  return TRUE;
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   auto* view = static_cast<View*>(data);
@@ -403,6 +446,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void GtkShell::Impl::install_bridge(View& view) {
   webkit_user_content_manager_register_script_message_handler_with_reply(view.content, kChannel, nullptr);
   g_signal_connect(view.content, "script-message-with-reply-received::tamrix", G_CALLBACK(on_message), &view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(view.content, kPieceChannel, nullptr);
+  g_signal_connect(view.content, "script-message-with-reply-received::tamrixReplyPiece", G_CALLBACK(on_reply_piece),
+                   &view);
   // Base64 of random bytes: it stands in the script's quotes as it is.
   view.call_key = lib::make_nonce();
   std::string bridge = kBridgeScript;
@@ -418,6 +464,30 @@ void GtkShell::Impl::install_bridge(View& view) {
 void GtkShell::Impl::connect_navigation(View& view) {
   g_signal_connect(view.web, "decide-policy", G_CALLBACK(on_decide_policy), &view);
   g_signal_connect(view.web, "load-changed", G_CALLBACK(on_load_changed), &view);
+}
+
+namespace {
+
+gboolean sweep_fetched_replies(gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  bool left = false, dropped = false;
+  for (auto& [label, view] : impl->views) {
+    const size_t kept = view->fetched_replies.bytes();
+    left = view->fetched_replies.drop_stale(GtkShell::Impl::reply_clock_ms()) || left;
+    dropped = dropped || view->fetched_replies.bytes() < kept;
+  }
+  // Freed replies of many megabytes stay with the allocator otherwise.
+  if (dropped) malloc_trim(0);
+  if (left) return G_SOURCE_CONTINUE;
+  impl->reply_sweep = 0;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void GtkShell::Impl::keep_fetched_reply(View& view, std::string token, std::string text) {
+  view.fetched_replies.put(std::move(token), std::move(text), reply_clock_ms());
+  if (!reply_sweep) reply_sweep = g_timeout_add_seconds(5, sweep_fetched_replies, this);
 }
 
 bool GtkShell::Impl::own_page(View& view) { return own_uri(context, webkit_web_view_get_uri(view.web)); }

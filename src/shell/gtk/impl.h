@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lib/context.h"
+#include "lib/fetched_replies.h"
 #include "lib/dispatcher.h"
 #include "shell/gtk/gtk_shell.h"
 
@@ -41,8 +42,8 @@ struct View {
   bool keeps_early_events = false;
   std::deque<std::pair<std::string, std::string>> early_events;
   // Large replies waiting for the page to fetch them once from its own
-  // scheme, by token; dropped when a new page loads.
-  std::map<std::string, std::string, std::less<>> fetched_replies;
+  // scheme; dropped when a new page loads, or unfetched after a while.
+  lib::FetchedReplies fetched_replies;
   // The last press on the page, for a drag that the page starts.
   guint press_button = 0;
   gint press_x = 0, press_y = 0;
@@ -54,6 +55,9 @@ struct View {
 
 struct GtkShell::Impl {
   explicit Impl(GtkShell& shell) : self(shell), main_thread(std::this_thread::get_id()) {}
+  ~Impl() {
+    if (reply_sweep) g_source_remove(reply_sweep);
+  }
 
   GtkShell& self;
   std::thread::id main_thread;
@@ -82,6 +86,9 @@ struct GtkShell::Impl {
   GThreadPool* pool = nullptr;
   GThreadPool* heavy_pool = nullptr;  // kHeavyAtOnce threads for heavy reports
   int task_threads = -1;  // -1: no limit
+  // Drops the views' unfetched large replies while any are kept (bridge.cpp).
+  guint reply_sweep = 0;
+  void keep_fetched_reply(View& view, std::string token, std::string text);
 
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;
@@ -136,6 +143,9 @@ struct GtkShell::Impl {
         G_PRIORITY_HIGH);
     return answer.get();
   }
+
+  // The clock of the kept large replies.
+  static int64_t reply_clock_ms() { return g_get_monotonic_time() / 1000; }
 
   View* find(std::string_view label) {
     auto it = views.find(label);

@@ -4,7 +4,6 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "lib/asset_scope.h"
 #include "platform/paths.h"
@@ -58,50 +57,12 @@ void finish(WebKitURISchemeRequest* request, std::string body, const std::string
   g_object_unref(response);
 }
 
-// What one request of a large reply carries at most. WebKit hands a body to
-// the page in 8 KB messages on the way every reply takes: a whole year's
-// report of 50 MB held the light replies behind it for up to 400 ms.
-constexpr size_t kReplyPieceBytes = 256 * 1024;
-
-// A piece of a large reply, "/.reply/<token>/<offset>", to the view it was
-// made for; the reply is dropped once its last piece is served.
-bool serve_fetched_reply(GtkShell::Impl& impl, WebKitURISchemeRequest* request, std::string_view path) {
-  constexpr std::string_view kPrefix = "/.reply/";
-  if (path.substr(0, kPrefix.size()) != kPrefix) return false;
-  path.remove_prefix(kPrefix.size());
-  const size_t slash = std::min(path.find('/'), path.size());
-  const std::string_view token = path.substr(0, slash), digits = path.substr(std::min(slash + 1, path.size()));
-  size_t offset = 0;
-  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), offset);
-  const bool whole_number = !digits.empty() && read.ec == std::errc() && read.ptr == digits.data() + digits.size();
-  WebKitWebView* web = webkit_uri_scheme_request_get_web_view(request);
-  View* owner = nullptr;
-  for (auto& [label, view] : impl.views)
-    if (view->web == web) owner = view.get();
-  const auto not_found = [request] {
-    fail(request, "reply not found");
-    return true;
-  };
-  if (!owner || !whole_number) return not_found();
-  auto& replies = owner->fetched_replies;
-  auto it = replies.find(token);
-  if (it == replies.end() || offset >= it->second.size()) return not_found();
-  std::string& text = it->second;
-  const size_t length = std::min(kReplyPieceBytes, text.size() - offset);
-  const bool last = offset + length == text.size();
-  std::string piece = last && offset == 0 ? std::move(text) : text.substr(offset, length);
-  if (last) replies.erase(it);
-  finish(request, std::move(piece), "application/json", std::nullopt);
-  return true;
-}
-
 void serve_page(WebKitURISchemeRequest* request, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   if (request_host(request) != impl->context.page_host) {
     fail(request, "asset not found: " + request_path(request));
     return;
   }
-  if (serve_fetched_reply(*impl, request, request_path(request))) return;
   auto answer = lib::serve_page(*impl->context.assets, impl->context.policy, request_path(request), lib::make_nonce());
   if (auto* error = std::get_if<std::string>(&answer)) {
     fail(request, *error);

@@ -199,10 +199,13 @@ describe('the page bridge under load', () => {
       assert.equal(got.ok.name, name, `the name behind ${shift} letters`);
       assert.equal(got.ok.targetDisplayName, AWKWARD);
     }
+    // Pieces come only of a reply this page was given.
     const refused = await driver.executeAsyncScript(`
       const done = arguments[0];
-      Promise.all(['/.reply/unknown/0', '/.reply/unknown', '/.reply/'].map((p) => fetch(p).then((r) => 'status ' + r.status, () => 'refused')))
-        .then(done);`);
-    assert.deepEqual(refused, ['refused', 'refused', 'refused']);
+      const pieces = window.webkit.messageHandlers.tamrixReplyPiece;
+      const asked = ['unknown 0', 'unknown', '', 'unknown x'].map((a) => pieces.postMessage(a).then(
+        (r) => 'answered ' + r, (e) => (e instanceof Error ? e.message : String(e))));
+      Promise.all(asked).then(done);`);
+    assert.deepEqual(refused, ['reply not found', 'reply not found', 'reply not found', 'reply not found']);
   });
 });

@@ -85,6 +85,7 @@ TEST(Schema, EveryConnectionEnforcesForeignKeysInWalMode) {
   EXPECT_EQ(pragma("busy_timeout"), "5000");
   EXPECT_EQ(pragma("cache_size"), "-8000");
   EXPECT_EQ(pragma("synchronous"), "1");
+  EXPECT_EQ(pragma("temp_store"), "2");
 
   conn->execute(
       "INSERT INTO goals (name, type, target_type, target_value, target_display_name, limit_ms, period, created_at, "

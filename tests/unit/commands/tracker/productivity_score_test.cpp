@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../report_day.h"
+#include "commands/helpers/session_kind.h"
 #include "commands/tracker/productivity_inputs.h"
+#include "database/rows.h"
+#include "types/defaults/category.h"
 
 using namespace tamrix;
 using namespace tamrix::commands::tracker;
@@ -178,4 +183,103 @@ TEST(ProductivityScoreCommand, OverridesDecideTheClassOfAWholeBrowser) {
   EXPECT_EQ(score["productiveMs"], 90 * kMinute);
   EXPECT_EQ(score["neutralMs"], 60 * kMinute);
   EXPECT_EQ(score["distractingMs"], 30 * kMinute);
+}
+
+namespace {
+
+// The input items as they were read before only the applications that can
+// score were: every session of the range with two look-ups of its events.
+std::vector<InputItem> items_over_every_session(database::Connection& conn, const std::string& start,
+                                                const std::string& end) {
+  const auto sum = [](const char* type) {
+    return std::string("(SELECT SUM(CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
+                       "json_extract(e.metadata, '$.count') ELSE 1 END) FROM activity_events e "
+                       "WHERE e.session_id = s.id AND e.type = '") +
+           type + "')";
+  };
+  const std::string sql = "WITH per_session AS (SELECT s.bundle_id, s.sub_app, s.duration_ms, " + sum("keystroke") +
+                          " AS k, " + sum("mouse_click") + " AS c FROM app_sessions s WHERE s.date >= ?1 AND " +
+                          "s.date <= ?2 AND " + commands::helpers::session_kind_condition("s") +
+                          ") SELECT bundle_id, sub_app, SUM(duration_ms), COALESCE(SUM(k), 0), COALESCE(SUM(c), 0) "
+                          "FROM per_session GROUP BY bundle_id, sub_app";
+  const auto overrides = load_productivity_overrides(conn);
+  const auto& kept = scoring_config().input_categories;
+  std::vector<InputItem> items;
+  SQLite::Statement stmt(conn.db(), sql);
+  stmt.bind(1, start);
+  stmt.bind(2, end);
+  while (stmt.executeStep()) {
+    const auto bundle = database::read_text(stmt, 0);
+    const std::string category(types::defaults::category_name(types::defaults::guess_category(bundle)));
+    if (resolve_productivity(overrides, bundle, database::read_opt_text(stmt, 1)) != "productive") continue;
+    if (std::find(kept.begin(), kept.end(), category) == kept.end()) continue;
+    items.push_back({category, database::read_i64(stmt, 2), database::read_i64(stmt, 3), database::read_i64(stmt, 4)});
+  }
+  return items;
+}
+
+std::string item_text(const std::vector<InputItem>& items) {
+  std::string out;
+  for (const auto& i : items)
+    out += i.category + " " + std::to_string(i.duration_ms) + " " + std::to_string(i.keystrokes) + " " +
+           std::to_string(i.clicks) + "\n";
+  return out;
+}
+
+}  // namespace
+
+// Two days where each application and each project types at its own rate:
+// reading only the applications that can score must give the items (and so
+// the score) that reading every session gave, range by range.
+TEST(ProductivityInputs, ReadingOnlyScoringApplicationsKeepsTheItemsOfEverySession) {
+  ReportDay day;
+  const auto on = [](int d, int h, int mi) { return local_ms(2025, 3, d, h, mi, 0); };
+  const char* idea = "com.jetbrains.intellij";  // Development, with projects
+  const char* notion = "notion.id";              // Productivity
+  const std::string odd = "org.example.\xff" "terminal";  // Development, not valid UTF-8
+  day.row("IntelliJ IDEA", idea, "app", {}, on(4, 9, 0), on(4, 11, 0));
+  const auto alpha = day.row("IntelliJ IDEA", idea, "project", "alpha", on(4, 9, 0), on(4, 9, 30));
+  const auto beta = day.row("IntelliJ IDEA", idea, "project", "beta", on(4, 9, 30), on(4, 11, 0));
+  const auto alpha2 = day.row("IntelliJ IDEA", idea, "project", "alpha", on(5, 9, 0), on(5, 10, 0));
+  day.input(alpha, "keystroke", R"({"count":400})");
+  day.input(beta, "keystroke", R"({"count":20})");
+  day.input(beta, "mouse_click", R"({"count":300})");
+  day.input(alpha2, "keystroke", R"({"count":50})");
+  // Past midnight: its later keys are dated the next day but stay its own.
+  const auto late = day.row("Terminal", kTerminal, "app", {}, on(4, 23, 40), on(5, 0, 20));
+  day.input(late, "keystroke", R"({"count":90})");
+  day.input(late, "keystroke", R"({"count":30})", "2025-03-05");
+  const auto morning = day.row("Terminal", kTerminal, "app", {}, on(5, 8, 0), on(5, 8, 45));
+  day.input(morning, "keystroke", "not json");
+  day.input(morning, "keystroke", R"({"other":5})");
+  day.input(morning, "mouse_click", R"({"count":12})");
+  day.rows.input("keystroke", "Terminal", kTerminal, on(5, 8, 10), 1000);  // no session: nobody's
+  const auto notes = day.row("Notion", notion, "app", {}, on(5, 12, 0), on(5, 13, 0));
+  day.input(notes, "mouse_click", R"({"count":80})");
+  // Typing that never scores: a browser's tab, an application guessed Other.
+  const auto tab = day.row("Google Chrome", kChrome, "browser_tab", "github.com", on(4, 14, 0), on(4, 15, 0));
+  day.input(tab, "keystroke", R"({"count":700})");
+  const auto code = day.row("Code", kCode, "project", "tamrix", on(5, 14, 0), on(5, 15, 0));
+  day.input(code, "keystroke", R"({"count":900})");
+
+  auto conn = day.pool().get_connection();
+  for (const auto& [start, end] : std::vector<std::pair<std::string, std::string>>{
+           {"2025-03-04", "2025-03-04"}, {"2025-03-05", "2025-03-05"}, {"2025-03-04", "2025-03-05"}}) {
+    SCOPED_TRACE(start + ".." + end);
+    const auto expected = items_over_every_session(*conn, start, end);
+    const auto in = collect_productivity_inputs(*conn, start, end);
+    EXPECT_EQ(item_text(in.input_items), item_text(expected));
+    ProductivityInputs old = in;
+    old.input_items = expected;
+    EXPECT_EQ(compute_productivity_score(scoring_config(), in).input_score,
+              compute_productivity_score(scoring_config(), old).input_score);
+    EXPECT_FALSE(expected.empty());
+  }
+
+  // An identifier that is not valid UTF-8 is still read (every application
+  // then is).
+  const auto odd_row = day.row("odd", odd, "app", {}, on(6, 9, 0), on(6, 10, 0));
+  day.input(odd_row, "keystroke", R"({"count":250})");
+  const auto in = collect_productivity_inputs(*conn, "2025-03-06", "2025-03-06");
+  EXPECT_EQ(item_text(in.input_items), "Development 3600000 250 0\n");
 }
