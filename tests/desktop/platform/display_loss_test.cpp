@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "fixture.h"
 #include "platform/linux/linux_platform.h"
 #include "support/log.h"
 
@@ -35,9 +36,8 @@ class PrivateXServer {
     if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    char number[16] = {};
-    if (pid_ > 0 && read(fds[0], number, sizeof(number) - 1) > 0) name_ = ":" + std::string(number, strcspn(number, "\n"));
-    close(fds[0]);
+    if (pid_ > 0) name_ = testkit::read_display_name(fds[0]);
+    else close(fds[0]);
   }
   ~PrivateXServer() { kill(); }
   const std::string& name() const { return name_; }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "capture_threads.h"
+#include "fixture.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/eventually.h"
@@ -87,11 +88,8 @@ class RealWindowManagerTest : public ::testing::Test {
                   "1280x800x24"},
                  "", ready[1]);
     close(ready[1]);
-    char number[32] = {};
-    const ssize_t n = read(ready[0], number, sizeof number - 1);
-    close(ready[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    display = ":" + std::string(number, strcspn(number, "\n"));
+    display = testkit::read_display_name(ready[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     openbox = spawn({"openbox", "--sm-disable"}, display);
     ASSERT_TRUE(testkit::eventually([&] { return !xdo("getactivewindow 2>&1").starts_with("Your windowmanager"); }, 20s));
     for (const char* name : {"ProbeAlpha", "ProbeBeta", "ProbeGamma"}) {
