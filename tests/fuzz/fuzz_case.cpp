@@ -347,10 +347,8 @@ size_t World::commands_registered() const { return impl_->names.size(); }
 void World::set_trace(bool on) { impl_->trace = on; }
 
 std::vector<std::string> key_table_faults() {
-  const auto gaps = key_table_gaps(lib::command_table().names());
   std::vector<std::string> faults;
-  for (const auto& name : gaps.missing) faults.push_back("command " + name + " has no entry in the key table");
-  for (const auto& name : gaps.stale) faults.push_back("the key table names " + name + ", which is not registered");
+  for (const auto& arg : unknown_argument_kinds()) faults.push_back("no kind of value for argument " + arg);
   return faults;
 }
 
