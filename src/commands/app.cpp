@@ -81,7 +81,7 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 void register_app_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(app_quit, void),
-      TAMRIX_COMMAND(app_focus, void, lib::required<std::string>("name")),
+      TAMRIX_COMMAND(app_focus, FocusResult, lib::required<std::string>("name")),
       TAMRIX_COMMAND(app_open_download_page, void),
       TAMRIX_COMMAND(app_check_update, UpdateCheckResult),
   });

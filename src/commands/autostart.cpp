@@ -56,8 +56,8 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
 void register_autostart_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(autostart_is_enabled, bool),
-      TAMRIX_COMMAND(autostart_enable, void),
-      TAMRIX_COMMAND(autostart_disable, void),
+      TAMRIX_COMMAND(autostart_enable, bool),
+      TAMRIX_COMMAND(autostart_disable, bool),
       TAMRIX_COMMAND(autostart_open_settings, void),
   });
 }

@@ -38,8 +38,8 @@ lib::Reply input_status(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_input_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(input_start, void),
-      TAMRIX_COMMAND(input_stop, void),
+      TAMRIX_COMMAND(input_start, bool),
+      TAMRIX_COMMAND(input_stop, bool),
       TAMRIX_COMMAND(input_status, bool),
   });
 }

@@ -176,7 +176,7 @@ void register_crud_commands(lib::CommandTable& table) {
       TAMRIX_COMMAND(goals_create, std::optional<services::goals::Goal>, lib::required<goals::validators::GoalCreateInput>("input")),
       TAMRIX_COMMAND(goals_update, std::optional<services::goals::Goal>, lib::required<int64_t>("id"),
           lib::required<goals::validators::GoalUpdateInput>("updates")),
-      TAMRIX_COMMAND(goals_delete, void, lib::required<int64_t>("id")),
+      TAMRIX_COMMAND(goals_delete, bool, lib::required<int64_t>("id")),
   });
 }
 

@@ -166,6 +166,11 @@ export interface ExportProgress {
   percentage: number;
 }
 
+export interface FocusResult {
+  success: boolean;
+  error?: string;
+}
+
 export interface Goal {
   id: number;
   name: string;
@@ -566,13 +571,13 @@ export interface UpdateCheckResult {
 // Each command's arguments (a key marked ? may be left out) and the value it answers.
 export interface Commands {
   app_check_update: { args: Record<string, never>; reply: UpdateCheckResult };
-  app_focus: { args: { name: string }; reply: null };
+  app_focus: { args: { name: string }; reply: FocusResult };
   app_get_icon: { args: { bundleId: string }; reply: string | null };
   app_open_download_page: { args: Record<string, never>; reply: null };
   app_quit: { args: Record<string, never>; reply: null };
   app_version: { args: Record<string, never>; reply: string };
-  autostart_disable: { args: Record<string, never>; reply: null };
-  autostart_enable: { args: Record<string, never>; reply: null };
+  autostart_disable: { args: Record<string, never>; reply: boolean };
+  autostart_enable: { args: Record<string, never>; reply: boolean };
   autostart_is_enabled: { args: Record<string, never>; reply: boolean };
   autostart_open_settings: { args: Record<string, never>; reply: null };
   browser_get_current_tab: { args: Record<string, never>; reply: CurrentTab | null };
@@ -586,8 +591,8 @@ export interface Commands {
   category_get: { args: { bundleId: string }; reply: string };
   category_get_all: { args: Record<string, never>; reply: AppCategory[] };
   category_get_available: { args: Record<string, never>; reply: string[] };
-  category_remove: { args: { bundleId: string; subApp?: string | null }; reply: null };
-  category_set: { args: { bundleId: string; appName: string; category: string; productivityType?: string | null; subApp?: string | null }; reply: null };
+  category_remove: { args: { bundleId: string; subApp?: string | null }; reply: boolean };
+  category_set: { args: { bundleId: string; appName: string; category: string; productivityType?: string | null; subApp?: string | null }; reply: boolean };
   export_for_llm: { args: { startDate: string; endDate: string; format: string }; reply: string };
   export_get_available_dates: { args: Record<string, never>; reply: string[] };
   export_get_date_range: { args: Record<string, never>; reply: ExportDateSpan | null };
@@ -599,7 +604,7 @@ export interface Commands {
   goals_check_app_blocking: { args: { bundleId: string; appName: string; subApp?: string | null }; reply: unknown };
   goals_check_limits: { args: Record<string, never>; reply: unknown[] };
   goals_create: { args: { input: GoalCreateInput }; reply: Goal | null };
-  goals_delete: { args: { id: number }; reply: null };
+  goals_delete: { args: { id: number }; reply: boolean };
   goals_extend_limit: { args: { goalId: number }; reply: number };
   goals_get: { args: { id: number }; reply: Goal | null };
   goals_get_all: { args: Record<string, never>; reply: Goal[] };
@@ -619,9 +624,9 @@ export interface Commands {
   habits_get_rest_days: { args: { goalId: number; startDate: string; endDate: string }; reply: RestDay[] };
   habits_remove_rest_day: { args: { goalId: number; date: string }; reply: null };
   habits_update_active_days: { args: { goalId: number; activeDays: number[] }; reply: null };
-  input_start: { args: Record<string, never>; reply: null };
+  input_start: { args: Record<string, never>; reply: boolean };
   input_status: { args: Record<string, never>; reply: boolean };
-  input_stop: { args: Record<string, never>; reply: null };
+  input_stop: { args: Record<string, never>; reply: boolean };
   permission_check: { args: { permissionType: string }; reply: boolean };
   permission_open_settings: { args: { permissionType?: string | null }; reply: null };
   permission_request: { args: { permissionType: string }; reply: boolean };
@@ -651,7 +656,7 @@ export interface Commands {
   settings_get: { args: { key: string }; reply: unknown };
   settings_get_all: { args: Record<string, never>; reply: AppSettings };
   settings_set: { args: { key: string; value: unknown }; reply: boolean };
-  tracker_clear_data: { args: Record<string, never>; reply: null };
+  tracker_clear_data: { args: Record<string, never>; reply: boolean };
   tracker_get_all_apps: { args: Record<string, never>; reply: TrackedApp[] };
   tracker_get_all_sub_app_names: { args: Record<string, never>; reply: SubAppName[] };
   tracker_get_app_events: { args: { bundleId?: string | null; options?: EventQueryOptions | null }; reply: ActivityEvent[] };
@@ -667,9 +672,9 @@ export interface Commands {
   tracker_get_sub_apps: { args: { bundleId: string }; reply: SubAppUsage[] };
   tracker_get_timeline: { args: { startDate?: string | null; endDate?: string | null }; reply: AppSession[] };
   tracker_get_today_summary: { args: Record<string, never>; reply: DailySummary | null };
-  tracker_start: { args: Record<string, never>; reply: null };
+  tracker_start: { args: Record<string, never>; reply: boolean };
   tracker_status: { args: Record<string, never>; reply: boolean };
-  tracker_stop: { args: Record<string, never>; reply: null };
+  tracker_stop: { args: Record<string, never>; reply: boolean };
   window_hide: { args: Record<string, never>; reply: null };
   window_hide_limit_overlay: { args: Record<string, never>; reply: null };
   window_hide_overlay: { args: Record<string, never>; reply: null };
