@@ -63,8 +63,9 @@ export function readStoredConfig(): PomodoroConfig {
   let text: string | null = null;
   try {
     text = window.localStorage.getItem(POMODORO_CONFIG_KEY);
-  } catch {
+  } catch (error) {
     // Storage refused: the default stands.
+    console.warn('Failed to read the pomodoro settings:', error);
   }
   return parseStoredConfig(text);
 }
@@ -72,8 +73,9 @@ export function readStoredConfig(): PomodoroConfig {
 export function writeStoredConfig(config: PomodoroConfig): void {
   try {
     window.localStorage.setItem(POMODORO_CONFIG_KEY, JSON.stringify(config));
-  } catch {
+  } catch (error) {
     // Storage refused: the choice still holds for this page.
+    console.warn('Failed to keep the pomodoro settings:', error);
   }
 }
 
