@@ -3,7 +3,7 @@
 // command table, each name with its arguments and its reply.
 //
 //   tamrix_page_contract <out.ts>
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <set>

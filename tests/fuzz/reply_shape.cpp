@@ -1,5 +1,7 @@
 #include "reply_shape.h"
 
+#include <algorithm>
+
 namespace tamrix::fuzz {
 namespace {
 
