@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The page's tests: Vitest, then the built page in Chromium. Run from anywhere.
+# The page's tests: its type check (the core's contract included), Vitest, then the
+# built page in Chromium. Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/../web"
 
@@ -13,5 +14,6 @@ if [ ! -x /usr/bin/chromium ]; then
   exit 1
 fi
 
+npx tsc --noEmit -p .
 npm test
 npm run test:browser

@@ -92,8 +92,15 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_app_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(app_quit, app_focus, app_open_download_page, app_check_update));
-  table.add("app_version", lib::RunMode::Sync, app_version);
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(app_quit, void),
+      TAMRIX_COMMAND(app_focus, FocusResult, lib::required<std::string>("name")),
+      TAMRIX_COMMAND(app_open_download_page, void),
+      TAMRIX_COMMAND(app_check_update, UpdateCheckResult),
+  });
+  table.add_all(lib::RunMode::Sync, {
+      TAMRIX_COMMAND(app_version, std::string),
+  });
 }
 
 }  // namespace tamrix::commands

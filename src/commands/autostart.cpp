@@ -54,8 +54,12 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_autostart_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(autostart_is_enabled, autostart_enable, autostart_disable,
-                                                    autostart_open_settings));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(autostart_is_enabled, bool),
+      TAMRIX_COMMAND(autostart_enable, bool),
+      TAMRIX_COMMAND(autostart_disable, bool),
+      TAMRIX_COMMAND(autostart_open_settings, void),
+  });
 }
 
 }  // namespace tamrix::commands

@@ -168,11 +168,26 @@ const std::string& top_domains_sql() {
 }
 
 void register_browser_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(browser_get_summary, browser_get_top_domains,
-                                                    browser_get_tabs_for_domain, browser_search_tabs,
-                                                    browser_get_tabs_for_date, browser_get_today_tabs,
-                                                    browser_get_current_tab));
-  table.add("browser_get_recent_tabs", lib::RunMode::Task, browser_get_today_tabs);
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(browser_get_summary, std::vector<BrowserSummary>, lib::optional<std::string>("date")),
+      TAMRIX_COMMAND(browser_get_top_domains, std::vector<helpers::DomainSummary>, lib::optional<std::string>("date"),
+          lib::optional<int32_t>("limit")),
+      TAMRIX_COMMAND(browser_search_tabs, std::vector<helpers::AppSession>, lib::required<std::string>("query"),
+          lib::optional<int32_t>("limit")),
+  });
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(browser_get_tabs_for_domain, std::vector<helpers::AppSession>,
+          lib::required<std::string>("domain"),
+          lib::optional<std::string>("date"), lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+      TAMRIX_COMMAND(browser_get_tabs_for_date, std::vector<helpers::AppSession>, lib::required<std::string>("date"),
+          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+      TAMRIX_COMMAND(browser_get_today_tabs, std::vector<helpers::AppSession>, lib::optional<std::string>("bundleId"),
+          lib::optional<int32_t>("limit")),
+      TAMRIX_COMMAND(browser_get_current_tab, std::optional<CurrentTab>),
+      // The same answer under the name the page's recent-tabs list uses.
+      {"browser_get_recent_tabs", browser_get_today_tabs, &lib::page_type<std::vector<helpers::AppSession>>,
+       {lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")}},
+  });
 }
 
 }  // namespace tamrix::commands

@@ -185,8 +185,16 @@ lib::Reply category_get_available(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_categories_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(category_get, category_get_all, category_set, category_remove,
-                                                    category_get_available));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(category_get, std::string, lib::required<std::string>("bundleId")),
+      TAMRIX_COMMAND(category_get_all, std::vector<AppCategory>),
+      TAMRIX_COMMAND(category_set, bool, lib::required<std::string>("bundleId"), lib::required<std::string>("appName"),
+          lib::required<std::string>("category"), lib::optional<std::string>("productivityType"),
+          lib::optional<std::string>("subApp")),
+      TAMRIX_COMMAND(category_remove, bool, lib::required<std::string>("bundleId"),
+          lib::optional<std::string>("subApp")),
+      TAMRIX_COMMAND(category_get_available, std::vector<std::string>),
+  });
   register_defaults_commands(table);
 }
 

@@ -72,8 +72,13 @@ lib::Reply get_defaults_path(const lib::Args&, lib::CommandContext&) {
 }  // namespace
 
 void register_defaults_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Sync, TAMRIX_COMMANDS(get_all_app_defaults, get_all_domain_defaults, save_app_defaults,
-                                                    save_domain_defaults, get_defaults_path));
+  table.add_all(lib::RunMode::Sync, {
+      TAMRIX_COMMAND(get_all_app_defaults, std::vector<types::defaults::AppMapping>),
+      TAMRIX_COMMAND(get_all_domain_defaults, std::vector<types::defaults::DomainMapping>),
+      TAMRIX_COMMAND(save_app_defaults, void, lib::required<std::vector<types::defaults::AppMapping>>("apps")),
+      TAMRIX_COMMAND(save_domain_defaults, void, lib::required<std::vector<types::defaults::DomainMapping>>("domains")),
+      TAMRIX_COMMAND(get_defaults_path, std::optional<std::string>),
+  });
 }
 
 }  // namespace tamrix::commands

@@ -42,6 +42,8 @@ std::optional<std::string> icon_file_name(std::string_view bundle_id) {
   return name + ".png";
 }
 
-void register_icon_commands(lib::CommandTable& table) { table.add("app_get_icon", lib::RunMode::Sync, app_get_icon); }
+void register_icon_commands(lib::CommandTable& table) { table.add_all(lib::RunMode::Sync, {
+      TAMRIX_COMMAND(app_get_icon, std::optional<std::string>, lib::required<std::string>("bundleId")),
+  }); }
 
 }  // namespace tamrix::commands

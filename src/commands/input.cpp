@@ -37,7 +37,11 @@ lib::Reply input_status(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_input_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(input_start, input_stop, input_status));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(input_start, bool),
+      TAMRIX_COMMAND(input_stop, bool),
+      TAMRIX_COMMAND(input_status, bool),
+  });
 }
 
 }  // namespace tamrix::commands

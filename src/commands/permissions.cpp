@@ -32,7 +32,11 @@ lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&)
 }  // namespace
 
 void register_permission_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(permission_check, permission_request, permission_open_settings));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(permission_check, bool, lib::required<std::string>("permissionType")),
+      TAMRIX_COMMAND(permission_request, bool, lib::required<std::string>("permissionType")),
+      TAMRIX_COMMAND(permission_open_settings, void, lib::optional<std::string>("permissionType")),
+  });
 }
 
 }  // namespace tamrix::commands

@@ -39,7 +39,11 @@ lib::Reply settings_set(const lib::Args& args, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_settings_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(settings_get_all, settings_get, settings_set));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(settings_get_all, types::AppSettings),
+      TAMRIX_COMMAND(settings_get, Json, lib::required<std::string>("key")),
+      TAMRIX_COMMAND(settings_set, bool, lib::required<std::string>("key"), lib::required<Json>("value")),
+  });
 }
 
 }  // namespace tamrix::commands

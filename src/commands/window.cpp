@@ -87,9 +87,16 @@ lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_window_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide, window_toggle, window_show_overlay,
-                                                    window_hide_overlay, window_hide_limit_overlay, window_show_goal,
-                                                    window_show_updates));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(window_show, void),
+      TAMRIX_COMMAND(window_hide, void),
+      TAMRIX_COMMAND(window_toggle, void),
+      TAMRIX_COMMAND(window_show_overlay, void),
+      TAMRIX_COMMAND(window_hide_overlay, void),
+      TAMRIX_COMMAND(window_hide_limit_overlay, void),
+      TAMRIX_COMMAND(window_show_goal, void, lib::required<int64_t>("goalId")),
+      TAMRIX_COMMAND(window_show_updates, void),
+  });
 }
 
 }  // namespace tamrix::commands

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -60,6 +61,13 @@ Reply within_reply_limit(Reply reply, size_t limit) {
   return Reply::fail(reply_too_large_text(bytes, limit));
 }
 
+std::string text_union(RecordShapes& shapes, std::string name, std::initializer_list<std::string_view> values) {
+  std::string type;
+  for (const auto v : values) type += (type.empty() ? "'" : " | '") + std::string(v) + "'";
+  shapes.aliases.emplace(name, std::move(type));
+  return name;
+}
+
 BindError Args::invalid(std::string_view key, std::string_view reason) const {
   return BindError(fmt::format("invalid args `{}` for command `{}`: {}", key, command_, reason));
 }
@@ -71,6 +79,8 @@ BindError Args::too_long(std::string_view key, const Json& v) const {
 }
 
 const Json* Args::find(std::string_view key) const {
+  if (declared_ && std::none_of(declared_->begin(), declared_->end(), [&](const ArgShape& a) { return a.key == key; }))
+    throw BindError(fmt::format("command {} reads {}, which it does not declare", command_, key));
   if (!object_.is_object()) return nullptr;
   auto it = object_.find(std::string(key));
   return it == object_.end() ? nullptr : &*it;
@@ -82,13 +92,11 @@ void CommandTable::add(std::string name, RunMode mode, Handler handler) {
 }
 
 void CommandTable::add_all(RunMode mode, std::initializer_list<Entry> entries) {
-  for (const auto& e : entries) add(std::string(e.name), mode, e.handler);
-}
-
-void CommandTable::make_heavy(std::string_view name) {
-  auto it = commands_.find(std::string(name));
-  if (it == commands_.end()) throw std::logic_error(fmt::format("no command {} to make heavy", name));
-  it->second.mode = RunMode::Heavy;
+  for (const auto& e : entries) {
+    std::string name(e.name);
+    if (commands_.contains(name)) throw std::logic_error("command " + name + " declared twice");
+    commands_.emplace(name, Command{name, mode, e.handler, e.reply, e.args});
+  }
 }
 
 const Command* CommandTable::find(std::string_view name) const {
@@ -201,7 +209,7 @@ bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, 
   auto run = [command, channel, state, &shell, platform, name = call.name, args = std::move(call.args),
               window = std::move(call.window)]() mutable {
     CommandContext ctx{state, &shell, std::move(window), channel, platform};
-    Args bound(std::move(name), std::move(args));
+    Args bound(std::move(name), std::move(args), command->reply ? &command->args : nullptr);
     Reply reply = invoke_handler(*command, bound, ctx);
     if (!reply.is_later()) channel->send(std::move(reply));
   };

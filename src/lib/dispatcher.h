@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "lib/contract.h"
 #include "support/json.h"
-#include "support/macro_each.h"
 #include "support/record.h"
 
 namespace tamrix {
@@ -107,7 +107,10 @@ inline constexpr size_t kTextArgumentBytes = 4096;
 // argument before they change anything.
 class Args {
  public:
-  Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+  // With `declared`, reading a key the command does not declare is refused,
+  // so a handler cannot read what its declaration does not say.
+  Args(std::string command, Json object, const std::vector<ArgShape>* declared = nullptr)
+      : command_(std::move(command)), object_(std::move(object)), declared_(declared) {}
 
   // A text argument of any length; absent or null reads as absent.
   std::optional<std::string> document(std::string_view key) const {
@@ -151,6 +154,7 @@ class Args {
 
   std::string command_;
   Json object_;
+  const std::vector<ArgShape>* declared_;
 };
 
 struct CommandContext {
@@ -172,20 +176,22 @@ struct Command {
   std::string name;
   RunMode mode;
   Handler handler;
+  TypeOf reply = nullptr;  // null: not declared (a test's own command)
+  std::vector<ArgShape> args;
 };
 
 class CommandTable {
  public:
   void add(std::string name, RunMode mode, Handler handler);
-  // A family's commands that all run one way: names and their handlers,
-  // most often as TAMRIX_COMMANDS writes them.
+  // A family's commands that all run one way, each with what it reads and
+  // answers, most often as TAMRIX_COMMAND writes them.
   struct Entry {
     std::string_view name;
     Handler handler;
+    TypeOf reply;
+    std::vector<ArgShape> args;
   };
   void add_all(RunMode mode, std::initializer_list<Entry> entries);
-  // Moves a task command to the heavy lane; an unknown name is a mistake.
-  void make_heavy(std::string_view name);
   const Command* find(std::string_view name) const;
   std::vector<std::string> names() const;
   size_t size() const { return commands_.size(); }
@@ -225,9 +231,9 @@ Reply invoke_handler(const Command& command, const Args& args, CommandContext& c
 
 }  // namespace tamrix::lib
 
-// Commands named after their handlers, the page's names spelled once:
-//   table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(window_show, window_hide));
-// registers "window_show" and "window_hide".
-#define TAMRIX_COMMAND_ENTRY(unused, handler) ::tamrix::lib::CommandTable::Entry{#handler, handler}
-#define TAMRIX_COMMANDS(...) \
-  { TAMRIX_EACH(TAMRIX_COMMAND_ENTRY, , __VA_ARGS__) }
+// A command named after its handler, with the value it answers and the
+// arguments it reads:
+//   table.add_all(lib::RunMode::Task, {TAMRIX_COMMAND(window_show, void),
+//                                      TAMRIX_COMMAND(goals_get, Goal, lib::required<int64_t>("id"))});
+#define TAMRIX_COMMAND(handler, ReplyType, ...) \
+  ::tamrix::lib::CommandTable::Entry { #handler, handler, &::tamrix::lib::page_type<ReplyType>, {__VA_ARGS__} }

@@ -1,7 +1,7 @@
 #pragma once
-// The arguments each command reads, as its handler reads them with
-// args.required / args.optional: the generator's only knowledge of a command.
-// A registered command without an entry here fails the run, so a new command
+// The arguments each command reads, taken from the commands' declarations,
+// with the kind of value each key holds: the generator's only knowledge of a
+// command. A key whose kind cannot be told fails the run, so a new argument
 // cannot slip past the fuzzing unnoticed.
 #include <map>
 #include <string>
@@ -53,12 +53,8 @@ struct KeySpec {
 // Command name -> the keys it reads.
 const std::map<std::string_view, std::vector<KeySpec>>& command_keys();
 
-// Registered commands that have no entry, and entries that name no
-// registered command; both empty when the table is honest.
-struct KeyTableGaps {
-  std::vector<std::string> missing;
-  std::vector<std::string> stale;
-};
-KeyTableGaps key_table_gaps(const std::vector<std::string>& registered);
+// Arguments whose kind of value the generator cannot tell; empty when every
+// declared argument can be drawn.
+std::vector<std::string> unknown_argument_kinds();
 
 }  // namespace tamrix::fuzz

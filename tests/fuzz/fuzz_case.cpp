@@ -13,6 +13,7 @@
 
 #include "call_args.h"
 #include "command_keys.h"
+#include "reply_shape.h"
 #include "lib/app_state.h"
 #include "lib/dispatcher.h"
 #include "support/clock.h"
@@ -307,6 +308,8 @@ struct World::Impl {
       if (auto why = unclear(support::sanitize_utf8(reply.error())))
         report.faults.push_back("refused with " + *why + ": \"" + report.error + "\"");
       if (!(stored() == before)) report.faults.push_back("refused, yet stored data changed");
+      if (report.error.find("which it does not declare") != std::string::npos)
+        report.faults.push_back("read an argument its declaration leaves out: " + report.error);
     } else {
       try {
         (void)support::to_json_text(reply.value());
@@ -314,6 +317,12 @@ struct World::Impl {
         report.faults.push_back(std::string("the result cannot be written as JSON: ") + e.what());
       }
       check_stored_reads_back(report.faults);
+      if (const lib::Command* c = dispatched ? lib::command_table().find(name) : nullptr; c && c->reply) {
+        lib::RecordShapes shapes;
+        const std::string type = c->reply(shapes);
+        if (auto f = reply_shape_fault(shapes, type, reply.value()))
+          report.faults.push_back("answered other than declared: " + *f);
+      }
       // Later cases may name the new goal.
       if (const auto id = reply.value().is_object() ? support::as_i64(reply.value().value("id", Json())) : std::nullopt;
           id && name == "goals_create")
@@ -347,10 +356,8 @@ size_t World::commands_registered() const { return impl_->names.size(); }
 void World::set_trace(bool on) { impl_->trace = on; }
 
 std::vector<std::string> key_table_faults() {
-  const auto gaps = key_table_gaps(lib::command_table().names());
   std::vector<std::string> faults;
-  for (const auto& name : gaps.missing) faults.push_back("command " + name + " has no entry in the key table");
-  for (const auto& name : gaps.stale) faults.push_back("the key table names " + name + ", which is not registered");
+  for (const auto& arg : unknown_argument_kinds()) faults.push_back("no kind of value for argument " + arg);
   return faults;
 }
 

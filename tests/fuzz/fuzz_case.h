@@ -47,8 +47,7 @@ class World {
   std::unique_ptr<Impl> impl_;
 };
 
-// The registered commands that the key table misses or that it names
-// without their being registered, as fault texts.
+// Declared arguments the generator cannot draw values for, as fault texts.
 std::vector<std::string> key_table_faults();
 
 }  // namespace tamrix::fuzz

@@ -3,9 +3,18 @@
  * it must send. Shared by the unit test and the Chromium run of the built page.
  */
 import type { TamrixApi } from '../src/lib/api';
-import type { GoalCreateInput, PomodoroStartInput } from '../src/lib/types';
+import type { CommandName, Commands } from '../src/generated/contract';
+import type { GoalCreateInput, PomodoroStartInput } from '../src/generated/contract';
 
-export type CommandCase = [method: string, call: (api: TamrixApi) => unknown, command: string, args: Record<string, unknown>];
+// Each case's command and arguments are checked against the core's declarations.
+type DeclaredCase = {
+  [K in CommandName]: [method: string, call: (api: TamrixApi) => unknown, command: K, args: Commands[K]['args']];
+}[CommandName];
+type ShellCase = [method: string, call: (api: TamrixApi) => unknown, command: `plugin:${string}`, args: Record<string, unknown>];
+export type CommandCase = DeclaredCase | ShellCase;
+
+/** Commands the shell's windows send, never a method of `window.tamrix`. */
+export const NOT_ON_THE_PAGE: CommandName[] = ['goals_check_app_blocking', 'window_show_overlay', 'window_show_updates'];
 
 const options = { bundleId: 'com.example.editor', date: '2025-01-06', limit: 5 };
 const goalInput: GoalCreateInput = {

@@ -1,6 +1,6 @@
 /** Report records for tests: every field at its empty value, the given ones on top. */
 import { DEFAULT_SETTINGS } from '../src/context/AppContext';
-import type { AppSession, AppSettings, AppSummary, Goal } from '../src/lib/types';
+import type { AppSession, AppSettings, AppSummary, Goal } from '../src/generated/contract';
 
 export function appSummary(fields: Partial<AppSummary> & Pick<AppSummary, 'appName'>): AppSummary {
   return {

@@ -185,8 +185,19 @@ namespace tamrix::commands {
 
 void register_export_commands(lib::CommandTable& table) {
   using namespace export_data;
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(export_for_llm, export_to_markdown, export_get_date_range,
-                                                    export_get_available_dates, export_save_file));
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(export_for_llm, std::string, lib::required<std::string>("startDate"),
+          lib::required<std::string>("endDate"), lib::required<std::string>("format")),
+      TAMRIX_COMMAND(export_to_markdown, std::string, lib::required<std::string>("startDate"),
+          lib::required<std::string>("endDate")),
+  });
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(export_get_date_range, std::optional<export_data::ExportDateSpan>),
+      TAMRIX_COMMAND(export_get_available_dates, std::vector<std::string>),
+      TAMRIX_COMMAND(export_save_file, bool, lib::optional<std::string>("content"),
+          lib::optional<std::string>("startDate"), lib::optional<std::string>("endDate"),
+          lib::optional<std::string>("format"), lib::required<std::string>("defaultFilename")),
+  });
 }
 
 }  // namespace tamrix::commands

@@ -73,7 +73,15 @@ lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_history_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_history, goals_get_all_with_week_progress));
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(goals_get_history, std::optional<goals::queries::GoalHistory>, lib::required<int64_t>("id"),
+          lib::required<std::string>("month")),
+  });
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(goals_get_all_with_week_progress, std::vector<goals::queries::GoalWithWeekProgress>,
+          lib::optional<std::string>("goalType"),
+          lib::optional<bool>("enabled")),
+  });
 }
 
 }  // namespace tamrix::commands::goals

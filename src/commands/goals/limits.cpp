@@ -75,7 +75,11 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
 }  // namespace
 
 void register_limit_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_check_limits, goals_check_app_blocking));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(goals_check_limits, std::vector<Json>),
+      TAMRIX_COMMAND(goals_check_app_blocking, Json, lib::required<std::string>("bundleId"),
+          lib::required<std::string>("appName"), lib::optional<std::string>("subApp")),
+  });
 }
 
 }  // namespace tamrix::commands::goals

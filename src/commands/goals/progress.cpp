@@ -97,8 +97,17 @@ lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_progress_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(goals_get_progress, goals_get_progress_for_dates,
-                                                    goals_get_all_progress, goals_get_all_progress_for_dates));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(goals_get_progress, std::optional<services::goals::GoalProgress>, lib::required<int64_t>("id")),
+      TAMRIX_COMMAND(goals_get_all_progress, std::vector<services::goals::GoalProgress>),
+  });
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(goals_get_progress_for_dates, std::optional<services::goals::GoalProgress>, lib::required<int64_t>("id"),
+          lib::required<std::string>("startDate"), lib::required<std::string>("endDate")),
+      TAMRIX_COMMAND(goals_get_all_progress_for_dates, std::vector<services::goals::GoalProgress>,
+          lib::required<std::string>("startDate"),
+          lib::required<std::string>("endDate")),
+  });
 }
 
 }  // namespace tamrix::commands::goals

@@ -39,7 +39,10 @@ lib::Reply goals_get_sessions(const lib::Args& args, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_session_commands(lib::CommandTable& table) {
-  table.add("goals_get_sessions", lib::RunMode::Task, goals_get_sessions);
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(goals_get_sessions, std::optional<goals::queries::GoalSessions>, lib::required<int64_t>("id"),
+          lib::optional<std::string>("startDate"), lib::optional<std::string>("endDate")),
+  });
 }
 
 }  // namespace tamrix::commands::goals

@@ -33,7 +33,10 @@ lib::Reply habits_update_active_days(const lib::Args& args, lib::CommandContext&
 }  // namespace
 
 void register_active_days_commands(lib::CommandTable& table) {
-  table.add("habits_update_active_days", lib::RunMode::Task, habits_update_active_days);
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(habits_update_active_days, void, lib::required<int64_t>("goalId"),
+          lib::required<std::vector<int32_t>>("activeDays")),
+  });
 }
 
 }  // namespace tamrix::commands::habits

@@ -144,7 +144,10 @@ std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(da
 }
 
 void register_calendar_commands(lib::CommandTable& table) {
-  table.add("habits_get_calendar", lib::RunMode::Task, habits_get_calendar);
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(habits_get_calendar, std::optional<habits::HabitCalendar>, lib::required<int64_t>("goalId"),
+          lib::required<std::string>("month")),
+  });
 }
 
 }  // namespace tamrix::commands::habits

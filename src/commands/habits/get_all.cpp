@@ -96,7 +96,9 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
 }
 
 void register_habit_list_commands(lib::CommandTable& table) {
-  table.add("habits_get_all", lib::RunMode::Task, habits_get_all);
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(habits_get_all, std::vector<habits::HabitWithProgress>),
+  });
 }
 
 }  // namespace tamrix::commands::habits

@@ -75,7 +75,14 @@ lib::Reply habits_remove_rest_day(const lib::Args& args, lib::CommandContext& ct
 }  // namespace
 
 void register_rest_day_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(habits_get_rest_days, habits_add_rest_day, habits_remove_rest_day));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(habits_get_rest_days, std::vector<habits::RestDay>, lib::required<int64_t>("goalId"),
+          lib::required<std::string>("startDate"), lib::required<std::string>("endDate")),
+      TAMRIX_COMMAND(habits_add_rest_day, habits::RestDay, lib::required<int64_t>("goalId"),
+          lib::required<std::string>("date"), lib::optional<std::string>("reason")),
+      TAMRIX_COMMAND(habits_remove_rest_day, void, lib::required<int64_t>("goalId"),
+          lib::required<std::string>("date")),
+  });
 }
 
 }  // namespace tamrix::commands::habits

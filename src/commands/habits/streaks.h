@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "commands/goals/queries/daily_usage.h"
+#include "lib/contract.h"
 #include "support/dates.h"
 #include "support/record.h"
 
@@ -63,3 +64,18 @@ struct Codec<commands::habits::HabitDayStatus> {
 };
 
 }  // namespace tamrix::support
+
+namespace tamrix::lib {
+
+template <>
+struct PageType<commands::habits::HabitDayStatus> {
+  static std::string write(RecordShapes& s) {
+    using enum commands::habits::HabitDayStatus;
+    using commands::habits::status_text;
+    return text_union(s, "HabitDayStatus", {status_text(Met), status_text(Missed), status_text(InProgress),
+                                            status_text(Rest), status_text(Inactive), status_text(Future),
+                                            status_text(NoData)});
+  }
+};
+
+}  // namespace tamrix::lib

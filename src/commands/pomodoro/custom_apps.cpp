@@ -139,8 +139,13 @@ lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext
 }  // namespace
 
 void register_custom_app_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_select_custom_app, pomodoro_add_custom_app,
-                                                    pomodoro_get_custom_apps, pomodoro_remove_custom_app));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(pomodoro_select_custom_app, std::optional<pomodoro::SelectedApp>),
+      TAMRIX_COMMAND(pomodoro_add_custom_app, pomodoro::PomodoroCustomApp, lib::required<std::string>("bundleId"),
+          lib::required<std::string>("appName"), lib::optional<std::string>("appPath")),
+      TAMRIX_COMMAND(pomodoro_get_custom_apps, std::vector<pomodoro::PomodoroCustomApp>),
+      TAMRIX_COMMAND(pomodoro_remove_custom_app, bool, lib::required<std::string>("bundleId")),
+  });
 }
 
 }  // namespace tamrix::commands::pomodoro

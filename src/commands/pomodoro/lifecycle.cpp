@@ -112,8 +112,15 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_lifecycle_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_start, pomodoro_pause, pomodoro_resume,
-                                                    pomodoro_skip_focus, pomodoro_skip_break, pomodoro_stop));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(pomodoro_start, services::pomodoro_timer::PomodoroState,
+          lib::required<services::pomodoro_timer::PomodoroStartInput>("input")),
+      TAMRIX_COMMAND(pomodoro_pause, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_resume, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_skip_focus, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_skip_break, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_stop, services::pomodoro_timer::PomodoroState),
+  });
 }
 
 }  // namespace tamrix::commands::pomodoro

@@ -57,9 +57,18 @@ lib::Reply pomodoro_get_session_app_usage(const lib::Args& args, lib::CommandCon
 }  // namespace
 
 void register_query_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(pomodoro_get_state, pomodoro_dismiss, pomodoro_get_sessions,
-                                                    pomodoro_get_today_sessions, pomodoro_get_session_intervals,
-                                                    pomodoro_get_session_app_usage));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(pomodoro_get_state, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_dismiss, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_get_sessions, std::vector<pomodoro::PomodoroSession>,
+          lib::optional<std::string>("startDate"),
+          lib::optional<std::string>("endDate")),
+      TAMRIX_COMMAND(pomodoro_get_today_sessions, std::vector<pomodoro::PomodoroSession>),
+      TAMRIX_COMMAND(pomodoro_get_session_intervals, std::vector<pomodoro::PomodoroInterval>,
+          lib::required<int64_t>("sessionId")),
+      TAMRIX_COMMAND(pomodoro_get_session_app_usage, std::vector<pomodoro::PomodoroAppUsage>,
+          lib::required<int64_t>("sessionId")),
+  });
 }
 
 }  // namespace tamrix::commands::pomodoro

@@ -137,8 +137,14 @@ bool offered_sub_app_name(std::string_view name, std::string_view type) {
 }
 
 void register_app_list_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_all_apps, tracker_get_sub_apps,
-                                                    tracker_get_all_sub_app_names, tracker_get_stats));
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(tracker_get_all_apps, std::vector<tracker::TrackedApp>),
+      TAMRIX_COMMAND(tracker_get_stats, tracker::TrackerStats),
+  });
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(tracker_get_sub_apps, std::vector<tracker::SubAppUsage>, lib::required<std::string>("bundleId")),
+      TAMRIX_COMMAND(tracker_get_all_sub_app_names, std::vector<tracker::SubAppName>),
+  });
 }
 
 }  // namespace tamrix::commands::tracker

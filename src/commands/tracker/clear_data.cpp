@@ -90,7 +90,9 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_clear_data_command(lib::CommandTable& table) {
-  table.add("tracker_clear_data", lib::RunMode::Task, tracker_clear_data);
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(tracker_clear_data, bool),
+  });
 }
 
 }  // namespace tamrix::commands::tracker

@@ -56,8 +56,12 @@ lib::Reply tracker_get_current_app(const lib::Args&, lib::CommandContext& ctx) {
 }  // namespace
 
 void register_tracker_control_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_start, tracker_stop, tracker_status,
-                                                    tracker_get_current_app));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(tracker_start, bool),
+      TAMRIX_COMMAND(tracker_stop, bool),
+      TAMRIX_COMMAND(tracker_status, bool),
+      TAMRIX_COMMAND(tracker_get_current_app, std::optional<services::activity_tracker::CurrentApp>),
+  });
 }
 
 }  // namespace tamrix::commands

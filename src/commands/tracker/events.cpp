@@ -94,8 +94,16 @@ std::vector<helpers::ActivityEvent> query_events_for_date(database::Pool& pool, 
 }
 
 void register_event_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_recent_events, tracker_get_events_for_date,
-                                                    tracker_get_app_events));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(tracker_get_recent_events, std::vector<helpers::ActivityEvent>, lib::optional<int32_t>("limit"),
+          lib::optional<tracker::EventQueryOptions>("options")),
+      TAMRIX_COMMAND(tracker_get_events_for_date, std::vector<helpers::ActivityEvent>,
+          lib::required<std::string>("date"),
+          lib::optional<tracker::EventQueryOptions>("options")),
+      TAMRIX_COMMAND(tracker_get_app_events, std::vector<helpers::ActivityEvent>,
+          lib::optional<std::string>("bundleId"),
+          lib::optional<tracker::EventQueryOptions>("options")),
+  });
 }
 
 }  // namespace tamrix::commands::tracker

@@ -38,7 +38,11 @@ lib::Reply tracker_get_productivity_score(const lib::Args& args, lib::CommandCon
 }  // namespace
 
 void register_productivity_commands(lib::CommandTable& table) {
-  table.add("tracker_get_productivity_score", lib::RunMode::Task, tracker_get_productivity_score);
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(tracker_get_productivity_score, tracker::ProductivityScore,
+          lib::optional<std::string>("startDate"),
+          lib::optional<std::string>("endDate")),
+  });
 }
 
 }  // namespace tamrix::commands

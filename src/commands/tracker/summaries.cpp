@@ -59,8 +59,17 @@ lib::Reply tracker_get_range_summary(const lib::Args& args, lib::CommandContext&
 }  // namespace
 
 void register_summary_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_daily_summary, tracker_get_today_summary,
-                                                    tracker_get_history, tracker_get_range_summary));
+  table.add_all(lib::RunMode::Task, {
+      TAMRIX_COMMAND(tracker_get_daily_summary, std::optional<helpers::DailySummary>,
+          lib::required<std::string>("date")),
+      TAMRIX_COMMAND(tracker_get_today_summary, std::optional<helpers::DailySummary>),
+  });
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(tracker_get_history, std::vector<helpers::DailySummary>, lib::optional<int32_t>("days")),
+      TAMRIX_COMMAND(tracker_get_range_summary, std::optional<helpers::DailySummary>,
+          lib::required<std::string>("startDate"),
+          lib::required<std::string>("endDate")),
+  });
 }
 
 }  // namespace tamrix::commands::tracker

@@ -87,7 +87,13 @@ lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandC
 }  // namespace
 
 void register_timeline_commands(lib::CommandTable& table) {
-  table.add_all(lib::RunMode::Task, TAMRIX_COMMANDS(tracker_get_timeline, tracker_get_context_switch_stats));
+  table.add_all(lib::RunMode::Heavy, {
+      TAMRIX_COMMAND(tracker_get_timeline, std::vector<helpers::AppSession>, lib::optional<std::string>("startDate"),
+          lib::optional<std::string>("endDate")),
+      TAMRIX_COMMAND(tracker_get_context_switch_stats, tracker::ContextSwitchStats,
+          lib::optional<std::string>("startDate"),
+          lib::optional<std::string>("endDate")),
+  });
 }
 
 }  // namespace tamrix::commands

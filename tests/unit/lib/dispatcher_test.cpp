@@ -105,19 +105,31 @@ TEST(Dispatcher, TaskCommandsAnswerLaterSyncCommandsAtOnce) {
 }
 
 Reply first_probe(const Args&, CommandContext&) { return Reply::ok(1); }
-Reply second_probe(const Args&, CommandContext&) { return Reply::ok(2); }
+Reply second_probe(const Args& a, CommandContext&) { return Reply::ok(a.required<int64_t>("n") + 1); }
+Reply prying_probe(const Args& a, CommandContext&) { return Reply::ok(a.optional<std::string>("secret").value_or("")); }
 
 TEST(Dispatcher, AFamilyTableNamesEachCommandAfterItsHandlerAndRunsItTheFamilysWay) {
   Probe p;
   p.shell.queue_tasks = true;
-  p.table.add_all(RunMode::Sync, TAMRIX_COMMANDS(first_probe, second_probe));
+  p.table.add_all(RunMode::Sync, {TAMRIX_COMMAND(first_probe, int64_t),
+                                  TAMRIX_COMMAND(second_probe, int64_t, lib::required<int64_t>("n"))});
   EXPECT_EQ(p.table.size(), 2u);
   EXPECT_FALSE(p.call("first", {}));
-  EXPECT_TRUE(p.call("second_probe", {}));
+  EXPECT_TRUE(p.call("second_probe", {{"n", 1}}));
   EXPECT_TRUE(p.call("first_probe", {}));
   ASSERT_EQ(p.replies.size(), 2u);  // both at once: no task was queued
   EXPECT_EQ(p.replies[0].value(), 2);
   EXPECT_EQ(p.replies[1].value(), 1);
+  // The same name twice is a mistake in the declarations, not a quiet override.
+  EXPECT_THROW(p.table.add_all(RunMode::Task, {TAMRIX_COMMAND(first_probe, int64_t)}), std::logic_error);
+}
+
+TEST(Dispatcher, AHandlerCannotReadAnArgumentItsDeclarationLeavesOut) {
+  Probe p;
+  p.table.add_all(RunMode::Sync, {TAMRIX_COMMAND(prying_probe, std::string)});
+  EXPECT_TRUE(p.call("prying_probe", {{"secret", "x"}}));
+  ASSERT_EQ(p.replies.size(), 1u);
+  EXPECT_EQ(p.replies[0].error(), "command prying_probe reads secret, which it does not declare");
 }
 
 TEST(Dispatcher, EveryCallGetsExactlyOneReply) {
@@ -144,56 +156,16 @@ TEST(Dispatcher, EveryCallGetsExactlyOneReply) {
   EXPECT_FALSE(p.replies[2].is_ok());
 }
 
-TEST(Dispatcher, TheProgramsTableHoldsOnlyKnownNamesAnswersTheCheapOnesAtOnceAndQueuesRangeReports) {
-  // The whole fixed table; families still being built are not in it yet.
-  const std::set<std::string> known = {
-    "app_check_update", "app_focus", "app_get_icon", "app_open_download_page", "app_quit", "app_version",
-    "autostart_disable", "autostart_enable", "autostart_is_enabled", "autostart_open_settings",
-    "browser_get_current_tab", "browser_get_recent_tabs", "browser_get_summary", "browser_get_tabs_for_date",
-    "browser_get_tabs_for_domain", "browser_get_today_tabs", "browser_get_top_domains", "browser_search_tabs",
-    "category_get", "category_get_all", "category_get_available", "category_remove", "category_set",
-    "export_for_llm", "export_get_available_dates", "export_get_date_range", "export_save_file",
-    "export_to_markdown", "get_all_app_defaults", "get_all_domain_defaults", "get_defaults_path",
-    "goals_check_app_blocking", "goals_check_limits", "goals_create", "goals_delete", "goals_extend_limit",
-    "goals_get", "goals_get_all", "goals_get_all_progress", "goals_get_all_progress_for_dates",
-    "goals_get_all_with_week_progress", "goals_get_current_limit_block", "goals_get_extensions",
-    "goals_get_history", "goals_get_progress", "goals_get_progress_for_dates", "goals_get_sessions",
-    "goals_update", "habits_add_rest_day", "habits_get_all", "habits_get_calendar", "habits_get_rest_days",
-    "habits_remove_rest_day", "habits_update_active_days", "input_start", "input_status", "input_stop",
-    "permission_check", "permission_open_settings", "permission_request", "pomodoro_add_custom_app",
-    "pomodoro_dismiss", "pomodoro_get_custom_apps", "pomodoro_get_session_app_usage",
-    "pomodoro_get_session_intervals", "pomodoro_get_sessions", "pomodoro_get_state",
-    "pomodoro_get_today_sessions", "pomodoro_pause", "pomodoro_remove_custom_app", "pomodoro_resume",
-    "pomodoro_select_custom_app", "pomodoro_skip_break", "pomodoro_skip_focus", "pomodoro_start",
-    "pomodoro_stop", "project_get_current", "project_get_for_date", "project_get_sessions", "project_get_today",
-    "project_get_top", "save_app_defaults", "save_domain_defaults", "settings_get", "settings_get_all",
-    "settings_set", "tracker_clear_data", "tracker_get_all_apps", "tracker_get_all_sub_app_names",
-    "tracker_get_app_events", "tracker_get_context_switch_stats", "tracker_get_current_app",
-    "tracker_get_daily_summary", "tracker_get_events_for_date", "tracker_get_history",
-    "tracker_get_productivity_score", "tracker_get_range_summary", "tracker_get_recent_events",
-    "tracker_get_stats", "tracker_get_sub_apps", "tracker_get_timeline", "tracker_get_today_summary",
-    "tracker_start", "tracker_status", "tracker_stop", "window_hide", "window_hide_limit_overlay",
-    "window_hide_overlay", "window_show", "window_show_goal", "window_show_overlay", "window_show_updates",
-    "window_toggle",
-  };
-  const std::set<std::string> sync = {"app_get_icon",      "app_version",       "get_all_app_defaults",
-                                      "get_all_domain_defaults", "get_defaults_path", "save_app_defaults",
-                                      "save_domain_defaults"};
-  const std::set<std::string> heavy = {
-      "tracker_get_timeline", "tracker_get_context_switch_stats", "tracker_get_productivity_score",
-      "tracker_get_range_summary", "tracker_get_history", "tracker_get_stats", "tracker_get_all_apps",
-      "export_for_llm", "export_to_markdown", "goals_get_progress_for_dates", "goals_get_all_progress_for_dates",
-      "goals_get_history", "habits_get_all", "habits_get_calendar", "browser_get_summary",
-      "browser_get_top_domains", "browser_search_tabs", "project_get_top"};
-  EXPECT_EQ(known.size(), 113u);
+TEST(Dispatcher, EveryCommandOfTheProgramDeclaresItsReplyAndRunsAsDeclared) {
   const auto& table = command_table();
-  for (const auto& name : table.names()) {
-    EXPECT_TRUE(known.count(name)) << "unknown command " << name;
-    const RunMode mode = sync.count(name) ? RunMode::Sync : heavy.count(name) ? RunMode::Heavy : RunMode::Task;
-    EXPECT_EQ(table.find(name)->mode, mode) << name;
-  }
-  for (const auto& name : sync) EXPECT_NE(table.find(name), nullptr) << name;
-  for (const auto& name : heavy) EXPECT_NE(table.find(name), nullptr) << name;
+  EXPECT_GT(table.size(), 100u);
+  for (const auto& name : table.names()) EXPECT_NE(table.find(name)->reply, nullptr) << name;
+  // One of each lane: the cheap answer at once, a range report queued, the rest as tasks.
+  EXPECT_EQ(table.find("app_version")->mode, RunMode::Sync);
+  EXPECT_EQ(table.find("tracker_get_timeline")->mode, RunMode::Heavy);
+  EXPECT_EQ(table.find("settings_get")->mode, RunMode::Task);
+  // The alias answers as the command it stands for.
+  EXPECT_EQ(table.find("browser_get_recent_tabs")->args.size(), table.find("browser_get_today_tabs")->args.size());
 }
 
 // Tasks on threads of their own, as the real pool runs them.

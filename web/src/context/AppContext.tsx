@@ -17,16 +17,7 @@ import { FieldSequence } from '../lib/latest-wins';
 import { keepEqualParts } from '../lib/shared-records';
 import { subscribeShellEvent } from '../lib/shell';
 import { toggled } from '../lib/utils';
-import type {
-  ActivityEvent,
-  AppSettings,
-  ContextSwitchStats,
-  DailySummary,
-  GoalCreateInput,
-  GoalProgress,
-  GoalUpdateInput,
-  ProductivityScore,
-} from '../lib/types';
+import type { ActivityEvent, AppSettings, ContextSwitchStats, DailySummary, GoalCreateInput, GoalProgress, GoalUpdateInput, ProductivityScore } from '../generated/contract';
 
 export type { DateRange } from '../lib/date-range';
 

@@ -1,5 +1,5 @@
 import { useCallback, useState } from 'react';
-import type { UpdateCheckResult } from '../lib/types';
+import type { UpdateCheckResult } from '../generated/contract';
 
 export function useUpdateCheck() {
   const [result, setResult] = useState<UpdateCheckResult | null>(null);

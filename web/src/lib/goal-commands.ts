@@ -3,7 +3,7 @@
  * rejection) when a create or update stored nothing it can read back, so a
  * null answer is a failure too. Rejections carry the core's own text.
  */
-import type { Goal, GoalCreateInput, GoalUpdateInput } from './types';
+import type { Goal, GoalCreateInput, GoalUpdateInput } from '../generated/contract';
 
 async function stored(answer: Promise<Goal | null>, failure: string): Promise<Goal> {
   const goal = await answer;

@@ -45,8 +45,9 @@ export async function learnOsFromShell(shell: TamrixShell): Promise<OsName> {
   try {
     const answer = await shell.invoke<unknown>(OS_PLATFORM_COMMAND, {});
     if (typeof answer === 'string' && answer.length > 0) current = osFromName(answer);
-  } catch {
+  } catch (error) {
     // update-window has no plug-in grant; the navigator's guess stands.
+    console.warn('The shell did not name the platform:', error);
   }
   return current;
 }

@@ -1,5 +1,5 @@
 import { Activity, Brain, Zap, type LucideIcon } from 'lucide-react';
-import type { LoadLevel, ScoreLabel } from './types';
+import type { LoadLevel, ScoreLabel } from './vocabulary';
 
 export const SCORE_LABELS: Record<ScoreLabel, { text: string; color: string; bg: string }> = {
   excellent: { text: 'Excellent', color: 'text-success', bg: 'bg-success/10' },

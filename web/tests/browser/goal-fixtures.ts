@@ -4,18 +4,7 @@
  * window, a weekly category limit, a disabled one, and two daily goals, one
  * on weekdays only, with their June history and calendar.
  */
-import type {
-  Goal,
-  GoalHistory,
-  GoalHistoryEntry,
-  GoalPeriodStatus,
-  GoalProgress,
-  GoalWithWeekProgress,
-  HabitCalendar,
-  HabitCalendarDay,
-  HabitDayStatus,
-  HabitWithProgress,
-} from '../../src/lib/types';
+import type { Goal, GoalHistory, GoalHistoryEntry, GoalPeriodStatus, GoalProgress, GoalWithWeekProgress, HabitCalendar, HabitCalendarDay, HabitDayStatus, HabitWithProgress } from '../../src/generated/contract';
 import { goal } from '../records';
 import { at } from './screen-fixtures';
 
@@ -66,7 +55,7 @@ export const VIDEO_HISTORY: GoalHistory = {
     const usageMs = status === 'no-data' ? 0 : status === 'exceeded' ? 75 * MIN : 30 * MIN;
     return { date: june(day), periodLabel: label(day), usageMs, limitMs: VIDEO.limitMs, percentage: (usageMs / VIDEO.limitMs) * 100, status };
   }),
-  summary: { totalPeriods: 30, metCount: 17, exceededCount: 2, noDataCount: 11, successRate: 89.47, currentStreak: 8, bestStreak: 8 },
+  summary: { totalPeriods: 30, metCount: 17, exceededCount: 2, noDataCount: 11, successRate: 89.47, currentStreak: 8, bestStreak: 8, averageUsageMs: 29 * MIN },
 };
 
 export const VIDEO_SESSIONS = {
@@ -117,6 +106,7 @@ export function readingCalendar(restOn12 = true): HabitCalendar {
   });
   return {
     goal: READING,
+    month: '2025-06',
     days,
     stats: { totalActiveDays: 15, metCount: 13, missedCount: restOn12 ? 1 : 2, restCount: restOn12 ? 1 : 0, successRate: restOn12 ? 92.86 : 86.67, currentStreak: 5, bestStreak: 7 },
   };

@@ -5,15 +5,7 @@
  * application name. The summary, timeline and tab records agree with each
  * other, so every figure a screen shows can be checked against them.
  */
-import type {
-  ActivityEvent,
-  AppSession,
-  AppSummary,
-  ContextSwitchStats,
-  DailySummary,
-  GoalProgress,
-  ProductivityScore,
-} from '../../src/lib/types';
+import type { ActivityEvent, AppSession, AppSummary, ContextSwitchStats, DailySummary, GoalProgress, ProductivityScore } from '../../src/generated/contract';
 import { appSession, appSummary } from '../records';
 
 export const TODAY = '2025-06-20';
@@ -43,6 +35,7 @@ const entry = ({ start, minutes, subApp, subAppCategory }: Span) => ({
   startTime: start,
   endTime: start + minutes * MIN,
   durationMs: minutes * MIN,
+  totalDurationMs: minutes * MIN,
   idlePeriods: [],
   ...(subApp ? { subApp } : {}),
   ...(subAppCategory ? { subAppCategory } : {}),

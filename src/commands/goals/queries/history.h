@@ -27,6 +27,7 @@
 
 #include "commands/goals/queries/daily_usage.h"
 #include "services/goals/goal.h"
+#include "lib/contract.h"
 #include "support/dates.h"
 #include "support/record.h"
 
@@ -96,3 +97,17 @@ struct Codec<commands::goals::queries::GoalPeriodStatus> {
 };
 
 }  // namespace tamrix::support
+
+namespace tamrix::lib {
+
+template <>
+struct PageType<commands::goals::queries::GoalPeriodStatus> {
+  static std::string write(RecordShapes& s) {
+    using enum commands::goals::queries::GoalPeriodStatus;
+    using commands::goals::queries::status_text;
+    return text_union(s, "GoalPeriodStatus", {status_text(Met), status_text(Exceeded), status_text(InProgress),
+                                              status_text(NoData), status_text(Rest), status_text(Inactive)});
+  }
+};
+
+}  // namespace tamrix::lib

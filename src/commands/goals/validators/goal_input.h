@@ -54,6 +54,22 @@ struct FieldEdit {
   }
 };
 
+}  // namespace tamrix::commands::goals::validators
+
+namespace tamrix::lib {
+
+// On the page an edit is its value, which may be left out or null.
+template <class V>
+struct PageType<commands::goals::validators::FieldEdit<V>> {
+  static std::string write(RecordShapes& s) { return page_type<V>(s); }
+};
+template <class V>
+struct ReadsNull<commands::goals::validators::FieldEdit<V>> : std::true_type {};
+
+}  // namespace tamrix::lib
+
+namespace tamrix::commands::goals::validators {
+
 using WindowEdit = FieldEdit<int64_t>;
 using TextEdit = FieldEdit<std::string>;
 

@@ -22,7 +22,8 @@ export const SIDEBAR_COLLAPSED_KEY = 'tamrix-sidebar-collapsed';
 function readCollapsed(): boolean {
   try {
     return JSON.parse(window.localStorage.getItem(SIDEBAR_COLLAPSED_KEY) ?? 'false') === true;
-  } catch {
+  } catch (error) {
+    console.warn('Sidebar state unreadable, shown expanded:', error);
     return false;
   }
 }
@@ -30,8 +31,9 @@ function readCollapsed(): boolean {
 function writeCollapsed(collapsed: boolean): void {
   try {
     window.localStorage.setItem(SIDEBAR_COLLAPSED_KEY, JSON.stringify(collapsed));
-  } catch {
+  } catch (error) {
     // Storage refused: the state still holds for this page.
+    console.warn('Failed to keep the sidebar state:', error);
   }
 }
 

@@ -3,7 +3,8 @@ import { useLocation, useNavigate, useParams, useSearchParams } from 'react-rout
 import { useAppContext } from '../../context/AppContext';
 import { getTodayString } from '../../lib/format';
 import { FieldSequence } from '../../lib/latest-wins';
-import type { AppSession, AppSummary, ProductivityType } from '../../lib/types';
+import type { AppSession, AppSummary } from '../../generated/contract';
+import type { ProductivityType } from '../../lib/vocabulary';
 import { toggled } from '../../lib/utils';
 import { useReloadRange } from '../shared/useReloadRange';
 import { AppDetailView } from './AppDetailView';

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Button } from '../../components/ui/button';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { CATEGORIES, categoryColors } from '../../lib/categories';
-import type { ProductivityType } from '../../lib/types';
+import type { ProductivityType } from '../../lib/vocabulary';
 import { shownText } from '../../lib/format';
 import { cn } from '../../lib/utils';
 import { editorProductivityType } from './session-list';

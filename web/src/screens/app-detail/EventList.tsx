@@ -1,5 +1,5 @@
 import { eventTypeIcon, eventTypeLabel, formatTime, parseJsonOrNull, shownText } from '../../lib/format';
-import type { ActivityEvent } from '../../lib/types';
+import type { ActivityEvent } from '../../generated/contract';
 
 interface EventContext {
   title?: string;

@@ -1,6 +1,6 @@
 import { ChevronRight, FileText, Folder, GitBranch, Globe, Pause } from 'lucide-react';
 import { formatDuration, formatTime, parseJsonOrNull, shownText } from '../../lib/format';
-import type { ActivityEvent } from '../../lib/types';
+import type { ActivityEvent } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { RepoLink } from '../shared/RepoLink';
 import { EventList } from './EventList';

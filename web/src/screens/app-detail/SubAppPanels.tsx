@@ -2,7 +2,7 @@ import { ChevronDown, ExternalLink, GitBranch, Globe } from 'lucide-react';
 import type { ButtonHTMLAttributes, ReactNode } from 'react';
 import { categoryColors } from '../../lib/categories';
 import { formatDuration, parseJsonOrNull, shownText } from '../../lib/format';
-import type { AppSession } from '../../lib/types';
+import type { AppSession } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { RepoLink } from '../shared/RepoLink';
 import { plural } from './session-list';

@@ -1,13 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { appSession, appSummary } from '../../../tests/records';
-import type { ActivityEvent, AppSession, AppSummary } from '../../lib/types';
+import type { ActivityEvent, AppSession, AppSummary } from '../../generated/contract';
 import { editorProductivityType, filterEvents, sessionEvents, shownSessions, type DetailFilters } from './session-list';
 
 const MIN = 60_000;
 const T = Date.UTC(2025, 5, 10, 8);
 
 function own(startMinute: number, minutes: number, subApp?: string) {
-  return { startTime: T + startMinute * MIN, endTime: T + (startMinute + minutes) * MIN, durationMs: minutes * MIN, idlePeriods: [], ...(subApp ? { subApp } : {}) };
+  return { startTime: T + startMinute * MIN, endTime: T + (startMinute + minutes) * MIN, durationMs: minutes * MIN, totalDurationMs: minutes * MIN, idlePeriods: [], ...(subApp ? { subApp } : {}) };
 }
 
 function session(id: number, sessionType: AppSession['sessionType'], startMinute: number, minutes: number, subApp: string | null): AppSession {

@@ -5,7 +5,7 @@
  * tab sessions, an IDE's project sessions, the summary's own sessions; with a
  * filter and neither list, the summary's sessions that hold a filtered event.
  */
-import type { ActivityEvent, AppSession, AppSummary, DailySummary, IdlePeriod, SummarySession } from '../../lib/types';
+import type { ActivityEvent, AppSession, AppSummary, DailySummary, IdlePeriod, SummarySession } from '../../generated/contract';
 
 /** A summary's session entry or a full session record; only the latter has an id, a type and a context. */
 export type DetailSession = (SummarySession & Partial<Pick<AppSession, 'id' | 'sessionType' | 'subAppContext'>>) | AppSession;

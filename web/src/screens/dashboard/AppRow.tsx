@@ -1,7 +1,7 @@
 import { ChevronRight } from 'lucide-react';
 import { memo } from 'react';
 import { formatDuration, shownText } from '../../lib/format';
-import type { AppSummary, DomainSummary, ProjectSummary } from '../../lib/types';
+import type { AppSummary, DomainSummary, ProjectSummary } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';

@@ -2,7 +2,7 @@ import { ChevronRight } from 'lucide-react';
 import { memo, useMemo, useState } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, shownText } from '../../lib/format';
-import type { DailySummary } from '../../lib/types';
+import type { DailySummary } from '../../generated/contract';
 import { cn, toggled } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';

@@ -6,7 +6,7 @@ import { Card } from '../../components/ui/card';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import { useAppContext, type DateRange } from '../../context/AppContext';
 import { getTodayString } from '../../lib/format';
-import type { ContextSwitchStats, DailySummary, DomainSummary, GoalProgress, ProductivityScore, ProjectSummary } from '../../lib/types';
+import type { ContextSwitchStats, DailySummary, DomainSummary, GoalProgress, ProductivityScore, ProjectSummary } from '../../generated/contract';
 import { useReloadRange } from '../shared/useReloadRange';
 import { ActivityChart } from './ActivityChart';
 import { AppRow, type SubAppKind } from './AppRow';

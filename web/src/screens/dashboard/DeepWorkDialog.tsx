@@ -2,7 +2,7 @@ import { Brain } from 'lucide-react';
 import { memo, useMemo } from 'react';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, formatTime, shownText } from '../../lib/format';
-import type { DailySummary } from '../../lib/types';
+import type { DailySummary } from '../../generated/contract';
 import type { SubAppKind } from './AppRow';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';
 import { deepWorkEntries } from './dashboard-data';

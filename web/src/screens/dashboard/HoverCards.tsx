@@ -1,7 +1,7 @@
 import { GitBranch, Link } from 'lucide-react';
 import { createPortal } from 'react-dom';
 import { formatDurationShort, shownText } from '../../lib/format';
-import type { DomainSummary, ProjectSummary } from '../../lib/types';
+import type { DomainSummary, ProjectSummary } from '../../generated/contract';
 import { RepoLink } from '../shared/RepoLink';
 import { stripTags } from './dashboard-data';
 

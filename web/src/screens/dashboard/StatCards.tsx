@@ -4,7 +4,7 @@ import { Card } from '../../components/ui/card';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDurationShort, formatScore } from '../../lib/format';
 import { LOAD_LEVELS, SCORE_LABELS } from '../../lib/scores';
-import type { ContextSwitchStats, ProductivityScore, ScoreBreakdown } from '../../lib/types';
+import type { ContextSwitchStats, ProductivityScore, ScoreBreakdown } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { classMs, classShares, PRODUCTIVITY_CLASSES, type ProductivityClass } from './dashboard-data';
 
@@ -173,7 +173,7 @@ function ClassShares({ score, onProductivityClick }: { score: ProductivityScore;
 }
 
 function SwitchStats({ stats, onDeepBlocksClick }: { stats: ContextSwitchStats; onDeepBlocksClick: () => void }) {
-  const level = LOAD_LEVELS[stats.loadLevel] ?? LOAD_LEVELS.low;
+  const level = LOAD_LEVELS[stats.loadLevel as keyof typeof LOAD_LEVELS] ?? LOAD_LEVELS.low;
   const LevelIcon = level.icon;
   return (
     <>

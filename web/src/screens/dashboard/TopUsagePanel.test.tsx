@@ -1,7 +1,7 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { appSummary } from '../../../tests/records';
-import type { DailySummary, DomainSummary } from '../../lib/types';
+import type { DailySummary, DomainSummary } from '../../generated/contract';
 import { topDomains } from './dashboard-data';
 import { TopUsagePanel } from './TopUsagePanel';
 

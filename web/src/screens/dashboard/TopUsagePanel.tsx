@@ -3,7 +3,7 @@ import { memo, type MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { formatDuration, formatDurationShort, shownText } from '../../lib/format';
 import { goalDetailPath } from '../../lib/goal-routes';
-import type { DomainSummary, GoalProgress, ProjectSummary } from '../../lib/types';
+import type { DomainSummary, GoalProgress, ProjectSummary } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { sharedDomains, stripTags, topUsage, usageKey, type BrowserDomain } from './dashboard-data';
 import { GoalProgressRing } from './GoalProgressRing';

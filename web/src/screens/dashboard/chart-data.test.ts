@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appSummary } from '../../../tests/records';
-import type { AppSummary } from '../../lib/types';
+import type { AppSummary } from '../../generated/contract';
 import { bucketSessionsByHour, bucketSessionsByRange, categoryTotals, chartEntries, chartSeries, chartTitle, labelStep } from './chart-data';
 
 // Tests run in Europe/Berlin (vite.config.ts): 30 March 2025 has 23 hours, 26 October 25.
@@ -15,6 +15,7 @@ function app(category: string | undefined, sessions: Array<[number, number, stri
       startTime,
       endTime: startTime + minutes * MIN,
       durationMs: minutes * MIN,
+      totalDurationMs: minutes * MIN,
       idlePeriods: [],
       ...(subAppCategory ? { subAppCategory } : {}),
     })),

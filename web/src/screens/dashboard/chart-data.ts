@@ -11,7 +11,7 @@ import { differenceInCalendarDays } from 'date-fns';
 import { CATEGORIES } from '../../lib/categories';
 import { formatShortDate } from '../../lib/date-range';
 import { parseDateString, toDateString } from '../../lib/format';
-import type { AppSummary, SummarySession } from '../../lib/types';
+import type { AppSummary, SummarySession } from '../../generated/contract';
 
 export const BAR_COUNT = 24;
 

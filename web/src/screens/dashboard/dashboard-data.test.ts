@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appSummary } from '../../../tests/records';
-import type { AppSummary, DailySummary, ProjectSummary } from '../../lib/types';
+import type { AppSummary, DailySummary, ProjectSummary } from '../../generated/contract';
 import {
   classEntries,
   classShares,
@@ -149,7 +149,7 @@ describe('apps of one class', () => {
 
 describe('deep work and goal rings', () => {
   it('lists sessions of 15 minutes and more, longest first', () => {
-    const at = (minutes: number) => ({ startTime: 0, endTime: minutes * MIN, durationMs: minutes * MIN, idlePeriods: [] });
+    const at = (minutes: number) => ({ startTime: 0, endTime: minutes * MIN, durationMs: minutes * MIN, totalDurationMs: minutes * MIN, idlePeriods: [] });
     const entries = deepWorkEntries(summary([app('A', 0, { sessions: [at(15), at(14.99), at(40)] }), app('B', 0, { sessions: [at(20)] })]));
     expect(entries.map((e) => [e.appName, e.durationMs / MIN])).toEqual([['A', 40], ['B', 20], ['A', 15]]);
   });

@@ -3,7 +3,7 @@
  * the top-usage lists, the application rows, deep-work sessions and the apps
  * of one productivity class. Pure functions; the screen memoises them.
  */
-import type { AppSummary, DailySummary, DomainSummary, ProductivityScore, ProjectSummary } from '../../lib/types';
+import type { AppSummary, DailySummary, DomainSummary, ProductivityScore, ProjectSummary } from '../../generated/contract';
 
 export type ProductivityClass = 'productive' | 'neutral' | 'distracting';
 

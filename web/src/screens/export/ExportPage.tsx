@@ -9,7 +9,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { DatePicker } from '../../components/ui/date-picker';
 import { SegmentedControl } from '../../components/ui/segmented-control';
 import { getTodayString, toDateString } from '../../lib/format';
-import type { ExportProgress } from '../../lib/types';
+import type { ExportProgress } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { exportFileName, preview, rangeLabel, sizeLabel, withPercentage, type ExportFormat, type ExportRequest, type ExportResult } from './export';
 

@@ -4,7 +4,7 @@
  *   exportFileName('2025-03-01', '2025-03-07', 'markdown') → "tamrix-export-2025-03-01-to-2025-03-07.md"
  *   sizeLabel(1536 bytes)                                 → "1.5 KB"
  */
-import type { ExportProgress } from '../../lib/types';
+import type { ExportProgress } from '../../generated/contract';
 
 export type ExportFormat = 'markdown' | 'json';
 

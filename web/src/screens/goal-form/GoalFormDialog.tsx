@@ -9,7 +9,8 @@ import { DAY_LETTERS, DAY_NAMES } from '../../components/ui/week-status-dots';
 import { CATEGORIES } from '../../lib/categories';
 import { formatDuration } from '../../lib/format';
 import { errorText } from '../../lib/goal-commands';
-import type { AppSummary, Goal, GoalCreateInput, GoalType, GoalUpdateInput } from '../../lib/types';
+import type { AppSummary, Goal, GoalCreateInput, GoalUpdateInput } from '../../generated/contract';
+import type { GoalType } from '../../lib/vocabulary';
 import { cn } from '../../lib/utils';
 import {
   activeDaysSummary,

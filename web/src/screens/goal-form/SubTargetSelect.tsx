@@ -2,7 +2,7 @@ import { useMemo } from 'react';
 import CreatableSelect from 'react-select/creatable';
 import type { StylesConfig } from 'react-select';
 import { useCommand } from '../../hooks/useCommand';
-import type { SubAppName } from '../../lib/types';
+import type { SubAppName } from '../../generated/contract';
 
 interface SubTargetSelectProps {
   value: string;

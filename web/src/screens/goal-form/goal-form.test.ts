@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { goal as record } from '../../../tests/records';
-import type { Goal } from '../../lib/types';
+import type { Goal } from '../../generated/contract';
 import {
   activeDaysSummary,
   createRecord,

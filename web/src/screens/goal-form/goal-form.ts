@@ -7,7 +7,8 @@
  *   withSeconds(5_400_000, '75') → 5_459_000 (90 min 59 s: seconds stop at 59)
  */
 import { formatSecondsAsTime, parseTimeString } from '../../lib/format';
-import type { Goal, GoalCreateInput, GoalType, GoalUpdateInput } from '../../lib/types';
+import type { Goal, GoalCreateInput, GoalUpdateInput } from '../../generated/contract';
+import type { GoalType } from '../../lib/vocabulary';
 
 export const ALL_DAYS = [1, 2, 3, 4, 5, 6, 7];
 const DEFAULT_WINDOW = { start: '09:00', end: '17:00' };

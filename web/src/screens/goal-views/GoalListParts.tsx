@@ -1,6 +1,7 @@
 import { Target } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import type { Goal, GoalCreateInput, GoalType, GoalUpdateInput } from '../../lib/types';
+import type { Goal, GoalCreateInput, GoalUpdateInput } from '../../generated/contract';
+import type { GoalType } from '../../lib/vocabulary';
 import { GoalFormDialog, type FormApp } from '../goal-form/GoalFormDialog';
 import { DeleteGoalDialog } from './DeleteGoalDialog';
 

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, formatTime, percentText } from '../../lib/format';
-import type { GoalSession } from '../../lib/types';
+import type { GoalSession } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { Loading } from './Loading';
 

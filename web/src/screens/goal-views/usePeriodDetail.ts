@@ -1,13 +1,13 @@
 import { useRef, useState } from 'react';
 import { useCommand } from '../../hooks/useCommand';
-import type { GoalPeriod, GoalSession } from '../../lib/types';
+import type { Goal, GoalSession } from '../../generated/contract';
 import { currentMonth, plusDays } from './month';
 
 interface PeriodDetailOptions<T, E extends { date: string }> {
   goalId: number;
-  period: GoalPeriod;
-  /** The month's record (a history or a calendar). */
-  loadMonth: (goalId: number, month: string) => Promise<T>;
+  period: Goal['period'];
+  /** The month's record (a history or a calendar), null for a goal that is gone. */
+  loadMonth: (goalId: number, month: string) => Promise<T | null>;
   entriesOf: (record: T) => E[];
   monthFailure: string;
   sessionsFailure: string;
@@ -26,7 +26,7 @@ export function usePeriodDetail<T, E extends { date: string }>(options: PeriodDe
   const [sessions, setSessions] = useState<GoalSession[]>([]);
   const [sessionsLoading, setSessionsLoading] = useState(false);
   const sessionsTicket = useRef(0);
-  const { data: record, loading, reload } = useCommand<T>(() => loadMonth(goalId, month), [goalId, month, loadMonth], {
+  const { data: record, loading, reload } = useCommand<T | null>(() => loadMonth(goalId, month), [goalId, month, loadMonth], {
     failure: monthFailure,
     clearOnFailure: true,
   });
@@ -40,7 +40,7 @@ export function usePeriodDetail<T, E extends { date: string }>(options: PeriodDe
     const end = period === 'weekly' ? plusDays(date, 6) : date;
     let found: GoalSession[] = [];
     try {
-      found = (await window.tamrix.goals.getSessions(goalId, date, end)).sessions;
+      found = (await window.tamrix.goals.getSessions(goalId, date, end))?.sessions ?? [];
     } catch (error) {
       console.error(sessionsFailure, error);
     }

@@ -1,5 +1,5 @@
 import { getTodayString, percentText } from '../../lib/format';
-import type { GoalPeriod, HabitCalendarDay } from '../../lib/types';
+import type { Goal, HabitCalendarDay } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
 import { MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
@@ -8,7 +8,7 @@ import { habitStatus, WEEK_ROW_SYMBOLS } from './habit-status';
 interface GoalCalendarProps {
   month: string;
   days: HabitCalendarDay[];
-  period?: GoalPeriod;
+  period?: Goal['period'];
   activeDays?: number[];
   onPeriodClick: (date: string) => void;
   onMonthChange: (month: string) => void;

@@ -1,7 +1,7 @@
 import { Check, Flame, Target } from 'lucide-react';
 import { WeekStatusDots } from '../../components/ui/week-status-dots';
 import { formatDuration, percentText } from '../../lib/format';
-import type { HabitWithProgress } from '../../lib/types';
+import type { HabitWithProgress } from '../../generated/contract';
 import { GoalRow, type GoalActions } from '../goal-views/GoalRow';
 import { WeekDot } from '../goal-views/WeekDot';
 import { HABIT_WEEK } from './habit-status';

@@ -4,7 +4,7 @@ import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
 import { formatDayLabel, formatDuration } from '../../lib/format';
 import { errorText, logged, updateGoal } from '../../lib/goal-commands';
-import type { Goal, GoalUpdateInput, HabitCalendar, HabitCalendarDay } from '../../lib/types';
+import type { Goal, GoalUpdateInput, HabitCalendar, HabitCalendarDay } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { GoalFormDialog } from '../goal-form/GoalFormDialog';
 import { DeleteGoalDialog } from '../goal-views/DeleteGoalDialog';
@@ -41,7 +41,7 @@ export function GoalDetailPage() {
     data: goal,
     loading,
     reload: load,
-  } = useCommand<Goal>(() => window.tamrix.goals.get(id), [id], { failure: 'Failed to load goal:', clearOnFailure: true });
+  } = useCommand<Goal | null>(() => window.tamrix.goals.get(id), [id], { failure: 'Failed to load goal:', clearOnFailure: true });
 
   if (loading) {
     return (

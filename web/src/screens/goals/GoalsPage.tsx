@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
 import { createGoal, logged, updateGoal } from '../../lib/goal-commands';
-import type { GoalCreateInput, GoalUpdateInput, HabitWithProgress } from '../../lib/types';
+import type { GoalCreateInput, GoalUpdateInput, HabitWithProgress } from '../../generated/contract';
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
 import { useTodayApps } from './useTodayApps';

@@ -1,5 +1,5 @@
 import { useCommand } from '../../hooks/useCommand';
-import type { AppSummary } from '../../lib/types';
+import type { AppSummary } from '../../generated/contract';
 
 const NO_APPS: AppSummary[] = [];
 

@@ -2,7 +2,7 @@ import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router';
 import { useAppContext } from '../../context/AppContext';
 import { formatDayLabel, formatDuration } from '../../lib/format';
-import type { DailySummary } from '../../lib/types';
+import type { DailySummary } from '../../generated/contract';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 
 export function HistoryPage() {

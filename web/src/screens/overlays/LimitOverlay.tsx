@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useCommand } from '../../hooks/useCommand';
 import { shownText, percentText } from '../../lib/format';
-import type { LimitBlock, LimitBlockedPayload } from '../../lib/types';
+import type { LimitBlock, LimitBlockedPayload } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import {
   extensionsUsed,

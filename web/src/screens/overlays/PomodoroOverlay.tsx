@@ -2,7 +2,7 @@ import { Flag, PartyPopper, Shield, Sparkles, Star, Target, Trophy } from 'lucid
 import { useEffect, useState, type ReactNode } from 'react';
 import { useCommand } from '../../hooks/useCommand';
 import { shownText } from '../../lib/format';
-import type { PomodoroState } from '../../lib/types';
+import type { PomodoroState } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { formatCountdown, formatSessionTotal, minutesLeft, phaseProgress } from './format';
 import { ProgressRing } from './ProgressRing';

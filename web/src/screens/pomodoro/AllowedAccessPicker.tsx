@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { SegmentedControl } from '../../components/ui/segmented-control';
 import { CATEGORIES } from '../../lib/categories';
 import { shownText } from '../../lib/format';
-import type { PomodoroAllowedTarget, PomodoroCustomApp, SubAppUsage, TrackedApp } from '../../lib/types';
+import type { PomodoroAllowedTarget, PomodoroCustomApp, SubAppUsage, TrackedApp } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { TrackedAppIcon } from '../shared/TrackedAppIcon';
 import { nextSubTargets } from './config';

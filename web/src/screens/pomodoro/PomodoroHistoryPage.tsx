@@ -9,7 +9,7 @@ import { DatePicker } from '../../components/ui/date-picker';
 import { StatTile } from '../../components/ui/stat-tile';
 import { SegmentedControl, type SegmentOption } from '../../components/ui/segmented-control';
 import { getTodayString, shownText, toDateString } from '../../lib/format';
-import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../lib/types';
+import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import {
   focusAndBreak,

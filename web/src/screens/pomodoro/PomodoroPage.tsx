@@ -5,7 +5,7 @@ import { useCommand } from '../../hooks/useCommand';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { Button } from '../../components/ui/button';
 import { useAppContext } from '../../context/AppContext';
-import type { PomodoroAllowedTarget, PomodoroCustomApp, PomodoroState, TrackedApp } from '../../lib/types';
+import type { PomodoroAllowedTarget, PomodoroCustomApp, PomodoroState, TrackedApp } from '../../generated/contract';
 import { AllowedAccessPicker } from './AllowedAccessPicker';
 import {
   clearTargetsOfType,

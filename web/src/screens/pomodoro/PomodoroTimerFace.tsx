@@ -1,6 +1,6 @@
 import { Play } from 'lucide-react';
 import { Button } from '../../components/ui/button';
-import type { PomodoroAllowedTarget, PomodoroState } from '../../lib/types';
+import type { PomodoroAllowedTarget, PomodoroState } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { formatClock } from './config';
 

@@ -64,10 +64,10 @@ describe('pomodoro history figures', () => {
   ])('interval duration %s ms reads %s', (ms, text) => expect(formatIntervalDuration(ms)).toBe(text));
 
   it('groups usage by app and sub-app in order of first use; blocked only when every record was', () => {
-    const r = (id: number, bundleId: string, subApp: string | null, startTime: number, durationMs: number, wasBlocked: boolean) => ({
+    const r = (id: number, bundleId: string, subApp: string | undefined, startTime: number, durationMs: number, wasBlocked: boolean) => ({
       id, bundleId, appName: bundleId.toUpperCase(), subApp, startTime, endTime: startTime + durationMs, durationMs, wasBlocked,
     });
-    const groups = groupAppUsage([r(1, 'b', null, 50, 10, true), r(2, 'a', 'x.com', 30, 5, true), r(3, 'a', null, 20, 7, false), r(4, 'b', '', 60, 1, true)]);
+    const groups = groupAppUsage([r(1, 'b', undefined, 50, 10, true), r(2, 'a', 'x.com', 30, 5, true), r(3, 'a', undefined, 20, 7, false), r(4, 'b', '', 60, 1, true)]);
     expect(groups.map((g) => [g.name, g.totalMs, g.firstStart, g.blocked])).toEqual([
       ['A', 12, 20, false],
       ['B', 11, 50, true],

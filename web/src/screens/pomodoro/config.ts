@@ -6,17 +6,12 @@
  *   toggleTarget([app], app)                      → []
  *   toggleTarget([app], { ...app, subTargets: ['a.com'] }) → [app narrowed to a.com]
  */
-import type { PomodoroAllowedTarget, PomodoroState } from '../../lib/types';
+import type { PomodoroConfig as StartedConfig, PomodoroAllowedTarget, PomodoroState } from '../../generated/contract';
 
 export const POMODORO_CONFIG_KEY = 'tamrix_pomodoro_config';
 
-export interface PomodoroConfig {
-  durationSeconds: number;
-  breakSeconds: number;
-  longBreakSeconds: number;
-  sessionsBeforeLongBreak: number;
-  allowedTargets: PomodoroAllowedTarget[];
-}
+// The core's own configuration, less the overlay switch, which the core keeps.
+export type PomodoroConfig = Omit<StartedConfig, 'blockOverlayEnabled'>;
 
 export const DEFAULT_POMODORO_CONFIG: PomodoroConfig = {
   durationSeconds: 1500,
@@ -68,8 +63,9 @@ export function readStoredConfig(): PomodoroConfig {
   let text: string | null = null;
   try {
     text = window.localStorage.getItem(POMODORO_CONFIG_KEY);
-  } catch {
+  } catch (error) {
     // Storage refused: the default stands.
+    console.warn('Failed to read the pomodoro settings:', error);
   }
   return parseStoredConfig(text);
 }
@@ -77,8 +73,9 @@ export function readStoredConfig(): PomodoroConfig {
 export function writeStoredConfig(config: PomodoroConfig): void {
   try {
     window.localStorage.setItem(POMODORO_CONFIG_KEY, JSON.stringify(config));
-  } catch {
+  } catch (error) {
     // Storage refused: the choice still holds for this page.
+    console.warn('Failed to keep the pomodoro settings:', error);
   }
 }
 
@@ -91,7 +88,7 @@ export function configFromState(state: PomodoroState): PomodoroConfig {
 export function toggleTarget(targets: PomodoroAllowedTarget[], record: PomodoroAllowedTarget): PomodoroAllowedTarget[] {
   const index = targets.findIndex((t) => t.type === record.type && t.value === record.value);
   if (index < 0) return [...targets, record];
-  if (record.subTargets !== undefined && record.subTargets.length > 0) {
+  if (record.subTargets && record.subTargets.length > 0) {
     return targets.map((t, i) => (i === index ? { ...t, subTargets: record.subTargets } : t));
   }
   return targets.filter((_, i) => i !== index);

@@ -6,7 +6,7 @@
  *   groupAppUsage(records)      → one group per application, sub-groups per sub-application
  */
 import { formatMinutesSeconds } from '../overlays/format';
-import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../lib/types';
+import type { PomodoroAppUsage, PomodoroInterval, PomodoroSession } from '../../generated/contract';
 
 export function formatSessionTotal(seconds: number): string {
   return formatMinutesSeconds(seconds, '0m');

@@ -1,5 +1,5 @@
 import { getTodayString, percentText } from '../../lib/format';
-import type { GoalHistoryEntry, GoalPeriod } from '../../lib/types';
+import type { Goal, GoalHistoryEntry } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
 import { MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
@@ -8,7 +8,7 @@ import { LIMIT_LEGEND, limitStatus } from './limit-status';
 interface LimitCalendarProps {
   month: string;
   entries: GoalHistoryEntry[];
-  period?: GoalPeriod;
+  period?: Goal['period'];
   activeDays?: number[];
   onPeriodClick: (date: string) => void;
   onMonthChange: (month: string) => void;

@@ -1,7 +1,7 @@
 import { Check, MonitorSmartphone, X } from 'lucide-react';
 import { WeekStatusDots } from '../../components/ui/week-status-dots';
 import { formatDuration, percentText } from '../../lib/format';
-import type { GoalWithWeekProgress } from '../../lib/types';
+import type { GoalWithWeekProgress } from '../../generated/contract';
 import { GoalRow } from '../goal-views/GoalRow';
 import { WeekDot } from '../goal-views/WeekDot';
 

@@ -3,7 +3,7 @@ import { useNavigate, useParams } from 'react-router';
 import { useAppContext } from '../../context/AppContext';
 import { formatDuration } from '../../lib/format';
 import { cn } from '../../lib/utils';
-import type { Goal, GoalHistory, GoalUpdateInput } from '../../lib/types';
+import type { Goal, GoalHistory, GoalUpdateInput } from '../../generated/contract';
 import { GoalFormDialog } from '../goal-form/GoalFormDialog';
 import { DeleteGoalDialog } from '../goal-views/DeleteGoalDialog';
 import { DetailHeader, DragStrip } from '../goal-views/DetailHeader';

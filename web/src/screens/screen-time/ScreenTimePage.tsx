@@ -3,7 +3,7 @@ import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
 import { useAppContext } from '../../context/AppContext';
-import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } from '../../lib/types';
+import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } from '../../generated/contract';
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
 import { LimitCard } from './LimitCard';

@@ -20,7 +20,7 @@ import { Switch } from '../../components/ui/switch';
 import { TitleText } from '../../components/ui/title-text';
 import { useAppContext, type AppContextValue } from '../../context/AppContext';
 import { useAppVersion } from '../../hooks/useAppVersion';
-import type { AppSettings } from '../../lib/types';
+import type { AppSettings } from '../../generated/contract';
 import { BreakMinutesField } from './BreakMinutesField';
 import { IDLE_TIMEOUT_MINUTES, QUICK_BREAK_MINUTES } from './bounds';
 import { useLaunchAtLogin } from './useLaunchAtLogin';

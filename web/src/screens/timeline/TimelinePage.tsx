@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button';
 import { DateRangePicker } from '../../components/ui/date-range-picker';
 import type { DateRange } from '../../lib/date-range';
 import { formatDuration, getTodayString, shownText, toDateString } from '../../lib/format';
-import type { AppSession } from '../../lib/types';
+import type { AppSession } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { TrackedAppIcon } from '../shared/TrackedAppIcon';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appSession } from '../../../tests/records';
-import type { AppSession } from '../../lib/types';
+import type { AppSession } from '../../generated/contract';
 import { dateLineLabel, firstItemIndexes, groupOfItem, groupSessions, headingHour, jumpHour, sessionLines } from './grouping';
 
 // Europe/Berlin (vite.config.ts): 00:30 local on 10 June is 22:30 UTC the day before.

@@ -9,7 +9,7 @@
  * before it.
  */
 import { parseJsonOrNull, toDateString } from '../../lib/format';
-import type { AppSession } from '../../lib/types';
+import type { AppSession } from '../../generated/contract';
 
 export interface TimelineGroup {
   date: string;

@@ -6,7 +6,7 @@ import { MascotLogo } from '../../components/MascotLogo';
 import { Button } from '../../components/ui/button';
 import { useAppVersion } from '../../hooks/useAppVersion';
 import { useUpdateCheck } from '../../hooks/useUpdateCheck';
-import type { UpdateCheckResult } from '../../lib/types';
+import type { UpdateCheckResult } from '../../generated/contract';
 
 /** Starts one check when the screen mounts; a failed call is only logged. */
 export function useCheckOnMount() {
