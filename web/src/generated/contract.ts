@@ -566,6 +566,7 @@ export interface UpdateCheckResult {
   releaseNotes?: string;
   downloadUrl?: string;
   error?: string;
+  noServer?: boolean;
 }
 
 // Each command's arguments (a key marked ? may be left out) and the value it answers.
