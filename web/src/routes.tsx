@@ -1,6 +1,7 @@
 import { lazy, Suspense, useEffect, type ComponentType } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/layout/AppLayout';
+import { preloadDayPicker } from './components/ui/calendar';
 import { AppProvider } from './context/AppContext';
 import { preloadActivityPlot } from './screens/dashboard/ActivityChart';
 import { DashboardPage } from './screens/dashboard/DashboardPage';
@@ -31,8 +32,9 @@ const UpdatesPage = screen(() => import('./screens/updates/UpdatesPage'), 'Updat
 
 /**
  * The main window's frame. Every screen in it leads back to the dashboard:
- * once the page has loaded, the chart's code is fetched while nothing else
- * runs, so that a day picked elsewhere opens with its bars drawn at once.
+ * once the page has loaded, the chart's and the calendar's code are fetched
+ * while nothing else runs, so that a day picked elsewhere opens with its bars
+ * drawn at once and the first calendar opened shows at once.
  */
 function MainFrame() {
   useEffect(() => {
@@ -42,7 +44,10 @@ function MainFrame() {
     const cancel = window.cancelIdleCallback?.bind(window) ?? window.clearTimeout.bind(window);
     let pending: number | undefined;
     const fetchChart = () => {
-      pending = whenIdle(() => void preloadActivityPlot().catch(() => {}));
+      pending = whenIdle(() => {
+        void preloadActivityPlot().catch(() => {});
+        void preloadDayPicker().catch(() => {});
+      });
     };
     if (document.readyState === 'complete') fetchChart();
     else window.addEventListener('load', fetchChart, { once: true });

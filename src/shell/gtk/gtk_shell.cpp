@@ -13,6 +13,7 @@
 
 #include "app_setup/run.h"
 #include "shell/gtk/impl.h"
+#include "shell/gtk/web_tuning.h"
 #include "support/json.h"
 #include "support/log.h"
 
@@ -242,19 +243,8 @@ void GtkShell::Impl::open_web_context() {
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identity.bundle_id;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                    "base-cache-directory", cache_dir.c_str(), nullptr);
-  // The page process keeps what it once held (large report values, caches)
-  // until it feels pressed; without a limit of its own it measures against
-  // the whole machine and never does. Past a third of this it cleans up;
-  // nothing is ever killed.
-  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
-  web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                                "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
+  web_context = new_web_context(data);
   g_object_unref(data);
-  // One page of the program's own: no back-forward page cache, a small
-  // memory cache.
-  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_schemes();
 }
 

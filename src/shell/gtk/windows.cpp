@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/gtk/impl.h"
+#include "shell/gtk/web_tuning.h"
 
 namespace tamrix::shell::gtk {
 namespace {
@@ -187,13 +188,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   open_web_context();
   view.content = webkit_user_content_manager_new();
   install_bridge(view);
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // The pages are drawn without the GL compositor. Where GL is done in
-  // software it cost the page process about 100 MiB and made every frame
-  // several times slower to paint; nothing on these pages needs it.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  WebKitSettings* settings = new_view_settings();
   // Every view, so that a driver can switch to the overlays and the update window too.
   const bool controlled = automation;
   view.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",

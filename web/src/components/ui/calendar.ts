@@ -1,7 +1,10 @@
-import { lazy } from 'react';
+import type { DayPickerProps } from 'react-day-picker';
+import { preloadable } from '../../lib/preloadable';
 
-/** The pickers' calendar, fetched when a picker first opens: the dashboard draws without it. */
-export const DayPicker = lazy(() => import('react-day-picker').then((module) => ({ default: module.DayPicker })));
+/** The pickers' calendar: its code comes after the page has loaded (`preloadDayPicker`), the dashboard draws without it. */
+const calendar = preloadable<DayPickerProps>(() => import('react-day-picker').then((module) => module.DayPicker));
+export const DayPicker = calendar.Component;
+export const preloadDayPicker = calendar.preload;
 
 /**
  * What every calendar of the page shares. Weeks start on Monday, as the

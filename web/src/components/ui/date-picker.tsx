@@ -1,6 +1,6 @@
 import { format, isValid } from 'date-fns';
 import { Calendar } from 'lucide-react';
-import { Suspense, useCallback, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import type { Matcher } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { parseDateString, toDateString } from '../../lib/format';
@@ -62,20 +62,18 @@ export function DatePicker({
       </button>
       {open && !disabled && (
         <div className="absolute left-0 top-full z-50 mt-1 rounded-lg border bg-popover p-3 text-popover-foreground shadow-lg">
-          <Suspense fallback={null}>
-            <DayPicker
-              mode="single"
-              {...CALENDAR}
-              selected={selected}
-              defaultMonth={selected ?? new Date()}
-              disabled={blocked}
-              onSelect={(day) => {
-                if (!day) return;
-                onChange(toDateString(day));
-                setOpen(false);
-              }}
-            />
-          </Suspense>
+          <DayPicker
+            mode="single"
+            {...CALENDAR}
+            selected={selected}
+            defaultMonth={selected ?? new Date()}
+            disabled={blocked}
+            onSelect={(day) => {
+              if (!day) return;
+              onChange(toDateString(day));
+              setOpen(false);
+            }}
+          />
         </div>
       )}
     </div>

@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react';
-import { Suspense, useCallback, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import type { DateRange as DayRange } from 'react-day-picker';
 import { useOutsidePress } from '../../hooks/useOutsidePress';
 import { datePresets, dateRangeLabel, endsToday, stepDateRange, type DateRange } from '../../lib/date-range';
@@ -75,20 +75,18 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
               </button>
             ))}
           </div>
-          <Suspense fallback={null}>
-            <DayPicker
-              mode="range"
-              {...CALENDAR}
-              selected={selection}
-              defaultMonth={selection.to}
-              disabled={{ after: now }}
-              onSelect={(_, day) => {
-                const [from, to] = anchor && anchor < day ? [anchor, day] : [day, anchor ?? day];
-                setAnchor(anchor ? null : day);
-                onDateRangeChange({ startDate: toDateString(from), endDate: toDateString(to) });
-              }}
-            />
-          </Suspense>
+          <DayPicker
+            mode="range"
+            {...CALENDAR}
+            selected={selection}
+            defaultMonth={selection.to}
+            disabled={{ after: now }}
+            onSelect={(_, day) => {
+              const [from, to] = anchor && anchor < day ? [anchor, day] : [day, anchor ?? day];
+              setAnchor(anchor ? null : day);
+              onDateRangeChange({ startDate: toDateString(from), endDate: toDateString(to) });
+            }}
+          />
         </div>
       )}
     </div>

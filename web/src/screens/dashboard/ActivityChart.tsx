@@ -1,6 +1,7 @@
-import { lazy, memo, Suspense, useMemo, useState } from 'react';
+import { memo, useMemo, type ComponentProps } from 'react';
 import { categoryColors } from '../../lib/categories';
 import { shownText } from '../../lib/format';
+import { preloadable } from '../../lib/preloadable';
 import { useKeptParts } from '../../lib/shared-records';
 import { cn } from '../../lib/utils';
 import {
@@ -20,24 +21,13 @@ interface ActivityChartProps {
   endDate: string;
 }
 
-type Plot = typeof import('./ActivityPlot').default;
-
 // The chart library is most of the page's weight: the bars come after the rest of the dashboard.
-let loadedPlot: Plot | null = null;
-let plotLoad: Promise<{ default: Plot }> | null = null;
-
+const plot = preloadable<ComponentProps<typeof import('./ActivityPlot').default>>(() =>
+  import('./ActivityPlot').then((module) => module.default),
+);
+const Plot = plot.Component;
 /** Fetches the chart's code, once; the dashboard shown afterwards draws its bars with its rows. */
-export function preloadActivityPlot(): Promise<{ default: Plot }> {
-  plotLoad ??= import('./ActivityPlot').then((module) => {
-    loadedPlot = module.default;
-    return module;
-  });
-  return plotLoad;
-}
-
-// A lazy component suspends on its first draw even when its code is in: the
-// framework then holds the revealed bars back for up to half a second.
-const LazyPlot = lazy(preloadActivityPlot);
+export const preloadActivityPlot = plot.preload;
 
 export const ActivityChart = memo(function ActivityChart({ activityData, hiddenCategories, onToggleCategory, isHourlyView, startDate, endDate }: ActivityChartProps) {
   const totals = useMemo(() => categoryTotals(activityData), [activityData]);
@@ -50,8 +40,6 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
   );
   const series = useKeptParts(useMemo(() => chartSeries(totals), [totals]));
   const pills = totals.slice(0, 4).map(([category]) => category);
-  // Chosen once per chart: a change from the lazy form would draw the chart anew.
-  const [Loaded] = useState(() => loadedPlot);
 
   return (
     <div className="flex h-full flex-col gap-3" data-testid="activity-chart">
@@ -80,13 +68,7 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
         </div>
       </div>
       <div className="min-h-[140px] flex-1">
-        {Loaded ? (
-          <Loaded entries={entries} series={series} isHourlyView={isHourlyView} />
-        ) : (
-          <Suspense fallback={null}>
-            <LazyPlot entries={entries} series={series} isHourlyView={isHourlyView} />
-          </Suspense>
-        )}
+        <Plot entries={entries} series={series} isHourlyView={isHourlyView} />
       </div>
     </div>
   );
