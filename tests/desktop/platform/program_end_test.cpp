@@ -116,8 +116,12 @@ TEST_F(ProgramEndTest, ASecondSignalEndsAtOnce) {
   ASSERT_TRUE(testkit::eventually(
       [&] { return query(program, "SELECT COUNT(*) FROM app_sessions WHERE session_type = 'app'") == 1; }, 30s))
       << program.log();
+  // Both arrive before it runs again: sent one after the other, a loaded
+  // machine could let the first end in order before the second was sent.
+  program.signal(SIGSTOP);
   program.signal(SIGINT);
   program.signal(SIGHUP);
+  program.signal(SIGCONT);
   const auto status = program.wait(20s);
   ASSERT_TRUE(status) << program.log();
   EXPECT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGHUP) << *status << "\n" << program.log();
