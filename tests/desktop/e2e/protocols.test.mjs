@@ -160,9 +160,10 @@ describe('page, assets and the outside world', () => {
       const framed = (setUp) => new Promise((resolve) => {
         const f = document.createElement('iframe');
         setUp(f);
-        f.onload = () => resolve(f);
-        // A frame the policy blocks need not report a load.
-        setTimeout(() => resolve(f), 3000);
+        // A frame the policy blocks reports a violation instead of a load.
+        const settled = () => { document.removeEventListener('securitypolicyviolation', settled); resolve(f); };
+        f.onload = settled;
+        document.addEventListener('securitypolicyviolation', settled);
         document.body.append(f);
       });
       (async () => {

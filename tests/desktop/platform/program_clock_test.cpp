@@ -61,9 +61,18 @@ TEST(ProgramClock, AnHourMovedOnMidRunIsCreditedToNobody) {
       [&] { return query(*program, "SELECT COUNT(*) FROM app_sessions WHERE bundle_id = 'Zzapp'") == 1; }, 30s))
       << program->log();
   const int64_t in_front_since = steady();
-  std::this_thread::sleep_for(2s);
+  const auto zzapp_rows_lasting = [&](int64_t rows, int64_t ms) {
+    return query(*program, "SELECT COUNT(*) FROM app_sessions WHERE bundle_id = 'Zzapp' AND session_type = 'app'") ==
+               rows &&
+           query(*program, "SELECT COALESCE(duration_ms, 0) FROM app_sessions WHERE bundle_id = 'Zzapp' AND "
+                           "session_type = 'app' ORDER BY id DESC LIMIT 1") >= ms;
+  };
+  // A second in front before the jump, and a second after it, as the rows say.
+  ASSERT_TRUE(testkit::eventually([&] { return zzapp_rows_lasting(1, 1000); }, 20s)) << program->log();
   std::ofstream(offset) << "+3600\n";
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(testkit::eventually([&] { return program->log().find("Clock moved") != std::string::npos; }, 20s))
+      << program->log();
+  ASSERT_TRUE(testkit::eventually([&] { return zzapp_rows_lasting(2, 1000); }, 20s)) << program->log();
   x.set_active(code);
   const int64_t in_front = steady() - in_front_since;
   ASSERT_TRUE(testkit::eventually(
