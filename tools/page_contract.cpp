@@ -1,11 +1,13 @@
 // Writes the page's side of the commands' declarations as TypeScript: every
-// record a command reads or answers (and the events' payloads), then the
-// command table, each name with its arguments and its reply.
+// record a command reads or answers (and the events' payloads), the command
+// table, each name with its arguments and its reply, and the methods of
+// `window.tamrix` that send them.
 //
 //   tamrix_page_contract <out.ts>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -54,6 +56,58 @@ std::string member_line(const FieldShape& f, Member m) {
   return "  " + f.key + (m.optional ? "?: " : ": ") + f.type + (m.nullable ? " | null" : "") + ";\n";
 }
 
+struct Param {
+  std::string key;
+  std::string type;
+  bool required;
+};
+
+struct Method {
+  std::string command;
+  std::vector<Param> params;
+};
+
+// namespace -> member -> method
+using Methods = std::map<std::string, std::map<std::string, Method>>;
+
+// The command's page methods, or why they cannot be written.
+std::string add_methods(Methods& methods, const lib::Command& c, RecordShapes& read) {
+  if (c.page.empty() && !c.shell_only) return "command " + c.name + " declares no page method and is not marked not_on_page";
+  for (const auto& m : c.page) {
+    const std::string name(m.method);
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || name.find('.', dot + 1) != std::string::npos)
+      return "command " + c.name + ": page method " + name + " is not namespace.member";
+    Method out{c.name, {}};
+    for (const auto& key : m.params) {
+      const auto arg = std::find_if(c.args.begin(), c.args.end(), [&](const auto& a) { return a.key == key; });
+      if (arg == c.args.end()) return "command " + c.name + ": page method " + name + " sends undeclared " + std::string(key);
+      out.params.push_back({std::string(key), arg->type(read), arg->required});
+    }
+    if (!methods[name.substr(0, dot)].emplace(name.substr(dot + 1), std::move(out)).second)
+      return "page method " + name + " declared twice";
+  }
+  return {};
+}
+
+// `(id: number, startDate?: string | null) => call('goals_get_sessions', { id, startDate })`;
+// a parameter is optional only when all after it are too.
+std::string method_text(const Method& m) {
+  std::string params, keys;
+  bool rest_optional = true;
+  std::vector<std::string> parts(m.params.size());
+  for (size_t i = m.params.size(); i-- > 0;) {
+    const Param& p = m.params[i];
+    rest_optional = rest_optional && !p.required;
+    parts[i] = p.key + (p.required ? ": " + p.type : rest_optional ? "?: " + p.type + " | null" : ": " + p.type + " | null | undefined");
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    params += (i ? ", " : "") + parts[i];
+    keys += (i ? ", " : "") + m.params[i].key;
+  }
+  return "(" + params + ") => call('" + m.command + "', {" + (keys.empty() ? "" : " " + keys + " ") + "})";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,10 +121,15 @@ int main(int argc, char** argv) {
 
   RecordShapes written, read;
   std::ostringstream commands;
+  Methods methods;
   for (const auto& name : names) {
     const lib::Command& c = *table.find(name);
     if (!c.reply) {
       std::cerr << "command " << name << " declares no reply\n";
+      return 1;
+    }
+    if (auto error = add_methods(methods, c, read); !error.empty()) {
+      std::cerr << error << "\n";
       return 1;
     }
     std::string args;
@@ -119,6 +178,34 @@ int main(int argc, char** argv) {
       << commands.str() << "}\n\nexport type CommandName = keyof Commands;\n\n"
       << "export const COMMAND_NAMES: readonly CommandName[] = [\n";
   for (const auto& name : names) out << "  '" << name << "',\n";
+  out << "];\n\n"
+         "// How window.tamrix (../lib/api.ts) sends a command.\n"
+         "export type CommandCall = <K extends CommandName>(command: K, args: Commands[K]['args']) => "
+         "Promise<Commands[K]['reply']>;\n\n"
+         "// The methods of window.tamrix that send a command, by namespace, each taking the\n"
+         "// command's arguments in order.\n"
+         "export function commandMethods(call: CommandCall) {\n  return {\n";
+  for (const auto& [ns, members] : methods) {
+    out << "    " << ns << ": {\n";
+    for (const auto& [member, m] : members) out << "      " << member << ": " << method_text(m) << ",\n";
+    out << "    },\n";
+  }
+  out << "  };\n}\n\n"
+         "// The same methods as data, for the tests that call each one.\n"
+         "export interface CommandMethod {\n"
+         "  method: string;\n"
+         "  command: CommandName;\n"
+         "  params: { key: string; type: string; required: boolean }[];\n"
+         "}\n\n"
+         "export const COMMAND_METHODS: readonly CommandMethod[] = [\n";
+  for (const auto& [ns, members] : methods)
+    for (const auto& [member, m] : members) {
+      out << "  { method: '" << ns << "." << member << "', command: '" << m.command << "', params: [";
+      for (size_t i = 0; i < m.params.size(); ++i)
+        out << (i ? ", " : "") << "{ key: '" << m.params[i].key << "', type: '" << m.params[i].type
+            << "', required: " << (m.params[i].required ? "true" : "false") << " }";
+      out << "] },\n";
+    }
   out << "];\n";
 
   std::ofstream file(argv[1], std::ios::binary);

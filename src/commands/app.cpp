@@ -93,13 +93,13 @@ lib::Reply app_check_update(const lib::Args&, lib::CommandContext&) {
 
 void register_app_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(app_quit, void),
-      TAMRIX_COMMAND(app_focus, FocusResult, lib::required<std::string>("name")),
-      TAMRIX_COMMAND(app_open_download_page, void),
-      TAMRIX_COMMAND(app_check_update, UpdateCheckResult),
+      TAMRIX_COMMAND(app_quit, void).on_page("application.quit"),
+      TAMRIX_COMMAND(app_focus, FocusResult, lib::required<std::string>("name")).on_page("app.focus"),
+      TAMRIX_COMMAND(app_open_download_page, void).on_page("application.openDownloadPage"),
+      TAMRIX_COMMAND(app_check_update, UpdateCheckResult).on_page("application.checkForUpdate"),
   });
   table.add_all(lib::RunMode::Sync, {
-      TAMRIX_COMMAND(app_version, std::string),
+      TAMRIX_COMMAND(app_version, std::string).on_page("application.getVersion"),
   });
 }
 

@@ -55,10 +55,10 @@ lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_autostart_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(autostart_is_enabled, bool),
-      TAMRIX_COMMAND(autostart_enable, bool),
-      TAMRIX_COMMAND(autostart_disable, bool),
-      TAMRIX_COMMAND(autostart_open_settings, void),
+      TAMRIX_COMMAND(autostart_is_enabled, bool).on_page("autostart.isEnabled"),
+      TAMRIX_COMMAND(autostart_enable, bool).on_page("autostart.enable"),
+      TAMRIX_COMMAND(autostart_disable, bool).on_page("autostart.disable"),
+      TAMRIX_COMMAND(autostart_open_settings, void).on_page("autostart.openSettings"),
   });
 }
 

@@ -169,24 +169,28 @@ const std::string& top_domains_sql() {
 
 void register_browser_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
-      TAMRIX_COMMAND(browser_get_summary, std::vector<BrowserSummary>, lib::optional<std::string>("date")),
+      TAMRIX_COMMAND(browser_get_summary, std::vector<BrowserSummary>, lib::optional<std::string>("date"))
+          .on_page("browser.getSummary"),
       TAMRIX_COMMAND(browser_get_top_domains, std::vector<helpers::DomainSummary>, lib::optional<std::string>("date"),
-          lib::optional<int32_t>("limit")),
+          lib::optional<int32_t>("limit")).on_page("browser.getTopDomains"),
       TAMRIX_COMMAND(browser_search_tabs, std::vector<helpers::AppSession>, lib::required<std::string>("query"),
-          lib::optional<int32_t>("limit")),
+          lib::optional<int32_t>("limit")).on_page("browser.searchTabs"),
   });
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(browser_get_tabs_for_domain, std::vector<helpers::AppSession>,
           lib::required<std::string>("domain"),
-          lib::optional<std::string>("date"), lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+          lib::optional<std::string>("date"), lib::optional<int32_t>("limit"), lib::optional<std::string>("bundleId"))
+          .on_page("browser.getTabsForDomain"),
       TAMRIX_COMMAND(browser_get_tabs_for_date, std::vector<helpers::AppSession>, lib::required<std::string>("date"),
-          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")).on_page("browser.getTabsForDate"),
       TAMRIX_COMMAND(browser_get_today_tabs, std::vector<helpers::AppSession>, lib::optional<std::string>("bundleId"),
-          lib::optional<int32_t>("limit")),
-      TAMRIX_COMMAND(browser_get_current_tab, std::optional<CurrentTab>),
+          lib::optional<int32_t>("limit")).on_page("browser.getTodayTabs"),
+      TAMRIX_COMMAND(browser_get_current_tab, std::optional<CurrentTab>).on_page("browser.getCurrentTab"),
       // The same answer under the name the page's recent-tabs list uses.
-      {"browser_get_recent_tabs", browser_get_today_tabs, &lib::page_type<std::vector<helpers::AppSession>>,
-       {lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")}},
+      lib::CommandTable::Entry{"browser_get_recent_tabs", browser_get_today_tabs,
+          &lib::page_type<std::vector<helpers::AppSession>>,
+          {lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")}}
+          .on_page("browser.getRecentTabs"),
   });
 }
 

@@ -186,14 +186,14 @@ lib::Reply category_get_available(const lib::Args&, lib::CommandContext&) {
 
 void register_categories_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(category_get, std::string, lib::required<std::string>("bundleId")),
-      TAMRIX_COMMAND(category_get_all, std::vector<AppCategory>),
+      TAMRIX_COMMAND(category_get, std::string, lib::required<std::string>("bundleId")).on_page("categories.get"),
+      TAMRIX_COMMAND(category_get_all, std::vector<AppCategory>).on_page("categories.getAll"),
       TAMRIX_COMMAND(category_set, bool, lib::required<std::string>("bundleId"), lib::required<std::string>("appName"),
           lib::required<std::string>("category"), lib::optional<std::string>("productivityType"),
-          lib::optional<std::string>("subApp")),
+          lib::optional<std::string>("subApp")).on_page("categories.set"),
       TAMRIX_COMMAND(category_remove, bool, lib::required<std::string>("bundleId"),
-          lib::optional<std::string>("subApp")),
-      TAMRIX_COMMAND(category_get_available, std::vector<std::string>),
+          lib::optional<std::string>("subApp")).on_page("categories.remove"),
+      TAMRIX_COMMAND(category_get_available, std::vector<std::string>).on_page("categories.getAvailable"),
   });
   register_defaults_commands(table);
 }

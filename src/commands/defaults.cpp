@@ -73,11 +73,14 @@ lib::Reply get_defaults_path(const lib::Args&, lib::CommandContext&) {
 
 void register_defaults_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Sync, {
-      TAMRIX_COMMAND(get_all_app_defaults, std::vector<types::defaults::AppMapping>),
-      TAMRIX_COMMAND(get_all_domain_defaults, std::vector<types::defaults::DomainMapping>),
-      TAMRIX_COMMAND(save_app_defaults, void, lib::required<std::vector<types::defaults::AppMapping>>("apps")),
-      TAMRIX_COMMAND(save_domain_defaults, void, lib::required<std::vector<types::defaults::DomainMapping>>("domains")),
-      TAMRIX_COMMAND(get_defaults_path, std::optional<std::string>),
+      TAMRIX_COMMAND(get_all_app_defaults, std::vector<types::defaults::AppMapping>).on_page("defaults.getApps"),
+      TAMRIX_COMMAND(get_all_domain_defaults, std::vector<types::defaults::DomainMapping>)
+          .on_page("defaults.getDomains"),
+      TAMRIX_COMMAND(save_app_defaults, void, lib::required<std::vector<types::defaults::AppMapping>>("apps"))
+          .on_page("defaults.saveApps"),
+      TAMRIX_COMMAND(save_domain_defaults, void, lib::required<std::vector<types::defaults::DomainMapping>>("domains"))
+          .on_page("defaults.saveDomains"),
+      TAMRIX_COMMAND(get_defaults_path, std::optional<std::string>).on_page("defaults.getPath"),
   });
 }
 

@@ -43,7 +43,8 @@ std::optional<std::string> icon_file_name(std::string_view bundle_id) {
 }
 
 void register_icon_commands(lib::CommandTable& table) { table.add_all(lib::RunMode::Sync, {
-      TAMRIX_COMMAND(app_get_icon, std::optional<std::string>, lib::required<std::string>("bundleId")),
+      TAMRIX_COMMAND(app_get_icon, std::optional<std::string>, lib::required<std::string>("bundleId"))
+          .on_page("application.getIcon"),
   }); }
 
 }  // namespace tamrix::commands

@@ -38,9 +38,9 @@ lib::Reply input_status(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_input_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(input_start, bool),
-      TAMRIX_COMMAND(input_stop, bool),
-      TAMRIX_COMMAND(input_status, bool),
+      TAMRIX_COMMAND(input_start, bool).on_page("input.start"),
+      TAMRIX_COMMAND(input_stop, bool).on_page("input.stop"),
+      TAMRIX_COMMAND(input_status, bool).on_page("input.isMonitoring"),
   });
 }
 

@@ -33,9 +33,11 @@ lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&)
 
 void register_permission_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(permission_check, bool, lib::required<std::string>("permissionType")),
-      TAMRIX_COMMAND(permission_request, bool, lib::required<std::string>("permissionType")),
-      TAMRIX_COMMAND(permission_open_settings, void, lib::optional<std::string>("permissionType")),
+      TAMRIX_COMMAND(permission_check, bool, lib::required<std::string>("permissionType")).on_page("permissions.check"),
+      TAMRIX_COMMAND(permission_request, bool, lib::required<std::string>("permissionType"))
+          .on_page("permissions.request"),
+      TAMRIX_COMMAND(permission_open_settings, void, lib::optional<std::string>("permissionType"))
+          .on_page("permissions.openSettings"),
   });
 }
 

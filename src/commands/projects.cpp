@@ -155,16 +155,17 @@ std::string project_name_from_title(const std::string& bundle_id, const std::str
 void register_project_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(project_get_sessions, std::vector<helpers::AppSession>, lib::required<std::string>("projectName"),
-          lib::optional<std::string>("bundleId"), lib::optional<std::string>("date"), lib::optional<int32_t>("limit")),
+          lib::optional<std::string>("bundleId"), lib::optional<std::string>("date"), lib::optional<int32_t>("limit"))
+          .on_page("projects.getSessions"),
       TAMRIX_COMMAND(project_get_for_date, std::vector<helpers::ProjectSummary>, lib::required<std::string>("date"),
-          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")).on_page("projects.getForDate"),
       TAMRIX_COMMAND(project_get_today, std::vector<helpers::ProjectSummary>, lib::optional<std::string>("bundleId"),
-          lib::optional<int32_t>("limit")),
-      TAMRIX_COMMAND(project_get_current, std::optional<CurrentProject>),
+          lib::optional<int32_t>("limit")).on_page("projects.getToday"),
+      TAMRIX_COMMAND(project_get_current, std::optional<CurrentProject>).on_page("projects.getCurrent"),
   });
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(project_get_top, std::vector<helpers::ProjectSummary>, lib::optional<std::string>("date"),
-          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")),
+          lib::optional<std::string>("bundleId"), lib::optional<int32_t>("limit")).on_page("projects.getTop"),
   });
 }
 

@@ -40,9 +40,10 @@ lib::Reply settings_set(const lib::Args& args, lib::CommandContext& ctx) {
 
 void register_settings_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(settings_get_all, types::AppSettings),
-      TAMRIX_COMMAND(settings_get, Json, lib::required<std::string>("key")),
-      TAMRIX_COMMAND(settings_set, bool, lib::required<std::string>("key"), lib::required<Json>("value")),
+      TAMRIX_COMMAND(settings_get_all, types::AppSettings).on_page("settings.getAll"),
+      TAMRIX_COMMAND(settings_get, Json, lib::required<std::string>("key")).on_page("settings.get"),
+      TAMRIX_COMMAND(settings_set, bool, lib::required<std::string>("key"), lib::required<Json>("value"))
+          .on_page("settings.set"),
   });
 }
 

@@ -88,14 +88,14 @@ lib::Reply window_show_updates(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_window_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(window_show, void),
-      TAMRIX_COMMAND(window_hide, void),
-      TAMRIX_COMMAND(window_toggle, void),
-      TAMRIX_COMMAND(window_show_overlay, void),
-      TAMRIX_COMMAND(window_hide_overlay, void),
-      TAMRIX_COMMAND(window_hide_limit_overlay, void),
-      TAMRIX_COMMAND(window_show_goal, void, lib::required<int64_t>("goalId")),
-      TAMRIX_COMMAND(window_show_updates, void),
+      TAMRIX_COMMAND(window_show, void).on_page("window.show"),
+      TAMRIX_COMMAND(window_hide, void).on_page("window.hide"),
+      TAMRIX_COMMAND(window_toggle, void).on_page("window.toggle"),
+      TAMRIX_COMMAND(window_show_overlay, void).not_on_page(),
+      TAMRIX_COMMAND(window_hide_overlay, void).on_page("window.hideOverlay"),
+      TAMRIX_COMMAND(window_hide_limit_overlay, void).on_page("window.hideLimitOverlay"),
+      TAMRIX_COMMAND(window_show_goal, void, lib::required<int64_t>("goalId")).on_page("window.showGoal"),
+      TAMRIX_COMMAND(window_show_updates, void).not_on_page(),
   });
 }
 

@@ -137,6 +137,13 @@ struct ArgShape {
   TypeOf type;
 };
 
+// A method of the page's `window.tamrix` that sends the command, "goals.get",
+// with its parameters in order: the declared arguments when none are named.
+struct PageMethod {
+  std::string_view method;
+  std::vector<std::string_view> params;
+};
+
 template <class T>
 ArgShape required(std::string_view key) {
   return {key, true, &page_type<T>};

@@ -95,7 +95,11 @@ void CommandTable::add_all(RunMode mode, std::initializer_list<Entry> entries) {
   for (const auto& e : entries) {
     std::string name(e.name);
     if (commands_.contains(name)) throw std::logic_error("command " + name + " declared twice");
-    commands_.emplace(name, Command{name, mode, e.handler, e.reply, e.args});
+    Command c{name, mode, e.handler, e.reply, e.args, e.page, e.shell_only};
+    for (auto& m : c.page)
+      if (m.params.empty())
+        for (const auto& a : c.args) m.params.push_back(a.key);
+    commands_.emplace(name, std::move(c));
   }
 }
 

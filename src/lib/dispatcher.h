@@ -178,6 +178,8 @@ struct Command {
   Handler handler;
   TypeOf reply = nullptr;  // null: not declared (a test's own command)
   std::vector<ArgShape> args;
+  std::vector<PageMethod> page;
+  bool shell_only = false;  // sent only by the shell's own windows
 };
 
 class CommandTable {
@@ -190,6 +192,19 @@ class CommandTable {
     Handler handler;
     TypeOf reply;
     std::vector<ArgShape> args;
+    std::vector<PageMethod> page = {};
+    bool shell_only = false;
+
+    // The page calls it as `method` (more than one method may send it).
+    Entry on_page(std::string_view method, std::vector<std::string_view> params = {}) && {
+      page.push_back({method, std::move(params)});
+      return std::move(*this);
+    }
+    // No method of the page sends it: only the shell's own windows do.
+    Entry not_on_page() && {
+      shell_only = true;
+      return std::move(*this);
+    }
   };
   void add_all(RunMode mode, std::initializer_list<Entry> entries);
   const Command* find(std::string_view name) const;
@@ -233,7 +248,9 @@ Reply invoke_handler(const Command& command, const Args& args, CommandContext& c
 
 // A command named after its handler, with the value it answers and the
 // arguments it reads:
-//   table.add_all(lib::RunMode::Task, {TAMRIX_COMMAND(window_show, void),
-//                                      TAMRIX_COMMAND(goals_get, Goal, lib::required<int64_t>("id"))});
+//   table.add_all(lib::RunMode::Task, {
+//       TAMRIX_COMMAND(window_show, void).on_page("window.show"),
+//       TAMRIX_COMMAND(goals_get, Goal, lib::required<int64_t>("id")).on_page("goals.get"),
+//   });
 #define TAMRIX_COMMAND(handler, ReplyType, ...) \
   ::tamrix::lib::CommandTable::Entry { #handler, handler, &::tamrix::lib::page_type<ReplyType>, {__VA_ARGS__} }

@@ -187,16 +187,18 @@ void register_export_commands(lib::CommandTable& table) {
   using namespace export_data;
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(export_for_llm, std::string, lib::required<std::string>("startDate"),
-          lib::required<std::string>("endDate"), lib::required<std::string>("format")),
+          lib::required<std::string>("endDate"), lib::required<std::string>("format")).on_page("export.forLLM"),
       TAMRIX_COMMAND(export_to_markdown, std::string, lib::required<std::string>("startDate"),
-          lib::required<std::string>("endDate")),
+          lib::required<std::string>("endDate")).on_page("export.toMarkdown"),
   });
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(export_get_date_range, std::optional<export_data::ExportDateSpan>),
-      TAMRIX_COMMAND(export_get_available_dates, std::vector<std::string>),
+      TAMRIX_COMMAND(export_get_date_range, std::optional<export_data::ExportDateSpan>).on_page("export.getDateRange"),
+      TAMRIX_COMMAND(export_get_available_dates, std::vector<std::string>).on_page("export.getAvailableDates"),
       TAMRIX_COMMAND(export_save_file, bool, lib::optional<std::string>("content"),
           lib::optional<std::string>("startDate"), lib::optional<std::string>("endDate"),
-          lib::optional<std::string>("format"), lib::required<std::string>("defaultFilename")),
+          lib::optional<std::string>("format"), lib::required<std::string>("defaultFilename"))
+          .on_page("export.saveFile", {"content", "defaultFilename"})
+          .on_page("export.saveRange", {"startDate", "endDate", "format", "defaultFilename"}),
   });
 }
 

@@ -171,12 +171,15 @@ lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
 
 void register_crud_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(goals_get_all, std::vector<services::goals::Goal>),
-      TAMRIX_COMMAND(goals_get, std::optional<services::goals::Goal>, lib::required<int64_t>("id")),
-      TAMRIX_COMMAND(goals_create, std::optional<services::goals::Goal>, lib::required<goals::validators::GoalCreateInput>("input")),
+      TAMRIX_COMMAND(goals_get_all, std::vector<services::goals::Goal>).on_page("goals.getAll"),
+      TAMRIX_COMMAND(goals_get, std::optional<services::goals::Goal>, lib::required<int64_t>("id"))
+          .on_page("goals.get"),
+      TAMRIX_COMMAND(goals_create, std::optional<services::goals::Goal>,
+          lib::required<goals::validators::GoalCreateInput>("input"))
+          .on_page("goals.create"),
       TAMRIX_COMMAND(goals_update, std::optional<services::goals::Goal>, lib::required<int64_t>("id"),
-          lib::required<goals::validators::GoalUpdateInput>("updates")),
-      TAMRIX_COMMAND(goals_delete, bool, lib::required<int64_t>("id")),
+          lib::required<goals::validators::GoalUpdateInput>("updates")).on_page("goals.update"),
+      TAMRIX_COMMAND(goals_delete, bool, lib::required<int64_t>("id")).on_page("goals.delete"),
   });
 }
 

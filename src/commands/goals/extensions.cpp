@@ -107,9 +107,10 @@ lib::Reply goals_get_extensions(const lib::Args& args, lib::CommandContext& ctx)
 
 void register_extension_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(goals_get_current_limit_block, std::optional<services::goals::LimitBlock>),
-      TAMRIX_COMMAND(goals_extend_limit, int64_t, lib::required<int64_t>("goalId")),
-      TAMRIX_COMMAND(goals_get_extensions, int64_t, lib::required<int64_t>("goalId")),
+      TAMRIX_COMMAND(goals_get_current_limit_block, std::optional<services::goals::LimitBlock>)
+          .on_page("goals.getCurrentLimitBlock"),
+      TAMRIX_COMMAND(goals_extend_limit, int64_t, lib::required<int64_t>("goalId")).on_page("goals.extendLimit"),
+      TAMRIX_COMMAND(goals_get_extensions, int64_t, lib::required<int64_t>("goalId")).on_page("goals.getExtensions"),
   });
 }
 

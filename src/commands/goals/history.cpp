@@ -75,12 +75,12 @@ lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandC
 void register_history_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(goals_get_history, std::optional<goals::queries::GoalHistory>, lib::required<int64_t>("id"),
-          lib::required<std::string>("month")),
+          lib::required<std::string>("month")).on_page("goals.getHistory"),
   });
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(goals_get_all_with_week_progress, std::vector<goals::queries::GoalWithWeekProgress>,
           lib::optional<std::string>("goalType"),
-          lib::optional<bool>("enabled")),
+          lib::optional<bool>("enabled")).on_page("goals.getAllWithWeekProgress"),
   });
 }
 

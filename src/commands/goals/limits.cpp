@@ -76,9 +76,9 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
 
 void register_limit_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(goals_check_limits, std::vector<Json>),
+      TAMRIX_COMMAND(goals_check_limits, std::vector<Json>).on_page("goals.checkLimits"),
       TAMRIX_COMMAND(goals_check_app_blocking, Json, lib::required<std::string>("bundleId"),
-          lib::required<std::string>("appName"), lib::optional<std::string>("subApp")),
+          lib::required<std::string>("appName"), lib::optional<std::string>("subApp")).not_on_page(),
   });
 }
 

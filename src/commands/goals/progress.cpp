@@ -98,15 +98,18 @@ lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandC
 
 void register_progress_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(goals_get_progress, std::optional<services::goals::GoalProgress>, lib::required<int64_t>("id")),
-      TAMRIX_COMMAND(goals_get_all_progress, std::vector<services::goals::GoalProgress>),
+      TAMRIX_COMMAND(goals_get_progress, std::optional<services::goals::GoalProgress>, lib::required<int64_t>("id"))
+          .on_page("goals.getProgress"),
+      TAMRIX_COMMAND(goals_get_all_progress, std::vector<services::goals::GoalProgress>)
+          .on_page("goals.getAllProgress"),
   });
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(goals_get_progress_for_dates, std::optional<services::goals::GoalProgress>, lib::required<int64_t>("id"),
-          lib::required<std::string>("startDate"), lib::required<std::string>("endDate")),
+          lib::required<std::string>("startDate"), lib::required<std::string>("endDate"))
+          .on_page("goals.getProgressForDates"),
       TAMRIX_COMMAND(goals_get_all_progress_for_dates, std::vector<services::goals::GoalProgress>,
           lib::required<std::string>("startDate"),
-          lib::required<std::string>("endDate")),
+          lib::required<std::string>("endDate")).on_page("goals.getAllProgressForDates"),
   });
 }
 

@@ -41,7 +41,7 @@ lib::Reply goals_get_sessions(const lib::Args& args, lib::CommandContext& ctx) {
 void register_session_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(goals_get_sessions, std::optional<goals::queries::GoalSessions>, lib::required<int64_t>("id"),
-          lib::optional<std::string>("startDate"), lib::optional<std::string>("endDate")),
+          lib::optional<std::string>("startDate"), lib::optional<std::string>("endDate")).on_page("goals.getSessions"),
   });
 }
 

@@ -35,7 +35,7 @@ lib::Reply habits_update_active_days(const lib::Args& args, lib::CommandContext&
 void register_active_days_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(habits_update_active_days, void, lib::required<int64_t>("goalId"),
-          lib::required<std::vector<int32_t>>("activeDays")),
+          lib::required<std::vector<int32_t>>("activeDays")).on_page("habits.updateActiveDays"),
   });
 }
 

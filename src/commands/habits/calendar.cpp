@@ -146,7 +146,7 @@ std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(da
 void register_calendar_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(habits_get_calendar, std::optional<habits::HabitCalendar>, lib::required<int64_t>("goalId"),
-          lib::required<std::string>("month")),
+          lib::required<std::string>("month")).on_page("habits.getCalendar"),
   });
 }
 

@@ -97,7 +97,7 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
 
 void register_habit_list_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
-      TAMRIX_COMMAND(habits_get_all, std::vector<habits::HabitWithProgress>),
+      TAMRIX_COMMAND(habits_get_all, std::vector<habits::HabitWithProgress>).on_page("habits.getAll"),
   });
 }
 

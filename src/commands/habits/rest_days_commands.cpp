@@ -77,11 +77,11 @@ lib::Reply habits_remove_rest_day(const lib::Args& args, lib::CommandContext& ct
 void register_rest_day_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(habits_get_rest_days, std::vector<habits::RestDay>, lib::required<int64_t>("goalId"),
-          lib::required<std::string>("startDate"), lib::required<std::string>("endDate")),
+          lib::required<std::string>("startDate"), lib::required<std::string>("endDate")).on_page("habits.getRestDays"),
       TAMRIX_COMMAND(habits_add_rest_day, habits::RestDay, lib::required<int64_t>("goalId"),
-          lib::required<std::string>("date"), lib::optional<std::string>("reason")),
+          lib::required<std::string>("date"), lib::optional<std::string>("reason")).on_page("habits.addRestDay"),
       TAMRIX_COMMAND(habits_remove_rest_day, void, lib::required<int64_t>("goalId"),
-          lib::required<std::string>("date")),
+          lib::required<std::string>("date")).on_page("habits.removeRestDay"),
   });
 }
 

@@ -140,11 +140,15 @@ lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext
 
 void register_custom_app_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(pomodoro_select_custom_app, std::optional<pomodoro::SelectedApp>),
+      TAMRIX_COMMAND(pomodoro_select_custom_app, std::optional<pomodoro::SelectedApp>)
+          .on_page("pomodoro.selectCustomApp"),
       TAMRIX_COMMAND(pomodoro_add_custom_app, pomodoro::PomodoroCustomApp, lib::required<std::string>("bundleId"),
-          lib::required<std::string>("appName"), lib::optional<std::string>("appPath")),
-      TAMRIX_COMMAND(pomodoro_get_custom_apps, std::vector<pomodoro::PomodoroCustomApp>),
-      TAMRIX_COMMAND(pomodoro_remove_custom_app, bool, lib::required<std::string>("bundleId")),
+          lib::required<std::string>("appName"), lib::optional<std::string>("appPath"))
+          .on_page("pomodoro.addCustomApp"),
+      TAMRIX_COMMAND(pomodoro_get_custom_apps, std::vector<pomodoro::PomodoroCustomApp>)
+          .on_page("pomodoro.getCustomApps"),
+      TAMRIX_COMMAND(pomodoro_remove_custom_app, bool, lib::required<std::string>("bundleId"))
+          .on_page("pomodoro.removeCustomApp"),
   });
 }
 

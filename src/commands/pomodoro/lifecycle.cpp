@@ -114,12 +114,12 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
 void register_lifecycle_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(pomodoro_start, services::pomodoro_timer::PomodoroState,
-          lib::required<services::pomodoro_timer::PomodoroStartInput>("input")),
-      TAMRIX_COMMAND(pomodoro_pause, services::pomodoro_timer::PomodoroState),
-      TAMRIX_COMMAND(pomodoro_resume, services::pomodoro_timer::PomodoroState),
-      TAMRIX_COMMAND(pomodoro_skip_focus, services::pomodoro_timer::PomodoroState),
-      TAMRIX_COMMAND(pomodoro_skip_break, services::pomodoro_timer::PomodoroState),
-      TAMRIX_COMMAND(pomodoro_stop, services::pomodoro_timer::PomodoroState),
+          lib::required<services::pomodoro_timer::PomodoroStartInput>("input")).on_page("pomodoro.start"),
+      TAMRIX_COMMAND(pomodoro_pause, services::pomodoro_timer::PomodoroState).on_page("pomodoro.pause"),
+      TAMRIX_COMMAND(pomodoro_resume, services::pomodoro_timer::PomodoroState).on_page("pomodoro.resume"),
+      TAMRIX_COMMAND(pomodoro_skip_focus, services::pomodoro_timer::PomodoroState).on_page("pomodoro.skipFocus"),
+      TAMRIX_COMMAND(pomodoro_skip_break, services::pomodoro_timer::PomodoroState).on_page("pomodoro.skipBreak"),
+      TAMRIX_COMMAND(pomodoro_stop, services::pomodoro_timer::PomodoroState).on_page("pomodoro.stop"),
   });
 }
 

@@ -58,16 +58,17 @@ lib::Reply pomodoro_get_session_app_usage(const lib::Args& args, lib::CommandCon
 
 void register_query_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(pomodoro_get_state, services::pomodoro_timer::PomodoroState),
-      TAMRIX_COMMAND(pomodoro_dismiss, services::pomodoro_timer::PomodoroState),
+      TAMRIX_COMMAND(pomodoro_get_state, services::pomodoro_timer::PomodoroState).on_page("pomodoro.getState"),
+      TAMRIX_COMMAND(pomodoro_dismiss, services::pomodoro_timer::PomodoroState).on_page("pomodoro.dismiss"),
       TAMRIX_COMMAND(pomodoro_get_sessions, std::vector<pomodoro::PomodoroSession>,
           lib::optional<std::string>("startDate"),
-          lib::optional<std::string>("endDate")),
-      TAMRIX_COMMAND(pomodoro_get_today_sessions, std::vector<pomodoro::PomodoroSession>),
+          lib::optional<std::string>("endDate")).on_page("pomodoro.getSessions"),
+      TAMRIX_COMMAND(pomodoro_get_today_sessions, std::vector<pomodoro::PomodoroSession>)
+          .on_page("pomodoro.getTodaySessions"),
       TAMRIX_COMMAND(pomodoro_get_session_intervals, std::vector<pomodoro::PomodoroInterval>,
-          lib::required<int64_t>("sessionId")),
+          lib::required<int64_t>("sessionId")).on_page("pomodoro.getSessionIntervals"),
       TAMRIX_COMMAND(pomodoro_get_session_app_usage, std::vector<pomodoro::PomodoroAppUsage>,
-          lib::required<int64_t>("sessionId")),
+          lib::required<int64_t>("sessionId")).on_page("pomodoro.getSessionAppUsage"),
   });
 }
 

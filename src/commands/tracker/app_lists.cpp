@@ -138,12 +138,14 @@ bool offered_sub_app_name(std::string_view name, std::string_view type) {
 
 void register_app_list_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
-      TAMRIX_COMMAND(tracker_get_all_apps, std::vector<tracker::TrackedApp>),
-      TAMRIX_COMMAND(tracker_get_stats, tracker::TrackerStats),
+      TAMRIX_COMMAND(tracker_get_all_apps, std::vector<tracker::TrackedApp>).on_page("tracker.getAllApps"),
+      TAMRIX_COMMAND(tracker_get_stats, tracker::TrackerStats).on_page("tracker.getStats"),
   });
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(tracker_get_sub_apps, std::vector<tracker::SubAppUsage>, lib::required<std::string>("bundleId")),
-      TAMRIX_COMMAND(tracker_get_all_sub_app_names, std::vector<tracker::SubAppName>),
+      TAMRIX_COMMAND(tracker_get_sub_apps, std::vector<tracker::SubAppUsage>, lib::required<std::string>("bundleId"))
+          .on_page("tracker.getSubApps"),
+      TAMRIX_COMMAND(tracker_get_all_sub_app_names, std::vector<tracker::SubAppName>)
+          .on_page("tracker.getAllSubAppNames"),
   });
 }
 

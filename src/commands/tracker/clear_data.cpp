@@ -91,7 +91,7 @@ lib::Reply tracker_clear_data(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_clear_data_command(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(tracker_clear_data, bool),
+      TAMRIX_COMMAND(tracker_clear_data, bool).on_page("tracker.clearData"),
   });
 }
 

@@ -57,10 +57,11 @@ lib::Reply tracker_get_current_app(const lib::Args&, lib::CommandContext& ctx) {
 
 void register_tracker_control_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(tracker_start, bool),
-      TAMRIX_COMMAND(tracker_stop, bool),
-      TAMRIX_COMMAND(tracker_status, bool),
-      TAMRIX_COMMAND(tracker_get_current_app, std::optional<services::activity_tracker::CurrentApp>),
+      TAMRIX_COMMAND(tracker_start, bool).on_page("tracker.start"),
+      TAMRIX_COMMAND(tracker_stop, bool).on_page("tracker.stop"),
+      TAMRIX_COMMAND(tracker_status, bool).on_page("tracker.isTracking"),
+      TAMRIX_COMMAND(tracker_get_current_app, std::optional<services::activity_tracker::CurrentApp>)
+          .on_page("tracker.getCurrentApp"),
   });
 }
 

@@ -96,13 +96,13 @@ std::vector<helpers::ActivityEvent> query_events_for_date(database::Pool& pool, 
 void register_event_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(tracker_get_recent_events, std::vector<helpers::ActivityEvent>, lib::optional<int32_t>("limit"),
-          lib::optional<tracker::EventQueryOptions>("options")),
+          lib::optional<tracker::EventQueryOptions>("options")).on_page("tracker.getRecentEvents"),
       TAMRIX_COMMAND(tracker_get_events_for_date, std::vector<helpers::ActivityEvent>,
           lib::required<std::string>("date"),
-          lib::optional<tracker::EventQueryOptions>("options")),
+          lib::optional<tracker::EventQueryOptions>("options")).on_page("tracker.getEventsForDate"),
       TAMRIX_COMMAND(tracker_get_app_events, std::vector<helpers::ActivityEvent>,
           lib::optional<std::string>("bundleId"),
-          lib::optional<tracker::EventQueryOptions>("options")),
+          lib::optional<tracker::EventQueryOptions>("options")).on_page("tracker.getAppEvents"),
   });
 }
 

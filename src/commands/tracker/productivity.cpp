@@ -41,7 +41,7 @@ void register_productivity_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(tracker_get_productivity_score, tracker::ProductivityScore,
           lib::optional<std::string>("startDate"),
-          lib::optional<std::string>("endDate")),
+          lib::optional<std::string>("endDate")).on_page("tracker.getProductivityScore"),
   });
 }
 

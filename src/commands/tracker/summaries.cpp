@@ -61,14 +61,16 @@ lib::Reply tracker_get_range_summary(const lib::Args& args, lib::CommandContext&
 void register_summary_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
       TAMRIX_COMMAND(tracker_get_daily_summary, std::optional<helpers::DailySummary>,
-          lib::required<std::string>("date")),
-      TAMRIX_COMMAND(tracker_get_today_summary, std::optional<helpers::DailySummary>),
+          lib::required<std::string>("date")).on_page("tracker.getDailySummary"),
+      TAMRIX_COMMAND(tracker_get_today_summary, std::optional<helpers::DailySummary>)
+          .on_page("tracker.getTodaySummary"),
   });
   table.add_all(lib::RunMode::Heavy, {
-      TAMRIX_COMMAND(tracker_get_history, std::vector<helpers::DailySummary>, lib::optional<int32_t>("days")),
+      TAMRIX_COMMAND(tracker_get_history, std::vector<helpers::DailySummary>, lib::optional<int32_t>("days"))
+          .on_page("tracker.getHistory"),
       TAMRIX_COMMAND(tracker_get_range_summary, std::optional<helpers::DailySummary>,
           lib::required<std::string>("startDate"),
-          lib::required<std::string>("endDate")),
+          lib::required<std::string>("endDate")).on_page("tracker.getRangeSummary"),
   });
 }
 

@@ -89,10 +89,10 @@ lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandC
 void register_timeline_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Heavy, {
       TAMRIX_COMMAND(tracker_get_timeline, std::vector<helpers::AppSession>, lib::optional<std::string>("startDate"),
-          lib::optional<std::string>("endDate")),
+          lib::optional<std::string>("endDate")).on_page("tracker.getTimeline"),
       TAMRIX_COMMAND(tracker_get_context_switch_stats, tracker::ContextSwitchStats,
           lib::optional<std::string>("startDate"),
-          lib::optional<std::string>("endDate")),
+          lib::optional<std::string>("endDate")).on_page("tracker.getContextSwitchStats"),
   });
 }
 

@@ -1,6 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { COMMAND_CASES, CONSTANTS, EVENT_CASES, LOCAL_METHODS, NOT_ON_THE_PAGE } from '../../tests/api-table';
-import { COMMAND_NAMES } from '../generated/contract';
+import { COMMAND_CASES, CONSTANTS, EVENT_CASES, LOCAL_METHODS } from '../../tests/api-table';
 import { createFakeShell, flush } from '../../tests/fake-shell';
 import { createTamrixApi } from './api';
 import { currentOs, learnOsFromShell } from './platform';
@@ -25,12 +24,6 @@ describe('window.tamrix commands', () => {
       },
     });
     await expect(apiWith(fake).goals.create({} as never)).rejects.toBe('Failed to create goal: UNIQUE constraint failed');
-  });
-
-  it('sends every command the core declares, but those only the shell sends', () => {
-    const sent = new Set<string>(COMMAND_CASES.map((c) => c[2]));
-    const unsent = COMMAND_NAMES.filter((name) => !sent.has(name));
-    expect(unsent).toEqual(NOT_ON_THE_PAGE);
   });
 
   it('covers every method of every namespace', () => {
