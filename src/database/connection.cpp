@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "support/log.h"
 
 namespace tamrix::database {
 
@@ -37,12 +38,21 @@ SQLite::Statement& Connection::cached(const std::string& sql) {
 }  // namespace tamrix::database
 
 namespace tamrix::database {
+namespace {
+constexpr const char* kTarget = "tamrix_lib::database";
+}
+
 void Connection::reset_statements() {
-  for (auto& [sql, stmt] : statements_) {
-    try {
-      stmt->reset();
-    } catch (...) {
-    }
+  // A statement whose last step failed answers that step's error again, which
+  // its use has reported already: the reset itself cannot fail.
+  for (auto& [sql, stmt] : statements_) stmt->tryReset();
+}
+
+void Connection::roll_back() noexcept {
+  try {
+    db_.exec("ROLLBACK");
+  } catch (const std::exception& e) {
+    log::warn(kTarget, "Rollback failed: {}", e.what());
   }
 }
 }  // namespace tamrix::database

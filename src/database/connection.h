@@ -28,6 +28,9 @@ class Connection {
 
   // Ends any statement left mid-way, so an idle connection holds no snapshot.
   void reset_statements();
+  // Ends the open transaction; a rollback that fails is logged, as the caller
+  // reports the error that made it roll back.
+  void roll_back() noexcept;
 
   std::chrono::steady_clock::time_point created() const { return created_; }
   std::chrono::steady_clock::time_point idle_since() const { return idle_since_; }
@@ -54,10 +57,7 @@ auto immediate_transaction(Connection& conn, Body&& body) {
       return result;
     }
   } catch (...) {
-    try {
-      conn.execute("ROLLBACK");
-    } catch (...) {
-    }
+    conn.roll_back();
     throw;
   }
 }

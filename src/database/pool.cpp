@@ -149,10 +149,7 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
   conn->reset_statements();
   if (conn->db().getHandle() && !sqlite3_get_autocommit(conn->db().getHandle())) {
     // A transaction left open would leak into the next operation.
-    try {
-      conn->execute("ROLLBACK");
-    } catch (...) {
-    }
+    conn->roll_back();
   }
   conn->mark_idle();
   {

@@ -45,8 +45,8 @@ function MainFrame() {
     let pending: number | undefined;
     const fetchChart = () => {
       pending = whenIdle(() => {
-        void preloadActivityPlot().catch(() => {});
-        void preloadDayPicker().catch(() => {});
+        void preloadActivityPlot().catch((error) => console.warn('The chart code did not load ahead:', error));
+        void preloadDayPicker().catch((error) => console.warn('The calendar code did not load ahead:', error));
       });
     };
     if (document.readyState === 'complete') fetchChart();

@@ -145,7 +145,8 @@ constexpr const char* kBridgeScript = R"JS((() => {
     return invoke('plugin:event|listen', { event: name, handler: id }).then(
       () => () => {
         if (!handlers.delete(id)) return;
-        invoke('plugin:event|unlisten', { event: name, eventId: id }).catch(() => {});
+        invoke('plugin:event|unlisten', { event: name, eventId: id })
+          .catch((error) => console.warn('The shell kept a listener the page let go:', error));
       },
       (error) => { handlers.delete(id); throw error; });
   }
@@ -175,7 +176,7 @@ constexpr const char* kPageScript = R"JS((() => {
     if (event.button !== 0 || !(event.target instanceof Element) || !event.target.hasAttribute(DRAG)) return;
     event.preventDefault();
     const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
-    shell.invoke(command).catch(() => {});
+    shell.invoke(command).catch((error) => console.warn('The window did not move:', error));
   });
   document.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0) return;
@@ -184,7 +185,8 @@ constexpr const char* kPageScript = R"JS((() => {
     const href = link.href;
     if (!/^(https?:\/\/|mailto:|tel:)/.test(href)) return;
     event.preventDefault();
-    shell.invoke('plugin:shell|open', { path: href }).catch(() => {});
+    shell.invoke('plugin:shell|open', { path: href })
+      .catch((error) => console.warn('The link did not open in the browser:', error));
   });
 })();)JS";
 

@@ -21,6 +21,14 @@ export function updateGoal(id: number, updates: GoalUpdateInput): Promise<Goal> 
 
 export { errorText } from './utils';
 
+/**
+ * A goal switch nobody waits on: its failure is logged where it happened and
+ * the card follows the list reloaded after it, so the rejection ends here.
+ */
+export function settledSwitch(write: Promise<void>): Promise<void> {
+  return write.catch((error: unknown) => console.debug('The goal switch stays as it was:', error));
+}
+
 /** Logs a failed command as `failure` and passes the failure on to the dialog that asked. */
 export async function logged<T>(command: Promise<T>, failure: string): Promise<T> {
   try {

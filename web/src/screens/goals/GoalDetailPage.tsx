@@ -3,7 +3,7 @@ import { useNavigate, useParams } from 'react-router';
 import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
 import { formatDayLabel, formatDuration } from '../../lib/format';
-import { errorText, logged, updateGoal } from '../../lib/goal-commands';
+import { errorText, logged, settledSwitch, updateGoal } from '../../lib/goal-commands';
 import type { Goal, GoalUpdateInput, HabitCalendar, HabitCalendarDay } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { GoalFormDialog } from '../goal-form/GoalFormDialog';
@@ -76,7 +76,7 @@ export function GoalDetailPage() {
       <GoalDetailView
         goal={goal}
         onBack={() => navigate('/goals')}
-        onToggle={() => void update({ enabled: !goal.enabled }, 'Failed to toggle goal:').catch(() => {})}
+        onToggle={() => void settledSwitch(update({ enabled: !goal.enabled }, 'Failed to toggle goal:'))}
         onEdit={() => setEditing(true)}
         onDelete={() => setConfirming(true)}
       />

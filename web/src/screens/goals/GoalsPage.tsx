@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
-import { createGoal, logged, updateGoal } from '../../lib/goal-commands';
+import { createGoal, logged, settledSwitch, updateGoal } from '../../lib/goal-commands';
 import type { GoalCreateInput, GoalUpdateInput, HabitWithProgress } from '../../generated/contract';
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
@@ -85,7 +85,7 @@ export function GoalsView({ list, apps, onOpen, onSave, onUpdate, onDelete }: Go
             key={entry.goal.id}
             entry={entry}
             onClick={() => onOpen(entry.goal.id)}
-            onToggle={() => void onUpdate(entry.goal.id, { enabled: !entry.goal.enabled }).catch(() => {})}
+            onToggle={() => void settledSwitch(onUpdate(entry.goal.id, { enabled: !entry.goal.enabled }))}
             onEdit={() => dialogs.edit(entry.goal)}
             onDelete={() => dialogs.askDelete(entry.goal)}
           />

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useNavigate, useParams } from 'react-router';
 import { useAppContext } from '../../context/AppContext';
 import { formatDuration } from '../../lib/format';
+import { settledSwitch } from '../../lib/goal-commands';
 import { cn } from '../../lib/utils';
 import type { Goal, GoalHistory, GoalUpdateInput } from '../../generated/contract';
 import { GoalFormDialog } from '../goal-form/GoalFormDialog';
@@ -74,7 +75,7 @@ export function LimitDetailPage() {
         key={goal.id}
         goal={goal}
         onBack={() => navigate(-1)}
-        onUpdate={(record) => update(record).catch(() => {})}
+        onUpdate={(record) => settledSwitch(update(record))}
         onDelete={async () => {
           await handleDeleteGoal(goal.id);
           navigate('/screen-time');

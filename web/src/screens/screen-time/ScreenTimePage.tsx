@@ -3,6 +3,7 @@ import { useNavigate } from 'react-router';
 import { Button } from '../../components/ui/button';
 import { useCommand } from '../../hooks/useCommand';
 import { useAppContext } from '../../context/AppContext';
+import { settledSwitch } from '../../lib/goal-commands';
 import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } from '../../generated/contract';
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
@@ -78,8 +79,7 @@ interface ScreenTimeViewProps {
 
 export function ScreenTimeView({ list, inactiveCount, showInactive, setShowInactive, apps, onSave, onUpdate, onDelete, onOpen }: ScreenTimeViewProps) {
   const dialogs = useGoalListDialogs();
-  // A switch's failure is logged by the handler; the card follows the reloaded list.
-  const toggle = (goal: Goal) => onUpdate(goal.id, { enabled: !goal.enabled }).catch(() => {});
+  const toggle = (goal: Goal) => settledSwitch(onUpdate(goal.id, { enabled: !goal.enabled }));
 
   return (
     <div data-screen="ScreenTimePage" className="flex h-full flex-col px-8 pb-8 pt-4">
