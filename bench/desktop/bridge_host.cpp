@@ -127,6 +127,7 @@ class BenchHost final : public shell::Host {
   int run(std::function<bool(shell::Shell&, const shell::RunEvent&)> on_run_event) override {
     return real_.run(std::move(on_run_event));
   }
+  shell::Outcome start_failure() const override { return real_.start_failure(); }
   void show_error(std::string_view title, std::string_view heading, std::string_view body) override {
     real_.show_error(title, heading, body);
   }

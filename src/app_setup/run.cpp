@@ -189,6 +189,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   const int code = host.run([](shell::Shell& shell, const shell::RunEvent& event) {
     return handle_run_event(shell, running.setup.state.get(), event);
   });
+  if (auto failed = host.start_failure()) fatal(*failed);
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -54,9 +54,9 @@ class Host {
   virtual ~Host() = default;
 
   virtual void add_plugin(Plugin plugin, PluginSettings settings = {}) = 0;
-  // Runs once at the loop's ready event; a failure ends the process. The
-  // context's `main` window is built by its first show (at once under
-  // automation).
+  // Runs once at the loop's ready event; a failure ends the loop (see
+  // start_failure). The context's `main` window is built by its first show
+  // (at once under automation).
   virtual void on_setup(std::function<Outcome(Shell&)> hook) = 0;
   // Sees the events of every window; answers true to prevent a close.
   virtual void on_window_event(std::function<bool(Shell&, std::string_view label, const WindowEvent&)> handler) = 0;
@@ -71,6 +71,9 @@ class Host {
   // Runs the event loop until an exit goes through; answers the exit code.
   // `on_run_event` answers true to prevent an exit.
   virtual int run(std::function<bool(Shell&, const RunEvent&)> on_run_event) = 0;
+  // Once run has returned: why the program never started (its main window
+  // could not be made, or the setup hook failed), else nothing.
+  virtual Outcome start_failure() const = 0;
   // An error the user must acknowledge before the program ends, in a message
   // window of its own (`heading` in bold above `body`); returns once it is
   // dismissed. Main thread, also before any window is shown.

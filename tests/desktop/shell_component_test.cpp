@@ -4,10 +4,11 @@
 // overlays are real windows, window intents from a task thread are carried
 // out on the main thread, the task pool keeps to its thread limit, and under
 // automation the file panels take the test's answers. One application per
-// process, so one test.
+// process, so one test, and a start that fails in a process of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <fstream>
@@ -35,6 +36,29 @@ std::string read_log(const char* path) {
 }
 
 }  // namespace
+
+// Death tests run first, so the child's application is gone before the
+// other test registers its own under the same name.
+TEST(GtkShellDeathTest, AFailedSetupEndsTheLoopAndRunSaysWhy) {
+  if (!std::getenv("TAMRIX_DESKTOP_LOG") || !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs the desktop test session (scripts/test-desktop.sh)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testkit::TempDir home;
+        testkit::ScopedEnv home_env("HOME", home.path().c_str());
+        shell::gtk::GtkShell gtk;
+        gtk.on_setup([](shell::Shell&) -> shell::Outcome { return "no tray"; });
+        auto context = lib::generated_context(lib::embedded_page());
+        context.main_window.visible = false;
+        if (gtk.build(context)) std::_Exit(2);
+        const int code = gtk.run([](shell::Shell&, const shell::RunEvent&) { return false; });
+        const auto failure = gtk.start_failure();
+        std::fprintf(stderr, "run answered %d: %s\n", code, failure ? failure->c_str() : "no failure");
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "run answered 1: Failed to setup app: no tray\n");
+}
 
 TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   const char* bus_log = std::getenv("TAMRIX_DESKTOP_LOG");

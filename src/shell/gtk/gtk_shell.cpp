@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <keybinder.h>
 
-#include "app_setup/run.h"
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
 #include "support/json.h"
@@ -253,14 +252,23 @@ void GtkShell::Impl::ready_event() {
   // A driver works in the view that exists at start; otherwise nothing of the
   // page (nor its web processes) is made before the window is first shown.
   if (automation || context.main_window.visible) {
-    if (!create_view(context.main_window)) app_setup::fatal("Failed to create the main window");
+    if (!create_view(context.main_window)) return fail_start("Failed to create the main window");
   } else {
     main_deferred = true;
   }
   if (setup) {
-    if (auto failed = setup(self)) app_setup::fatal("Failed to setup app", *failed);
+    if (auto failed = setup(self)) return fail_start("Failed to setup app: " + *failed);
   }
 }
+
+void GtkShell::Impl::fail_start(std::string why) {
+  start_failure = std::move(why);
+  exit_code = 1;
+  // Straight out: no exit handler is asked, as nothing has started to close.
+  g_application_quit(G_APPLICATION(app));
+}
+
+Outcome GtkShell::start_failure() const { return impl_->start_failure; }
 
 void GtkShell::Impl::request_exit(std::optional<int> code) {
   if (run_event && run_event(self, RunEvent{RunEvent::Kind::ExitRequested, code})) return;

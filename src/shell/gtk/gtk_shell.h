@@ -47,6 +47,7 @@ class GtkShell final : public Shell, public Host {
   void limit_tasks(int threads) override;
   Outcome build(const lib::AppContext& context) override;
   int run(std::function<bool(Shell&, const RunEvent&)> on_run_event) override;
+  Outcome start_failure() const override;
   void show_error(std::string_view title, std::string_view heading, std::string_view body) override;
 
   struct Impl;

@@ -76,6 +76,7 @@ struct GtkShell::Impl {
   GtkApplication* app = nullptr;
   bool ready = false;
   int exit_code = 0;
+  Outcome start_failure;
   bool automation = false;
   WebKitWebContext* web_context = nullptr;
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
@@ -174,6 +175,8 @@ struct GtkShell::Impl {
   // build under automation): a start that shows nothing starts no WebKit.
   void open_web_context();
   void ready_event();
+  // Ends the loop before the program has started; run answers 1.
+  void fail_start(std::string why);
   void request_exit(std::optional<int> code);
 };
 

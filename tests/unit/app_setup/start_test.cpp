@@ -29,7 +29,8 @@ namespace {
 // few events against a FakeShell, then prints the record and ends with 7.
 class RecordingHost : public shell::Host {
  public:
-  explicit RecordingHost(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
+  explicit RecordingHost(std::filesystem::path data_dir, shell::Outcome start_failure = std::nullopt)
+      : data_dir_(std::move(data_dir)), start_failure_(std::move(start_failure)) {}
 
   void add_plugin(shell::Plugin plugin, shell::PluginSettings settings) override {
     static const char* names[] = {"shell", "notification", "global-shortcut", "os", "dialog", "autostart"};
@@ -64,8 +65,9 @@ class RecordingHost : public shell::Host {
                  steps_.c_str(), setup_ok, close_prevented, bare_exit_refused, own_exit_allowed);
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);  // the process ends without destructors
-    return 7;
+    return start_failure_ ? 1 : 7;
   }
+  shell::Outcome start_failure() const override { return start_failure_; }
   void show_error(std::string_view title, std::string_view heading, std::string_view) override {
     std::fprintf(stderr, "message window: %.*s / %.*s\n", int(title.size()), title.data(), int(heading.size()),
                  heading.data());
@@ -73,6 +75,7 @@ class RecordingHost : public shell::Host {
 
  private:
   std::filesystem::path data_dir_;
+  shell::Outcome start_failure_;
   std::string steps_;
   std::function<shell::Outcome(shell::Shell&)> setup_;
   std::function<bool(shell::Shell&, std::string_view, const shell::WindowEvent&)> window_event_;
@@ -120,6 +123,18 @@ TEST(StartDeathTest, RegistersEverythingInOrderBeforeBuildingAndEndsWithTheLoops
       "steps: shell notification global-shortcut os dialog autostart\\(--hidden\\) "
       "setup window-event commands tasks\\(4\\) build\\(main\\) run\n"
       "setup=1 close_prevented=1 bare_exit_refused=1 own_exit_allowed=1");
+}
+
+TEST(StartDeathTest, AStartTheShellReportsFailedEndsTheProgramWithItsText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testkit::TempDir data;
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+  EXPECT_DEATH(
+      {
+        RecordingHost host(data.path(), "Failed to setup app: no tray");
+        app_setup::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
+      },
+      "steps: .* run\n.*\nFailed to setup app: no tray\n");
 }
 
 TEST(StartDeathTest, ADataFolderThatCannotBeMadeIsShownInAMessageWindowToo) {
