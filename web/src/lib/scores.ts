@@ -1,34 +1,36 @@
 import { Activity, Brain, Zap, type LucideIcon } from 'lucide-react';
+import type { BadgeTone } from '../components/ui/badge';
 import type { LoadLevel, ScoreLabel } from './vocabulary';
 
-export const SCORE_LABELS: Record<ScoreLabel, { text: string; color: string; bg: string }> = {
-  excellent: { text: 'Excellent', color: 'text-success', bg: 'bg-success/10' },
-  good: { text: 'Good', color: 'text-primary', bg: 'bg-primary/10' },
-  mixed: { text: 'Mixed', color: 'text-muted-foreground', bg: 'bg-secondary' },
-  low: { text: 'Low', color: 'text-warning', bg: 'bg-warning/10' },
-  very_low: { text: 'Very Low', color: 'text-destructive', bg: 'bg-destructive/10' },
+/** `color` for the figures, `tone` for the word's badge. */
+export const SCORE_LABELS: Record<ScoreLabel, { text: string; color: string; tone: BadgeTone }> = {
+  excellent: { text: 'Excellent', color: 'text-success', tone: 'success' },
+  good: { text: 'Good', color: 'text-primary', tone: 'primary' },
+  mixed: { text: 'Mixed', color: 'text-muted-foreground', tone: 'secondary' },
+  low: { text: 'Low', color: 'text-warning', tone: 'warning' },
+  very_low: { text: 'Very Low', color: 'text-destructive', tone: 'destructive' },
 };
 
 /** Context-switch load; icons are drawn at size 14. */
-export const LOAD_LEVELS: Record<LoadLevel, { text: string; color: string; bg: string; icon: LucideIcon; tooltip: string }> = {
+export const LOAD_LEVELS: Record<LoadLevel, { text: string; color: string; tone: BadgeTone; icon: LucideIcon; tooltip: string }> = {
   low: {
     text: 'Focused',
     color: 'text-success',
-    bg: 'bg-success/10',
+    tone: 'success',
     icon: Brain,
     tooltip: 'Low context switches - deep focused work',
   },
   medium: {
     text: 'Active',
     color: 'text-primary',
-    bg: 'bg-primary/10',
+    tone: 'primary',
     icon: Activity,
     tooltip: 'Moderate context switches - active multitasking',
   },
   high: {
     text: 'Fragmented',
     color: 'text-warning',
-    bg: 'bg-warning/10',
+    tone: 'warning',
     icon: Zap,
     tooltip: 'High context switches - fragmented attention',
   },

@@ -1,3 +1,4 @@
+import { Badge } from '../../components/ui/badge';
 import { eventTypeIcon, eventTypeLabel, formatTime, parseJsonOrNull, shownText } from '../../lib/format';
 import type { ActivityEvent } from '../../generated/contract';
 
@@ -76,9 +77,7 @@ export function EventLine({ event, isBrowserApp, isIDEApp, showCount = true, con
         {showCount && event.count > 1 && <span className="text-muted-foreground"> ×{event.count}</span>}
       </span>
       {event.subApp && (
-        <span className="max-w-[120px] shrink-0 truncate rounded-full bg-secondary px-1.5 py-0.5 text-[10px] text-muted-foreground">
-          {shownText(event.subApp)}
-        </span>
+        <Badge className="max-w-[120px] shrink-0 truncate">{shownText(event.subApp)}</Badge>
       )}
       <EventDetail event={event} isBrowserApp={isBrowserApp} isIDEApp={isIDEApp} contextOnly={contextOnly} />
     </div>

@@ -1,5 +1,6 @@
 import { ChevronRight } from 'lucide-react';
 import { memo } from 'react';
+import { Badge } from '../../components/ui/badge';
 import { formatDuration, shownText } from '../../lib/format';
 import type { AppSummary, DomainSummary, ProjectSummary } from '../../generated/contract';
 import { cn } from '../../lib/utils';
@@ -55,7 +56,7 @@ export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onTogg
           <span className="truncate text-sm font-medium" data-testid="app-name">
             {shownText(app.appName)}
           </span>
-          <span className={cn('shrink-0 rounded-full px-2 py-0.5 text-[10px] font-medium', colors.bg, colors.text)}>{shownText(category)}</span>
+          <Badge tone="none" className={cn('shrink-0 px-2 font-medium', colors.bg, colors.text)}>{shownText(category)}</Badge>
         </div>
         <span
           className={cn('flex shrink-0 items-center gap-1.5 text-sm font-medium tabular-nums', style.text)}
@@ -86,9 +87,9 @@ export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onTogg
                   <span className={cn('h-1.5 w-1.5 shrink-0 rounded-full', lineStyle.dot)} title={lineStyle.label} />
                   <span className="truncate">{shownText(name)}</span>
                   {entry.category && entry.category !== category && (
-                    <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', lineColors.bg, lineColors.text)}>
+                    <Badge tone="none" className={cn('shrink-0', lineColors.bg, lineColors.text)}>
                       {shownText(entry.category)}
-                    </span>
+                    </Badge>
                   )}
                   <span className={cn('ml-auto shrink-0 font-medium tabular-nums', lineStyle.text)} title={title}>
                     {formatDuration(entry.totalDurationMs)}

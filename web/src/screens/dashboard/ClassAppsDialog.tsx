@@ -1,5 +1,6 @@
 import { ChevronRight } from 'lucide-react';
 import { memo, useMemo, useState } from 'react';
+import { Badge } from '../../components/ui/badge';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, shownText } from '../../lib/format';
 import type { DailySummary } from '../../generated/contract';
@@ -77,7 +78,7 @@ export const ClassAppsDialog = memo(function ClassAppsDialog({ open, onOpenChang
                     </span>
                     <CategoryAppIcon bundleId={entry.bundleId} appName={entry.appName} category={entry.category} className="h-7 w-7 rounded-md text-xs" />
                     <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
-                    <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', colors.bg, colors.text)}>{shownText(entry.category)}</span>
+                    <Badge tone="none" className={cn('shrink-0', colors.bg, colors.text)}>{shownText(entry.category)}</Badge>
                     <span className={cn('ml-auto shrink-0 text-sm font-medium', style.text)}>{formatDuration(entry.totalDurationMs)}</span>
                   </RowButton>
                   {isOpen &&
@@ -93,9 +94,9 @@ export const ClassAppsDialog = memo(function ClassAppsDialog({ open, onOpenChang
                           <span className={cn('h-1.5 w-1.5 shrink-0 rounded-full', style.dot)} />
                           <span className="truncate">{shownText(sub.name)}</span>
                           {sub.category && sub.category !== entry.category && (
-                            <span className={cn('shrink-0 rounded-full px-1.5 py-0.5 text-[10px]', subColors.bg, subColors.text)}>
+                            <Badge tone="none" className={cn('shrink-0', subColors.bg, subColors.text)}>
                               {shownText(sub.category)}
-                            </span>
+                            </Badge>
                           )}
                           <span className="ml-auto shrink-0 text-muted-foreground">{formatDuration(sub.ms)}</span>
                         </button>

@@ -1,5 +1,6 @@
 import { Brain } from 'lucide-react';
 import { memo, useMemo } from 'react';
+import { Badge } from '../../components/ui/badge';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDuration, formatTime, shownText } from '../../lib/format';
 import type { DailySummary } from '../../generated/contract';
@@ -59,9 +60,7 @@ export const DeepWorkDialog = memo(function DeepWorkDialog({ open, onOpenChange,
                   <div className="flex items-center gap-1.5">
                     <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
                     {entry.subApp && (
-                      <span className="max-w-[100px] truncate rounded-full bg-secondary px-1.5 py-0.5 text-[10px] text-muted-foreground">
-                        {shownText(entry.subApp)}
-                      </span>
+                      <Badge className="max-w-[100px] truncate">{shownText(entry.subApp)}</Badge>
                     )}
                   </div>
                   <div className="text-xs text-muted-foreground">

@@ -1,5 +1,6 @@
 import { Brain, Clock, Info, Minus, TrendingDown, TrendingUp } from 'lucide-react';
 import { useState } from 'react';
+import { Badge } from '../../components/ui/badge';
 import { Card } from '../../components/ui/card';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog';
 import { formatDurationShort, formatScore } from '../../lib/format';
@@ -119,9 +120,9 @@ function ScoreNumber({ score, onOpenBreakdown }: { score: ProductivityScore; onO
         )}
       </div>
       <div className="flex flex-col items-start gap-1">
-        <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', label.bg, label.color)}>
+        <Badge size="sm" tone={label.tone}>
           {label.text} Productivity
-        </span>
+        </Badge>
         {score.breakdown && (
           <button
             type="button"
@@ -184,10 +185,10 @@ function SwitchStats({ stats, onDeepBlocksClick }: { stats: ContextSwitchStats; 
         <span className="text-sm text-muted-foreground">switches</span>
       </div>
       <div className="flex flex-wrap items-center gap-2 text-xs">
-        <span className={cn('flex items-center gap-1 rounded-full px-2 py-0.5 font-medium', level.bg, level.color)} title={level.tooltip}>
+        <Badge size="inherit" tone={level.tone} className="flex items-center gap-1" title={level.tooltip}>
           <LevelIcon size={14} />
           {level.text}
-        </span>
+        </Badge>
         <span className="flex items-center gap-1 text-muted-foreground" title="Average session duration">
           <Clock size={12} />
           avg {formatDurationShort(stats.avgSessionMs)}
@@ -235,7 +236,9 @@ function BreakdownDialog({ open, onOpenChange, breakdown }: { open: boolean; onO
         <div className="flex items-center justify-between rounded-lg bg-secondary/50 p-3">
           <div className="flex items-center gap-2">
             <span className="font-medium">Overall Score</span>
-            <span className={cn('rounded-full px-2 py-0.5 text-xs font-medium', label.bg, label.color)}>{label.text}</span>
+            <Badge size="sm" tone={label.tone}>
+              {label.text}
+            </Badge>
           </div>
           <span className={cn('text-2xl font-bold', label.color)}>{formatScore(breakdown.finalScore)}</span>
         </div>

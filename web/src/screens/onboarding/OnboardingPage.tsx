@@ -2,6 +2,7 @@ import { Brain, ChartColumn, Check, Lock, LogIn, ShieldAlert, Target, type Lucid
 import type { HTMLAttributes, ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { MascotLogo } from '../../components/MascotLogo';
+import { Badge } from '../../components/ui/badge';
 import { Button } from '../../components/ui/button';
 import { Switch } from '../../components/ui/switch';
 import { TitleText } from '../../components/ui/title-text';
@@ -59,9 +60,9 @@ export function OnboardingPage() {
                   <span className="flex items-center gap-2 text-sm font-semibold">
                     {title}
                     {badge && (
-                      <span className="rounded bg-primary/15 px-1.5 py-0.5 text-[10px] font-semibold uppercase tracking-wide text-primary">
+                      <Badge shape="tag" tone="primary" className="bg-primary/15 font-semibold uppercase tracking-wide">
                         {badge}
-                      </span>
+                      </Badge>
                     )}
                   </span>
                   <span className="text-sm text-muted-foreground">{text}</span>

@@ -1,5 +1,6 @@
 import { Check, ChevronRight, FolderOpen, Layers, LoaderCircle, Search, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
+import { Badge } from '../../components/ui/badge';
 import { SegmentedControl } from '../../components/ui/segmented-control';
 import { CATEGORIES } from '../../lib/categories';
 import { shownText } from '../../lib/format';
@@ -243,14 +244,14 @@ function EditableAllowList({
                         />
                         <span className="truncate">{shownText(app.appName)}</span>
                         {app.custom && (
-                          <span className="rounded bg-secondary px-1.5 py-0.5 text-[10px] font-medium uppercase text-muted-foreground">
+                          <Badge shape="tag" className="font-medium uppercase">
                             Custom
-                          </span>
+                          </Badge>
                         )}
                         {narrowed > 0 && (
-                          <span className="rounded bg-primary/10 px-1.5 py-0.5 text-[10px] font-medium text-primary">
+                          <Badge shape="tag" tone="primary" className="font-medium">
                             {narrowed} selected
-                          </span>
+                          </Badge>
                         )}
                         <span className="ml-auto">{target && <Check size={14} className="text-primary" />}</span>
                       </button>

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { useCommand } from '../../hooks/useCommand';
+import { Badge, type BadgeTone } from '../../components/ui/badge';
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card';
 import { DatePicker } from '../../components/ui/date-picker';
 import { StatTile } from '../../components/ui/stat-tile';
@@ -38,17 +39,17 @@ const INTERVAL_TYPES: Record<string, { label: string; className: string }> = {
   long_break: { label: 'Long Break', className: 'text-purple-500' },
 };
 
-const INTERVAL_STATUS: Record<string, { label: string; className: string }> = {
-  completed: { label: 'Completed', className: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-400' },
-  skipped: { label: 'Skipped', className: 'bg-orange-500/15 text-orange-600 dark:text-orange-400' },
+const INTERVAL_STATUS: Record<string, { label: string; tone: BadgeTone }> = {
+  completed: { label: 'Completed', tone: 'emerald' },
+  skipped: { label: 'Skipped', tone: 'orange' },
 };
-const RUNNING_TAG = { label: 'Running', className: 'bg-yellow-500/15 text-yellow-700 dark:text-yellow-400' };
+const RUNNING_TAG = { label: 'Running', tone: 'yellow' } as const;
 
-const SESSION_LOOK: Record<string, { tag: string; tint: string; tagClass: string }> = {
-  completed: { tag: 'Completed', tint: 'border-emerald-500/30 bg-emerald-500/5', tagClass: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-400' },
-  cancelled: { tag: 'Cancelled', tint: 'border-red-500/30 bg-red-500/5', tagClass: 'bg-red-500/15 text-red-600 dark:text-red-400' },
+const SESSION_LOOK: Record<string, { tag: string; tint: string; tone: BadgeTone }> = {
+  completed: { tag: 'Completed', tint: 'border-emerald-500/30 bg-emerald-500/5', tone: 'emerald' },
+  cancelled: { tag: 'Cancelled', tint: 'border-red-500/30 bg-red-500/5', tone: 'red' },
 };
-const OTHER_SESSION = { tag: 'In Progress', tint: 'border-yellow-500/30 bg-yellow-500/5', tagClass: 'bg-yellow-500/15 text-yellow-700 dark:text-yellow-400' };
+const OTHER_SESSION = { tag: 'In Progress', tint: 'border-yellow-500/30 bg-yellow-500/5', tone: 'yellow' } as const;
 
 export function PomodoroHistoryPage() {
   const navigate = useNavigate();
@@ -176,7 +177,9 @@ function SessionEntry({ session, expanded, onToggle, usage, intervals }: Session
       <button type="button" onClick={onToggle} className="flex w-full flex-col gap-1 p-4 text-left">
         <div className="flex w-full items-center gap-3">
           <ChevronRight size={16} className={cn('shrink-0 text-muted-foreground transition-transform', expanded && 'rotate-90')} />
-          <span className={cn('rounded px-2 py-0.5 text-xs font-medium', look.tagClass)}>{look.tag}</span>
+          <Badge shape="tag" size="sm" tone={look.tone}>
+            {look.tag}
+          </Badge>
           <span className="text-sm">
             {session.completedSessions} sessions · {formatSessionTotal(focus)} focus / {formatSessionTotal(rest)} break
           </span>
@@ -212,7 +215,9 @@ function IntervalList({ intervals }: { intervals: PomodoroInterval[] | undefined
           return (
             <div key={interval.id} className="flex items-center gap-2 rounded-md bg-background/60 px-3 py-2 text-sm">
               <span className={cn('w-24 font-medium', type.className)}>{type.label}</span>
-              <span className={cn('rounded px-1.5 py-0.5 text-[10px] font-medium', status.className)}>{status.label}</span>
+              <Badge shape="tag" tone={status.tone} className="font-medium">
+                {status.label}
+              </Badge>
               <span className="text-xs text-muted-foreground">
                 {formatClockTime(interval.startTime)}
                 {interval.endTime !== undefined && ` - ${formatClockTime(interval.endTime)}`}
@@ -245,14 +250,9 @@ function UsageList({ usage }: { usage: PomodoroAppUsage[] | undefined }) {
               <div className="flex items-center gap-2 text-sm">
                 <span className={cn('h-2 w-2 rounded-full', g.blocked ? 'bg-red-500' : 'bg-emerald-500')} />
                 <span className="font-medium">{shownText(g.name)}</span>
-                <span
-                  className={cn(
-                    'rounded px-1.5 py-0.5 text-[10px] font-medium',
-                    g.blocked ? 'bg-red-500/15 text-red-600 dark:text-red-400' : 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-400',
-                  )}
-                >
+                <Badge shape="tag" tone={g.blocked ? 'red' : 'emerald'} className="font-medium">
                   {g.blocked ? 'Blocked' : 'Allowed'}
-                </span>
+                </Badge>
                 <span className="ml-auto tabular-nums">{formatIntervalDuration(Math.round(g.totalMs / 1000) * 1000)}</span>
               </div>
               {showSubs &&

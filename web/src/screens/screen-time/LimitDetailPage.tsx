@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useNavigate, useParams } from 'react-router';
+import { Badge } from '../../components/ui/badge';
 import { useAppContext } from '../../context/AppContext';
 import { formatDuration } from '../../lib/format';
 import { settledSwitch } from '../../lib/goal-commands';
@@ -122,7 +123,7 @@ export function LimitDetailView({ goal, onBack, onUpdate, onDelete, onEdit }: Li
     <div data-screen="LimitDetailPage" className="flex h-full flex-col">
       <DetailHeader
         name={goal.name}
-        pill={<span className="rounded-full bg-orange-500/10 px-2 py-0.5 text-xs font-medium text-orange-600">Limit</span>}
+        pill={<Badge size="sm" tone="none" className="bg-orange-500/10 text-orange-600">Limit</Badge>}
         subline={`${target} • Limit: ${formatDuration(goal.limitMs)} ${goal.period}`}
         enabled={goal.enabled}
         editTitle="Edit limit"
