@@ -72,7 +72,8 @@ using Methods = std::map<std::string, std::map<std::string, Method>>;
 
 // The command's page methods, or why they cannot be written.
 std::string add_methods(Methods& methods, const lib::Command& c, RecordShapes& read) {
-  if (c.page.empty() && !c.shell_only) return "command " + c.name + " declares no page method and is not marked not_on_page";
+  if (c.page.empty() && !c.shell_only)
+    return "command " + c.name + " declares no page method and is not marked not_on_page";
   for (const auto& m : c.page) {
     const std::string name(m.method);
     const auto dot = name.find('.');
@@ -81,7 +82,8 @@ std::string add_methods(Methods& methods, const lib::Command& c, RecordShapes& r
     Method out{c.name, {}};
     for (const auto& key : m.params) {
       const auto arg = std::find_if(c.args.begin(), c.args.end(), [&](const auto& a) { return a.key == key; });
-      if (arg == c.args.end()) return "command " + c.name + ": page method " + name + " sends undeclared " + std::string(key);
+      if (arg == c.args.end())
+        return "command " + c.name + ": page method " + name + " sends undeclared " + std::string(key);
       out.params.push_back({std::string(key), arg->type(read), arg->required});
     }
     if (!methods[name.substr(0, dot)].emplace(name.substr(dot + 1), std::move(out)).second)
@@ -99,7 +101,9 @@ std::string method_text(const Method& m) {
   for (size_t i = m.params.size(); i-- > 0;) {
     const Param& p = m.params[i];
     rest_optional = rest_optional && !p.required;
-    parts[i] = p.key + (p.required ? ": " + p.type : rest_optional ? "?: " + p.type + " | null" : ": " + p.type + " | null | undefined");
+    parts[i] = p.key + (p.required        ? ": " + p.type
+                        : rest_optional ? "?: " + p.type + " | null"
+                                        : ": " + p.type + " | null | undefined");
   }
   for (size_t i = 0; i < parts.size(); ++i) {
     params += (i ? ", " : "") + parts[i];

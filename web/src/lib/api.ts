@@ -5,8 +5,9 @@
  * this file adds only what the page does on top of them. A command method
  * builds one argument object from its positional parameters (a parameter that
  * is not given leaves its key out), calls the command and returns the shell's
- * promise untouched: rejections carry the core's error text to the caller. A subscription method returns its unsubscribe function
- * synchronously, before the shell has registered the listener.
+ * promise untouched: rejections carry the core's error text to the caller. A
+ * subscription method returns its unsubscribe function synchronously, before
+ * the shell has registered the listener.
  */
 import { platformConstants } from './platform';
 import { subscribeShellEvent, type ShellEvent, type TamrixShell } from './shell';
