@@ -81,6 +81,7 @@ export const COMMAND_CASES: CommandCase[] = [
   ['input.start', (t) => t.input.start(), 'input_start', {}],
   ['input.stop', (t) => t.input.stop(), 'input_stop', {}],
   ['input.isMonitoring', (t) => t.input.isMonitoring(), 'input_status', {}],
+  ['input.isAvailable', (t) => t.input.isAvailable(), 'input_available', {}],
 
   ['browser.getCurrentTab', (t) => t.browser.getCurrentTab(), 'browser_get_current_tab', {}],
   ['browser.getTodayTabs', (t) => t.browser.getTodayTabs('com.example.browser', 50), 'browser_get_today_tabs', { bundleId: 'com.example.browser', limit: 50 }],

@@ -1,6 +1,7 @@
 // The shell's life: assembly, the application and its event loop, the task
 // pool, main-thread hand-offs, events to the pages and the exit.
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
@@ -12,6 +13,7 @@
 #include <keybinder.h>
 
 #include "app_setup/run.h"
+#include "platform/wayland/offered.h"
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
 #include "support/json.h"
@@ -88,12 +90,18 @@ void on_activate(GApplication*, gpointer data) {
 
 bool open_display() {
   if (gdk_display_get_default()) return true;
-  // GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the overlays'
-  // placement, the shortcut's grab and capture need X11, which XWayland gives.
-  const bool x11 = x_display_reachable();
-  if (x11) gdk_set_allowed_backends("x11");
+  // A compositor that names its windows to others and stacks layers over
+  // them gets a native client: only a layer covers its native windows.
+  // Elsewhere GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the
+  // overlays' placement, the shortcut's grab and capture need X11, which
+  // XWayland gives.
+  const auto offer = platform::wayland::compositor_offer();
+  const bool native = offer.front_windows && offer.layers;
+  const bool x11 = !native && x_display_reachable();
+  if (native) gdk_set_allowed_backends("wayland");
+  else if (x11) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  if (!x11)
+  if (!x11 && !offer.front_windows)
     log::error("tamrix_lib::platform",
                "No X11 display (a Wayland session without XWayland): the front application, window titles, "
                "browser addresses, idle time and key and click counts are not recorded, and the global shortcut "
@@ -196,7 +204,7 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   }
 
   if (impl.plugins.count(Plugin::Notification)) notify_init(context.identity.product_name.c_str());
-  if (impl.plugins.count(Plugin::GlobalShortcut)) {
+  if (impl.plugins.count(Plugin::GlobalShortcut) && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
     keybinder_init();
     // Without this the Control+Shift+letter combinations never fire.
     keybinder_set_use_cooked_accelerators(FALSE);

@@ -51,6 +51,9 @@ struct View {
   // A blocking overlay's next try at taking the keyboard, while another
   // client holds it.
   guint keyboard_retry = 0;
+  // An overlay on a layer of the compositor: placed by anchors and
+  // margins, and given the keyboard by the compositor while shown.
+  bool layered = false;
 };
 
 struct GtkShell::Impl {

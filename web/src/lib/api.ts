@@ -142,6 +142,7 @@ export function createTamrixApi(shell: () => TamrixShell) {
       start: () => call('input_start'),
       stop: () => call('input_stop'),
       isMonitoring: () => call('input_status'),
+      isAvailable: () => call('input_available'),
     },
 
     browser: {
