@@ -123,15 +123,21 @@ struct Listeners {
   }
   static constexpr zwlr_foreign_toplevel_manager_v1_listener kManager{toplevel, finished};
 
-  static void went_idle(WaylandPlatform* owner) {
+  static void went_idle(void* data) {
+    auto* owner = static_cast<WaylandPlatform*>(data);
     owner->idle_since_ms_ = support::clock().monotonic_ms();
     owner->idle_ = true;
+    log::debug(kTarget, "No input for {} ms", kIdleStep);
   }
-  static void ext_idled(void* data, ext_idle_notification_v1*) { went_idle(static_cast<WaylandPlatform*>(data)); }
-  static void ext_resumed(void* data, ext_idle_notification_v1*) { static_cast<WaylandPlatform*>(data)->idle_ = false; }
+  static void resumed(void* data) {
+    static_cast<WaylandPlatform*>(data)->idle_ = false;
+    log::debug(kTarget, "Input again");
+  }
+  static void ext_idled(void* data, ext_idle_notification_v1*) { went_idle(data); }
+  static void ext_resumed(void* data, ext_idle_notification_v1*) { resumed(data); }
   static constexpr ext_idle_notification_v1_listener kExtIdle{ext_idled, ext_resumed};
-  static void kde_idle(void* data, org_kde_kwin_idle_timeout*) { went_idle(static_cast<WaylandPlatform*>(data)); }
-  static void kde_resumed(void* data, org_kde_kwin_idle_timeout*) { static_cast<WaylandPlatform*>(data)->idle_ = false; }
+  static void kde_idle(void* data, org_kde_kwin_idle_timeout*) { went_idle(data); }
+  static void kde_resumed(void* data, org_kde_kwin_idle_timeout*) { resumed(data); }
   static constexpr org_kde_kwin_idle_timeout_listener kKdeIdle{kde_idle, kde_resumed};
 
   static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,14 @@ bool open_display() {
   const auto offer = platform::wayland::compositor_offer();
   const bool native = offer.front_windows && offer.layers;
   const bool x11 = !native && x_display_reachable();
-  if (native) gdk_set_allowed_backends("wayland");
+  if (native) {
+    gdk_set_allowed_backends("wayland");
+    // GDK's Wayland source has a read prepared while the loop polls, and the
+    // loop skips its check when a higher-priority source is ready: work run
+    // from such a source that waits for the compositor (WebKit's first GL
+    // probe does) then waits for ever on that unfinished read.
+    post_priority_floor = G_PRIORITY_DEFAULT;
+  }
   else if (x11) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
   if (!x11 && !offer.front_windows)
@@ -109,10 +117,13 @@ bool open_display() {
   return true;
 }
 
+std::atomic<int> post_priority_floor{G_PRIORITY_HIGH};
+
 std::string missing_window(std::string_view label) { return "window not found: " + std::string(label); }
 
 void GtkShell::Impl::post(std::function<void()> work, int priority) {
-  g_idle_add_full(priority, run_once, new std::function<void()>(std::move(work)), drop_work);
+  g_idle_add_full(std::max(priority, post_priority_floor.load()), run_once, new std::function<void()>(std::move(work)),
+                  drop_work);
 }
 
 void GtkShell::Impl::to_pages(std::function<void()> work) {

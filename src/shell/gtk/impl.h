@@ -5,6 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <deque>
@@ -184,6 +185,10 @@ struct GtkShell::Impl {
 // session), saying once in the log what goes unrecorded without one; false
 // when no display opens at all.
 bool open_display();
+
+// The highest priority work is posted to the main loop at (under Wayland,
+// the priority of the toolkit's own events).
+extern std::atomic<int> post_priority_floor;
 
 // "window not found: <label>", the one text of an operation on a missing window.
 std::string missing_window(std::string_view label);

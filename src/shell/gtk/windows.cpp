@@ -8,6 +8,7 @@
 
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
+#include "support/log.h"
 
 namespace tamrix::shell::gtk {
 namespace {
@@ -249,6 +250,8 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     gtk_window_set_geometry_hints(view.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
   if (is_overlay(view)) view.layered = make_layer(view);
+  if (is_overlay(view))
+    log::debug("tamrix_lib::shell", "Overlay {} built {}", view.label, view.layered ? "on the overlay layer" : "as a window");
   if (view.layered) {
     // Anchors and margins place it: no window manager moves a layer.
     place_layer(view, spec.maximized || spec.fullscreen ? std::nullopt : std::optional<Rect>(spec.geometry));
