@@ -22,6 +22,9 @@ packages=(
   # and a headless Wayland compositor with XWayland.
   openbox xfwm4 xfce4-panel xfce4-notifyd xterm firefox-esr faketime
   sway xwayland foot wtype grim
+  # Capture and overlays in a Wayland session: the client library, the
+  # protocols' XML (generated at build time) and layer-shell for GTK.
+  libwayland-dev wayland-protocols plasma-wayland-protocols libgtk-layer-shell-dev
 )
 
 missing=()

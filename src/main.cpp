@@ -7,7 +7,7 @@
 
 #include "app_setup/run.h"
 #include "lib/embedded_page.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/wayland/session_platform.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace {
@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   static tamrix::shell::gtk::GtkShell shell;
   tamrix::app_setup::run(std::vector<std::string>(argv, argv + argc), shell, tamrix::lib::embedded_page(),
-                   tamrix::platform::linux::make_linux_platform);
+                   tamrix::platform::wayland::make_session_platform);
 }

@@ -1,7 +1,7 @@
 # Fails when the #include lines of src/ make a cycle between two folders (a
-# folder reaches the other and is reached back). The two implementation
-# folders, shell/gtk and platform/linux, are libraries of their own and count
-# as folders apart from their parents.
+# folder reaches the other and is reached back). The implementation
+# folders, shell/gtk, platform/linux and platform/wayland, are libraries of
+# their own and count as folders apart from their parents.
 #   cmake -DSRC=<repository>/src -P folder_cycles.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 set(KNOWN_CYCLES "")
 
 function(folder_of path out)
-  if(path MATCHES "^(shell/gtk|platform/linux)/")
+  if(path MATCHES "^(shell/gtk|platform/linux|platform/wayland)/")
     set(folder "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^([^/]+)/")
     set(folder "${CMAKE_MATCH_1}")

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "app_setup/events.h"
 #include "app_setup/setup.h"
 #include "app_setup/single_copy.h"
+#include "app_setup/tray.h"
 #include "database/pool.h"
 #include "lib/app_state.h"
 #include "lib/context.h"
@@ -113,6 +115,10 @@ namespace {
 
 constexpr const char* kCannotStart = "Tamrix cannot start";
 
+bool asks_toggle(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--toggle") != args.end();
+}
+
 }  // namespace
 
 void refuse_start(shell::Host& host, const std::string& reason) {
@@ -143,16 +149,21 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
                           "\n\nMake sure you may write to its parent folder, then start Tamrix again.");
       std::abort();
     }
-    auto start = claim_data_folder(*data_dir);
+    // A key bound to --toggle shows or hides the running copy's window, and
+    // with none running starts one with its window shown: what the key's
+    // user wants to see either way.
+    const bool toggle = asks_toggle(args);
+    auto start = claim_data_folder(*data_dir, toggle ? Ask::Toggle : Ask::Show);
     if (start.shown_running_copy) {
-      log::info("tamrix_lib", "Tamrix is already running: its window was shown");
+      if (toggle) log::info("tamrix_lib", "Tamrix is already running: its window was shown or hidden");
+      else log::info("tamrix_lib", "Tamrix is already running: its window was shown");
       std::fflush(nullptr);
       std::_Exit(0);
     }
     if (!start.claim) refuse_start(host, start.refusal);
     running.claim = std::move(start.claim);
   }
-  running.hidden = scan_hidden(args);
+  running.hidden = scan_hidden(args) && !asks_toggle(args);
   if (running.hidden) log::info("tamrix_lib", "Tamrix launched with --hidden flag (login item)");
   if (make_platform) running.platform = make_platform();
 
@@ -164,7 +175,8 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
   host.on_setup([hidden = running.hidden, &host](shell::Shell& shell) {
-    running.claim->serve([&shell] { shell.run_on_main([&shell] { shell::show_main_window(shell); }); });
+    running.claim->serve([&shell] { shell.run_on_main([&shell] { shell::show_main_window(shell); }); },
+                         [&shell] { shell.run_on_main([&shell] { toggle_main_shortcut_handler(shell, true); }); });
     return setup_app(shell, running.platform.get(), hidden, running.setup,
                                 [&host](const StartFailureText& text) {
                                   host.show_error(text.title, text.heading, text.body);

@@ -20,6 +20,8 @@ constexpr std::string_view kTarget = "tamrix_lib::app_setup::single_copy";
 constexpr int kAnswerWaitMs = 2000;
 constexpr std::string_view kShow = "show\n";
 constexpr std::string_view kShown = "shown\n";
+constexpr std::string_view kToggle = "toggle\n";
+constexpr std::string_view kToggled = "toggled\n";
 
 std::optional<sockaddr_un> socket_address(const std::filesystem::path& folder) {
   const std::string path = (folder / "tamrix.sock").string();
@@ -73,13 +75,14 @@ int listen_in(const std::filesystem::path& folder) {
   return fd;
 }
 
-bool ask_to_show(const std::filesystem::path& folder) {
+bool ask_running_copy(const std::filesystem::path& folder, Ask ask) {
   const auto address = socket_address(folder);
   if (!address) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool shown = connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
-                     same_user(fd) && send_text(fd, kShow) && read_line(fd) == kShown;
+                     same_user(fd) && send_text(fd, ask == Ask::Toggle ? kToggle : kShow) &&
+                     read_line(fd) == (ask == Ask::Toggle ? kToggled : kShown);
   close(fd);
   return shown;
 }
@@ -96,9 +99,10 @@ DataFolderClaim::~DataFolderClaim() {
   close(lock_fd_);
 }
 
-void DataFolderClaim::serve(std::function<void()> show) {
+void DataFolderClaim::serve(std::function<void()> show, std::function<void()> toggle) {
   if (listen_fd_ < 0 || server_.joinable() || pipe2(stop_, O_CLOEXEC) != 0) return;
-  server_ = std::thread([fd = listen_fd_, stop = stop_[0], show = std::move(show)] {
+  if (!toggle) toggle = show;
+  server_ = std::thread([fd = listen_fd_, stop = stop_[0], show = std::move(show), toggle = std::move(toggle)] {
     for (;;) {
       pollfd p[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
       if (poll(p, 2, -1) < 0) {
@@ -111,17 +115,22 @@ void DataFolderClaim::serve(std::function<void()> show) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;
       }
-      if (same_user(peer) && read_line(peer) == kShow) {
+      const std::string asked = same_user(peer) ? read_line(peer) : std::string();
+      if (asked == kShow) {
         log::info(kTarget, "Another start asked for this copy's window");
         show();
         send_text(peer, kShown);
+      } else if (asked == kToggle) {
+        log::info(kTarget, "Another start asked to show or hide this copy's window");
+        toggle();
+        send_text(peer, kToggled);
       }
       close(peer);
     }
   });
 }
 
-StartClaim claim_data_folder(const std::filesystem::path& folder) {
+StartClaim claim_data_folder(const std::filesystem::path& folder, Ask ask) {
   StartClaim start;
   const std::string lock_path = (folder / "tamrix.lock").string();
   const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -139,7 +148,7 @@ StartClaim claim_data_folder(const std::filesystem::path& folder) {
     start.refusal = "Cannot lock the data folder " + folder.string() + ": " + std::strerror(error);
     return start;
   }
-  start.shown_running_copy = ask_to_show(folder);
+  start.shown_running_copy = ask_running_copy(folder, ask);
   if (!start.shown_running_copy)
     start.refusal = "Tamrix is already running with the data folder " + folder.string() +
                     " and did not answer; this copy records nothing and ends.";

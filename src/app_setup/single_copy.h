@@ -4,7 +4,7 @@
 // `<folder>/tamrix.lock` for the life of its process (the kernel lets go of
 // it when the process ends, a crash included) and listens on
 // `<folder>/tamrix.sock` for later starts of the same user, which ask it to
-// show its main window and end. A later start touches no file in the
+// show its main window (or, with --toggle, to show or hide it) and end. A later start touches no file in the
 // folder but the lock.
 #include <filesystem>
 #include <functional>
@@ -22,9 +22,10 @@ class DataFolderClaim {
   DataFolderClaim(const DataFolderClaim&) = delete;
   DataFolderClaim& operator=(const DataFolderClaim&) = delete;
 
-  // Answers later starts from now on, on a thread of its own: `show` runs
-  // there once for each; it must not wait for the main thread.
-  void serve(std::function<void()> show);
+  // Answers later starts from now on, on a thread of its own: `show` (or
+  // `toggle` for a start that asks for it, `show` when empty) runs there
+  // once for each; neither may wait for the main thread.
+  void serve(std::function<void()> show, std::function<void()> toggle = {});
 
  private:
   int lock_fd_;
@@ -33,14 +34,17 @@ class DataFolderClaim {
   std::thread server_;
 };
 
+// What a later start asks of the running copy.
+enum class Ask { Show, Toggle };
+
 struct StartClaim {
   std::unique_ptr<DataFolderClaim> claim;  // this start is the folder's copy
-  bool shown_running_copy = false;  // the running copy showed its window
+  bool shown_running_copy = false;  // the running copy did what was asked
   std::string refusal;  // without claim: why this start may not run
 };
 
 // Takes the folder for this process, or else asks the copy holding it to
-// show its window. The folder must exist.
-StartClaim claim_data_folder(const std::filesystem::path& folder);
+// show its window (or toggle it). The folder must exist.
+StartClaim claim_data_folder(const std::filesystem::path& folder, Ask ask = Ask::Show);
 
 }  // namespace tamrix::app_setup

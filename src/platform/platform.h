@@ -106,6 +106,9 @@ class Platform {
   virtual bool start_input() = 0;
   virtual void stop_input() = 0;
   virtual InputTotals input_totals() = 0;
+  // Whether this desktop can count keys and clicks at all; where it cannot,
+  // the totals stay 0 and mean "not available", not "none".
+  virtual bool counts_input() { return true; }
 
   // Milliseconds since the last key press or pointer movement.
   virtual int64_t idle_ms() = 0;

@@ -269,6 +269,8 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
     if (!impl.plugins.count(Plugin::GlobalShortcut)) return plugin_missing("global-shortcut");
     const std::string accelerator = accelerator_of(shortcut);
     if (impl.shortcut_accelerator == accelerator) return accelerator + " is already registered";
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+      return "a Wayland session grabs no key for a program: bind \"tamrix --toggle\" to a key in the compositor";
     impl.on_shortcut = std::move(on_key);
     if (!keybinder_bind(accelerator.c_str(), on_shortcut, &impl)) {
       impl.on_shortcut = nullptr;

@@ -1,16 +1,19 @@
 // The shell's life: assembly, the application and its event loop, the task
 // pool, main-thread hand-offs, events to the pages and the exit.
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <keybinder.h>
 
+#include "platform/wayland/offered.h"
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
 #include "support/json.h"
@@ -87,12 +90,25 @@ void on_activate(GApplication*, gpointer data) {
 
 bool open_display() {
   if (gdk_display_get_default()) return true;
-  // GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the overlays'
-  // placement, the shortcut's grab and capture need X11, which XWayland gives.
-  const bool x11 = x_display_reachable();
-  if (x11) gdk_set_allowed_backends("x11");
+  // A compositor that names its windows to others and stacks layers over
+  // them gets a native client: only a layer covers its native windows.
+  // Elsewhere GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the
+  // overlays' placement, the shortcut's grab and capture need X11, which
+  // XWayland gives.
+  const auto offer = platform::wayland::compositor_offer();
+  const bool native = offer.front_windows && offer.layers;
+  const bool x11 = !native && x_display_reachable();
+  if (native) {
+    gdk_set_allowed_backends("wayland");
+    // GDK's Wayland source has a read prepared while the loop polls, and the
+    // loop skips its check when a higher-priority source is ready: work run
+    // from such a source that waits for the compositor (WebKit's first GL
+    // probe does) then waits for ever on that unfinished read.
+    post_priority_floor = G_PRIORITY_DEFAULT;
+  }
+  else if (x11) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  if (!x11)
+  if (!x11 && !offer.front_windows)
     log::error("tamrix_lib::platform",
                "No X11 display (a Wayland session without XWayland): the front application, window titles, "
                "browser addresses, idle time and key and click counts are not recorded, and the global shortcut "
@@ -100,10 +116,13 @@ bool open_display() {
   return true;
 }
 
+std::atomic<int> post_priority_floor{G_PRIORITY_HIGH};
+
 std::string missing_window(std::string_view label) { return "window not found: " + std::string(label); }
 
 void GtkShell::Impl::post(std::function<void()> work, int priority) {
-  g_idle_add_full(priority, run_once, new std::function<void()>(std::move(work)), drop_work);
+  g_idle_add_full(std::max(priority, post_priority_floor.load()), run_once, new std::function<void()>(std::move(work)),
+                  drop_work);
 }
 
 void GtkShell::Impl::to_pages(std::function<void()> work) {
@@ -195,7 +214,7 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   }
 
   if (impl.plugins.count(Plugin::Notification)) notify_init(context.identity.product_name.c_str());
-  if (impl.plugins.count(Plugin::GlobalShortcut)) {
+  if (impl.plugins.count(Plugin::GlobalShortcut) && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
     keybinder_init();
     // Without this the Control+Shift+letter combinations never fire.
     keybinder_set_use_cooked_accelerators(FALSE);

@@ -5,6 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <deque>
@@ -51,6 +52,9 @@ struct View {
   // A blocking overlay's next try at taking the keyboard, while another
   // client holds it.
   guint keyboard_retry = 0;
+  // An overlay on a layer of the compositor: placed by anchors and
+  // margins, and given the keyboard by the compositor while shown.
+  bool layered = false;
 };
 
 struct GtkShell::Impl {
@@ -184,6 +188,10 @@ struct GtkShell::Impl {
 // session), saying once in the log what goes unrecorded without one; false
 // when no display opens at all.
 bool open_display();
+
+// The highest priority work is posted to the main loop at (under Wayland,
+// the priority of the toolkit's own events).
+extern std::atomic<int> post_priority_floor;
 
 // "window not found: <label>", the one text of an operation on a missing window.
 std::string missing_window(std::string_view label);

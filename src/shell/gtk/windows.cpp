@@ -1,11 +1,14 @@
 // Windows: each a GtkWindow filled by one web view of the embedded page.
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <algorithm>
 #include <optional>
 
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
+#include "support/log.h"
 
 namespace tamrix::shell::gtk {
 namespace {
@@ -86,7 +89,8 @@ void stop_holding_keyboard(View& view) {
 }
 
 gboolean on_overlay_map(GtkWidget*, GdkEvent*, gpointer data) {
-  start_holding_keyboard(*static_cast<View*>(data));
+  auto* view = static_cast<View*>(data);
+  if (!view->layered) start_holding_keyboard(*view);
   return FALSE;
 }
 
@@ -97,7 +101,7 @@ gboolean on_overlay_unmap(GtkWidget* widget, GdkEvent*, gpointer data) {
   // The other overlay, when it is still up, keeps the keys.
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell"));
   for (auto& [label, other] : impl->views)
-    if (other.get() != view && is_overlay(*other) && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
+    if (other.get() != view && is_overlay(*other) && !other->layered && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
       start_holding_keyboard(*other);
   return FALSE;
 }
@@ -164,6 +168,36 @@ void cover_monitor(View& view) {
   gtk_window_resize(view.window, area->width, area->height);
 }
 
+// Under a Wayland compositor with layers an overlay is a layer above every
+// window, Wayland-native ones included, with the keyboard while it shows.
+// It must be made one before the window is realised.
+bool make_layer(View& view) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_WAYLAND_DISPLAY(display) || !gtk_layer_is_supported()) return false;
+  gtk_layer_init_for_window(view.window);
+  gtk_layer_set_layer(view.window, GTK_LAYER_SHELL_LAYER_OVERLAY);
+  gtk_layer_set_namespace(view.window, "tamrix-overlay");
+  gtk_layer_set_keyboard_mode(view.window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+  // Over panels too, and placed from the output's corner.
+  gtk_layer_set_exclusive_zone(view.window, -1);
+  return true;
+}
+
+// Over `area` (output coordinates), or the whole output without one.
+void place_layer(View& view, const std::optional<Rect>& area) {
+  static constexpr GtkLayerShellEdge kEdges[] = {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT,
+                                                 GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM};
+  for (const auto edge : kEdges) {
+    const bool near = edge == GTK_LAYER_SHELL_EDGE_LEFT || edge == GTK_LAYER_SHELL_EDGE_TOP;
+    gtk_layer_set_anchor(view.window, edge, !area || near);
+    gtk_layer_set_margin(view.window, edge, 0);
+  }
+  if (!area) return;
+  gtk_layer_set_margin(view.window, GTK_LAYER_SHELL_EDGE_LEFT, static_cast<int>(area->x));
+  gtk_layer_set_margin(view.window, GTK_LAYER_SHELL_EDGE_TOP, static_cast<int>(area->y));
+  gtk_window_resize(view.window, std::max(1, static_cast<gint>(area->width)), std::max(1, static_cast<gint>(area->height)));
+}
+
 // With timestamp 0 a window manager that prevents focus stealing may map the
 // window behind the one in front; the server's current time counts as a
 // user action, as the shortcut and the tray are.
@@ -215,7 +249,14 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     hints.min_height = static_cast<gint>(spec.min_height);
     gtk_window_set_geometry_hints(view.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
-  if (spec.centered) gtk_window_set_position(view.window, GTK_WIN_POS_CENTER);
+  if (is_overlay(view)) view.layered = make_layer(view);
+  if (is_overlay(view))
+    log::debug("tamrix_lib::shell", "Overlay {} built {}", view.label, view.layered ? "on the overlay layer" : "as a window");
+  if (view.layered) {
+    // Anchors and margins place it: no window manager moves a layer.
+    place_layer(view, spec.maximized || spec.fullscreen ? std::nullopt : std::optional<Rect>(spec.geometry));
+    spec.maximized = spec.fullscreen = spec.centered = false;
+  } else if (spec.centered) gtk_window_set_position(view.window, GTK_WIN_POS_CENTER);
   else if (!spec.maximized && !spec.fullscreen)
     gtk_window_move(view.window, static_cast<gint>(spec.geometry.x), static_cast<gint>(spec.geometry.y));
   if (spec.transparent) make_transparent(view);
@@ -294,6 +335,11 @@ WindowSpec placed(WindowSpec spec, const Placement& placement) {
 // An existing window: over the page area, or maximised for both other cases.
 void place(View& v, const Placement& placement) {
   if (std::holds_alternative<std::monostate>(placement)) return;
+  if (v.layered) {
+    const auto* area = std::get_if<PageArea>(&placement);
+    place_layer(v, area ? std::optional<Rect>(area->bounds) : std::nullopt);
+    return;
+  }
   gtk_window_unfullscreen(v.window);
   if (const auto* area = std::get_if<PageArea>(&placement)) {
     const Rect& r = area->bounds;

@@ -3,7 +3,7 @@
 // own (where a real panel must not meet the fake tray host) and xfce4-panel
 // with its tray. Each part ends with stop().
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -230,7 +230,14 @@ export async function swaySession({ xwayland }) {
     return existsSync(join(runtime, 'wayland-1')) && existsSync(join(runtime, 'display'));
   });
   const displayName = readFileSync(join(runtime, 'display'), 'utf8').trim();
-  const env = { ...base, WAYLAND_DISPLAY: 'wayland-1', ...(displayName ? { DISPLAY: displayName } : {}) };
+  // What sway gives the programs it starts: its IPC socket, for swaymsg too.
+  const ipc = readdirSync(runtime).find((name) => /^sway-ipc\..*\.sock$/.test(name));
+  const env = {
+    ...base,
+    WAYLAND_DISPLAY: 'wayland-1',
+    ...(displayName ? { DISPLAY: displayName } : {}),
+    ...(ipc ? { SWAYSOCK: join(runtime, ipc) } : {}),
+  };
   return {
     env,
     home,

@@ -1,8 +1,8 @@
 // The real program in desktops made of Debian's own parts, each on a display
 // of its own: a limit overlay over a real xterm under xfwm4 (the window
 // manager's close and keys), the main window on a 1024 x 600 screen, and the
-// tray icon in xfce4-panel with a light and a dark theme, and headless sway
-// with and without XWayland. Pictures go to the artifacts (and to
+// tray icon in xfce4-panel with a light and a dark theme (headless sway is
+// in wayland-session.test.mjs). Pictures go to the artifacts (and to
 // TAMRIX_SHOTS_DIR when set).
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -10,10 +10,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, program, seedSql, sleep, startSession, waitFor, waitForText,
+  artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
-import { display, panel, part, placed, probeOn, sizeHints, swaySession, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { display, panel, part, placed, probeOn, sizeHints, windowManager, windowOn, xdotool } from './desktops.mjs';
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
 async function picture(env, name, xid) {
@@ -187,53 +187,4 @@ describe('the tray icon in xfce4-panel', () => {
       }
     });
   }
-});
-
-describe('in a headless sway session', () => {
-  const start = (session, args) =>
-    session.run('dbus-run-session', ['--', program, ...args], {
-      TAMRIX_LOG: 'info',
-      NO_AT_BRIDGE: '1',
-      WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1',
-    });
-
-  test("with XWayland the program is an X11 client: its shortcut's grab and its windows work there", async () => {
-    const session = await swaySession({ xwayland: true });
-    let tamrix;
-    try {
-      assert.ok(session.env.DISPLAY, 'sway started XWayland');
-      tamrix = start(session, []);
-      await waitFor('setup', () => tamrix.output.text.includes('Tamrix setup complete'), 60000);
-      // As a Wayland client its grab failed and its overlays never showed.
-      assert.doesNotMatch(tamrix.output.text, /refused to grab/);
-      await waitFor('the main window on the X display', async () => {
-        const search = session.run('xdotool', ['search', '--onlyvisible', '--name', '^Tamrix$']);
-        await search.exited;
-        return search.output.text.trim() !== '';
-      });
-    } finally {
-      await tamrix?.stop();
-      await session.stop();
-    }
-  });
-
-  test('without any X display the log says once what is not recorded, instead of errors every second', async () => {
-    const session = await swaySession({ xwayland: false });
-    let tamrix;
-    try {
-      assert.equal(session.env.DISPLAY, undefined);
-      tamrix = start(session, ['--hidden']);
-      await waitFor('setup', () => tamrix.output.text.includes('Tamrix setup complete'), 60000);
-      // The polling loop asks for the input monitor every pass: a few passes.
-      await waitFor('the input monitor refused', () => tamrix.output.text.includes('Failed to restart input monitor'));
-      await sleep(3000);
-      const errors = tamrix.output.text.split('\n').filter((line) => / ERROR /.test(line)).map((line) => line.replace(/^\S+ /, ''));
-      assert.equal(errors.filter((line) => line.includes('No X11 display (a Wayland session without XWayland)')).length, 1, errors.join('\n'));
-      assert.deepEqual(errors, [...new Set(errors)], `errors repeated:\n${errors.join('\n')}`);
-      assert.doesNotMatch(tamrix.output.text, /Privacy & Security/);
-    } finally {
-      await tamrix?.stop();
-      await session.stop();
-    }
-  });
 });

@@ -220,3 +220,17 @@ TEST(SingleCopy, TheFolderIsFreeAgainOnceItsCopyEndsEvenByACrash) {
   EXPECT_FALSE(again.claim);
   EXPECT_TRUE(again.shown_running_copy);
 }
+
+// A key bound to --toggle must hide a shown window, not show it again.
+TEST(SingleCopy, AToggleStartAsksTheRunningCopyToToggleAndAPlainOneToShow) {
+  testkit::TempDir folder;
+  auto first = app_setup::claim_data_folder(folder.path());
+  ASSERT_TRUE(first.claim) << first.refusal;
+  std::atomic<int> shown{0}, toggled{0};
+  first.claim->serve([&] { ++shown; }, [&] { ++toggled; });
+  EXPECT_TRUE(app_setup::claim_data_folder(folder.path(), app_setup::Ask::Toggle).shown_running_copy);
+  EXPECT_TRUE(app_setup::claim_data_folder(folder.path(), app_setup::Ask::Toggle).shown_running_copy);
+  EXPECT_TRUE(app_setup::claim_data_folder(folder.path()).shown_running_copy);
+  EXPECT_EQ(toggled, 2);
+  EXPECT_EQ(shown, 1);
+}

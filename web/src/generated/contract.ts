@@ -625,6 +625,7 @@ export interface Commands {
   habits_get_rest_days: { args: { goalId: number; startDate: string; endDate: string }; reply: RestDay[] };
   habits_remove_rest_day: { args: { goalId: number; date: string }; reply: null };
   habits_update_active_days: { args: { goalId: number; activeDays: number[] }; reply: null };
+  input_available: { args: Record<string, never>; reply: boolean };
   input_start: { args: Record<string, never>; reply: boolean };
   input_status: { args: Record<string, never>; reply: boolean };
   input_stop: { args: Record<string, never>; reply: boolean };
@@ -743,6 +744,7 @@ export const COMMAND_NAMES: readonly CommandName[] = [
   'habits_get_rest_days',
   'habits_remove_rest_day',
   'habits_update_active_days',
+  'input_available',
   'input_start',
   'input_status',
   'input_stop',

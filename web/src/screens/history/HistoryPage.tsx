@@ -4,6 +4,7 @@ import { useAppContext } from '../../context/AppContext';
 import { formatDayLabel, formatDuration } from '../../lib/format';
 import type { DailySummary } from '../../generated/contract';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
+import { useCommand } from '../../hooks/useCommand';
 
 export function HistoryPage() {
   const navigate = useNavigate();
@@ -29,16 +30,31 @@ export function HistoryPage() {
     });
   };
 
-  return <HistoryView historyData={historyData ?? []} onBack={() => navigate(-1)} onSelectDate={onSelectDate} />;
+  // Counts are shown until the core says this desktop cannot count them.
+  const counted = useCommand(() => window.tamrix.input.isAvailable(), [], {
+    initial: true,
+    failure: 'Failed to check whether keys and clicks are counted:',
+  });
+
+  return (
+    <HistoryView
+      historyData={historyData ?? []}
+      inputCounted={counted.data}
+      onBack={() => navigate(-1)}
+      onSelectDate={onSelectDate}
+    />
+  );
 }
 
 interface HistoryViewProps {
   historyData: DailySummary[];
+  /** false: the desktop counts no keys or clicks, so 0 would say what is not known. */
+  inputCounted?: boolean;
   onBack: () => void;
   onSelectDate: (date: string) => void;
 }
 
-export function HistoryView({ historyData, onBack, onSelectDate }: HistoryViewProps) {
+export function HistoryView({ historyData, inputCounted = true, onBack, onSelectDate }: HistoryViewProps) {
   return (
     <div className="flex flex-col" data-screen="HistoryPage">
       <ScreenHeader look="plain" title="History" onBack={onBack} />
@@ -60,8 +76,14 @@ export function HistoryView({ historyData, onBack, onSelectDate }: HistoryViewPr
               </div>
               <div className="flex gap-4 text-xs text-muted-foreground">
                 <span>{day.apps.length} apps</span>
-                <span>⌨ {day.totalKeystrokes.toLocaleString()}</span>
-                <span>🖱 {day.totalClicks.toLocaleString()}</span>
+                {inputCounted ? (
+                  <>
+                    <span>⌨ {day.totalKeystrokes.toLocaleString()}</span>
+                    <span>🖱 {day.totalClicks.toLocaleString()}</span>
+                  </>
+                ) : (
+                  <span title="This desktop does not tell programs about keys and clicks">Keys and clicks not available</span>
+                )}
               </div>
             </button>
           ))

@@ -1,0 +1,138 @@
+#pragma once
+// The Platform of a Wayland session whose compositor names its windows to
+// other programs (the wlroots foreign-toplevel protocol: sway and its kin).
+// The window in front is the one the compositor marks activated, XWayland
+// windows included; sway's IPC adds each window's process and place, and
+// the X display, where there is one, names an XWayland window as the X11
+// layer would. Idle time comes from the compositor's idle protocol; key and
+// click counts are not available (a compositor gives no client the keys of
+// others). Browser addresses are read over AT-SPI as on X11.
+//
+// One connection, dispatched only by the thread that waits for changes;
+// questions from other threads read what it last took in.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/browser_address.h"
+#include "platform/linux/sleep_watch.h"
+#include "platform/linux/x_display.h"
+#include "platform/platform.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct zwlr_foreign_toplevel_manager_v1;
+struct zwlr_foreign_toplevel_handle_v1;
+struct ext_idle_notifier_v1;
+struct ext_idle_notification_v1;
+struct org_kde_kwin_idle;
+struct org_kde_kwin_idle_timeout;
+
+namespace tamrix::platform::wayland {
+
+class WaylandPlatform final : public Platform {
+ public:
+  // Nothing when no compositor answers at WAYLAND_DISPLAY or it offers no
+  // foreign-toplevel manager.
+  static std::unique_ptr<WaylandPlatform> open(
+      std::filesystem::path address_reader = linux::default_address_reader());
+  ~WaylandPlatform() override;
+
+  std::optional<Application> front_application() override;
+  std::vector<Application> running_applications() override;
+  std::optional<Application> topmost_foreign_application() override;
+  std::optional<std::string> focused_window_title(int64_t pid) override;
+  std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) override;
+  // From sway's IPC only; the window's parts are not read.
+  std::optional<WindowLayout> focused_window_layout(int64_t pid) override;
+  void watch_application(int64_t pid, bool addresses) override;
+  // AppActivated when a window of another application is activated (this
+  // program's own included), WindowFocused and TitleChanged for the watched
+  // one, NothingInFront once no window has been activated for a polling
+  // pass; the first wait begins with the window in front then. Sleep and
+  // wake as on X11.
+  bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  // No input source: always false, and the totals stay 0.
+  bool start_input() override;
+  void stop_input() override;
+  InputTotals input_totals() override;
+  bool counts_input() override { return false; }
+  // Measured in steps of kIdleStep: 0 until that long without input.
+  int64_t idle_ms() override;
+  bool permitted() override;
+  std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
+  std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
+  bool activate_application(const std::string& bundle_id) override;
+
+  void shut_down();
+
+  struct Toplevel;
+
+ private:
+  WaylandPlatform(wl_display* display, std::filesystem::path address_reader);
+  friend struct Listeners;
+
+  // Who a window belongs to, asked of sway and the X display; pumping
+  // thread only, no lock held.
+  Application describe(const std::string& app_id, const std::optional<std::string>& title);
+  // Compares the activated window with the one last reported.
+  void settle(const std::function<void(const Change&)>& sink);
+  void take_sleeps(const std::function<void(const Change&)>& sink);
+  void lose(const char* why);
+  void start_idle_watch();
+
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+  ext_idle_notifier_v1* idle_notifier_ = nullptr;
+  ext_idle_notification_v1* idle_notification_ = nullptr;
+  org_kde_kwin_idle* kde_idle_ = nullptr;
+  org_kde_kwin_idle_timeout* kde_idle_timeout_ = nullptr;
+  int wake_read_ = -1, wake_write_ = -1;
+  std::atomic<bool> lost_{false};
+
+  // The windows, as the compositor last said them; changed by the pumping
+  // thread under the lock.
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<Toplevel>> toplevels_;
+  uint64_t activations_ = 0;
+
+  // What the pumping thread reported last.
+  struct Reported {
+    const Toplevel* toplevel = nullptr;  // null while nothing is in front
+    std::optional<Application> app;      // kept through a short None
+    std::optional<std::string> title;
+  } reported_;
+  bool announced_ = false;
+  std::optional<std::chrono::steady_clock::time_point> none_until_;
+  int64_t none_since_ms_ = 0;
+  std::atomic<int64_t> watched_pid_{-1};
+
+  std::atomic<bool> idle_{false};
+  std::atomic<int64_t> idle_since_ms_{0};  // monotonic
+
+  std::mutex x_mutex_;
+  std::unique_ptr<linux::XDisplay> x_;  // XWayland, when there is one
+  linux::BrowserAddressReader addresses_;
+
+  std::mutex sleeps_mutex_;
+  std::deque<std::pair<bool, int64_t>> sleeps_;
+  std::optional<linux::SleepWatch> sleep_watch_;
+
+  std::mutex shut_down_mutex_;
+  std::condition_variable shut_down_changed_;
+  std::atomic<bool> shut_down_{false};
+};
+
+// The compositor reports idle after this long without input, and input
+// again after it; below it, idle_ms() answers 0.
+inline constexpr int64_t kIdleStep = 1000;
+
+}  // namespace tamrix::platform::wayland
