@@ -888,6 +888,7 @@ export function commandMethods(call: CommandCall) {
       updateActiveDays: (goalId: number, activeDays: number[]) => call('habits_update_active_days', { goalId, activeDays }),
     },
     input: {
+      isAvailable: () => call('input_available', {}),
       isMonitoring: () => call('input_status', {}),
       start: () => call('input_start', {}),
       stop: () => call('input_stop', {}),
@@ -1023,6 +1024,7 @@ export const COMMAND_METHODS: readonly CommandMethod[] = [
   { method: 'habits.getRestDays', command: 'habits_get_rest_days', params: [{ key: 'goalId', type: 'number', required: true }, { key: 'startDate', type: 'string', required: true }, { key: 'endDate', type: 'string', required: true }] },
   { method: 'habits.removeRestDay', command: 'habits_remove_rest_day', params: [{ key: 'goalId', type: 'number', required: true }, { key: 'date', type: 'string', required: true }] },
   { method: 'habits.updateActiveDays', command: 'habits_update_active_days', params: [{ key: 'goalId', type: 'number', required: true }, { key: 'activeDays', type: 'number[]', required: true }] },
+  { method: 'input.isAvailable', command: 'input_available', params: [] },
   { method: 'input.isMonitoring', command: 'input_status', params: [] },
   { method: 'input.start', command: 'input_start', params: [] },
   { method: 'input.stop', command: 'input_stop', params: [] },
