@@ -2,9 +2,10 @@
 // the fake tray host and notification daemon of desktop_probe): a break
 // reminder reaches the notification daemon, the tray registers with the host,
 // overlays are real windows, window intents from a task thread are carried
-// out on the main thread, the task pool keeps to its thread limit, and under
-// automation the file panels take the test's answers. One application per
-// process, so one test, and a start that fails in a process of its own.
+// out on the main thread (a close right behind a show included), the task
+// pool keeps to its thread limit, and under automation the file panels take
+// the test's answers. One application per process, so one test, and a start
+// that fails in a process of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -80,6 +81,8 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   gtk.limit_tasks(3);
   shell::Outcome notified = "not sent";
   std::atomic<bool> overlay_cycle{false};
+  // 0 until looked at; 1 closed; 2 still there.
+  std::atomic<int> closed_behind_show{0};
   std::optional<std::filesystem::path> saved, opened = "not answered";
   int polls = 0;
   // Outlives the setup closure: each pass schedules the next through it.
@@ -113,6 +116,15 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
         seen_from_task = !shown && s.is_window_visible("main") == true;
       });
     });
+    s.spawn_task([&s, &closed_behind_show] {
+      // A close asked for while the show that builds the window is still on
+      // its way to the main loop must not be skipped as a close of nothing.
+      shell::show_pomodoro_overlay(s, "Break Time", shell::Maximized{}, false);
+      shell::close_if_present(s, shell::kPomodoroOverlay);
+      s.run_on_main([&s, &closed_behind_show] {
+        closed_behind_show = s.is_window_visible(shell::kPomodoroOverlay).has_value() ? 2 : 1;
+      });
+    });
     for (int i = 0; i < kTasks; ++i) {
       s.spawn_task([&] {
         const int now = ++running;
@@ -125,10 +137,11 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
       });
     }
     // Wait for the tray host and the notification daemon to have heard us.
-    poll = [&s, &poll, &polls, &finished, &seen_from_task, bus_log, log_start] {
+    poll = [&s, &poll, &polls, &finished, &seen_from_task, &closed_behind_show, bus_log, log_start] {
       const auto tail = read_log(bus_log).substr(log_start);
       const bool heard = tail.find("tray-registered") != std::string::npos &&
-                         tail.find("Time for a break") != std::string::npos && finished == kTasks && seen_from_task;
+                         tail.find("Time for a break") != std::string::npos && finished == kTasks && seen_from_task &&
+                         closed_behind_show != 0;
       if (heard || ++polls > 100) s.exit(0);
       else s.run_on_main_after(100ms, poll);
     };
@@ -142,6 +155,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
   EXPECT_FALSE(notified) << *notified;
   EXPECT_TRUE(overlay_cycle);
   EXPECT_TRUE(seen_from_task);
+  EXPECT_EQ(closed_behind_show, 1) << "the overlay stayed open: its close was dropped behind its show";
   EXPECT_EQ(finished, kTasks);
   // Without the limit all twelve sleep at once; one of the three threads may
   // still be held by the task above while the setup runs.

@@ -84,6 +84,13 @@ struct GtkShell::Impl {
   bool automation = false;
   WebKitWebContext* web_context = nullptr;
   std::map<std::string, std::unique_ptr<View>, std::less<>> views;
+  // The labels of `views` and the window intents still on their way to the
+  // main loop, readable from any thread: the pomodoro timer closes its
+  // overlay on every idle run, and closing or hiding a window that is not
+  // there, nor can be by then, need not wake the main loop.
+  std::mutex window_labels_mutex;
+  std::set<std::string, std::less<>> window_labels;
+  int intents_on_their_way = 0;
   // `main` is built at its first show unless it is shown at start or
   // automation drives it: a start at login loads no page.
   bool main_deferred = false;

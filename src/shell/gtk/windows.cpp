@@ -283,6 +283,10 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   }
   gtk_application_add_window(app, view.window);
 
+  {
+    std::lock_guard lock(window_labels_mutex);
+    window_labels.insert(view.label);
+  }
   views.emplace(view.label, std::move(owned));
   if (!is_overlay(view)) apply_policy(view);
   if (view.label == context.main_window.label) take_menu_keys();
@@ -304,6 +308,10 @@ void GtkShell::Impl::destroy_view(View* view) {
     if (view->content) {
       g_signal_handlers_disconnect_by_data(view->content, view);
       g_object_unref(view->content);
+    }
+    {
+      std::lock_guard lock(window_labels_mutex);
+      window_labels.erase(view->label);
     }
     views.erase(it);
     return;
@@ -402,9 +410,18 @@ void GtkShell::Impl::carry_out(WindowIntent intent, std::function<void(Outcome)>
 }
 
 void GtkShell::apply(WindowIntent intent, std::function<void(Outcome)> done) {
+  auto& impl = *impl_;
+  {
+    std::lock_guard lock(impl.window_labels_mutex);
+    const bool takes_away = intent.kind == WindowIntent::Kind::Close || intent.kind == WindowIntent::Kind::Hide;
+    if (takes_away && !done && impl.intents_on_their_way == 0 && !impl.window_labels.count(intent.label)) return;
+    ++impl.intents_on_their_way;
+  }
   // At the priority of events and answers, so they keep their order with it.
   Impl::post([impl = impl_.get(), intent = std::move(intent), done = std::move(done)]() mutable {
     impl->carry_out(std::move(intent), std::move(done));
+    std::lock_guard lock(impl->window_labels_mutex);
+    --impl->intents_on_their_way;
   }, G_PRIORITY_HIGH);
 }
 
