@@ -39,7 +39,7 @@ export function HistoryPage() {
   return (
     <HistoryView
       historyData={historyData ?? []}
-      inputCounted={counted.data}
+      inputCounted={counted.data !== false}
       onBack={() => navigate(-1)}
       onSelectDate={onSelectDate}
     />
