@@ -34,7 +34,8 @@ std::optional<std::string> PlatformInputMonitor::start() {
   running_ = true;
   // Like a tap the system refused: the monitor stays running and counts
   // nothing until it is stopped.
-  if (!platform_->start_input()) log::error(kTap, "Failed to open the desktop's input source - nothing is counted");
+  if (!platform_->counts_input()) log::info(kTap, "This desktop offers no key and click counts - nothing is counted");
+  else if (!platform_->start_input()) log::error(kTap, "Failed to open the desktop's input source - nothing is counted");
   log::info(kTap, "Input tap started successfully");
   return std::nullopt;
 }
