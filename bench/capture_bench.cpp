@@ -75,8 +75,7 @@ struct Workspace {
           "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new; "
           "DROP TRIGGER daily_session_sums_update_row;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
-    auto tracker = state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, event_loops::front_app_for_tracker);
+    state->sessions->start(services::activity_tracker::get_running_apps(platform), event_loops::front_app_for_tracker(platform));
   }
   ~Workspace() {
     state.reset();
@@ -139,7 +138,8 @@ void input_batch_to_rows(benchmark::State& st) {
   std::vector<double> samples;
   for (auto _ : st) {
     const auto start = std::chrono::steady_clock::now();
-    services::activity_tracker::record_input_counts(w.state->activity_tracker, *w.state->capture_pool, {}, 12, 3);
+    w.state->sessions->record_input({}, 12, 3, 0);
+    w.state->sessions->write_changes(true);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);

@@ -51,8 +51,7 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
     {
       // The application in front gets its session from the observer's first
       // event, as if it had just been focused (with its project or tab).
-      auto tracker = state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *state->capture_pool, &platform, nullptr);
+      state->sessions->start(services::activity_tracker::get_running_apps(platform));
       log::info("tamrix_lib", "Activity tracker started");
     }
     start_capture_threads(shell, platform, state);
