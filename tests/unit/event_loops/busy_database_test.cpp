@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "database/change_queue.h"
@@ -22,6 +23,8 @@
 #include "services/pomodoro_timer/records.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
+#include "support/eventually.h"
+#include "support/log.h"
 #include "support/temp_dir.h"
 
 namespace tamrix::event_loops {
@@ -177,6 +180,94 @@ TEST(BusyDatabase, SwitchesOnAFullDiskKeepTheirMoments) {
         [&] { std::filesystem::remove(filler); });
     expect_the_truth(h.state());
   }
+}
+
+// Capture's connections wait for another connection's lock as long as it is
+// held: whatever waits for the database under a lock waits that long too.
+void wait_for_locks_for_ever(AppState& state) {
+  auto a = state.capture_pool->get_connection();
+  auto b = state.capture_pool->get_connection();
+  a->execute("PRAGMA busy_timeout = 600000");
+  b->execute("PRAGMA busy_timeout = 600000");
+}
+
+// A switch ran its rows inside the tracker's write lock: while another
+// program held the database's write lock, every reader of the tracker
+// waited behind the switch for as long as that lock was held.
+TEST(BusyDatabase, ReadersAnswerWhileSwitchesWaitForAnotherProgramsLock) {
+  CaptureHarness h;
+  h.start_tracker();
+  wait_for_locks_for_ever(h.state());
+  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  log::Capture logs("info");
+  h.send(app_switch("com.apple.Terminal", "Terminal"));
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  // The second switch is handled only once the first let go of capture.
+  const bool both = testkit::eventually([&] { return logs.contains("App switch: TextEdit"); }, std::chrono::seconds(20));
+  struct Case {
+    const char* command;
+    std::function<void(const Json&)> check;
+  };
+  const Case readers[] = {
+      {"tracker_get_current_app", [](const Json& app) { EXPECT_EQ(app.at("name"), "TextEdit"); }},
+      {"tracker_status", [](const Json& tracking) { EXPECT_EQ(tracking, true); }},
+      {"tracker_get_recent_events", [](const Json& events) { EXPECT_TRUE(events.empty()); }},
+      {"browser_get_current_tab", [](const Json& tab) { EXPECT_TRUE(tab.is_null()); }},
+  };
+  std::vector<std::pair<const Case*, std::future<lib::Reply>>> answers;
+  for (const auto& c : readers)
+    answers.emplace_back(&c, std::async(std::launch::async, [&h, &c] { return h.app.call(c.command); }));
+  std::vector<const char*> answered;
+  for (auto& [c, answer] : answers)
+    if (testkit::eventually([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                            std::chrono::seconds(20)))
+      answered.push_back(c->command);
+  EXPECT_TRUE(h.state().sessions->changes().waiting());
+  other.exec("ROLLBACK");  // only now
+  ASSERT_TRUE(both);
+  EXPECT_EQ(answered.size(), std::size(readers));
+  for (auto& [c, answer] : answers) {
+    const auto reply = answer.get();
+    ASSERT_TRUE(reply.is_ok()) << c->command;
+    c->check(reply.value());
+  }
+  h.settle();
+  h.run_passes(1);
+  EXPECT_FALSE(h.state().sessions->changes().waiting());
+  std::vector<std::string> apps;
+  for (const auto& row : session_rows(h.state(), "app")) apps.push_back(row.app_name);
+  EXPECT_EQ(apps, (std::vector<std::string>{"Terminal", "TextEdit"}));
+}
+
+// A pomodoro started while another program held the write lock answered
+// after the pool's wait, ran, and never had a row: neither its session nor
+// any interval. Its rows now wait and are written once the lock is gone,
+// under the id the start answered.
+TEST(BusyDatabase, APomodoroStartedUnderAnotherProgramsLockHasItsRowsOnceTheLockIsGone) {
+  CaptureHarness h;
+  h.start_tracker();
+  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  auto start = std::async(std::launch::async, [&] {
+    return h.app.call("pomodoro_start", {{"input", {{"durationSeconds", 1}, {"allowedTargets", Json::array()}}}});
+  });
+  const bool answered = testkit::eventually(
+      [&] { return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, std::chrono::seconds(20));
+  h.run_passes(3);  // the focus phase runs out under the lock
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "break");
+  other.exec("ROLLBACK");
+  ASSERT_TRUE(answered);
+  const auto reply = start.get();
+  ASSERT_TRUE(reply.is_ok()) << reply.error();
+  h.run_passes(1);
+
+  auto conn = h.state().get_connection();
+  auto session = conn->prepare("SELECT id, status FROM pomodoro_sessions");
+  ASSERT_TRUE(session.executeStep());
+  EXPECT_EQ(session.getColumn(0).getInt64(), h.state().pomodoro_timer.read()->session_id);
+  EXPECT_EQ(session.getColumn(1).getString(), "running");
+  EXPECT_EQ(interval_rows(h.state()), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
 }
 
 // An idle period or a pomodoro link naming a session whose row still waited
