@@ -21,9 +21,4 @@ void end_capture(AppState& state, InputBaselines& baselines) {
   database::keep_waiting_changes(state.sessions->changes(), state.journal_path());
 }
 
-std::shared_ptr<InputBaselines> capture_baselines() {
-  static auto* baselines = new std::shared_ptr<InputBaselines>(std::make_shared<InputBaselines>());
-  return *baselines;
-}
-
 }  // namespace tamrix::event_loops

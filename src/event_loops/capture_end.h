@@ -23,7 +23,4 @@ void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms
 // journal (database/change_journal.h) for the next start.
 void end_capture(AppState& state, InputBaselines& baselines);
 
-// The input baselines of this process's capture threads.
-std::shared_ptr<InputBaselines> capture_baselines();
-
 }  // namespace tamrix::event_loops

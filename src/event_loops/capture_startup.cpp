@@ -65,7 +65,8 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
 bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state) {
   if (g_capture_started.exchange(true)) return false;
   for (auto& thread : launch_capture_threads(
-           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr, capture_baselines()}))
+           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr,
+            state ? state->sessions->input_baselines() : nullptr}))
     thread.detach();
   return true;
 }

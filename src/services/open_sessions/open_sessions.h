@@ -16,6 +16,7 @@
 // settings', the pomodoro's or a pooled connection.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,12 +40,21 @@ struct Snapshot {
   project_tracker::ProjectTracker project;
 };
 
+// The input monitor's totals at the last flush (event_loops/input_flush.h).
+struct InputBaselines {
+  std::mutex mutex;
+  uint64_t keystrokes = 0;
+  uint64_t clicks = 0;
+};
+
 class OpenSessions {
  public:
   explicit OpenSessions(database::Pool& capture_pool) : changes_(capture_pool) {}
   OpenSessions(const OpenSessions&) = delete;
   OpenSessions& operator=(const OpenSessions&) = delete;
 
+  // The baselines of this process's capture threads.
+  const std::shared_ptr<InputBaselines>& input_baselines() const { return baselines_; }
   // The queue every capture and pomodoro row goes through.
   database::ChangeQueue& changes() { return changes_; }
   // Writes what waits (see ChangeQueue::write_waiting).
@@ -126,6 +136,7 @@ class OpenSessions {
   browser_tracker::BrowserTracker browser_;
   project_tracker::ProjectTracker project_;
   bool closed_ = false;
+  const std::shared_ptr<InputBaselines> baselines_ = std::make_shared<InputBaselines>();
   database::ChangeQueue changes_;
 };
 
