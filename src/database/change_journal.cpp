@@ -135,9 +135,9 @@ void keep_waiting_changes(ChangeQueue& queue, const std::filesystem::path& file)
             journal.changes.size(), file.string());
 }
 
-void replay_journal(ChangeQueue& queue, const std::filesystem::path& file) {
+bool replay_journal(ChangeQueue& queue, const std::filesystem::path& file) {
   auto journal = load_journal(file);
-  if (!journal) return;
+  if (!journal) return false;
   const size_t count = journal->changes.size();
   queue.note_ids(journal->last_ids);
   for (auto& change : journal->changes) queue.keep(std::move(change));
@@ -145,9 +145,16 @@ void replay_journal(ChangeQueue& queue, const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     log::info(kTarget, "Wrote the {} changes kept in {} at the last exit", count, file.string());
-  } else {
-    log::warn(kTarget, "The {} changes kept in {} at the last exit wait for the database", count, file.string());
+    return false;
   }
+  log::warn(kTarget, "The {} changes kept in {} at the last exit wait for the database", count, file.string());
+  return true;
+}
+
+void forget_written_journal(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::remove(file, ec))
+    log::info(kTarget, "Wrote the changes kept in {} at the last exit", file.string());
 }
 
 }  // namespace tamrix::database

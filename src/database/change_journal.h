@@ -33,8 +33,12 @@ std::optional<Journal> load_journal(const std::filesystem::path& file);
 void keep_waiting_changes(ChangeQueue& queue, const std::filesystem::path& file);
 
 // At the start: a journal's changes go into `queue` ahead of anything new,
-// and are written now when the database takes them; the file goes once
-// nothing of it waits any more (see keep_waiting_changes for the end).
-void replay_journal(ChangeQueue& queue, const std::filesystem::path& file);
+// and are written now when the database takes them. Answers whether some
+// still wait: the file then stays until forget_written_journal.
+bool replay_journal(ChangeQueue& queue, const std::filesystem::path& file);
+
+// The journal's changes have all been written since the start: the file
+// goes, so that a later start cannot write them twice.
+void forget_written_journal(const std::filesystem::path& file);
 
 }  // namespace tamrix::database

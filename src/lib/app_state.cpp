@@ -5,7 +5,6 @@
 
 #include <thread>
 
-#include "database/change_journal.h"
 #include "database/migrations.h"
 #include "support/file_write.h"
 #include "support/log.h"
@@ -60,7 +59,7 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
   // What the last run could not write comes first, then the tidying of
   // the rows it left open.
   state->sessions->changes().prime_ids();
-  database::replay_journal(state->sessions->changes(), state->journal_path());
+  state->sessions->replay_journal(state->journal_path());
   {
     auto conn = state->pool->get_connection();
     try {

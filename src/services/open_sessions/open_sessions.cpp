@@ -1,5 +1,6 @@
 #include "services/open_sessions/open_sessions.h"
 
+#include "database/change_journal.h"
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"
@@ -11,6 +12,19 @@ constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
 namespace at = activity_tracker;
 
 }  // namespace
+
+bool OpenSessions::write_changes(bool now) {
+  const bool written = changes_.write_waiting(now);
+  if (written && replayed_) {
+    database::forget_written_journal(*replayed_);
+    replayed_.reset();
+  }
+  return written;
+}
+
+void OpenSessions::replay_journal(const std::filesystem::path& journal) {
+  if (database::replay_journal(changes_, journal)) replayed_ = journal;
+}
 
 Snapshot OpenSessions::snapshot() const {
   std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 // the queue's own mutex is taken (database/change_queue.h), never the
 // settings', the pomodoro's or a pooled connection.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,10 @@ class OpenSessions {
   // The queue every capture and pomodoro row goes through.
   database::ChangeQueue& changes() { return changes_; }
   // Writes what waits (see ChangeQueue::write_waiting).
-  bool write_changes(bool now = false) { return changes_.write_waiting(now); }
+  bool write_changes(bool now = false);
+  // What the last run kept in `journal` goes first (see change_journal.h);
+  // the file goes once all of it is written.
+  void replay_journal(const std::filesystem::path& journal);
 
   // A copy of everything, for readers.
   Snapshot snapshot() const;
@@ -136,6 +140,7 @@ class OpenSessions {
   browser_tracker::BrowserTracker browser_;
   project_tracker::ProjectTracker project_;
   bool closed_ = false;
+  std::optional<std::filesystem::path> replayed_;  // a journal whose changes still wait
   const std::shared_ptr<InputBaselines> baselines_ = std::make_shared<InputBaselines>();
   database::ChangeQueue changes_;
 };

@@ -56,7 +56,8 @@ TEST(ChangeJournal, AJournalThatCannotBeReadIsSetAsideAndTheStartGoesOn) {
 }
 
 // What waits at the end is written at the next start in its order, with
-// the ids it was given; new rows come after them.
+// the ids it was given; new rows come after them. A start under the lock
+// keeps the file until they are written, so no later start writes them twice.
 TEST(ChangeJournal, WhatWaitedAtTheEndIsWrittenAtTheNextStartUnderItsIds) {
   testkit::TempDir dir;
   int64_t opened = 0;
@@ -75,8 +76,16 @@ TEST(ChangeJournal, WhatWaitedAtTheEndIsWrittenAtTheNextStartUnderItsIds) {
     other.exec("ROLLBACK");
   }
   log::Capture logs("info");
+  SQLite::Database other((dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
   auto state = AppState::create(dir.path());
-  EXPECT_TRUE(logs.contains("Wrote the 2 changes kept in"));
+  EXPECT_TRUE(logs.contains("The 2 changes kept in"));
+  EXPECT_TRUE(std::filesystem::exists(state->journal_path()));
+  EXPECT_FALSE(state->sessions->write_changes(true));
+  EXPECT_TRUE(std::filesystem::exists(state->journal_path()));
+  other.exec("ROLLBACK");
+  EXPECT_TRUE(state->sessions->write_changes(true));
+  EXPECT_TRUE(logs.contains("Wrote the changes kept in"));
   EXPECT_FALSE(std::filesystem::exists(state->journal_path()));
   const auto rows = testkit::session_rows(*state, "app");
   ASSERT_EQ(rows.size(), 2u);
