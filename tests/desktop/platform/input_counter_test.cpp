@@ -67,7 +67,11 @@ TEST_F(InputCounterTest, ModifiersDoNotCount) {
 // clock, and a window of the test's own, in focus, counts what the server
 // delivered. A loaded machine can make the server itself fire a repeat late
 // and drop the ones it missed, which no count from the controls can know:
-// such a hold shows nothing of the counter and is held again.
+// such a hold shows nothing of the counter and is held again. The server
+// sets each repeat's timer from when the last one fired, so small delays
+// add up: a hold whose every gap was nearly on time could still end a whole
+// repeat short, and the count came out one over. Its pace is judged on the
+// repeats' moments since the press, not only on each gap.
 TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   Display* d = x->display();
   const Window w = x->create_window({"typing", "Typing", 0, "typing"});
@@ -93,8 +97,8 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   };
   const auto server_kept_pace = [&](const Case& c) {
     for (size_t i = 1; i < delivered.size(); ++i) {
-      const Time due = i == 1 ? c.delay : c.interval;
-      if (delivered[i] - delivered[i - 1] > due + c.interval / 2) return false;
+      const Time due = c.delay + static_cast<Time>(i - 1) * c.interval;
+      if (delivered[i] - delivered[0] > due + c.interval / 2) return false;
     }
     return true;
   };
