@@ -14,7 +14,6 @@ constexpr int64_t kRetryEveryMs = 1000;
 // Rows a kept change opened and none closed yet: a handful in practice; a
 // row some path never closes must not grow the map for good.
 constexpr size_t kOpenRowsKept = 64;
-constexpr const char* kIdTables[] = {"app_sessions", "pomodoro_sessions", "pomodoro_intervals"};
 
 void bind_value(SQLite::Statement& st, int index, const Value& value) {
   if (const auto* i = std::get_if<int64_t>(&value)) st.bind(index, *i);
@@ -55,29 +54,21 @@ ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_m
       lock_wait_ms);
 }
 
-int64_t ChangeQueue::read_last_id(const std::string& table) {
-  // Reads are not held up by another connection's write lock.
+std::optional<int64_t> ChangeQueue::read_last_id(const std::string& table) {
   try {
-    auto conn = pool_.get_connection();
-    auto& st = conn->cached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
-                            "coalesce((SELECT max(id) FROM " + table + "), 0))");
+    if (!reader_) reader_ = std::make_unique<Connection>(pool_.path());
+    auto& st = reader_->cached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+                               "coalesce((SELECT max(id) FROM " + table + "), 0))");
     st.bind(1, table);
-    int64_t last = 0;
+    std::optional<int64_t> last;
     if (st.executeStep()) last = st.getColumn(0).getInt64();
     st.reset();
     return last;
   } catch (const std::exception& e) {
-    // Ids from the clock's milliseconds stay above any the table gave out.
     log::error(kTarget, "No highest id of {}: {}", table, e.what());
-    return support::clock().now_ms();
+    reader_.reset();
+    return std::nullopt;
   }
-}
-
-void ChangeQueue::prime_ids() {
-  std::map<std::string, int64_t> read;
-  for (const char* table : kIdTables) read[table] = read_last_id(table);
-  std::lock_guard lock(mutex_);
-  for (const auto& [table, last] : read) last_ids_[table] = std::max(last_ids_[table], last);
 }
 
 void ChangeQueue::note_ids(const std::map<std::string, int64_t>& last_ids) {
@@ -91,14 +82,13 @@ std::map<std::string, int64_t> ChangeQueue::last_ids() const {
 }
 
 int64_t ChangeQueue::next_id(const std::string& table) {
-  {
-    std::lock_guard lock(mutex_);
-    if (auto it = last_ids_.find(table); it != last_ids_.end()) return ++it->second;
-  }
-  const int64_t read = read_last_id(table);
   std::lock_guard lock(mutex_);
-  auto [it, _] = last_ids_.emplace(table, read);
-  return ++it->second;
+  auto& last = last_ids_[table];
+  if (const auto read = read_last_id(table)) last = std::max(last, *read);
+  // Without either, ids from the clock's milliseconds stay above any the
+  // table gave out.
+  else if (last == 0) last = support::clock().now_ms();
+  return ++last;
 }
 
 bool ChangeQueue::keep(Change change) {

@@ -11,13 +11,16 @@
 // it, and the next write tries again, so rows never land out of order.
 //
 // A row a change inserts has its id chosen here, above every id its table
-// has given out, so the caller knows it before the row exists.
+// has given out and every one handed out before, so the caller knows it
+// before the row exists. The table is read on a connection of the queue's
+// own: a read is not held up by another connection's write lock.
 // Past its bound the queue keeps no more changes; a dropped change's rows
 // never exist, and the rows it would have closed are closed at its moment,
 // the last one known to be true, once the queue is written.
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -70,10 +73,8 @@ class ChangeQueue {
   explicit ChangeQueue(Pool& pool, size_t bound = kHeldChangesBound) : pool_(pool), bound_(bound) {}
 
   // The id for a new row of `table` ("app_sessions", "pomodoro_sessions",
-  // "pomodoro_intervals"). Reads the table only the first time.
+  // "pomodoro_intervals").
   int64_t next_id(const std::string& table);
-  // Reads each table's highest id now, so that later ids need no read.
-  void prime_ids();
   // Ids at least these have been handed out (a journal's).
   void note_ids(const std::map<std::string, int64_t>& last_ids);
   std::map<std::string, int64_t> last_ids() const;
@@ -103,7 +104,8 @@ class ChangeQueue {
   void note_kept(const Change& change);
   void note_dropped(const Change& change);
   std::optional<Change> late_closes_change() const;
-  int64_t read_last_id(const std::string& table);
+  // Under mutex_.
+  std::optional<int64_t> read_last_id(const std::string& table);
 
   struct Span {
     int64_t start = 0;
@@ -121,6 +123,7 @@ class ChangeQueue {
   std::map<int64_t, Span> late_closes_;
   bool dropping_ = false;  // past the bound until the queue is written
   std::map<std::string, int64_t> last_ids_;
+  std::unique_ptr<Connection> reader_;  // for the ids; opened on first use
   std::optional<int64_t> last_failure_;  // monotonic ms
 };
 

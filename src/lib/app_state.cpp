@@ -58,7 +58,6 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
   state->sessions = std::make_unique<services::open_sessions::OpenSessions>(*state->capture_pool);
   // What the last run could not write comes first, then the tidying of
   // the rows it left open.
-  state->sessions->changes().prime_ids();
   state->sessions->replay_journal(state->journal_path());
   {
     auto conn = state->pool->get_connection();

@@ -103,7 +103,6 @@ TEST(PomodoroLifecycle, StopBooksItsOwnRowOnly) {
   exec(app,
        "INSERT INTO pomodoro_sessions (start_time, planned_focus_ms, planned_break_ms, planned_long_break_ms, "
        "status, allowed_targets, date, created_at) VALUES (1, 1, 1, 1, 'running', '[]', '2024-06-09', 1)");
-  app.state->sessions->changes().prime_ids();  // as the start would have found it
   ASSERT_TRUE(app.call("pomodoro_start", input(1500, 300, 900, 4)).is_ok());
   for (int i = 0; i < 600; ++i) {
     clock.advance_seconds(1);
