@@ -3,7 +3,10 @@
 //   focus_event_to_rows: an application switch from the first queue, through
 //     the forwarding and focus observer threads, until its rows are committed;
 //   idle_polling_pass:   one polling pass with nothing changed.
-//   input_batch_to_rows: one polling pass's key and click counts recorded.
+//   input_batch_to_rows: one polling pass's key and click counts recorded;
+//   reader_under_foreign_lock: a reader command (argument 0: the application
+//     in front, 1: the recent events) while another program holds the write
+//     lock and switches keep coming every 5 ms.
 // Each prints its min_us/median_us/max_us besides the mean of the iterations. The
 // argument 0 runs on the schema as it is, 1 without what the reports keep at
 // write time (the summary and goal-row indexes, the per-day input count and
@@ -22,6 +25,9 @@
 #include "event_loops/focus_events.h"
 #include "event_loops/focus_observer_thread.h"
 #include "event_loops/polling_loop.h"
+#include <SQLiteCpp/Database.h>
+
+#include "compare.h"
 #include "heavy_year.h"
 #include "lib/app_state.h"
 #include "platform/platform.h"
@@ -75,8 +81,7 @@ struct Workspace {
           "DROP TRIGGER daily_session_sums_update_old; DROP TRIGGER daily_session_sums_update_new; "
           "DROP TRIGGER daily_session_sums_update_row;");
     *state->input_monitor.write() = std::make_unique<services::input_monitor::PlatformInputMonitor>(&platform);
-    auto tracker = state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *state->pool, &platform, event_loops::front_app_for_tracker);
+    state->sessions->start(services::activity_tracker::get_running_apps(platform), event_loops::front_app_for_tracker(platform));
   }
   ~Workspace() {
     state.reset();
@@ -139,7 +144,8 @@ void input_batch_to_rows(benchmark::State& st) {
   std::vector<double> samples;
   for (auto _ : st) {
     const auto start = std::chrono::steady_clock::now();
-    services::activity_tracker::record_input_counts(w.state->activity_tracker, *w.state->capture_pool, {}, 12, 3);
+    w.state->sessions->record_input({}, 12, 3, 0);
+    w.state->sessions->write_changes(true);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     samples.push_back(took.count());
     st.SetIterationTime(took.count() / 1e6);
@@ -163,6 +169,36 @@ void idle_polling_pass(benchmark::State& st) {
   report_samples(st, std::move(samples));
 }
 BENCHMARK(idle_polling_pass)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void reader_under_foreign_lock(benchmark::State& st) {
+  Workspace w;
+  SQLite::Database other((w.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  std::atomic<bool> stop{false};
+  std::thread switches([&] {
+    for (int i = 0; !stop; ++i) {
+      w.state->sessions->switch_to({i % 2 ? "TextEdit" : "Terminal", i % 2 ? "com.apple.TextEdit" : "com.apple.Terminal",
+                                    0, {}, {}},
+                                   0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const char* command = st.range(0) == 0 ? "tracker_get_current_app" : "tracker_get_recent_events";
+  std::vector<double> samples;
+  for (auto _ : st) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto reply = bench::call_command(*w.state, command, Json{{"limit", 20}});
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    if (!reply.is_ok()) st.SkipWithError(reply.error().c_str());
+    samples.push_back(took.count());
+    st.SetIterationTime(took.count() / 1e6);
+  }
+  stop = true;
+  switches.join();
+  other.exec("ROLLBACK");
+  report_samples(st, std::move(samples));
+}
+BENCHMARK(reader_under_foreign_lock)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -33,7 +33,7 @@ void end_in_order(shell::Shell& shell, AppState& state) {
   // Off the main thread: closing waits for capture's connection, and the
   // main loop must stay free for a second signal.
   auto end = [&shell, &state] {
-    event_loops::end_capture(state, *event_loops::capture_baselines());
+    event_loops::end_capture(state, *state.sessions->input_baselines());
     log::info("tamrix_lib", "Open sessions closed - exiting");
     shell.exit(0);
   };

@@ -20,9 +20,7 @@ using helpers::SqlParam;
 
 const std::string kTabsFrom = "SELECT " + std::string(helpers::SESSION_COLUMNS) + " FROM app_sessions WHERE ";
 
-// Capture's updates of the current tab wait while a report reads.
 Json tab_list(lib::CommandContext& ctx, const std::string& sql, const std::vector<SqlParam>& params) {
-  auto lock = ctx.state->browser_tracker.read();
   return helpers::sessions_to_json(helpers::query_session_list(*ctx.state->pool, sql, params));
 }
 
@@ -120,7 +118,6 @@ lib::Reply browser_get_top_domains(const lib::Args& args, lib::CommandContext& c
   const auto date = args.optional<std::string>("date").value_or(today_date_string());
   const auto limit = args.optional<int32_t>("limit").value_or(20);
   std::vector<DomainSummary> out;
-  auto lock = ctx.state->browser_tracker.read();
   auto conn = ctx.state->get_connection();
   try {
     auto& stmt = conn->cached(top_domains_sql());
@@ -135,7 +132,7 @@ lib::Reply browser_get_top_domains(const lib::Args& args, lib::CommandContext& c
 }
 
 lib::Reply browser_get_current_tab(const lib::Args&, lib::CommandContext& ctx) {
-  const auto tab = ctx.state->browser_tracker.read()->current_tab;
+  const auto tab = ctx.state->sessions->current_tab();
   if (!tab) return lib::Reply::ok(nullptr);
   return lib::Reply::ok(support::to_json(CurrentTab{tab->browser, tab->title, tab->url, tab->domain}));
 }

@@ -79,7 +79,7 @@ lib::Reply project_get_today(const lib::Args& args, lib::CommandContext& ctx) {
 }
 
 lib::Reply project_get_current(const lib::Args&, lib::CommandContext& ctx) {
-  const auto app = ctx.state->activity_tracker.read()->current_app;
+  const auto app = ctx.state->sessions->current_app();
   if (!app || !tracking::is_ide_app(app->bundle_id)) return lib::Reply::ok(nullptr);
   return lib::Reply::ok(support::to_json(
       CurrentProject{project_name_from_title(app->bundle_id, app->name, app->window_title), app->bundle_id, app->name}));

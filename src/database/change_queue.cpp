@@ -1,7 +1,6 @@
 #include "database/change_queue.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "support/clock.h"
 #include "support/log.h"
@@ -9,140 +8,173 @@
 namespace tamrix::database {
 namespace {
 
-// A database that refused a change is tried again at most this often, and
-// then only briefly, so that capture keeps up while it waits.
+constexpr std::string_view kTarget = "tamrix_lib::database::change_queue";
+// A database that refused a change is tried again at most this often.
 constexpr int64_t kRetryEveryMs = 1000;
-constexpr int kRetryLockWaitMs = 100;
 // Rows a kept change opened and none closed yet: a handful in practice; a
 // row some path never closes must not grow the map for good.
 constexpr size_t kOpenRowsKept = 64;
 
+void bind_value(SQLite::Statement& st, int index, const Value& value) {
+  if (const auto* i = std::get_if<int64_t>(&value)) st.bind(index, *i);
+  else if (const auto* s = std::get_if<std::string>(&value)) st.bind(index, *s);
+  else st.bind(index);
+}
+
+void run_statement(Connection& conn, const Change& change, const Statement& statement) {
+  try {
+    auto& st = conn.cached(statement.sql);
+    for (size_t i = 0; i < statement.params.size(); ++i) bind_value(st, static_cast<int>(i + 1), statement.params[i]);
+    st.exec();
+  } catch (const std::exception& e) {
+    if (statement.may_be_refused && is_refusal(e)) {
+      log::error(change.target, "{}{}", statement.failure, e.what());
+      return;
+    }
+    throw StepFailure(change.target, statement.failure + e.what(), is_refusal(e));
+  }
+}
+
 }  // namespace
+
+Value value_of(const std::optional<int64_t>& v) { return v ? Value(*v) : Value(nullptr); }
+Value value_of(const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); }
 
 std::optional<OpenRow> open_row(std::optional<int64_t> id, std::optional<int64_t> start) {
   if (!id || !start) return std::nullopt;
   return OpenRow{*id, *start};
 }
 
-Change closing_change(const std::optional<OpenRow>& open, int64_t at) {
-  Change change;
-  change.at = at;
-  if (open) change.closes.push_back(open->id);
-  return change;
+ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms) {
+  return write_change(
+      pool, change.target,
+      [&](Connection& conn) {
+        for (const auto& statement : change.statements) run_statement(conn, change, statement);
+      },
+      lock_wait_ms);
 }
 
-bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenRow>& open, int64_t at,
-                  CloseRow close) {
-  if (!open) return true;
-  auto change = closing_change(open, at);
-  change.write = [open, at, close](Connection& conn, std::optional<int64_t>) {
-    close(conn, open, at);
-    return int64_t{0};
-  };
-  return static_cast<bool>(session_changes(pool).keep(target, std::move(change)));
-}
-
-bool keep_write(Pool& pool, std::string_view target, int64_t at, std::function<void(Connection&)> write) {
-  Change change;
-  change.at = at;
-  change.write = [write = std::move(write)](Connection& conn, std::optional<int64_t>) {
-    write(conn);
-    return int64_t{0};
-  };
-  return static_cast<bool>(session_changes(pool).keep(target, std::move(change)));
-}
-
-ChangeQueue& session_changes(Pool& pool) {
-  // Keyed by the pool's control block, not its address: a pool made where
-  // an ended one lay must not find that one's changes.
-  static std::mutex mutex;
-  static auto* queues = new std::map<std::weak_ptr<Pool>, std::unique_ptr<ChangeQueue>, std::owner_less<>>();
-  std::lock_guard lock(mutex);
-  for (auto it = queues->begin(); it != queues->end();) it = it->first.expired() ? queues->erase(it) : std::next(it);
-  auto& queue = (*queues)[pool.weak_from_this()];
-  if (!queue) queue = std::make_unique<ChangeQueue>(pool, "app_sessions");
-  return *queue;
-}
-
-KeptChange ChangeQueue::write_now(std::string_view target, const Change& change, std::optional<int64_t> id,
-                                  int lock_wait_ms) {
-  int64_t opened = 0;
-  const auto outcome =
-      write_change(pool_, target, [&](Connection& conn) { opened = change.write(conn, id); }, lock_wait_ms);
-  KeptChange kept{outcome.written, outcome.refused, false, std::nullopt};
-  if (outcome.written && change.opens_row) {
-    kept.row_id = opened;
-    last_id_ = std::max(last_id_, opened);
+std::optional<int64_t> ChangeQueue::read_last_id(const std::string& table) {
+  try {
+    if (!reader_) reader_ = std::make_unique<Connection>(pool_.path());
+    auto& st = reader_->cached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+                               "coalesce((SELECT max(id) FROM " + table + "), 0))");
+    st.bind(1, table);
+    std::optional<int64_t> last;
+    if (st.executeStep()) last = st.getColumn(0).getInt64();
+    st.reset();
+    return last;
+  } catch (const std::exception& e) {
+    log::error(kTarget, "No highest id of {}: {}", table, e.what());
+    reader_.reset();
+    return std::nullopt;
   }
-  return kept;
 }
 
-KeptChange ChangeQueue::keep(std::string_view target, Change change) {
+void ChangeQueue::note_ids(const std::map<std::string, int64_t>& last_ids) {
   std::lock_guard lock(mutex_);
-  if (!idle() && retry_due()) write_waiting_locked();
-  if (idle()) {
-    auto written = write_now(target, change, std::nullopt, -1);
-    if (written.kept) note_kept(change, written.row_id);
-    if (written.kept || written.refused) return written;
-    last_failure_ = support::clock().monotonic_ms();
-  }
-  const auto id = change.opens_row ? choose_id() : std::nullopt;
-  if (change.opens_row && !id) return {};
+  for (const auto& [table, last] : last_ids) last_ids_[table] = std::max(last_ids_[table], last);
+}
+
+std::map<std::string, int64_t> ChangeQueue::last_ids() const {
+  std::lock_guard lock(mutex_);
+  return last_ids_;
+}
+
+int64_t ChangeQueue::next_id(const std::string& table) {
+  std::lock_guard lock(mutex_);
+  auto& last = last_ids_[table];
+  if (const auto read = read_last_id(table)) last = std::max(last, *read);
+  // Without either, ids from the clock's milliseconds stay above any the
+  // table gave out.
+  else if (last == 0) last = support::clock().now_ms();
+  return ++last;
+}
+
+bool ChangeQueue::keep(Change change) {
+  std::lock_guard lock(mutex_);
   if (dropping_ || waiting_.size() >= bound_) {
     if (!dropping_)
-      log::error(target, "{} changes wait for the database: later ones are dropped until they are written",
+      log::error(change.target, "{} changes wait for the database: later ones are dropped until they are written",
                  waiting_.size());
     dropping_ = true;
     note_dropped(change);
-    return {true, false, true, id};
+    return false;
   }
-  note_kept(change, id);
-  waiting_.push_back({std::string(target), std::move(change), id});
-  return {true, false, true, id};
+  note_kept(change);
+  waiting_.push_back(std::move(change));
+  return true;
 }
 
-bool ChangeQueue::write_waiting(bool now) {
-  std::lock_guard lock(mutex_);
-  if (idle()) return true;
-  if (!now && !retry_due()) return false;
-  return write_waiting_locked();
+bool ChangeQueue::write_waiting(bool now, int lock_wait_ms) {
+  while (true) {
+    std::unique_lock writer(writer_, std::try_to_lock);
+    if (!writer) return false;
+    if (!write_some(now, lock_wait_ms)) return false;
+    writer.unlock();
+    // A change kept while this thread still held the writer's lock is
+    // this thread's to write.
+    std::lock_guard lock(mutex_);
+    if (idle()) return true;
+  }
 }
 
-bool ChangeQueue::write_waiting_locked() {
-  while (!waiting_.empty()) {
-    auto& head = waiting_.front();
-    const auto written = write_now(head.target, head.change, head.id, kRetryLockWaitMs);
-    if (!written.kept && !written.refused) {
+bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
+  {
+    std::lock_guard lock(mutex_);
+    if (idle()) return true;
+    if (!now && !retry_due()) return false;
+  }
+  while (true) {
+    Change head;
+    uint64_t generation;
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_.empty()) break;
+      head = waiting_.front();
+      generation = generation_;
+    }
+    const auto written = write_change_now(pool_, head, lock_wait_ms);
+    std::lock_guard lock(mutex_);
+    if (!written && !written.refused) {
       last_failure_ = support::clock().monotonic_ms();
       return false;
     }
     // A refused change would be refused again: it is dropped, as it would
     // have been when written at once.
-    waiting_.pop_front();
+    if (generation == generation_) waiting_.pop_front();
   }
-  if (!late_closes_.empty()) {
-    const auto outcome = write_change(
-        pool_, "tamrix_lib::database::change_queue",
-        [&](Connection& conn) {
-          auto& st = conn.cached("UPDATE " + table_ + " SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-          for (const auto& [id, span] : late_closes_) {
-            st.bind(1, *span.end);
-            st.bind(2, *span.end - span.start);
-            st.bind(3, id);
-            st.exec();
-            st.reset();
-          }
-        },
-        kRetryLockWaitMs);
-    if (!outcome.written && !outcome.refused) {
+  std::optional<Change> closes;
+  {
+    std::lock_guard lock(mutex_);
+    closes = late_closes_change();
+  }
+  if (closes) {
+    const auto outcome = write_change_now(pool_, *closes, lock_wait_ms);
+    if (!outcome && !outcome.refused) {
+      std::lock_guard lock(mutex_);
       last_failure_ = support::clock().monotonic_ms();
       return false;
     }
-    late_closes_.clear();
   }
+  std::lock_guard lock(mutex_);
+  if (!waiting_.empty()) return true;  // kept meanwhile: the caller goes round again
+  late_closes_.clear();
   dropping_ = false;
   last_failure_.reset();
   return true;
+}
+
+std::optional<Change> ChangeQueue::late_closes_change() const {
+  if (late_closes_.empty()) return std::nullopt;
+  Change change;
+  change.target = std::string(kTarget);
+  for (const auto& [id, span] : late_closes_) {
+    change.statements.push_back({"UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3",
+                                 {*span.end, *span.end - span.start, id},
+                                 "Failed to end a session at its last known moment: "});
+  }
+  return change;
 }
 
 bool ChangeQueue::waiting() const {
@@ -150,44 +182,42 @@ bool ChangeQueue::waiting() const {
   return !idle();
 }
 
+size_t ChangeQueue::size() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
 void ChangeQueue::forget() {
   std::lock_guard lock(mutex_);
   waiting_.clear();
+  ++generation_;
   open_.clear();
   late_closes_.clear();
   dropping_ = false;
   last_failure_.reset();
 }
 
+std::vector<Change> ChangeQueue::take_waiting() {
+  // A change being written now is either written or still here.
+  std::lock_guard writer(writer_);
+  std::lock_guard lock(mutex_);
+  std::vector<Change> out(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.end()));
+  if (auto closes = late_closes_change()) out.push_back(std::move(*closes));
+  waiting_.clear();
+  ++generation_;
+  late_closes_.clear();
+  dropping_ = false;
+  return out;
+}
+
 bool ChangeQueue::retry_due() const {
   return !last_failure_ || support::clock().monotonic_ms() - *last_failure_ >= kRetryEveryMs;
 }
 
-std::optional<int64_t> ChangeQueue::choose_id() {
-  // The first waiting row looks at the table (readers are not held up by
-  // the write lock); later ones follow it.
-  if (waiting_.empty()) {
-    try {
-      auto conn = pool_.get_connection();
-      auto& st = conn->cached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
-                              "coalesce((SELECT max(id) FROM " + table_ + "), 0))");
-      st.bind(1, table_);
-      if (st.executeStep()) last_id_ = std::max(last_id_, st.getColumn(0).getInt64());
-      st.reset();
-    } catch (const std::exception& e) {
-      if (last_id_ == 0) {
-        log::error("tamrix_lib::database::change_queue", "No id for a row that waits: {}", e.what());
-        return std::nullopt;
-      }
-    }
-  }
-  return ++last_id_;
-}
-
-void ChangeQueue::note_kept(const Change& change, std::optional<int64_t> id) {
+void ChangeQueue::note_kept(const Change& change) {
   for (const int64_t closed : change.closes) open_.erase(closed);
-  if (change.opens_row && id) {
-    open_[*id] = Span{change.at, std::nullopt};
+  if (change.opens) {
+    open_[*change.opens] = Span{change.at, std::nullopt};
     if (open_.size() > kOpenRowsKept) open_.erase(open_.begin());
   }
 }

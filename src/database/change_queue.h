@@ -1,22 +1,30 @@
 #pragma once
-// Capture's changes in the order they happened, each written as one change
-// (see change.h). A change the database cannot take now (its write lock held
-// elsewhere, a full disk) is kept with its own moment and written, in
-// order, once it can; later changes wait behind it, so rows never land out
-// of order and the caller's memory of the open rows moves on at once.
+// Capture's and the pomodoro's changes in the order they happened, each
+// written as one transaction. A change is plain data (statements and their
+// values), so that what the database could not take before the program
+// ended can be kept on disk and written at the next start.
 //
-// A row a waiting change opens needs an id before it exists: the queue
-// chooses it above every id the table has given out, and the insert uses it.
+// Keeping a change never touches the database: callers keep it under their
+// own lock and write what waits once that lock is released. One thread
+// writes at a time; a change the database cannot take now (its write lock
+// held elsewhere, a full disk) stays at the head, later changes wait behind
+// it, and the next write tries again, so rows never land out of order.
+//
+// A row a change inserts has its id chosen here, above every id its table
+// has given out and every one handed out before, so the caller knows it
+// before the row exists. The table is read on a connection of the queue's
+// own: a read is not held up by another connection's write lock.
 // Past its bound the queue keeps no more changes; a dropped change's rows
 // never exist, and the rows it would have closed are closed at its moment,
 // the last one known to be true, once the queue is written.
 #include <cstdint>
-#include <functional>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "database/change.h"
@@ -24,14 +32,29 @@
 namespace tamrix::database {
 
 inline constexpr size_t kHeldChangesBound = 10'000;
+// How long a write waits for another connection's lock before the change
+// is left for the next try: capture moves on meanwhile.
+inline constexpr int kChangeLockWaitMs = 100;
+
+using Value = std::variant<std::nullptr_t, int64_t, std::string>;
+Value value_of(const std::optional<int64_t>& v);
+Value value_of(const std::optional<std::string>& v);
+
+struct Statement {
+  std::string sql;
+  std::vector<Value> params;  // ?1, ?2, … in order
+  // The log text before the database's message when it fails.
+  std::string failure;
+  // A refusal of this statement's row (a constraint) skips it alone.
+  bool may_be_refused = false;
+};
 
 struct Change {
   int64_t at = 0;  // ms since the epoch
-  // The row the change opens starts at `at`: the insert is handed the id to
-  // use (none: the database chooses) and answers the row's id.
-  bool opens_row = false;
-  std::vector<int64_t> closes;  // open rows the change closes at `at`
-  std::function<int64_t(Connection&, std::optional<int64_t> id)> write;
+  std::string target;  // where its failures are logged
+  std::vector<Statement> statements;
+  std::optional<int64_t> opens;  // app_sessions row it opens at `at`
+  std::vector<int64_t> closes;  // app_sessions rows it closes at `at`
 };
 
 // A row open in the database as a tracker knows it, copied into a change
@@ -42,79 +65,66 @@ struct OpenRow {
 
 std::optional<OpenRow> open_row(std::optional<int64_t> id, std::optional<int64_t> start);
 
-// A change at `at` that closes `open` when there is one; the write is the caller's.
-Change closing_change(const std::optional<OpenRow>& open, int64_t at);
-
-struct KeptChange {
-  bool kept = false;  // written, or waiting to be
-  bool refused = false;  // the database refused the rows: nothing is kept
-  bool waiting = false;
-  std::optional<int64_t> row_id;  // the row it opens
-  explicit operator bool() const { return kept; }
-};
+// Runs the change's statements in one transaction on `conn`'s pool.
+ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms);
 
 class ChangeQueue {
  public:
-  // `table` is the one whose ids waiting changes choose.
-  ChangeQueue(Pool& pool, std::string table, size_t bound = kHeldChangesBound)
-      : pool_(pool), table_(std::move(table)), bound_(bound) {}
+  explicit ChangeQueue(Pool& pool, size_t bound = kHeldChangesBound) : pool_(pool), bound_(bound) {}
 
-  // Writes `change` now when nothing waits, else keeps it behind the others.
-  // Only a refusal (or no id to give its row) is not kept.
-  KeptChange keep(std::string_view target, Change change);
-  // Writes the waiting changes in order until one fails; true when none
-  // waits. Tried at most once a second unless `now`.
-  bool write_waiting(bool now = false);
+  // The id for a new row of `table` ("app_sessions", "pomodoro_sessions",
+  // "pomodoro_intervals").
+  int64_t next_id(const std::string& table);
+  // Ids at least these have been handed out (a journal's).
+  void note_ids(const std::map<std::string, int64_t>& last_ids);
+  std::map<std::string, int64_t> last_ids() const;
+
+  // Keeps `change` behind the others; memory only. False when it was
+  // dropped past the bound.
+  bool keep(Change change);
+  // Writes what waits, in order, until one cannot be written; true when
+  // nothing waits. Tried at most once a second after a failure unless
+  // `now`. While another thread writes, answers false at once: that one
+  // writes this thread's changes too.
+  bool write_waiting(bool now = false, int lock_wait_ms = kChangeLockWaitMs);
   bool waiting() const;
+  size_t size() const;
   // The tracked rows were deleted: what waits belongs to them.
   void forget();
+  // While held, no change is written: other writers move on at once.
+  std::unique_lock<std::mutex> hold_writing() { return std::unique_lock(writer_); }
+  // Everything still waiting, in order, as changes (the late closes last),
+  // now no longer the queue's.
+  std::vector<Change> take_waiting();
 
  private:
-  KeptChange write_now(std::string_view target, const Change& change, std::optional<int64_t> id, int lock_wait_ms);
-  bool write_waiting_locked();
-  std::optional<int64_t> choose_id();
+  bool write_some(bool now, int lock_wait_ms);
   bool retry_due() const;
   bool idle() const { return waiting_.empty() && late_closes_.empty() && !dropping_; }
-  void note_kept(const Change& change, std::optional<int64_t> id);
+  void note_kept(const Change& change);
   void note_dropped(const Change& change);
+  std::optional<Change> late_closes_change() const;
+  // Under mutex_.
+  std::optional<int64_t> read_last_id(const std::string& table);
 
-  struct Waiting {
-    std::string target;
-    Change change;
-    std::optional<int64_t> id;
-  };
   struct Span {
     int64_t start = 0;
     std::optional<int64_t> end;  // set once a dropped change closed it
   };
 
   Pool& pool_;
-  const std::string table_;
   const size_t bound_;
+  // Lock order: writer_ before mutex_; mutex_ is never held across a write.
+  std::mutex writer_;
   mutable std::mutex mutex_;
-  std::deque<Waiting> waiting_;
+  std::deque<Change> waiting_;
+  uint64_t generation_ = 0;  // moves on when forget() empties the queue
   std::map<int64_t, Span> open_;  // rows opened by kept changes and not closed
   std::map<int64_t, Span> late_closes_;
   bool dropping_ = false;  // past the bound until the queue is written
-  int64_t last_id_ = 0;
+  std::map<std::string, int64_t> last_ids_;
+  std::unique_ptr<Connection> reader_;  // for the ids; opened on first use
   std::optional<int64_t> last_failure_;  // monotonic ms
 };
-
-// The session changes written through `pool`, in the order they happened,
-// with those the database could not take yet: one queue per pool, made on
-// first use, gone with the pool.
-ChangeQueue& session_changes(Pool& pool);
-
-// Keeps, in `pool`'s session changes, the change that closes `open` at `at`
-// with `close`; true when nothing is open. A sub-application row ends this
-// way whatever its kind.
-using CloseRow = void (*)(Connection&, const std::optional<OpenRow>&, int64_t at);
-bool keep_closing(Pool& pool, std::string_view target, const std::optional<OpenRow>& open, int64_t at,
-                  CloseRow close);
-
-// Keeps, in `pool`'s session changes, a write at `at` that opens and closes
-// no row (one that names a session row, which may still wait); false when
-// the database refused it.
-bool keep_write(Pool& pool, std::string_view target, int64_t at, std::function<void(Connection&)> write);
 
 }  // namespace tamrix::database

@@ -22,8 +22,22 @@ using Done = std::optional<std::string>;
 // at all, so a start that dies half-way leaves the step to be done again
 // (and never, say, a new limit column without its values beside the old one
 // that the next step drops). The message comes once the step is in.
+// Deferred: a step with nothing to do only reads, so another program's
+// write lock does not hold up a start whose schema is current.
 void step(Connection& conn, const std::function<Done()>& body) {
-  if (Done message = immediate_transaction(conn, body)) log::info(kTarget, "{}", *message);
+  conn.execute("BEGIN");
+  Done message;
+  try {
+    message = body();
+    conn.execute("COMMIT");
+  } catch (...) {
+    try {
+      conn.execute("ROLLBACK");
+    } catch (...) {
+    }
+    throw;
+  }
+  if (message) log::info(kTarget, "{}", *message);
 }
 
 Done add_column_if_missing(Connection& conn, const char* table, const char* column, const char* ddl,
@@ -79,6 +93,14 @@ std::pair<int64_t, int64_t> delete_sessions_and_events(Connection& conn, const s
   if (ids.empty()) return {0, 0};
   const std::string list = "(" + placeholders(ids.size()) + ")";
   const std::string doomed = "(SELECT id FROM app_sessions WHERE bundle_id IN " + list + ")";
+  // Nothing to delete is only read: a start under another program's write
+  // lock goes on.
+  {
+    auto any = conn.prepare("SELECT EXISTS (SELECT 1 FROM app_sessions WHERE bundle_id IN " + list +
+                            ") OR EXISTS (SELECT 1 FROM activity_events WHERE bundle_id IN " + list + ")");
+    for (size_t i = 0; i < ids.size(); ++i) any.bind(static_cast<int>(i + 1), ids[i]);
+    if (any.executeStep() && any.getColumn(0).getInt() == 0) return {0, 0};
+  }
   run_with(conn, "DELETE FROM session_idle_periods WHERE session_id IN " + doomed, ids);
   run_with(conn, "DELETE FROM activity_events WHERE session_id IN " + doomed, ids);
   int64_t events = conn.changes();

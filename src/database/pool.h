@@ -68,6 +68,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   int open_connections() const;
   int idle_connections() const;
+  const std::string& path() const { return path_; }
 
  private:
   friend class PooledConnection;

@@ -23,6 +23,12 @@ std::optional<std::string> clean(const std::optional<std::string>& text) {
 
 uint32_t pid_of(int64_t pid) { return pid < 0 || pid > UINT32_MAX ? 0 : static_cast<uint32_t>(pid); }
 
+// The focused window of the event's process: a change after the activation
+// names no window of its own.
+platform::Application of_process(const FocusEvent& event) {
+  return {event.app_name, event.bundle_id, event.pid, std::nullopt, event.window_title, 0};
+}
+
 }  // namespace
 
 void CurrentAppCache::set(CurrentAppEntry entry) {
@@ -114,9 +120,10 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   event.idle_ms = platform_.idle_ms();
   caches_.current_app.set({event.bundle_id, event.app_name, event.pid});
 
-  event.window_title = clean(platform_.focused_window_title(app.pid));
+  // The desktop layer read the front window when it saw the change.
+  event.window_title = clean(app.window ? app.window_title : platform_.focused_window_title(app.pid));
   const bool browser = tracking::is_browser_app(event.bundle_id);
-  if (browser) event.viewport_bounds = caches_.viewport.get(platform_, app.pid, event.bundle_id);
+  if (browser) event.viewport_bounds = caches_.viewport.get(platform_, app);
   platform_.watch_application(app.pid, browser);
 
   std::unique_lock lock(send_mutex_);
@@ -127,12 +134,10 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
     send_activation(*activation_, false);
     return;
   }
-  const uint32_t pid = activation_->event.pid;
-  const std::string bundle_id = activation_->event.bundle_id;
   const uint64_t change = change_;
   lock.unlock();
-  reads_.run([this, generation, change, pid, bundle_id] {
-    if (auto url = read_address(generation, change, pid, bundle_id)) address_read(generation, change, std::move(*url));
+  reads_.run([this, generation, change, app] {
+    if (auto url = read_address(generation, change, app)) address_read(generation, change, std::move(*url));
   });
 }
 
@@ -161,14 +166,14 @@ void AppObserver::send_activation(Activation& activation, bool pending) {
 // an empty text when the browser gave no address, or when a later change
 // came before the read began (it is skipped: its answer would be the later
 // change's).
-std::optional<std::string> AppObserver::read_address(uint64_t generation, uint64_t change, uint32_t pid,
-                                                     const std::string& bundle_id) {
+std::optional<std::string> AppObserver::read_address(uint64_t generation, uint64_t change,
+                                                     const platform::Application& window) {
   {
     std::lock_guard lock(send_mutex_);
     if (generation != generation_) return std::nullopt;
     if (change != change_) return std::string();
   }
-  return clean(platform_.browser_address(pid, bundle_id)).value_or(std::string());
+  return clean(platform_.window_address(window)).value_or(std::string());
 }
 
 void AppObserver::address_read(uint64_t generation, uint64_t change, std::optional<std::string> url) {
@@ -251,7 +256,7 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
     change = ++change_;
   }
   reads_.run([this, generation, change, event = std::move(event)]() mutable {
-    if (auto url = read_address(generation, change, event.pid, event.bundle_id))
+    if (auto url = read_address(generation, change, of_process(event)))
       send_with_address(generation, change, std::move(event), std::move(*url));
   });
 }
@@ -273,7 +278,7 @@ void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusE
     caches_.addresses.set_last(url);
     caches_.addresses.stamp();
     log::info(kAxObserver, ">>> AX CALLBACK: UrlChanged - {} - {}", event.app_name, support::debug_optional(url));
-    event.viewport_bounds = caches_.viewport.get(platform_, event.pid, event.bundle_id);
+    event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
     event.window_title = clean(platform_.focused_window_title(event.pid));
     event.url = url;
     slot_.send(std::move(event));
@@ -281,7 +286,7 @@ void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusE
   }
   event.url = url;
   if (url) caches_.addresses.set_last(url);
-  event.viewport_bounds = caches_.viewport.get(platform_, event.pid, event.bundle_id);
+  event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
   if (url)
     log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(url),
               debug_bounds(event.viewport_bounds));
@@ -356,10 +361,10 @@ std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, Viewpo
   event.pid = pid_of(front->pid);
   event.bundle_id = support::sanitize_utf8(front->bundle_id);
   event.app_name = front->name.empty() ? "Unknown" : support::sanitize_utf8(front->name);
-  event.window_title = clean(platform.focused_window_title(front->pid));
+  event.window_title = clean(front->window ? front->window_title : platform.focused_window_title(front->pid));
   if (tracking::is_browser_app(event.bundle_id)) {
-    event.url = clean(platform.browser_address(front->pid, event.bundle_id));
-    event.viewport_bounds = viewport.get(platform, front->pid, event.bundle_id);
+    event.url = clean(platform.window_address(*front));
+    event.viewport_bounds = viewport.get(platform, *front);
   }
   return event;
 }

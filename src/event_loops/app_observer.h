@@ -138,8 +138,7 @@ class AppObserver {
   // Under send_mutex_.
   void send_activation(Activation& activation, bool pending);
   uint64_t begin_change();
-  std::optional<std::string> read_address(uint64_t generation, uint64_t change, uint32_t pid,
-                                          const std::string& bundle_id);
+  std::optional<std::string> read_address(uint64_t generation, uint64_t change, const platform::Application& window);
   void address_read(uint64_t generation, uint64_t change, std::optional<std::string> url);
   void send_with_address(uint64_t generation, uint64_t change, FocusEvent event, std::optional<std::string> url);
 

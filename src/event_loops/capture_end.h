@@ -19,10 +19,8 @@ void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms
 // The orderly end at exit (SIGTERM at logout, SIGINT, SIGHUP): capture
 // takes no further change (the state's shutdown flag), then
 // end_open_sessions at the current time; changes that wait for the database
-// are given one more try.
+// are given one more try, and what it still cannot take is kept in the
+// journal (database/change_journal.h) for the next start.
 void end_capture(AppState& state, InputBaselines& baselines);
-
-// The input baselines of this process's capture threads.
-std::shared_ptr<InputBaselines> capture_baselines();
 
 }  // namespace tamrix::event_loops

@@ -51,8 +51,7 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
     {
       // The application in front gets its session from the observer's first
       // event, as if it had just been focused (with its project or tab).
-      auto tracker = state->activity_tracker.write();
-      services::activity_tracker::start_activity_tracker(*tracker, *state->capture_pool, &platform, nullptr);
+      state->sessions->start(services::activity_tracker::get_running_apps(platform));
       log::info("tamrix_lib", "Activity tracker started");
     }
     start_capture_threads(shell, platform, state);
@@ -66,7 +65,8 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
 bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state) {
   if (g_capture_started.exchange(true)) return false;
   for (auto& thread : launch_capture_threads(
-           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr, capture_baselines()}))
+           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr,
+            state ? state->sessions->input_baselines() : nullptr}))
     thread.detach();
   return true;
 }

@@ -47,7 +47,8 @@ void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const s
     auto timer = state.pomodoro_timer.read();
     blocked = pomodoro::should_block_app(*timer, bundle_id, sub_app, category);
   }
-  pomodoro::link_app_session(*state.capture_pool, *view.session_id, *sub_session_id, blocked);
+  pomodoro::link_app_session(state.sessions->changes(), *view.session_id, *sub_session_id, blocked);
+  state.sessions->write_changes();
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ struct Road {
   database::Pool& db() const { return *state.capture_pool; }
 };
 
-void note_app_being_left(Road& r) { r.had_app = r.state.activity_tracker.read()->current_app.has_value(); }
+void note_app_being_left(Road& r) { r.had_app = r.state.sessions->current_app().has_value(); }
 
 // The IDE's project, the browser's domain or page title, and its category.
 void work_out_sub_app(Road& r) {
@@ -181,22 +182,9 @@ bool switch_app_session(Road& r) {
   if (r.e.idle_ms) note_idle_before_switch(r.state, *r.e.idle_ms, r.e.at_ms);
   if (r.had_app) flush_input(r.state, r.baselines, {}, r.e.at_ms);
   else store_input_totals(r.state, r.baselines);
-  auto tracker = r.state.activity_tracker.write();
   // After the exit's last closes nothing opens again.
-  if (*r.state.shutdown_flag) return false;
   const auto& e = r.e;
-  return at::switch_app_session(*tracker, r.db(), at::CurrentApp{e.app_name, e.bundle_id, 0, e.window_title, e.app_path},
-                                e.at_ms);
-}
-
-// The switch closed the tab or project row they held, also for the same
-// application again: its tab or project starts afresh below, never on a
-// closed row (which a later limit step would extend).
-void start_sub_sessions_afresh(Road& r) {
-  if (r.state.browser_tracker.read()->bundle_id)
-    services::browser_tracker::clear_browser_tracker(*r.state.browser_tracker.write());
-  if (r.state.project_tracker.read()->bundle_id)
-    services::project_tracker::clear_project_tracker(*r.state.project_tracker.write());
+  return r.state.sessions->switch_to(at::CurrentApp{e.app_name, e.bundle_id, 0, e.window_title, e.app_path}, e.at_ms);
 }
 
 void link_app_session_to_pomodoro(Road& r) {
@@ -205,36 +193,27 @@ void link_app_session_to_pomodoro(Road& r) {
     return;
   }
   if (!r.view.session_id) return;
-  const auto current = r.state.activity_tracker.read()->current_session_id;
+  const auto current = r.state.sessions->snapshot().activity.current_session_id;
   const auto linked = r.state.pomodoro_timer.read()->linked_app_session_id;
   if (current && linked != current) {
-    pomodoro::link_app_session(r.db(), *r.view.session_id, *current, r.view.decision);
+    pomodoro::link_app_session(r.state.sessions->changes(), *r.view.session_id, *current, r.view.decision);
+    r.state.sessions->write_changes();
     pomodoro::set_linked_app_session(r.state.pomodoro_timer, current);
   }
 }
 
-// The IDE's project session follows the title. False when the database
-// refused the change.
+// The IDE's project session follows the title.
 bool follow_ide_project(Road& r) {
   if (!r.ide || !r.project_title || !r.project_title->project_name) return true;
   const auto& e = r.e;
   const std::string& project = *r.project_title->project_name;
-  if (r.state.activity_tracker.read()->sub_app != project) flush_input(r.state, r.baselines, {}, e.at_ms);
-  // Discovery runs git: never under the tracker's lock.
+  if (r.state.sessions->snapshot().activity.sub_app != project) flush_input(r.state, r.baselines, {}, e.at_ms);
+  // Discovery runs git: never under the sessions' lock.
   tracking::ProjectInfo discovered;
-  if (services::project_tracker::starts_new_session(*r.state.project_tracker.read(), project))
-    discovered = tracking::discover_project(project);
-  std::optional<int64_t> project_session;
-  {
-    auto tracker = r.state.project_tracker.write();
-    if (!services::project_tracker::handle_project_change(*tracker, r.db(), {e.bundle_id, e.app_name, project, *e.window_title},
-                                                          discovered, e.at_ms))
-      return false;
-    project_session = tracker->session_id;
-  }
-  const auto context =
-      support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
-  at::set_sub_app(*r.state.activity_tracker.write(), project, context, project_session);
+  if (r.state.sessions->project_starts_new(project)) discovered = tracking::discover_project(project);
+  auto context = support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
+  const auto project_session = r.state.sessions->follow_project({e.bundle_id, e.app_name, project, *e.window_title},
+                                                                discovered, std::move(context), e.at_ms);
   link_sub_session(r.state, r.view, e.bundle_id, project, project_session);
   return true;
 }
@@ -242,18 +221,9 @@ bool follow_ide_project(Road& r) {
 void follow_tab_with_address(Road& r) {
   const auto& e = r.e;
   const auto domain = tracking::address_domain(*e.url);
-  std::optional<int64_t> tab_session;
-  {
-    auto tabs = r.state.browser_tracker.write();
-    if (!services::browser_tracker::handle_domain_change(*tabs, r.db(), e.bundle_id, e.app_name, *e.url, e.window_title,
-                                                         e.at_ms))
-      return;
-    tab_session = tabs->session_id;
-    const auto context =
-        support::to_json_text(support::to_json(tracking::TabContext{domain, e.window_title.value_or(""), *e.url}));
-    // The one permitted nesting: the browser tracker, then the tracker.
-    at::set_sub_app(*r.state.activity_tracker.write(), domain, context, tab_session);
-  }
+  auto context = support::to_json_text(support::to_json(tracking::TabContext{domain, e.window_title.value_or(""), *e.url}));
+  const auto tab_session =
+      r.state.sessions->follow_tab(e.bundle_id, e.app_name, *e.url, e.window_title, std::move(context), e.at_ms);
   link_sub_session(r.state, r.view, e.bundle_id, domain, tab_session);
   r.shell.emit("activity:tab-changed",
                tab_changed_payload(e.app_name, e.bundle_id, domain, e.window_title.value_or(""), *e.url, now_ms()));
@@ -263,14 +233,8 @@ void follow_tab_without_address(Road& r) {
   const auto& e = r.e;
   auto page = tracking::extraction::clean_browser_title(*e.window_title);
   if (!page) return;
-  std::optional<int64_t> tab_session;
-  {
-    auto tabs = r.state.browser_tracker.write();
-    if (!services::browser_tracker::handle_tab_without_url(*tabs, r.db(), e.bundle_id, e.app_name, *page, e.at_ms)) return;
-    tab_session = tabs->session_id;
-  }
-  const auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*page}));
-  at::set_sub_app(*r.state.activity_tracker.write(), page, context, tab_session);
+  auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*page}));
+  r.state.sessions->follow_page(e.bundle_id, e.app_name, *page, std::move(context), e.at_ms);
   r.shell.emit("activity:tab-changed", tab_changed_payload(e.app_name, e.bundle_id, page, *page, "", now_ms()));
 }
 
@@ -295,7 +259,6 @@ void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e
   tell_page_focus_changed(road);
   if (road.app_switch) {
     if (!switch_app_session(road)) return;
-    start_sub_sessions_afresh(road);
     link_app_session_to_pomodoro(road);
   }
   if (!follow_ide_project(road)) return;

@@ -15,26 +15,31 @@ Totals read_totals(AppState& state) {
   return {(*monitor)->keystroke_count(), (*monitor)->click_count()};
 }
 
-}  // namespace
-
-FlushedInput flush_input(AppState& state, InputBaselines& baselines,
-                         const std::function<void(uint64_t, uint64_t)>& before_record, int64_t until_ms) {
+FlushedInput keep_input(AppState& state, InputBaselines& baselines,
+                        const std::function<void(uint64_t, uint64_t)>& before_record, int64_t until_ms) {
   std::lock_guard lock(baselines.mutex);
   const auto totals = read_totals(state);
   FlushedInput flushed;
   flushed.keystrokes = totals.keystrokes > baselines.keystrokes ? totals.keystrokes - baselines.keystrokes : 0;
   flushed.clicks = totals.clicks > baselines.clicks ? totals.clicks - baselines.clicks : 0;
   flushed.any = flushed.keystrokes > 0 || flushed.clicks > 0;
-  // Stored first: a recording that fails (no pooled connection) loses its
-  // counts instead of recording them again with the next flush.
   baselines.keystrokes = totals.keystrokes;
   baselines.clicks = totals.clicks;
   if (flushed.any) {
     if (before_record) before_record(flushed.keystrokes, flushed.clicks);
     const auto counted = services::activity_tracker::counted_input(*state.settings.read());
-    services::activity_tracker::record_input_counts(state.activity_tracker, *state.capture_pool, counted,
-                                                    flushed.keystrokes, flushed.clicks, until_ms);
+    state.sessions->record_input(counted, flushed.keystrokes, flushed.clicks, until_ms);
   }
+  return flushed;
+}
+
+}  // namespace
+
+FlushedInput flush_input(AppState& state, InputBaselines& baselines,
+                         const std::function<void(uint64_t, uint64_t)>& before_record, int64_t until_ms) {
+  const auto flushed = keep_input(state, baselines, before_record, until_ms);
+  // Written once the baselines are free again.
+  if (flushed.any) state.sessions->write_changes();
   return flushed;
 }
 

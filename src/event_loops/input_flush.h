@@ -9,14 +9,11 @@
 #include <mutex>
 
 #include "lib/forward.h"
+#include "services/open_sessions/open_sessions.h"
 
 namespace tamrix::event_loops {
 
-struct InputBaselines {
-  std::mutex mutex;
-  uint64_t keystrokes = 0;  // the monitor's totals at the last flush
-  uint64_t clicks = 0;
-};
+using services::open_sessions::InputBaselines;
 
 struct FlushedInput {
   uint64_t keystrokes = 0;  // presses since the last flush

@@ -28,8 +28,8 @@ ViewportBounds page_area_of(const platform::WindowLayout& layout, std::string_vi
   return {w.x, top, w.width, w.y + w.height - top};
 }
 
-std::optional<ViewportBounds> ViewportCache::get(platform::Platform& platform, int64_t pid,
-                                                 const std::string& bundle_id) {
+std::optional<ViewportBounds> ViewportCache::get(platform::Platform& platform, const platform::Application& window) {
+  const std::string& bundle_id = window.bundle_id;
   {
     std::lock_guard lock(mutex_);
     if (entry_ && entry_->bundle_id == bundle_id) {
@@ -37,7 +37,7 @@ std::optional<ViewportBounds> ViewportCache::get(platform::Platform& platform, i
       if ((age < 0 ? 0 : age) < 60'000) return entry_->bounds;
     }
   }
-  const auto layout = platform.focused_window_layout(pid);
+  const auto layout = platform.window_layout(window);
   if (!layout) return std::nullopt;
   const auto bounds = page_area_of(*layout, bundle_id);
   std::lock_guard lock(mutex_);

@@ -26,9 +26,10 @@ ViewportBounds page_area_of(const platform::WindowLayout& layout, std::string_vi
 
 class ViewportCache {
  public:
-  // The cached area when it is for `bundle_id` and under 60 s old; else
-  // measures (without holding the lock) and caches a successful measurement.
-  std::optional<ViewportBounds> get(platform::Platform& platform, int64_t pid, const std::string& bundle_id);
+  // The cached area when it is for `window`'s application and under 60 s
+  // old; else measures its window (without holding the lock) and caches a
+  // successful measurement.
+  std::optional<ViewportBounds> get(platform::Platform& platform, const platform::Application& window);
 
  private:
   struct Entry {

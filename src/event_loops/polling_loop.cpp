@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "database/change_queue.h"
+#include <set>
+
 #include "event_loops/break_reminder_check.h"
 #include "event_loops/capture_end.h"
 #include "event_loops/capture_events.h"
@@ -23,17 +24,7 @@ namespace tamrix::event_loops {
 namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::event_loops::browser_polling_thread";
-constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::sessions";
 constexpr auto kPassSleep = std::chrono::milliseconds(1000);
-
-void update_duration(database::PooledConnection& conn, int64_t id, int64_t now, int64_t start,
-                     std::string_view failure) {
-  try {
-    services::activity_tracker::close_session_row(*conn, id, now, now - start);
-  } catch (const std::exception& e) {
-    log::error(kSessions, "{}{}", failure, e.what());
-  }
-}
 
 }  // namespace
 
@@ -48,7 +39,9 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     return PassEnd::Stopped;
   }
   if (cleanup_counter_ >= 299) {
-    services::activity_tracker::cleanup_running_apps(*state_.activity_tracker.write(), platform_);
+    std::set<std::string> running;
+    for (const auto& app : services::activity_tracker::get_running_apps(platform_)) running.insert(app.bundle_id);
+    state_.sessions->forget_quit_apps(running);
     cleanup_counter_ = 0;
   } else {
     ++cleanup_counter_;
@@ -68,13 +61,13 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
   }
 
   // Changes the database could not take wait until it can.
-  database::session_changes(*state_.capture_pool).write_waiting();
+  state_.sessions->write_changes();
 
   bool tracking, had_app;
   {
-    auto tracker = state_.activity_tracker.read();
-    tracking = tracker->is_tracking;
-    had_app = tracker->current_app.has_value();
+    const auto sessions = state_.sessions->snapshot();
+    tracking = sessions.activity.is_tracking;
+    had_app = sessions.activity.current_app.has_value();
   }
   if (tracking) {
     own_app_in_front(had_app);
@@ -82,7 +75,8 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     flush_and_report();
   }
 
-  services::pomodoro_timer::tick(state_.pomodoro_timer, *state_.capture_pool, shell_, &platform_);
+  services::pomodoro_timer::tick(state_.pomodoro_timer, state_.sessions->changes(), *state_.capture_pool, shell_,
+                                 &platform_);
 
   if (idle_check_counter_ > 3) {
     run_idle_check(state_, platform_);
@@ -101,39 +95,15 @@ bool PollingLoop::limit_step() {
     log::debug(kTarget, "Skipping limit check - pomodoro is actively blocking");
     return false;
   }
-  std::optional<std::string> name, bundle, sub_app;
-  std::optional<int64_t> sub_session;
-  {
-    auto tracker = state_.activity_tracker.read();
-    if (tracker->is_tracking) {
-      const int64_t now = support::clock().now_ms();
-      if (tracker->current_session_id && tracker->session_start) {
-        auto conn = state_.capture_pool->get_connection();
-        update_duration(conn, *tracker->current_session_id, now, *tracker->session_start,
-                        "Failed to update app session duration: ");
-      }
-      if (tracker->current_sub_session_id) {
-        auto conn = state_.capture_pool->get_connection();
-        std::optional<int64_t> start;
-        try {
-          auto& select = conn->cached("SELECT start_time FROM app_sessions WHERE id = ?1");
-          select.bind(1, *tracker->current_sub_session_id);
-          if (select.executeStep() && !select.getColumn(0).isNull()) start = select.getColumn(0).getInt64();
-          select.reset();
-        } catch (const std::exception&) {
-        }
-        if (start)
-          update_duration(conn, *tracker->current_sub_session_id, now, *start,
-                          "Failed to update sub_app session duration: ");
-      }
-    }
-    if (tracker->current_app) {
-      name = tracker->current_app->name;
-      bundle = tracker->current_app->bundle_id;
-    }
-    sub_app = tracker->sub_app;
-    sub_session = tracker->current_sub_session_id;
+  state_.sessions->refresh_open_rows(support::clock().now_ms());
+  const auto tracker = state_.sessions->snapshot().activity;
+  std::optional<std::string> name, bundle;
+  if (tracker.current_app) {
+    name = tracker.current_app->name;
+    bundle = tracker.current_app->bundle_id;
   }
+  const auto& sub_app = tracker.sub_app;
+  const auto sub_session = tracker.current_sub_session_id;
   log::info(kTarget, "Limit check: app={}, sub_app={}, sub_session_id={}", support::debug_optional(bundle),
             support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
@@ -185,18 +155,13 @@ void PollingLoop::keep_monitor_running() {
 }
 
 void PollingLoop::flush_and_report() {
-  std::string name, bundle;
-  std::optional<std::string> sub_app, context;
-  const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) {
-    auto tracker = state_.activity_tracker.read();
-    if (tracker->current_app) {
-      name = tracker->current_app->name;
-      bundle = tracker->current_app->bundle_id;
-    }
-    sub_app = tracker->sub_app;
-    context = tracker->sub_app_context;
-  });
+  services::activity_tracker::ActivityTracker tracker;
+  const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) { tracker = state_.sessions->snapshot().activity; });
   if (!flushed.any) return;
+  const std::string name = tracker.current_app ? tracker.current_app->name : "";
+  const std::string bundle = tracker.current_app ? tracker.current_app->bundle_id : "";
+  const auto& sub_app = tracker.sub_app;
+  const auto& context = tracker.sub_app_context;
   shell_.emit("activity:input",
               input_payload(flushed.keystrokes, flushed.clicks, name, bundle, sub_app, context, support::clock().now_ms()));
   shell_.emit("activity:update", support::to_json(ActivityUpdatePayload{"input", support::clock().now_ms()}));

@@ -1,18 +1,17 @@
 #pragma once
 // The one shared application state: the pool, the folders and each mutable
-// sub-state behind its own lock. Code holds one lock at a time.
+// sub-state behind its own lock. Code holds one lock at a time, but for the
+// orders documented where the locks live (open_sessions.h, change_queue.h).
 #include <atomic>
 #include <filesystem>
 #include <memory>
 
 #include "database/pool.h"
 #include "services/activity_tracker/background_polling.h"
-#include "services/activity_tracker/tracker.h"
-#include "services/browser_tracker/tracker.h"
 #include "services/goals/limit_block.h"
 #include "services/input_monitor/input_monitor.h"
 #include "services/pomodoro_timer/state.h"
-#include "services/project_tracker/tracker.h"
+#include "services/open_sessions/open_sessions.h"
 #include "support/guarded.h"
 #include "types/settings.h"
 
@@ -30,16 +29,15 @@ struct AppState {
   support::Guarded<bool> is_idle{false};
   // The usage limit blocking the front application; set and cleared by capture.
   support::Guarded<std::optional<services::goals::LimitBlock>> current_limit_block;
-  support::Guarded<services::activity_tracker::ActivityTracker> activity_tracker;
-  support::Guarded<services::browser_tracker::BrowserTracker> browser_tracker;
-  support::Guarded<services::project_tracker::ProjectTracker> project_tracker;
+  // Capture's open sessions and the queue of every capture and pomodoro row.
+  std::unique_ptr<services::open_sessions::OpenSessions> sessions;
   // Over the desktop's input source once capture has started; until then
   // one without a source, which refuses to start.
   support::Guarded<std::unique_ptr<services::input_monitor::InputMonitor>> input_monitor{
       std::make_unique<services::input_monitor::PlatformInputMonitor>(nullptr)};
   support::Guarded<services::input_monitor::CountingInputMonitor> counting_input_monitor;
   support::Guarded<services::pomodoro_timer::PomodoroTimer> pomodoro_timer;
-  // Declared last: it ends, and is waited for, before the tracker it locks goes.
+  // Declared last: it ends, and is waited for, before the sessions it locks go.
   services::activity_tracker::BackgroundPolling tracker_polling;
 
   // Opens the pools over activity.db, brings the schema up to date, closes
@@ -49,6 +47,8 @@ struct AppState {
                                           database::PoolConfig pool_config = {});
 
   std::filesystem::path settings_path() const { return app_data_dir / "settings.json"; }
+  // Changes the database could not take before the last exit.
+  std::filesystem::path journal_path() const { return app_data_dir / "pending-changes.json"; }
 
   // The one way to the database: waits up to the pool's timeout, then throws
   // DbError("Failed to get connection from pool").

@@ -21,6 +21,11 @@ struct Application {
   std::string bundle_id;  // the identity the category, browser and IDE tables use; empty when unknown
   int64_t pid = 0;
   std::optional<std::string> path;
+  // The front window as read when the application came to the front, where
+  // the desktop layer read it: its title and a handle of the layer's own
+  // (0: none; the reads below then look for the focused window of `pid`).
+  std::optional<std::string> window_title;
+  uint64_t window = 0;
 };
 
 // Screen points, origin at the top left of the primary display.
@@ -91,6 +96,13 @@ class Platform {
   // Frame and direct children of the focused window of `pid`; absent when
   // there is none or its position or size cannot be read.
   virtual std::optional<WindowLayout> focused_window_layout(int64_t pid) = 0;
+  // The same two reads for the window `app` names, with the title it
+  // carries, without looking for the window again; by default the focused
+  // window of its process.
+  virtual std::optional<std::string> window_address(const Application& app) {
+    return browser_address(app.pid, app.bundle_id);
+  }
+  virtual std::optional<WindowLayout> window_layout(const Application& app) { return focused_window_layout(app.pid); }
 
   // From now on, WindowFocused, TitleChanged and (with `addresses`)
   // AddressChanged concern `pid` only; the previous watch ends. Called on the

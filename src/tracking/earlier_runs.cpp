@@ -50,12 +50,15 @@ void close_pomodoro_rows(database::Connection& conn) {
 }  // namespace
 
 void close_rows_of_earlier_runs(database::Connection& conn) {
+  // Another program's write lock is not waited for here: the start goes on.
+  conn.execute("PRAGMA busy_timeout = 100");
   try {
     database::immediate_transaction(conn, [&] { close_pomodoro_rows(conn); });
   } catch (const std::exception& e) {
     // They stay "running" until a later start manages it; this one goes on.
     log::error(kTarget, "Failed to close the pomodoro rows of an earlier run: {}", e.what());
   }
+  conn.execute("PRAGMA busy_timeout = 5000");
 }
 
 }  // namespace tamrix::tracking

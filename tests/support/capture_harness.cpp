@@ -45,8 +45,7 @@ CaptureHarness::~CaptureHarness() {
 }
 
 void CaptureHarness::start_tracker() {
-  auto tracker = app.state->activity_tracker.write();
-  services::activity_tracker::start_activity_tracker(*tracker, *app.state->capture_pool, &app.platform, event_loops::front_app_for_tracker);
+  app.state->sessions->start(services::activity_tracker::get_running_apps(app.platform), event_loops::front_app_for_tracker(app.platform));
 }
 
 void CaptureHarness::send(event_loops::FocusEvent event) {

@@ -20,6 +20,12 @@ struct TestApp {
 
   // Calls a command through the real dispatcher and returns its one reply.
   lib::Reply call(const std::string& name, Json args = Json::object());
+
+  // Runs `keep` with capture's change queue, then writes what it kept.
+  template <typename Keep>
+  void written(Keep&& keep) {
+    state->sessions->arrange([&](auto parts) { keep(parts.changes); });
+  }
 };
 
 }  // namespace tamrix::testkit

@@ -35,15 +35,16 @@ void link_open_app_session(lib::CommandContext& ctx, int64_t pomodoro_session_id
   std::optional<int64_t> app_session;
   std::optional<std::string> bundle_id, sub_app;
   {
-    auto tracker = app.activity_tracker.read();
-    app_session = tracker->current_session_id;
-    if (tracker->current_app) bundle_id = tracker->current_app->bundle_id;
-    sub_app = tracker->sub_app;
+    const auto tracker = app.sessions->snapshot().activity;
+    app_session = tracker.current_session_id;
+    if (tracker.current_app) bundle_id = tracker.current_app->bundle_id;
+    sub_app = tracker.sub_app;
   }
   if (!app_session || !bundle_id) return;
   const std::string category = types::defaults::resolve_category(*app.pool, *bundle_id, sub_app);
   const bool blocked = timer::should_block_app(*app.pomodoro_timer.read(), *bundle_id, sub_app, category);
-  timer::link_app_session(*app.capture_pool, pomodoro_session_id, *app_session, blocked);
+  timer::link_app_session(app.sessions->changes(), pomodoro_session_id, *app_session, blocked);
+  app.sessions->write_changes();
   timer::set_linked_app_session(app.pomodoro_timer, app_session);
 }
 
@@ -57,7 +58,7 @@ lib::Reply pomodoro_start(const lib::Args& args, lib::CommandContext& ctx) {
 
   log::info(kTarget, "pomodoro_start called");
   const int64_t now = support::clock().now_ms();
-  const auto started = timer::start(ctx.state->pomodoro_timer, *ctx.state->pool, *config, now);
+  const auto started = timer::start(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), *config, now);
   if (started.session_id) link_open_app_session(ctx, *started.session_id);
   note_front_app(ctx);
   return state_reply(ctx.state->pomodoro_timer.read()->state);
@@ -71,7 +72,7 @@ lib::Reply pomodoro_resume(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_focus called");
-  const auto state = timer::skip_focus(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
+  const auto state = timer::skip_focus(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), support::clock().now_ms());
   // Brought forward only: the overlay already covers the screen when it exists.
   shell::raise_if_present(*ctx.shell, shell::kPomodoroOverlay);
   timer::emit_status_changed(*ctx.shell, state);
@@ -80,7 +81,7 @@ lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_break called");
-  auto state = timer::skip_break(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
+  auto state = timer::skip_break(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), support::clock().now_ms());
   if (auto app = services::get_topmost_non_tamrix_app(ctx.platform)) {
     log::info(kTarget, "Skip break: triggering overlay check for app: {}", app->bundle_id);
     if (state.status == timer::status::kRunning) {
@@ -97,7 +98,7 @@ lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_stop called");
-  const auto state = timer::stop(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
+  const auto state = timer::stop(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), support::clock().now_ms());
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);

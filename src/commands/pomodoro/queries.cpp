@@ -23,7 +23,7 @@ lib::Reply pomodoro_get_state(const lib::Args&, lib::CommandContext& ctx) {
 
 lib::Reply pomodoro_dismiss(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_dismiss called");
-  const auto state = timer::dismiss(ctx.state->pomodoro_timer, *ctx.state->pool, support::clock().now_ms());
+  const auto state = timer::dismiss(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), support::clock().now_ms());
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);

@@ -7,7 +7,6 @@
 #include "event_loops/app_observer.h"
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
-#include "services/browser_tracker/tracker.h"
 #include "support/log.h"
 
 namespace tamrix::commands {
@@ -17,13 +16,15 @@ constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
 
 lib::Reply tracker_start(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "tracker_start called");
-  {
-    auto tracker = ctx.state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *ctx.state->capture_pool, ctx.platform,
-                                                         event_loops::front_app_for_tracker);
+  std::vector<services::activity_tracker::CurrentApp> running;
+  std::optional<services::activity_tracker::CurrentApp> front;
+  if (ctx.platform) {
+    running = services::activity_tracker::get_running_apps(*ctx.platform);
+    front = event_loops::front_app_for_tracker(*ctx.platform);
   }
+  ctx.state->sessions->start(running, std::move(front));
   try {
-    ctx.state->tracker_polling.start(ctx.state->activity_tracker);
+    ctx.state->tracker_polling.start([&sessions = *ctx.state->sessions] { sessions.is_tracking(); });
   } catch (const std::system_error&) {
     // It counts as running: later starts do not try again before a stop.
     return lib::Reply::fail("failed to spawn thread");
@@ -34,21 +35,16 @@ lib::Reply tracker_start(const lib::Args&, lib::CommandContext& ctx) {
 lib::Reply tracker_stop(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "tracker_stop called");
   ctx.state->tracker_polling.stop();
-  {
-    auto browser = ctx.state->browser_tracker.write();
-    services::browser_tracker::end_browser_session(*browser, *ctx.state->capture_pool);
-    services::browser_tracker::forget_browser_app(*browser);
-  }
-  services::activity_tracker::stop_activity_tracker(*ctx.state->activity_tracker.write(), *ctx.state->capture_pool);
+  ctx.state->sessions->stop();
   return lib::Reply::ok(true);
 }
 
 lib::Reply tracker_status(const lib::Args&, lib::CommandContext& ctx) {
-  return lib::Reply::ok(ctx.state->activity_tracker.read()->is_tracking);
+  return lib::Reply::ok(ctx.state->sessions->is_tracking());
 }
 
 lib::Reply tracker_get_current_app(const lib::Args&, lib::CommandContext& ctx) {
-  const auto app = ctx.state->activity_tracker.read()->current_app;
+  const auto app = ctx.state->sessions->current_app();
   if (!app) return lib::Reply::ok(nullptr);
   return lib::Reply::ok(support::to_json(*app));
 }

@@ -16,7 +16,18 @@ namespace {
 constexpr std::string_view kPermissions = "tamrix_lib::platform::linux::permissions";
 constexpr std::string_view kInput = "tamrix_lib::platform::linux::input_tap";
 
-Application to_application(const WindowApp& app) { return {app.name, app.bundle_id, app.pid, std::nullopt}; }
+Application to_application(const WindowApp& app) {
+  return {app.name, app.bundle_id, app.pid, std::nullopt, app.title, static_cast<uint64_t>(app.window)};
+}
+
+std::optional<WindowLayout> layout_of(XDisplay& x, Window window) {
+  const auto frame = window_frame(x, window);
+  if (!frame) return std::nullopt;
+  WindowLayout layout;
+  layout.frame = {static_cast<double>(frame->x), static_cast<double>(frame->y), static_cast<double>(frame->width),
+                  static_cast<double>(frame->height)};
+  return layout;
+}
 
 std::optional<Application> to_application(const std::optional<WindowApp>& app) {
   if (!app) return std::nullopt;
@@ -112,12 +123,21 @@ std::optional<WindowLayout> LinuxPlatform::focused_window_layout(int64_t pid) {
   std::lock_guard lock(query_mutex_);
   const auto window = focused_window_of(pid);
   if (!window) return std::nullopt;
-  const auto frame = window_frame(*query(), *window);
-  if (!frame) return std::nullopt;
-  WindowLayout layout;
-  layout.frame = {static_cast<double>(frame->x), static_cast<double>(frame->y), static_cast<double>(frame->width),
-                  static_cast<double>(frame->height)};
-  return layout;
+  return layout_of(*query(), *window);
+}
+
+std::optional<std::string> LinuxPlatform::window_address(const Application& app) {
+  if (!app.window) return browser_address(app.pid, app.bundle_id);
+  if (app.pid <= 0 || app.pid > UINT32_MAX) return std::nullopt;
+  return addresses_.address(static_cast<uint32_t>(app.pid), app.window_title);
+}
+
+std::optional<WindowLayout> LinuxPlatform::window_layout(const Application& app) {
+  if (!app.window) return focused_window_layout(app.pid);
+  std::lock_guard lock(query_mutex_);
+  XDisplay* x = query();
+  if (!x) return std::nullopt;
+  return layout_of(*x, static_cast<Window>(app.window));
 }
 
 void LinuxPlatform::watch_application(int64_t pid, bool) { watched_pid_ = pid; }

@@ -39,6 +39,8 @@ class LinuxPlatform final : public Platform {
   // The frame only: the window's parts are not read, so the page area
   // falls back to the browser's usual toolbar height.
   std::optional<WindowLayout> focused_window_layout(int64_t pid) override;
+  std::optional<std::string> window_address(const Application& app) override;
+  std::optional<WindowLayout> window_layout(const Application& app) override;
   void watch_application(int64_t pid, bool addresses) override;
   // AppActivated for another application's window coming to the front
   // (this program's own windows included), NothingInFront once no window

@@ -9,16 +9,16 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::commands::tracker";
 }  // namespace
 
-void BackgroundPolling::start(support::Guarded<ActivityTracker>& tracker) {
+void BackgroundPolling::start(std::function<void()> pass) {
   std::lock_guard lock(mutex_);
   if (running_) return;
   running_ = true;
-  thread_ = std::thread([this, &tracker] {
+  thread_ = std::thread([this, pass = std::move(pass)] {
     log::info(kTarget, "Background polling thread started");
     std::unique_lock lock(mutex_);
     while (running_) {
       lock.unlock();
-      tracker.write();
+      pass();
       lock.lock();
       wake_.wait_for(lock, std::chrono::seconds(1), [&] { return !running_; });
     }

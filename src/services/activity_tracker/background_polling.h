@@ -1,14 +1,13 @@
 #pragma once
-// tracker_start's background thread: while it runs it takes the tracker's
-// write lock once a second and lets it go. It belongs to one AppState: stop()
+// tracker_start's background thread: while it runs it makes one pass (a
+// look at the open sessions) once a second. It belongs to one AppState: stop()
 // and the state's end wake it and wait for it, so it never outlives the
 // tracker it locks.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "services/activity_tracker/tracker.h"
-#include "support/guarded.h"
+#include <functional>
 
 namespace tamrix::services::activity_tracker {
 
@@ -21,7 +20,7 @@ class BackgroundPolling {
 
   // Starts the thread unless it is running. Throws std::system_error when
   // no thread can be created; it then counts as running until stop().
-  void start(support::Guarded<ActivityTracker>& tracker);
+  void start(std::function<void()> pass);
   // Ends the thread and waits for it; nothing when none runs.
   void stop();
 

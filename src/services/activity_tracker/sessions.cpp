@@ -4,9 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "database/change.h"
 #include "database/change_queue.h"
-#include "database/rows.h"
 #include "platform/platform.h"
 #include "services/activity_tracker/break_reminder.h"
 #include "support/clock.h"
@@ -22,13 +20,17 @@ namespace {
 constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
 constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::sessions";
 constexpr std::string_view kRecording = "tamrix_lib::services::activity_tracker::recording";
-constexpr std::string_view kSubSessions = "tamrix_lib::tracking::sessions";
 
 // A session whose row was never written (its change was dropped while the
 // database refused writes) is named by no event.
 constexpr const char* kEventInsert =
     "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
     "session_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, (SELECT id FROM app_sessions WHERE id = ?9)";
+// The app_deactivated of a row that was never written is left out.
+constexpr const char* kEventAfterClose =
+    "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
+    "session_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, (SELECT id FROM app_sessions WHERE id = ?9) "
+    "WHERE EXISTS (SELECT 1 FROM app_sessions WHERE id = ?10)";
 
 struct EventFields {
   std::string app_name, bundle_id;
@@ -40,74 +42,29 @@ EventFields event_fields(const ActivityTracker& tracker, const CurrentApp& app) 
   return {app.name, app.bundle_id, tracker.sub_app, tracker.sub_app_context, tracker.current_sub_session_id};
 }
 
-void bind_event(SQLite::Statement& st, std::string_view type, const EventFields& f, int64_t timestamp,
-                const std::optional<std::string>& metadata, const std::string& date) {
-  st.bind(1, std::string(type));
-  st.bind(2, f.app_name);
-  st.bind(3, f.bundle_id);
-  st.bind(4, timestamp);
-  database::bind_opt(st, 5, metadata);
-  st.bind(6, date);
-  database::bind_opt(st, 7, f.sub_app);
-  database::bind_opt(st, 8, f.sub_app_context);
-  database::bind_opt(st, 9, f.session_id);
+std::vector<database::Value> event_values(std::string_view type, const EventFields& f, int64_t timestamp,
+                                          const std::optional<std::string>& metadata) {
+  return {std::string(type), f.app_name, f.bundle_id, timestamp, database::value_of(metadata),
+          support::local_date_string(timestamp), database::value_of(f.sub_app), database::value_of(f.sub_app_context),
+          database::value_of(f.session_id)};
 }
 
 // The steps of a session change; each failure names itself.
 
-void write_app_event(database::Connection& conn, AppEventKind kind, const EventFields& fields, int64_t timestamp) {
-  database::step(kRecording, "Failed to record event: ", [&] {
-    auto& st = conn.cached(kEventInsert);
-    bind_event(st, kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields, timestamp,
-               std::nullopt, support::local_date_string(timestamp));
-    st.exec();
-  });
+database::Statement app_event(AppEventKind kind, const EventFields& fields, int64_t timestamp) {
+  return {kEventInsert, event_values(kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields,
+                                     timestamp, std::nullopt),
+          "Failed to record event: "};
 }
 
-// Answers whether the row was there to close.
-bool close_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end) {
-  return database::step(kSessions, "Failed to end app session: ", [&] {
-    close_session_row(conn, id, end, end - start);
-    return conn.changes() > 0;
-  });
-}
-
-int64_t insert_app_row(database::Connection& conn, std::optional<int64_t> id, const CurrentApp& app, int64_t start,
-                       const std::optional<std::string>& sub_app, const std::optional<std::string>& sub_app_context) {
-  return database::step(kSessions, "Failed to start app session: ", [&] {
-    auto& st = conn.cached(
-        "INSERT INTO app_sessions (id, bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
-        "sub_app_context) VALUES (?7, ?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)");
-    st.bind(1, app.bundle_id);
-    st.bind(2, app.name);
-    st.bind(3, start);
-    st.bind(4, support::local_date_string(start));
-    database::bind_opt(st, 5, sub_app);
-    database::bind_opt(st, 6, app_session_context(app, sub_app_context));
-    database::bind_opt(st, 7, id);
-    st.exec();
-    return conn.last_insert_id();
-  });
-}
-
-// Closes the browser-tab or project row named by the tracker at `now`, the
-// moment of the switch; a row that cannot be read (or was never written) is
-// left alone.
-void end_sub_session(database::Connection& conn, int64_t id, int64_t now) {
-  std::optional<int64_t> start;
-  try {
-    auto& select = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
-    select.bind(1, id);
-    if (select.executeStep()) start = database::read_i64(select, 0);
-    select.reset();
-  } catch (const std::exception&) {
-    return;
-  }
-  if (!start) return;
-  const int64_t duration = now - *start;
-  database::step(kSubSessions, fmt::format("Failed to end session {}: ", id),
-                 [&] { close_session_row(conn, id, now, duration); });
-  log::debug(kSubSessions, "Ended session {} (duration: {}ms)", id, duration);
+database::Statement insert_app_row(int64_t id, const CurrentApp& app, int64_t start,
+                                   const std::optional<std::string>& sub_app,
+                                   const std::optional<std::string>& sub_app_context) {
+  return {"INSERT INTO app_sessions (id, bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
+          "sub_app_context) VALUES (?7, ?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)",
+          {app.bundle_id, app.name, start, support::local_date_string(start), database::value_of(sub_app),
+           database::value_of(app_session_context(app, sub_app_context)), id},
+          "Failed to start app session: "};
 }
 
 // The open app row as the tracker knows it at a change, copied: the change
@@ -133,15 +90,17 @@ std::vector<int64_t> closed_rows(const std::optional<OpenApp>& app, std::optiona
   return rows;
 }
 
-// Inside a change: closes the open session at `at` with its app_deactivated
-// event (none for a row that was never written).
+// Closes the open session at `at` with its app_deactivated event (none for
+// a row that was never written).
 // A user idle at the close keeps the idle period up to it in the session
 // left; the next session's part is recorded once the user is back.
-void close_open_session(database::Connection& conn, const std::optional<OpenApp>& open, int64_t at) {
+void close_open_session(database::Change& change, const std::optional<OpenApp>& open, int64_t at) {
   if (!open) return;
-  if (close_app_row(conn, open->id, open->start, at))
-    write_app_event(conn, AppEventKind::Deactivated, open->fields, at);
-  if (open->idle_since) record_idle_period(conn, open->idle_row, *open->idle_since, at);
+  change.statements.push_back(close_row(open->id, at, at - open->start, "Failed to end app session: "));
+  auto event = event_values("app_deactivated", open->fields, at, std::nullopt);
+  event.push_back(open->id);
+  change.statements.push_back({kEventAfterClose, std::move(event), "Failed to record event: "});
+  if (open->idle_since) change.statements.push_back(idle_period(open->idle_row, *open->idle_since, at));
 }
 
 // An idle user's period in a session opening at `now` begins with it.
@@ -149,38 +108,36 @@ void idle_from(ActivityTracker& tracker, int64_t now) {
   if (tracker.idle_start) tracker.idle_start = now;
 }
 
-// Opens the session of `app` at `now` with its app_activated event, on its
-// own change; the tracker takes it over once it is kept.
-bool open_session(ActivityTracker& tracker, database::Pool& pool, const CurrentApp& app, int64_t now) {
+database::Change session_change(int64_t at) {
   database::Change change;
-  change.at = now;
-  change.opens_row = true;
-  change.write = [app, now, sub_app = tracker.sub_app, context = tracker.sub_app_context,
-                  fields = event_fields(tracker, app)](database::Connection& conn, std::optional<int64_t> id) {
-    const int64_t row = insert_app_row(conn, id, app, now, sub_app, context);
-    write_app_event(conn, AppEventKind::Activated, fields, now);
-    return row;
-  };
-  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
-  if (!kept) return false;
+  change.at = at;
+  change.target = std::string(kSessions);
+  return change;
+}
+
+// Opens the session of `app` at `now` with its app_activated event, on its
+// own change.
+void open_session(ActivityTracker& tracker, database::ChangeQueue& queue, const CurrentApp& app, int64_t now) {
+  auto change = session_change(now);
+  const int64_t id = queue.next_id("app_sessions");
+  change.opens = id;
+  change.statements.push_back(insert_app_row(id, app, now, tracker.sub_app, tracker.sub_app_context));
+  change.statements.push_back(app_event(AppEventKind::Activated, event_fields(tracker, app), now));
+  queue.keep(std::move(change));
   tracker.current_app = app;
   tracker.session_start = now;
-  tracker.current_session_id = kept.row_id;
+  tracker.current_session_id = id;
   idle_from(tracker, now);
-  return true;
 }
 
 // Closes the open session at `at` on its own change.
-bool keep_close(const ActivityTracker& tracker, database::Pool& pool, int64_t at) {
+void keep_close(const ActivityTracker& tracker, database::ChangeQueue& queue, int64_t at) {
   const auto open = open_app(tracker);
-  database::Change change;
-  change.at = at;
+  if (!open) return;
+  auto change = session_change(at);
   change.closes = closed_rows(open);
-  change.write = [open, at](database::Connection& conn, std::optional<int64_t>) {
-    close_open_session(conn, open, at);
-    return int64_t{0};
-  };
-  return static_cast<bool>(database::session_changes(pool).keep(kSessions, std::move(change)));
+  close_open_session(change, open, at);
+  queue.keep(std::move(change));
 }
 
 }  // namespace
@@ -192,19 +149,13 @@ std::optional<std::string> app_session_context(const CurrentApp& app, const std:
   return support::to_json_text(support::to_json(tracking::AppRowContext{app.app_path, context}));
 }
 
-void start_activity_tracker(ActivityTracker& tracker, database::Pool& pool, platform::Platform* platform,
-                            FrontApp front) {
+void start_activity_tracker(ActivityTracker& tracker, database::ChangeQueue& queue,
+                            const std::vector<CurrentApp>& running, std::optional<CurrentApp> front) {
   if (tracker.is_tracking) return;
   tracker.is_tracking = true;
   log::info(kTracker, "Activity tracker starting...");
-  if (!platform) {
-    log::info(kTracker, "Activity tracker started");
-    return;
-  }
-  for (auto& app : get_running_apps(*platform)) tracker.running_apps[app.bundle_id] = app;
-  if (front) {
-    if (auto app = front(*platform)) open_session(tracker, pool, std::move(*app), support::clock().now_ms());
-  }
+  for (const auto& app : running) tracker.running_apps[app.bundle_id] = app;
+  if (front) open_session(tracker, queue, *front, support::clock().now_ms());
   log::info(kTracker, "Activity tracker started");
 }
 
@@ -221,26 +172,21 @@ int64_t moment_of(int64_t at_ms, std::optional<int64_t> open_since) {
   return open_since ? std::max(at, *open_since) : at;
 }
 
-bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentApp app, int64_t at_ms) {
+void switch_app_session(ActivityTracker& tracker, database::ChangeQueue& queue, CurrentApp app, int64_t at_ms) {
   const int64_t now = moment_of(at_ms, tracker.session_start);
   const auto open = open_app(tracker);
   const auto sub_row = tracker.current_sub_session_id;
-  database::Change change;
-  change.at = now;
-  change.opens_row = true;
+  auto change = session_change(now);
+  const int64_t id = queue.next_id("app_sessions");
+  change.opens = id;
   change.closes = closed_rows(open, sub_row);
-  change.write = [open, sub_row, app, now](database::Connection& conn, std::optional<int64_t> id) {
-    close_open_session(conn, open, now);
-    if (sub_row) end_sub_session(conn, *sub_row, now);
-    // The new session starts without a sub-application: its project or tab
-    // follows once the caller has handled it.
-    const int64_t row = insert_app_row(conn, id, app, now, std::nullopt, std::nullopt);
-    write_app_event(conn, AppEventKind::Activated, EventFields{app.name, app.bundle_id, {}, {}, {}}, now);
-    return row;
-  };
-  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
-  if (!kept) return false;
-  const auto id = kept.row_id;
+  close_open_session(change, open, now);
+  if (sub_row) change.statements.push_back(end_sub_row(*sub_row, now));
+  // The new session starts without a sub-application: its project or tab
+  // follows once the caller has handled it.
+  change.statements.push_back(insert_app_row(id, app, now, std::nullopt, std::nullopt));
+  change.statements.push_back(app_event(AppEventKind::Activated, EventFields{app.name, app.bundle_id, {}, {}, {}}, now));
+  queue.keep(std::move(change));
   reset_break_timer(tracker.break_reminder);
   tracker.sub_app.reset();
   tracker.sub_app_context.reset();
@@ -252,11 +198,10 @@ bool switch_app_session(ActivityTracker& tracker, database::Pool& pool, CurrentA
   idle_from(tracker, now);
   log::info(kTracker, "[BREAK] Calling break_reminder.start() for app: {}", name);
   start_break_timer(tracker.break_reminder);
-  return true;
 }
 
-bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool, int64_t at_ms) {
-  if (!keep_close(tracker, pool, moment_of(at_ms, tracker.session_start))) return false;
+void end_current_app_session(ActivityTracker& tracker, database::ChangeQueue& queue, int64_t at_ms) {
+  keep_close(tracker, queue, moment_of(at_ms, tracker.session_start));
   reset_break_timer(tracker.break_reminder);
   tracker.current_app.reset();
   tracker.current_session_id.reset();
@@ -264,37 +209,31 @@ bool end_current_app_session(ActivityTracker& tracker, database::Pool& pool, int
   tracker.sub_app.reset();
   tracker.sub_app_context.reset();
   tracker.current_sub_session_id.reset();
-  return true;
 }
 
-bool stop_activity_tracker(ActivityTracker& tracker, database::Pool& pool) {
-  if (!tracker.is_tracking) return true;
-  if (!keep_close(tracker, pool, moment_of(0, tracker.session_start))) return false;
+void stop_activity_tracker(ActivityTracker& tracker, database::ChangeQueue& queue) {
+  if (!tracker.is_tracking) return;
+  keep_close(tracker, queue, moment_of(0, tracker.session_start));
   tracker.is_tracking = false;
   tracker.current_app.reset();
   tracker.current_session_id.reset();
   tracker.session_start.reset();
   log::info(kTracker, "Activity tracker stopped");
-  return true;
 }
 
-bool reopen_after_clear(ActivityTracker& tracker, database::Pool& pool) {
+void reopen_after_clear(ActivityTracker& tracker, database::ChangeQueue& queue) {
   forget_open_rows(tracker);
   // What waited belonged to the deleted rows.
-  database::session_changes(pool).forget();
-  if (!tracker.current_app) return true;
+  queue.forget();
+  if (!tracker.current_app) return;
   const int64_t now = support::clock().now_ms();
-  database::Change change;
-  change.at = now;
-  change.opens_row = true;
-  change.write = [app = *tracker.current_app, now](database::Connection& conn, std::optional<int64_t> id) {
-    return insert_app_row(conn, id, app, now, std::nullopt, std::nullopt);
-  };
-  const auto kept = database::session_changes(pool).keep(kSessions, std::move(change));
-  if (!kept) return false;
-  tracker.current_session_id = kept.row_id;
+  auto change = session_change(now);
+  const int64_t id = queue.next_id("app_sessions");
+  change.opens = id;
+  change.statements.push_back(insert_app_row(id, *tracker.current_app, now, std::nullopt, std::nullopt));
+  queue.keep(std::move(change));
+  tracker.current_session_id = id;
   tracker.session_start = now;
-  return true;
 }
 
 void forget_open_rows(ActivityTracker& tracker) {
@@ -317,105 +256,78 @@ void note_idle_start(ActivityTracker& tracker, int64_t start) {
 
 std::optional<int64_t> take_idle_start(ActivityTracker& tracker) { return std::exchange(tracker.idle_start, std::nullopt); }
 
-void record_idle_period(database::Connection& conn, int64_t id, int64_t last_input, int64_t end) {
-  database::step(kTracker, "Failed to record idle period: ", [&] {
-    std::optional<int64_t> session_start;
-    auto& select = conn.cached("SELECT start_time FROM app_sessions WHERE id = ?1");
-    select.bind(1, id);
-    if (select.executeStep()) session_start = database::read_opt_i64(select, 0);
-    select.reset();
-    // The last input may lie before the session began (another application
-    // was in front then): the period starts no earlier than its session.
-    const int64_t start = std::max(last_input, session_start.value_or(last_input));
-    if (start >= end) return;
-    auto& st = conn.cached(
-        "INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) VALUES (?, ?, ?, ?)");
-    st.bind(1, id);
-    st.bind(2, start);
-    st.bind(3, end);
-    st.bind(4, end - start);
-    st.exec();
-    log::debug(kTracker, "Recorded idle period (session_id={}, start={}, end={}, duration={}ms)", id, start, end,
-               end - start);
-  });
+database::Statement idle_period(int64_t id, int64_t last_input, int64_t end) {
+  // The last input may lie before the session began (another application
+  // was in front then): the period starts no earlier than its session.
+  return {"INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) "
+          "SELECT id, max(?2, start_time), ?3, ?3 - max(?2, start_time) FROM app_sessions "
+          "WHERE id = ?1 AND max(?2, start_time) < ?3",
+          {id, last_input, end},
+          "Failed to record idle period: "};
 }
 
-void close_session_row(database::Connection& conn, int64_t id, int64_t end, int64_t duration_ms) {
-  auto& st = conn.cached("UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3");
-  st.bind(1, end);
-  st.bind(2, duration_ms);
-  st.bind(3, id);
-  st.exec();
+database::Statement close_row(int64_t id, int64_t end, int64_t duration_ms, std::string failure) {
+  return {"UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3", {end, duration_ms, id},
+          std::move(failure)};
 }
 
-void close_sub_app_row(database::Connection& conn, int64_t id, int64_t start, int64_t end, std::string_view target,
-                       std::string_view kind) {
-  database::step(target, fmt::format("Failed to end {} session: ", kind),
-                 [&] { close_session_row(conn, id, end, end - start); });
-  log::debug(target, "Ended {} session {} (duration: {}ms)", kind, id, end - start);
+database::Statement end_sub_row(int64_t id, int64_t end) {
+  // A row that was never written is left alone.
+  return {"UPDATE app_sessions SET end_time = ?2, duration_ms = ?2 - start_time WHERE id = ?1 AND start_time IS NOT NULL",
+          {id, end},
+          fmt::format("Failed to end session {}: ", id)};
 }
 
-int64_t insert_sub_app_session(database::Connection& conn, std::optional<int64_t> id, std::string_view session_type,
-                               const std::string& app_name, const std::string& bundle_id, int64_t start,
-                               const std::optional<std::string>& sub_app, const Json& context) {
-  const std::string date = support::local_date_string(start);
-  auto& st = conn.cached(
-      "INSERT INTO app_sessions (id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
-      "sub_app, sub_app_context) VALUES (?8, ?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)");
-  st.bind(1, app_name);
-  st.bind(2, bundle_id);
-  st.bind(3, std::string(session_type));
-  st.bind(4, start);
-  st.bind(5, date);
-  database::bind_opt(st, 6, sub_app);
-  st.bind(7, support::to_json_text(context));
-  database::bind_opt(st, 8, id);
-  st.exec();
-  return conn.last_insert_id();
+database::Statement insert_sub_app_session(int64_t id, std::string_view session_type, const std::string& app_name,
+                                           const std::string& bundle_id, int64_t start,
+                                           const std::optional<std::string>& sub_app, const Json& context) {
+  return {"INSERT INTO app_sessions (id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
+          "sub_app, sub_app_context) VALUES (?8, ?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)",
+          {app_name, bundle_id, std::string(session_type), start, support::local_date_string(start),
+           database::value_of(sub_app), support::to_json_text(context), id},
+          {}};
+}
+
+database::Change sub_app_change(const std::optional<database::OpenRow>& open, int64_t at, std::string_view target,
+                                std::string_view kind) {
+  database::Change change;
+  change.at = at;
+  change.target = std::string(target);
+  if (!open) return change;
+  change.closes.push_back(open->id);
+  change.statements.push_back(
+      close_row(open->id, at, at - open->start, fmt::format("Failed to end {} session: ", kind)));
+  return change;
 }
 
 CountedInput counted_input(const types::AppSettings& settings) {
   return {settings.track_keystrokes, settings.track_mouse_clicks};
 }
 
-void record_input_counts(const support::Guarded<ActivityTracker>& guarded, database::Pool& pool,
-                         CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms) {
+void record_input_counts(const ActivityTracker& tracker, database::ChangeQueue& queue, CountedInput counted,
+                         uint64_t keystrokes, uint64_t clicks, int64_t until_ms) {
   if (!counted.keystrokes) keystrokes = 0;
   if (!counted.clicks) clicks = 0;
   if (keystrokes == 0 && clicks == 0) return;
-
-  auto tracker = guarded.read();
-  if (!tracker->current_app) return;
-  const int64_t timestamp = input_moment(until_ms, tracker->session_start);
+  if (!tracker.current_app) return;
+  const int64_t timestamp = input_moment(until_ms, tracker.session_start);
   // Keys and clicks belong to the tab or project in front, else to the
   // application's own session, so every report that joins on the session
   // finds them.
-  auto fields = event_fields(*tracker, *tracker->current_app);
-  if (!fields.session_id) fields.session_id = tracker->current_session_id;
+  auto fields = event_fields(tracker, *tracker.current_app);
+  if (!fields.session_id) fields.session_id = tracker.current_session_id;
   database::Change change;
   change.at = timestamp;
-  change.write = [keystrokes, clicks, timestamp, fields = std::move(fields)](database::Connection& conn,
-                                                                             std::optional<int64_t>) {
-    const std::string date = support::local_date_string(timestamp);
-    const auto insert = [&](std::string_view type, uint64_t count, std::string_view failure) {
-      try {
-        // Handed out again, the statement is reset and unbound, whatever the
-        // other kind's insert left in it.
-        auto& stmt = conn.cached(kEventInsert);
-        bind_event(stmt, type, fields, timestamp, count_metadata(count), date);
-        stmt.exec();
-      } catch (const std::exception& e) {
-        // A row the database refuses stays out; the other kind still counts.
-        // Anything else (a full disk) keeps both for later.
-        if (!database::is_refusal(e)) throw;
-        log::error(kRecording, "{}{}", failure, e.what());
-      }
-    };
-    if (keystrokes > 0) insert("keystroke", keystrokes, "Failed to insert keystroke batch: ");
-    if (clicks > 0) insert("mouse_click", clicks, "Failed to insert click batch: ");
-    return int64_t{0};
-  };
-  if (database::session_changes(pool).keep(kRecording, std::move(change)))
+  change.target = std::string(kRecording);
+  // A row the database refuses stays out; the other kind still counts.
+  // Anything else (a full disk) keeps both for later.
+  if (keystrokes > 0)
+    change.statements.push_back({kEventInsert, event_values("keystroke", fields, timestamp, count_metadata(keystrokes)),
+                                 "Failed to insert keystroke batch: ", true});
+  if (clicks > 0)
+    change.statements.push_back({kEventInsert, event_values("mouse_click", fields, timestamp, count_metadata(clicks)),
+                                 "Failed to insert click batch: ", true});
+  if (queue.keep(std::move(change)))
     log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
 }
 
@@ -427,9 +339,7 @@ void set_sub_app(ActivityTracker& tracker, const std::optional<std::string>& sub
   tracker.current_sub_session_id = sub_session_id;
 }
 
-void cleanup_running_apps(ActivityTracker& tracker, platform::Platform& platform) {
-  std::set<std::string> running;
-  for (const auto& app : get_running_apps(platform)) running.insert(app.bundle_id);
+void cleanup_running_apps(ActivityTracker& tracker, const std::set<std::string>& running) {
   size_t removed = 0;
   for (auto it = tracker.running_apps.begin(); it != tracker.running_apps.end();) {
     if (running.count(it->first)) {

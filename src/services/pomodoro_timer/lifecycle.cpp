@@ -34,12 +34,12 @@ SessionTotals totals_of(const PomodoroState& s) {
 
 // A start over a pomodoro closes that pomodoro's own rows, so none stays
 // "running" to be mistaken for the new one later.
-void close_previous(database::Pool& pool, PomodoroTimer& t, int64_t now) {
+void close_previous(database::ChangeQueue& queue, PomodoroTimer& t, int64_t now) {
   if (!t.session_id) return;
   const bool active = is_active(t.state);
   const uint64_t spent = book_partial_phase(t.state);
-  if (active && t.current_interval_id) skip_interval(pool, *t.current_interval_id, static_cast<int64_t>(spent) * 1000, now);
-  close_session_row(pool, *t.session_id, active ? "cancelled" : "completed", now, totals_of(t.state));
+  if (active && t.current_interval_id) skip_interval(queue, *t.current_interval_id, static_cast<int64_t>(spent) * 1000, now);
+  close_session_row(queue, *t.session_id, active ? "cancelled" : "completed", now, totals_of(t.state));
   log::info(kTarget, "Previous pomodoro session {} closed as {}", *t.session_id, active ? "cancelled" : "completed");
 }
 
@@ -72,6 +72,96 @@ void reset(PomodoroTimer& t, const PomodoroConfig& config, int64_t now) {
   }
 }
 
+StartResult start_locked(PomodoroTimer* t, database::ChangeQueue& queue, const PomodoroConfig& config,
+                         int64_t now) {
+  close_previous(queue, *t, now);
+  reset(*t, config, now);
+  log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.duration_seconds,
+            config.break_seconds, config.long_break_seconds, config.sessions_before_long_break);
+
+  const int64_t session = insert_session_row(queue, t->state.config, now);
+  t->session_id = session;
+  t->current_interval_id = create_interval(queue, session, IntervalType::Focus, t->focus_interval_seq,
+                                           static_cast<int64_t>(config.duration_seconds) * 1000, now);
+  return {t->state, session};
+}
+
+PomodoroState skip_focus_locked(PomodoroTimer* t, database::ChangeQueue& queue, int64_t now) {
+  auto& s = t->state;
+  if (s.status != status::kRunning) return s;
+
+  const uint64_t focused = seconds_spent_in_phase(s);
+  s.total_focus_seconds_spent += focused;
+  s.completed_sessions += 1;
+  log::info(kTarget, "Focus skipped after {}s, total focus time: {}s", focused, s.total_focus_seconds_spent);
+
+  s.status = std::string(status::kBreak);
+  s.is_long_break = s.current_session_number >= static_cast<uint32_t>(s.config.sessions_before_long_break);
+  s.remaining_seconds = length_of(s.is_long_break ? s.config.long_break_seconds : s.config.break_seconds);
+  s.elapsed_seconds = 0;
+  s.blocked_app_name.reset();
+  s.blocked_sub_app.reset();
+  log::info(kTarget, "Started {}s {} break after skipping focus", s.remaining_seconds,
+            s.is_long_break ? "long" : "short");
+  PomodoroState copy = s;
+
+  if (t->session_id) {
+    t->break_interval_seq += 1;
+    if (t->current_interval_id)
+      skip_interval(queue, *t->current_interval_id, static_cast<int64_t>(focused) * 1000, now);
+    t->current_interval_id =
+        create_interval(queue, *t->session_id, s.is_long_break ? IntervalType::LongBreak : IntervalType::ShortBreak,
+                        t->break_interval_seq, static_cast<int64_t>(s.remaining_seconds) * 1000, now);
+  }
+  return copy;
+}
+
+PomodoroState skip_break_locked(PomodoroTimer* t, database::ChangeQueue& queue, int64_t now) {
+  auto& s = t->state;
+  if (s.status != status::kBreak) return s;
+
+  const uint64_t skipped = seconds_spent_in_phase(s);
+  s.total_break_seconds_spent += skipped;
+  log::info(kTarget, "Break skipped after {}s, total break time: {}s", skipped, s.total_break_seconds_spent);
+
+  s.status = std::string(status::kRunning);
+  if (s.is_long_break) {
+    s.completed_sessions = 0;
+    s.current_session_number = 1;
+  } else {
+    s.current_session_number += 1;
+  }
+  s.remaining_seconds = length_of(s.config.duration_seconds);
+  s.elapsed_seconds = 0;
+  s.is_long_break = false;
+  s.blocked_app_name.reset();
+  s.blocked_sub_app.reset();
+  log::info(kTarget, "Break skipped, started work session {}", s.current_session_number);
+  PomodoroState copy = s;
+
+  if (t->session_id) {
+    t->focus_interval_seq += 1;
+    if (t->current_interval_id)
+      skip_interval(queue, *t->current_interval_id, static_cast<int64_t>(skipped) * 1000, now);
+    t->current_interval_id = create_interval(queue, *t->session_id, IntervalType::Focus, t->focus_interval_seq,
+                                           static_cast<int64_t>(s.config.duration_seconds) * 1000, now);
+  }
+  return copy;
+}
+
+// Runs `change` under the timer's write lock, then writes the rows it kept:
+// a busy database holds up nothing.
+template <typename Change>
+auto then_written(SharedTimer& timer, database::ChangeQueue& queue, Change&& change) {
+  decltype(change(nullptr)) result;
+  {
+    auto t = timer.write();
+    result = change(&*t);
+  }
+  queue.write_waiting();
+  return result;
+}
+
 }  // namespace
 
 std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& in, std::string& error) {
@@ -102,23 +192,8 @@ std::optional<PomodoroConfig> effective_config(const PomodoroStartInput& in, std
   return c;
 }
 
-StartResult start(SharedTimer& timer, database::Pool& pool, const PomodoroConfig& config, int64_t now) {
-  auto t = timer.write();
-  close_previous(pool, *t, now);
-  reset(*t, config, now);
-  log::info(kTarget, "Pomodoro started: {}s focus, {}s break, {}s long break, {} sessions", config.duration_seconds,
-            config.break_seconds, config.long_break_seconds, config.sessions_before_long_break);
-
-  auto inserted = insert_session_row(pool, t->state.config, now);
-  if (!inserted.id) {
-    // The timer runs all the same; without a row its phases write no intervals.
-    log::error("tamrix_lib::commands::pomodoro::lifecycle", "Failed to create pomodoro session: {}", inserted.error);
-    return {t->state, std::nullopt};
-  }
-  t->session_id = inserted.id;
-  t->current_interval_id = create_interval(pool, *inserted.id, IntervalType::Focus, t->focus_interval_seq,
-                                         static_cast<int64_t>(config.duration_seconds) * 1000, now);
-  return {t->state, inserted.id};
+StartResult start(SharedTimer& timer, database::ChangeQueue& queue, const PomodoroConfig& config, int64_t now) {
+  return then_written(timer, queue, [&](PomodoroTimer* t) { return start_locked(t, queue, config, now); });
 }
 
 PomodoroState pause(SharedTimer& timer) {
@@ -141,72 +216,15 @@ PomodoroState resume(SharedTimer& timer) {
   return t->state;
 }
 
-PomodoroState skip_focus(SharedTimer& timer, database::Pool& pool, int64_t now) {
-  auto t = timer.write();
-  auto& s = t->state;
-  if (s.status != status::kRunning) return s;
-
-  const uint64_t focused = seconds_spent_in_phase(s);
-  s.total_focus_seconds_spent += focused;
-  s.completed_sessions += 1;
-  log::info(kTarget, "Focus skipped after {}s, total focus time: {}s", focused, s.total_focus_seconds_spent);
-
-  s.status = std::string(status::kBreak);
-  s.is_long_break = s.current_session_number >= static_cast<uint32_t>(s.config.sessions_before_long_break);
-  s.remaining_seconds = length_of(s.is_long_break ? s.config.long_break_seconds : s.config.break_seconds);
-  s.elapsed_seconds = 0;
-  s.blocked_app_name.reset();
-  s.blocked_sub_app.reset();
-  log::info(kTarget, "Started {}s {} break after skipping focus", s.remaining_seconds,
-            s.is_long_break ? "long" : "short");
-  PomodoroState copy = s;
-
-  if (t->session_id) {
-    t->break_interval_seq += 1;
-    if (t->current_interval_id)
-      skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(focused) * 1000, now);
-    t->current_interval_id =
-        create_interval(pool, *t->session_id, s.is_long_break ? IntervalType::LongBreak : IntervalType::ShortBreak,
-                        t->break_interval_seq, static_cast<int64_t>(s.remaining_seconds) * 1000, now);
-  }
-  return copy;
+PomodoroState skip_focus(SharedTimer& timer, database::ChangeQueue& queue, int64_t now) {
+  return then_written(timer, queue, [&](PomodoroTimer* t) { return skip_focus_locked(t, queue, now); });
 }
 
-PomodoroState skip_break(SharedTimer& timer, database::Pool& pool, int64_t now) {
-  auto t = timer.write();
-  auto& s = t->state;
-  if (s.status != status::kBreak) return s;
-
-  const uint64_t skipped = seconds_spent_in_phase(s);
-  s.total_break_seconds_spent += skipped;
-  log::info(kTarget, "Break skipped after {}s, total break time: {}s", skipped, s.total_break_seconds_spent);
-
-  s.status = std::string(status::kRunning);
-  if (s.is_long_break) {
-    s.completed_sessions = 0;
-    s.current_session_number = 1;
-  } else {
-    s.current_session_number += 1;
-  }
-  s.remaining_seconds = length_of(s.config.duration_seconds);
-  s.elapsed_seconds = 0;
-  s.is_long_break = false;
-  s.blocked_app_name.reset();
-  s.blocked_sub_app.reset();
-  log::info(kTarget, "Break skipped, started work session {}", s.current_session_number);
-  PomodoroState copy = s;
-
-  if (t->session_id) {
-    t->focus_interval_seq += 1;
-    if (t->current_interval_id)
-      skip_interval(pool, *t->current_interval_id, static_cast<int64_t>(skipped) * 1000, now);
-    t->current_interval_id = create_interval(pool, *t->session_id, IntervalType::Focus, t->focus_interval_seq,
-                                           static_cast<int64_t>(s.config.duration_seconds) * 1000, now);
-  }
-  return copy;
+PomodoroState skip_break(SharedTimer& timer, database::ChangeQueue& queue, int64_t now) {
+  return then_written(timer, queue, [&](PomodoroTimer* t) { return skip_break_locked(t, queue, now); });
 }
 
-PomodoroState stop(SharedTimer& timer, database::Pool& pool, int64_t now) {
+PomodoroState stop(SharedTimer& timer, database::ChangeQueue& queue, int64_t now) {
   PomodoroState copy;
   std::optional<int64_t> interval;
   std::optional<int64_t> session;
@@ -229,13 +247,14 @@ PomodoroState stop(SharedTimer& timer, database::Pool& pool, int64_t now) {
     log::info(kTarget, "Pomodoro state after stop: status={}", copy.status);
   }
   // A paused focus phase records the focus time it had when it was paused.
-  if (interval) skip_interval(pool, *interval, static_cast<int64_t>(spent) * 1000, now);
+  if (interval) skip_interval(queue, *interval, static_cast<int64_t>(spent) * 1000, now);
   set_linked_app_session(timer, std::nullopt);
-  if (session) close_session_row(pool, *session, "cancelled", now, totals_of(copy));
+  if (session) close_session_row(queue, *session, "cancelled", now, totals_of(copy));
+  queue.write_waiting();
   return copy;
 }
 
-PomodoroState dismiss(SharedTimer& timer, database::Pool& pool, int64_t now) {
+PomodoroState dismiss(SharedTimer& timer, database::ChangeQueue& queue, int64_t now) {
   PomodoroState copy;
   SessionTotals totals;
   std::optional<int64_t> session;
@@ -260,7 +279,8 @@ PomodoroState dismiss(SharedTimer& timer, database::Pool& pool, int64_t now) {
     session = t->session_id;
     log::info(kTarget, "Pomodoro state after dismiss: status={}", copy.status);
   }
-  if (session) close_session_row(pool, *session, "completed", now, totals);
+  if (session) close_session_row(queue, *session, "completed", now, totals);
+  queue.write_waiting();
   return copy;
 }
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "database/change.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
@@ -63,11 +62,9 @@ void log_phase_end(const std::string& old_status, const PomodoroState& s) {
 }
 
 // Step 5 as one change: the interval of the phase that ended closes with
-// its configured length and the next phase's interval opens. The timer
-// takes the new ids only once both are written. When the database refuses
-// the rows (their session row is gone), the phase moves on without them;
-// any other failure answers false and changes nothing.
-bool write_intervals(database::Pool& pool, PomodoroTimer& t, const PomodoroState& s, int64_t old_length, int64_t now) {
+// its configured length and the next phase's interval opens.
+void keep_intervals(database::ChangeQueue& queue, PomodoroTimer& t, const PomodoroState& s, int64_t old_length,
+                    int64_t now) {
   struct Next {
     IntervalType type;
     uint32_t sequence;
@@ -81,22 +78,18 @@ bool write_intervals(database::Pool& pool, PomodoroTimer& t, const PomodoroState
     next = Next{s.is_long_break ? IntervalType::LongBreak : IntervalType::ShortBreak, t.break_interval_seq + 1,
                 static_cast<int64_t>(length) * 1000};
   }
+  database::Change change;
+  change.at = now;
+  change.target = std::string(kHelpers);
   const auto ended = t.current_interval_id;
+  if (ended) change.statements.push_back(complete_interval(*ended, old_length * 1000, now));
   std::optional<int64_t> opened;
-  const auto written = database::write_change(pool, kHelpers, [&](database::Connection& conn) {
-        if (ended)
-          database::step(kHelpers, fmt::format("Failed to complete interval {}: ", *ended),
-                         [&] { complete_interval(conn, *ended, old_length * 1000, now); });
-        if (next)
-          opened = database::step(kHelpers, "Failed to create interval: ", [&] {
-            return insert_interval(conn, *t.session_id, next->type, next->sequence, next->planned_ms, now);
-          });
-      });
-  if (!written) {
-    if (!written.refused) return false;
-    t.current_interval_id.reset();
-    return true;
+  if (next) {
+    opened = queue.next_id("pomodoro_intervals");
+    change.statements.push_back(
+        insert_interval(*opened, *t.session_id, next->type, next->sequence, next->planned_ms, now));
   }
+  if (!change.statements.empty()) queue.keep(std::move(change));
   if (ended) log::info(kHelpers, "Completed interval {} with {}ms", *ended, old_length * 1000);
   if (next) {
     log::info(kHelpers, "Created {} interval #{} for session {}", interval_type_text(next->type), next->sequence,
@@ -104,7 +97,6 @@ bool write_intervals(database::Pool& pool, PomodoroTimer& t, const PomodoroState
     (next->type == IntervalType::Focus ? t.focus_interval_seq : t.break_interval_seq) = next->sequence;
   }
   t.current_interval_id = opened;
-  return true;
 }
 
 void close_overlay(shell::Shell& shell) {
@@ -123,7 +115,8 @@ std::optional<std::string> tray_title(const std::string& s, uint64_t remaining, 
   return std::nullopt;
 }
 
-void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platform::Platform* platform) {
+void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool, shell::Shell& shell,
+          platform::Platform* platform) {
   const int64_t now = support::clock().now_ms();
   PomodoroState snapshot;
   bool counting = false;
@@ -136,13 +129,13 @@ void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platfor
     PomodoroState next = t->state;
     count_down(next);
     changed = next.status != old_status;
-    // A phase change whose rows cannot be written does not happen: the timer
-    // stays as it was and the next run tries again.
-    if (changed && t->session_id && !write_intervals(pool, *t, next, old_length, now)) return;
+    // The phase moves on at once; its rows follow once the database takes them.
+    if (changed && t->session_id) keep_intervals(queue, *t, next, old_length, now);
     t->state = std::move(next);
     if (changed) log_phase_end(old_status, t->state);
     snapshot = t->state;
   }
+  if (changed) queue.write_waiting();
 
   if (counting || changed) emit_status_changed(shell, snapshot);
 

@@ -16,6 +16,7 @@
 namespace tamrix {
 namespace database {
 class Pool;
+class ChangeQueue;
 }
 namespace platform {
 class Platform;
@@ -35,9 +36,10 @@ std::string countdown_text(uint64_t seconds);
 std::optional<std::string> tray_title(const std::string& status, uint64_t remaining_seconds, bool is_long_break);
 
 // The platform answers which application is in front when a break ends; a
-// null one has none. A phase change is one step with its interval rows (on
-// `pool`, capture's own): when they cannot be written the timer stays as
-// it was, the failure is logged and the next run tries again.
-void tick(SharedTimer& timer, database::Pool& pool, shell::Shell& shell, platform::Platform* platform);
+// null one has none. A phase change keeps its interval rows in `queue` and
+// moves on at once; they are written, in order, once the database takes
+// them. `pool` (capture's own) answers the front application's category.
+void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool, shell::Shell& shell,
+          platform::Platform* platform);
 
 }  // namespace tamrix::services::pomodoro_timer

@@ -1,19 +1,16 @@
 #pragma once
 // One "project" session per project worked on in an IDE: kept while the
 // project name in the title stays, replaced (after discovery) when it
-// changes. Held in AppState behind its own lock; only the focus observer
-// thread uses it, under the write lock. Discovery runs git, so the caller
-// runs it before taking the lock.
+// changes. Part of capture's open sessions (open_sessions.h), under their
+// lock. Discovery runs git, so the caller runs it before taking the lock.
 //
 // Closing one project's row and opening the next is one change, at the
-// moment `at_ms` (0: now), kept like the app sessions' (sessions.h): when
-// the database refuses it, nothing is written, the failure is logged, the
-// tracker keeps its open project and the operation answers false.
+// moment `at_ms` (0: now), kept like the app sessions' (sessions.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "database/pool.h"
+#include "database/change_queue.h"
 #include "tracking/project_discovery.h"
 
 namespace tamrix::services::project_tracker {
@@ -38,12 +35,12 @@ struct ProjectFocus {
 // as they are: every row is closed by the tracker that held it, and one
 // closed the moment it opened looks no different from an open one. The
 // caller reads session_id afterwards.
-bool handle_project_change(ProjectTracker& tracker, database::Pool& pool, const ProjectFocus& focus,
+void handle_project_change(ProjectTracker& tracker, database::ChangeQueue& queue, const ProjectFocus& focus,
                            const tracking::ProjectInfo& discovered, int64_t at_ms = 0);
 
 // Closes the open project row at `at_ms` (0: now) and forgets everything, so that a
 // return to the IDE starts a new session even for the same project.
-bool end_project_session(ProjectTracker& tracker, database::Pool& pool, int64_t at_ms = 0);
+void end_project_session(ProjectTracker& tracker, database::ChangeQueue& queue, int64_t at_ms = 0);
 
 // Forgets everything without writing (the row was closed with the app
 // session, or the tracked data was cleared).

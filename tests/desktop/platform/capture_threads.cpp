@@ -11,8 +11,7 @@ namespace tamrix::testkit {
 
 void CaptureThreads::start(TestApp& app, platform::linux::LinuxPlatform& platform) {
   {
-    auto tracker = app.state->activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *app.state->pool, &platform, nullptr);
+    app.state->sessions->start(services::activity_tracker::get_running_apps(platform));
   }
   threads = event_loops::launch_capture_threads(
       {app.shell, platform, app.state.get(), *slot, caches,

@@ -67,19 +67,28 @@ TEST_F(InputCounterTest, ModifiersDoNotCount) {
 // clock, and a window of the test's own, in focus, counts what the server
 // delivered. A loaded machine can make the server itself fire a repeat late
 // and drop the ones it missed, which no count from the controls can know:
-// such a hold shows nothing of the counter and is held again.
+// such a hold shows nothing of the counter and is held again. The server
+// sets each repeat's timer from when the last one fired, so small delays
+// add up: a hold whose every gap was nearly on time could still end a whole
+// repeat short, and the count came out one over; so did a repeat due just
+// before the release that the server, behind, never fired. Its pace is
+// judged on the repeats' moments since the press and up to the release.
 TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   Display* d = x->display();
   const Window w = x->create_window({"typing", "Typing", 0, "typing"});
-  XSelectInput(d, w, KeyPressMask);
+  XSelectInput(d, w, KeyPressMask | KeyReleaseMask);
   XSetInputFocus(d, w, RevertToParent, CurrentTime);
   x->sync();
   const KeyCode a = XKeysymToKeycode(d, XK_a);
   std::vector<Time> delivered;  // the server's stamps of each press of a
+  Time released = 0;  // of its last release, the real one after every repeat
   const auto drain = [&] {
     XEvent event;
-    while (XCheckWindowEvent(d, w, KeyPressMask, &event))
-      if (event.xkey.keycode == a) delivered.push_back(event.xkey.time);
+    while (XCheckWindowEvent(d, w, KeyPressMask | KeyReleaseMask, &event)) {
+      if (event.xkey.keycode != a) continue;
+      if (event.type == KeyPress) delivered.push_back(event.xkey.time);
+      else released = event.xkey.time;
+    }
   };
   const auto a_is_down = [&] {
     char keys[32];
@@ -93,10 +102,13 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
   };
   const auto server_kept_pace = [&](const Case& c) {
     for (size_t i = 1; i < delivered.size(); ++i) {
-      const Time due = i == 1 ? c.delay : c.interval;
-      if (delivered[i] - delivered[i - 1] > due + c.interval / 2) return false;
+      const Time due = c.delay + static_cast<Time>(i - 1) * c.interval;
+      if (delivered[i] - delivered[0] > due + c.interval / 2) return false;
     }
-    return true;
+    // A repeat due before the release that the server fired only after it
+    // is never delivered.
+    const Time last_due = delivered.size() > 1 ? c.interval : c.delay;
+    return released >= delivered.back() && released - delivered.back() <= last_due + c.interval / 2;
   };
   for (const auto& c : {Case{300, 50, 1300}, Case{200, 80, 1000}, Case{200, 80, 3000}, Case{660, 40, 400}}) {
     SCOPED_TRACE(testing::Message() << c.delay << "/" << c.interval << " held " << c.hold_ms << " ms");
@@ -106,6 +118,7 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
     for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
       drain();
       delivered.clear();
+      released = 0;
       const uint64_t before = counter.keystrokes();
       x->hold_key(XK_a, c.hold_ms);
       ASSERT_TRUE(testkit::eventually([&] { return !a_is_down(); }, std::chrono::milliseconds(c.hold_ms + 10'000)));

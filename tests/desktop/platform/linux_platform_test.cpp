@@ -157,6 +157,36 @@ TEST_F(LinuxPlatformTest, FocusedWindowOfAProcessGivesTitleAndFrame) {
   EXPECT_FALSE(layout->parts);  // the page area then falls back to the toolbar height
 }
 
+// The activation carries the front window as the watch read it; the layout
+// read takes that window. Looked up again by process id, it was another
+// window of the same program whenever the front had moved on meanwhile
+// (here: the user went to another program, a second window of the first on
+// top of the stack), and the title was read twice more.
+TEST_F(LinuxPlatformTest, AnActivationCarriesItsWindowAndTheLayoutReadTakesIt) {
+  const Window first = x->create_window({"code", "Code", 40002, "first.cpp", std::nullopt, 30, 40, 800, 600});
+  const Window other = x->create_window({"zzapp", "Zzapp", 40004, "other"});
+  x->set_client_lists({first, other});
+  x->set_active(first);
+  LinuxPlatform p;
+  auto got = changes(p, 1);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].kind, Change::Kind::AppActivated);
+  const Application activated = got[0].app;
+  EXPECT_EQ(activated.window_title, "first.cpp");
+  EXPECT_EQ(activated.window, static_cast<uint64_t>(first));
+
+  const Window second = x->create_window({"code", "Code", 40002, "second.cpp", std::nullopt, 500, 300, 400, 200});
+  x->set_client_lists({first, second, other});
+  x->set_active(other);
+  const auto layout = p.window_layout(activated);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->frame.x, 30);
+  EXPECT_EQ(layout->frame.width, 800);
+  EXPECT_EQ(p.focused_window_layout(40002)->frame.x, 500);  // what the look-up by process finds
+  // A change that names no window still looks it up.
+  EXPECT_EQ(p.window_layout(Application{"Code", "com.microsoft.VSCode", 40002})->frame.x, 500);
+}
+
 // Titles were cut at 64 KiB, which changed how they parse: the project name
 // and the browser suffix sit at the end.
 TEST_F(LinuxPlatformTest, LongTitlesAreReadWhole) {

@@ -102,8 +102,9 @@ TEST(BrowserReports, TabListsByDomainDateAndBrowserCarryIdlePeriods) {
 TEST(BrowserReports, CurrentTabIsTheTrackersOwn) {
   Browsing day;
   EXPECT_EQ(day.ok("browser_get_current_tab"), nullptr);
-  day.app->state->browser_tracker.write()->current_tab =
-      services::browser_tracker::BrowserTab{"Firefox", kHostileTitle, "", std::nullopt};
+  day.app->state->sessions->arrange([](auto parts) {
+    parts.browser.current_tab = services::browser_tracker::BrowserTab{"Firefox", kHostileTitle, "", std::nullopt};
+  });
   EXPECT_EQ(support::to_json_text(day.ok("browser_get_current_tab")),
             R"({"browserName":"Firefox","title":"O'Brien \"100%\" <script>alert(1)</script>","url":"","domain":null})");
 }

@@ -43,16 +43,15 @@ TEST(TrackerCommands, StopEndsTheBrowserTabEvenWhenNotTracking) {
   testkit::TestApp app;
   for (const bool tracking : {true, false}) {
     if (tracking) app.call("tracker_start");
-    {
-      auto browser = app.state->browser_tracker.write();
-      services::browser_tracker::handle_domain_change(*browser, *app.state->pool, "com.google.Chrome", "Chrome",
+    app.state->sessions->arrange([&](auto parts) {
+      services::browser_tracker::handle_domain_change(parts.browser, parts.changes, "com.google.Chrome", "Chrome",
                                                       "https://docs.rs/", "Docs");
-    }
+    });
     clock->advance(1000);
     EXPECT_EQ(app.call("tracker_stop").value(), true);
-    const auto browser = app.state->browser_tracker.snapshot();
+    const auto browser = app.state->sessions->snapshot().browser;
     EXPECT_FALSE(browser.session_id || browser.current_tab || browser.bundle_id || browser.app_name) << tracking;
-    EXPECT_FALSE(app.state->activity_tracker.read()->is_tracking);
+    EXPECT_FALSE(app.state->sessions->snapshot().activity.is_tracking);
   }
   const auto tabs = testkit::session_rows(*app.state, "browser_tab");
   ASSERT_EQ(tabs.size(), 2u);

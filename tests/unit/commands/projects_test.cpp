@@ -95,8 +95,10 @@ TEST(ProjectReports, ProjectNameFromTheFrontIdesTitle) {
 TEST(ProjectReports, CurrentProjectOnlyForAnIdeInFront) {
   Projects day;
   auto front = [&](std::string name, std::string bundle, std::optional<std::string> title) {
-    day.app->state->activity_tracker.write()->current_app =
-        services::activity_tracker::CurrentApp{std::move(name), std::move(bundle), 0, std::move(title), {}};
+    day.app->state->sessions->arrange([&](auto parts) {
+      parts.activity.current_app =
+          services::activity_tracker::CurrentApp{std::move(name), std::move(bundle), 0, std::move(title), {}};
+    });
   };
   EXPECT_EQ(day.ok("project_get_current"), nullptr);
   front("Code", kCode, "main.rs \u2014 backend");

@@ -353,17 +353,17 @@ TEST(ViewportCacheTest, MeasuresOncePerMinutePerBrowser) {
   platform.set_layout(1, window(0, 0, 800, 600, std::nullopt));
   platform.set_layout(2, window(0, 0, 800, 600, std::nullopt));
   ViewportCache cache;
-  const auto first = cache.get(platform, 1, "com.apple.Safari");
+  const auto first = cache.get(platform, platform::Application{"", "com.apple.Safari", 1});
   platform.set_layout(1, window(50, 50, 800, 600, std::nullopt));  // moved: not seen within the minute
   clock->advance(59'999);
-  EXPECT_EQ(cache.get(platform, 1, "com.apple.Safari"), first);
+  EXPECT_EQ(cache.get(platform, platform::Application{"", "com.apple.Safari", 1}), first);
   EXPECT_EQ(platform.layout_reads(), 1);
-  cache.get(platform, 2, "com.google.Chrome");  // another browser replaces the one entry
-  cache.get(platform, 1, "com.apple.Safari");
+  cache.get(platform, platform::Application{"", "com.google.Chrome", 2});  // another browser replaces the one entry
+  cache.get(platform, platform::Application{"", "com.apple.Safari", 1});
   EXPECT_EQ(platform.layout_reads(), 3);
   clock->advance(60'000);
   platform.set_layout(1, std::nullopt);  // a failed measurement answers none and keeps the entry
-  EXPECT_EQ(cache.get(platform, 1, "com.apple.Safari"), std::nullopt);
+  EXPECT_EQ(cache.get(platform, platform::Application{"", "com.apple.Safari", 1}), std::nullopt);
   support::set_clock(std::make_shared<support::SystemClock>());
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "database/change_queue.h"
@@ -22,6 +23,8 @@
 #include "services/pomodoro_timer/records.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
+#include "support/eventually.h"
+#include "support/log.h"
 #include "support/temp_dir.h"
 
 namespace tamrix::event_loops {
@@ -34,14 +37,15 @@ using testkit::session_rows;
 
 // A pomodoro whose focus phase has just run out: the next tick starts the break.
 int64_t focus_ran_out(AppState& state) {
+  auto& changes = state.sessions->changes();
   auto timer = state.pomodoro_timer.write();
   timer->state.status = "running";
   timer->state.remaining_seconds = 0;
-  timer->session_id = *services::pomodoro_timer::insert_session_row(*state.pool, timer->state.config, 0).id;
+  timer->session_id = services::pomodoro_timer::insert_session_row(changes, timer->state.config, 0);
   timer->focus_interval_seq = 1;
-  timer->current_interval_id =
-      services::pomodoro_timer::create_interval(*state.pool, *timer->session_id,
-                                                services::pomodoro_timer::IntervalType::Focus, 1, 1'500'000, 0);
+  timer->current_interval_id = services::pomodoro_timer::create_interval(
+      changes, *timer->session_id, services::pomodoro_timer::IntervalType::Focus, 1, 1'500'000, 0);
+  changes.write_waiting(true);
   return *timer->current_interval_id;
 }
 
@@ -64,8 +68,8 @@ TEST(BusyDatabase, CaptureGoesOnWhileEveryPooledConnectionIsTaken) {
   h.settle();
   h.run_passes(1);
 
-  EXPECT_EQ(h.state().activity_tracker.read()->current_app->name, "Chrome");
-  EXPECT_TRUE(h.state().activity_tracker.read()->current_sub_session_id);
+  EXPECT_EQ(h.state().sessions->snapshot().activity.current_app->name, "Chrome");
+  EXPECT_TRUE(h.state().sessions->snapshot().activity.current_sub_session_id);
   EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "break");
   EXPECT_EQ(interval_rows(h.state()), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
   held.clear();
@@ -101,11 +105,10 @@ void play_through_fault(CaptureHarness& h, const std::function<void()>& begin, c
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
   h.run_passes(2);
-  // Nothing was lost on the way, and a pomodoro phase that could not be
-  // written did not move on half-way.
-  EXPECT_TRUE(database::session_changes(*h.state().capture_pool).waiting());
-  EXPECT_EQ(h.state().activity_tracker.read()->current_app->name, "TextEdit");
-  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "running");
+  // Nothing was written yet, and the pomodoro moved on all the same.
+  EXPECT_TRUE(h.state().sessions->changes().waiting());
+  EXPECT_EQ(h.state().sessions->snapshot().activity.current_app->name, "TextEdit");
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "break");
   end();
   h.run_passes(1);
   h.send(app_switch("com.apple.calculator", "Calculator"));
@@ -135,7 +138,7 @@ void expect_the_truth(AppState& state) {
                         "activated TextEdit", "deactivated TextEdit", "activated Chrome", "deactivated Chrome",
                         "activated Terminal", "deactivated Terminal", "activated Chrome", "deactivated Chrome",
                         "activated TextEdit", "deactivated TextEdit", "activated Calculator"}));
-  EXPECT_EQ(state.activity_tracker.read()->current_session_id, session_rows(state, "app").back().id);
+  EXPECT_EQ(state.sessions->snapshot().activity.current_session_id, session_rows(state, "app").back().id);
   EXPECT_EQ(state.pomodoro_timer.read()->state.status, "break");
   EXPECT_EQ(interval_rows(state), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
 }
@@ -179,6 +182,94 @@ TEST(BusyDatabase, SwitchesOnAFullDiskKeepTheirMoments) {
   }
 }
 
+// Capture's connections wait for another connection's lock as long as it is
+// held: whatever waits for the database under a lock waits that long too.
+void wait_for_locks_for_ever(AppState& state) {
+  auto a = state.capture_pool->get_connection();
+  auto b = state.capture_pool->get_connection();
+  a->execute("PRAGMA busy_timeout = 600000");
+  b->execute("PRAGMA busy_timeout = 600000");
+}
+
+// A switch ran its rows inside the tracker's write lock: while another
+// program held the database's write lock, every reader of the tracker
+// waited behind the switch for as long as that lock was held.
+TEST(BusyDatabase, ReadersAnswerWhileSwitchesWaitForAnotherProgramsLock) {
+  CaptureHarness h;
+  h.start_tracker();
+  wait_for_locks_for_ever(h.state());
+  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  log::Capture logs("info");
+  h.send(app_switch("com.apple.Terminal", "Terminal"));
+  h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+  // The second switch is handled only once the first let go of capture.
+  const bool both = testkit::eventually([&] { return logs.contains("App switch: TextEdit"); }, std::chrono::seconds(20));
+  struct Case {
+    const char* command;
+    std::function<void(const Json&)> check;
+  };
+  const Case readers[] = {
+      {"tracker_get_current_app", [](const Json& app) { EXPECT_EQ(app.at("name"), "TextEdit"); }},
+      {"tracker_status", [](const Json& tracking) { EXPECT_EQ(tracking, true); }},
+      {"tracker_get_recent_events", [](const Json& events) { EXPECT_TRUE(events.empty()); }},
+      {"browser_get_current_tab", [](const Json& tab) { EXPECT_TRUE(tab.is_null()); }},
+  };
+  std::vector<std::pair<const Case*, std::future<lib::Reply>>> answers;
+  for (const auto& c : readers)
+    answers.emplace_back(&c, std::async(std::launch::async, [&h, &c] { return h.app.call(c.command); }));
+  std::vector<const char*> answered;
+  for (auto& [c, answer] : answers)
+    if (testkit::eventually([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                            std::chrono::seconds(20)))
+      answered.push_back(c->command);
+  EXPECT_TRUE(h.state().sessions->changes().waiting());
+  other.exec("ROLLBACK");  // only now
+  ASSERT_TRUE(both);
+  EXPECT_EQ(answered.size(), std::size(readers));
+  for (auto& [c, answer] : answers) {
+    const auto reply = answer.get();
+    ASSERT_TRUE(reply.is_ok()) << c->command;
+    c->check(reply.value());
+  }
+  h.settle();
+  h.run_passes(1);
+  EXPECT_FALSE(h.state().sessions->changes().waiting());
+  std::vector<std::string> apps;
+  for (const auto& row : session_rows(h.state(), "app")) apps.push_back(row.app_name);
+  EXPECT_EQ(apps, (std::vector<std::string>{"Terminal", "TextEdit"}));
+}
+
+// A pomodoro started while another program held the write lock answered
+// after the pool's wait, ran, and never had a row: neither its session nor
+// any interval. Its rows now wait and are written once the lock is gone,
+// under the id the start answered.
+TEST(BusyDatabase, APomodoroStartedUnderAnotherProgramsLockHasItsRowsOnceTheLockIsGone) {
+  CaptureHarness h;
+  h.start_tracker();
+  SQLite::Database other((h.app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  auto start = std::async(std::launch::async, [&] {
+    return h.app.call("pomodoro_start", {{"input", {{"durationSeconds", 1}, {"allowedTargets", Json::array()}}}});
+  });
+  const bool answered = testkit::eventually(
+      [&] { return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, std::chrono::seconds(20));
+  h.run_passes(3);  // the focus phase runs out under the lock
+  EXPECT_EQ(h.state().pomodoro_timer.read()->state.status, "break");
+  other.exec("ROLLBACK");
+  ASSERT_TRUE(answered);
+  const auto reply = start.get();
+  ASSERT_TRUE(reply.is_ok()) << reply.error();
+  h.run_passes(1);
+
+  auto conn = h.state().get_connection();
+  auto session = conn->prepare("SELECT id, status FROM pomodoro_sessions");
+  ASSERT_TRUE(session.executeStep());
+  EXPECT_EQ(session.getColumn(0).getInt64(), h.state().pomodoro_timer.read()->session_id);
+  EXPECT_EQ(session.getColumn(1).getString(), "running");
+  EXPECT_EQ(interval_rows(h.state()), (std::vector<std::string>{"focus#1 completed", "short_break#1 running"}));
+}
+
 // An idle period or a pomodoro link naming a session whose row still waited
 // to be written failed its foreign key and was lost.
 TEST(BusyDatabase, WhatNamesAWaitingSessionIsWrittenAfterIt) {
@@ -190,7 +281,7 @@ TEST(BusyDatabase, WhatNamesAWaitingSessionIsWrittenAfterIt) {
     timer->state.status = "running";
     timer->state.remaining_seconds = 1200;
     timer->session_id =
-        *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
+        services::pomodoro_timer::insert_session_row(h.state().sessions->changes(), timer->state.config, testkit::kMorning);
   }
   {
     // Capture gives up on another connection's lock quickly.
@@ -209,10 +300,10 @@ TEST(BusyDatabase, WhatNamesAWaitingSessionIsWrittenAfterIt) {
   h.advance(60'000);
   h.app.platform.set_idle_ms(0);
   run_idle_check(h.state(), h.app.platform);
-  ASSERT_TRUE(database::session_changes(*h.state().capture_pool).waiting());
+  ASSERT_TRUE(h.state().sessions->changes().waiting());
   other.exec("ROLLBACK");
   h.run_passes(1);
-  EXPECT_FALSE(database::session_changes(*h.state().capture_pool).waiting());
+  EXPECT_FALSE(h.state().sessions->changes().waiting());
 
   const auto terminal = session_rows(h.state(), "app").back();
   ASSERT_EQ(terminal.app_name, "Terminal");
@@ -230,39 +321,31 @@ TEST(BusyDatabase, WhatNamesAWaitingSessionIsWrittenAfterIt) {
 // exists, and the row it would have closed ends at its moment, never later.
 TEST(BusyDatabase, PastItsBoundTheQueueClosesWhatItKnowsAtTheLastKnownMoment) {
   testkit::TestApp app;
-  database::ChangeQueue queue(*app.state->capture_pool, "app_sessions", 2);
-  const auto open = [](const std::string& name, int64_t at, std::optional<int64_t> closes) {
+  database::ChangeQueue queue(*app.state->capture_pool, 2);
+  const auto open = [&](const std::string& name, int64_t at, std::optional<int64_t> closes) {
     database::Change change;
     change.at = at;
-    change.opens_row = true;
-    if (closes) change.closes.push_back(*closes);
-    change.write = [=](database::Connection& conn, std::optional<int64_t> id) {
-      if (closes) services::activity_tracker::close_session_row(conn, *closes, at, 1'000);
-      auto& st = conn.cached(
-          "INSERT INTO app_sessions (id, app_name, bundle_id, start_time, end_time, duration_ms, date) "
-          "VALUES (?1, ?2, ?2, ?3, ?3, 0, '2024-03-04')");
-      database::bind_opt(st, 1, id);
-      st.bind(2, name);
-      st.bind(3, at);
-      st.exec();
-      return conn.last_insert_id();
-    };
+    change.opens = queue.next_id("app_sessions");
+    if (closes) {
+      change.closes.push_back(*closes);
+      change.statements.push_back(services::activity_tracker::close_row(*closes, at, 1'000, "close: "));
+    }
+    change.statements.push_back({"INSERT INTO app_sessions (id, app_name, bundle_id, start_time, end_time, duration_ms, "
+                                 "date) VALUES (?1, ?2, ?2, ?3, ?3, 0, '2024-03-04')",
+                                 {*change.opens, name, at},
+                                 "open: "});
     return change;
   };
   SQLite::Database other((app.dir / "activity.db").string(), SQLite::OPEN_READWRITE);
-  {
-    auto conn = app.state->capture_pool->get_connection();
-    conn->execute("PRAGMA busy_timeout = 50");
-  }
   other.exec("BEGIN IMMEDIATE");
-  const auto a = queue.keep("test", open("A", 1'000, {}));
-  const auto b = queue.keep("test", open("B", 2'000, a.row_id));
-  const auto c = queue.keep("test", open("C", 3'000, b.row_id));  // past the bound
-  const auto d = queue.keep("test", open("D", 4'000, c.row_id));
-  for (const auto& kept : {a, b, c, d}) EXPECT_TRUE(kept.kept && kept.waiting);
-  EXPECT_LT(*a.row_id, *b.row_id);
-  EXPECT_LT(*b.row_id, *c.row_id);
-  EXPECT_LT(*c.row_id, *d.row_id);
+  const auto a = open("A", 1'000, {});
+  const auto b = open("B", 2'000, a.opens);
+  const auto c = open("C", 3'000, b.opens);  // past the bound
+  const auto d = open("D", 4'000, c.opens);
+  EXPECT_TRUE(queue.keep(a));
+  EXPECT_TRUE(queue.keep(b));
+  EXPECT_FALSE(queue.keep(c));
+  EXPECT_FALSE(queue.keep(d));
   EXPECT_FALSE(queue.write_waiting(true));
   other.exec("ROLLBACK");
   EXPECT_TRUE(queue.write_waiting(true));
@@ -270,7 +353,7 @@ TEST(BusyDatabase, PastItsBoundTheQueueClosesWhatItKnowsAtTheLastKnownMoment) {
 
   const auto rows = session_rows(*app.state);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].id, *a.row_id);
+  EXPECT_EQ(rows[0].id, *a.opens);
   EXPECT_EQ(rows[0].end_time, 2'000);
   EXPECT_EQ(rows[1].app_name, "B");
   EXPECT_EQ(rows[1].end_time, 3'000);

@@ -27,8 +27,7 @@ TEST(ClockJumps, OnlyTheTimeInFrontIsCreditedWhicheverWayTheClockMoves) {
       desk.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 1, {}});
       desk.set_title(1, "notes.txt");
     });
-    services::activity_tracker::start_activity_tracker(*h.state().activity_tracker.write(), *h.state().capture_pool,
-                                                       &h.app.platform, nullptr);
+    h.state().sessions->start(services::activity_tracker::get_running_apps(h.app.platform));
     h.settle();
     const int64_t t0 = h.clock->now_ms();
     h.advance(20'000);
@@ -37,14 +36,14 @@ TEST(ClockJumps, OnlyTheTimeInFrontIsCreditedWhicheverWayTheClockMoves) {
     h.settle();
     h.clock->set_now(h.clock->now_ms() + jump);
     const int64_t resumed = h.clock->now_ms();
-    ASSERT_TRUE(testkit::eventually([&] { return h.state().activity_tracker.read()->session_start == resumed; },
+    ASSERT_TRUE(testkit::eventually([&] { return h.state().sessions->snapshot().activity.session_start == resumed; },
                                     std::chrono::seconds(20)));
     h.advance(10'000);
     h.post(activated("Code", "com.microsoft.VSCode", 3));
     // (The split's own two events are not the harness's count.)
     ASSERT_TRUE(testkit::eventually([&] {
-      auto tracker = h.state().activity_tracker.read();
-      return tracker->current_app && tracker->current_app->name == "Code";
+      const auto app = h.state().sessions->current_app();
+      return app && app->name == "Code";
     }));
     h.advance(5'000);
     ASSERT_EQ(h.app.call("tracker_stop").value(), true);

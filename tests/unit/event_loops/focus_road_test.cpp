@@ -81,7 +81,7 @@ TEST(FocusRoad, IgnoredApplicationClosesTheSessionsAndLeavesTheBlock) {
   const auto events = event_rows(h.state());
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].type, "app_deactivated");
-  EXPECT_FALSE(h.state().activity_tracker.read()->current_app);
+  EXPECT_FALSE(h.state().sessions->snapshot().activity.current_app);
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 1u);
   EXPECT_EQ(payloads(h.app.shell, "activity:focus-changed").size(), 1u);  // TextEdit's only
   EXPECT_TRUE(visible(h.app.shell, shell::kLimitOverlay));
@@ -136,7 +136,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
     auto timer = h.state().pomodoro_timer.write();
     timer->state.status = "running";
     timer->state.remaining_seconds = 1200;
-    pomodoro_id = *services::pomodoro_timer::insert_session_row(*h.state().pool, timer->state.config, testkit::kMorning).id;
+    pomodoro_id = services::pomodoro_timer::insert_session_row(h.state().sessions->changes(), timer->state.config, testkit::kMorning);
     timer->session_id = pomodoro_id;
   }
   h.send(app_switch("org.mozilla.firefox", "Firefox"));
@@ -203,7 +203,8 @@ TEST(FocusRoad, BrowserDomainChangeSwitchesTheTabSession) {
   EXPECT_EQ(tabs[0].duration_ms, 6000);
   EXPECT_EQ(tabs[1].sub_app, "news.example");
   {
-    auto tracker = h.state().activity_tracker.read();
+    const auto tracker_copy = h.state().sessions->snapshot().activity;
+    const auto* tracker = &tracker_copy;
     EXPECT_EQ(tracker->sub_app, "news.example");
     EXPECT_EQ(tracker->sub_app_context,
               R"({"domain":"news.example","title":"News - Google Chrome","url":"https://news.example/"})");
@@ -225,7 +226,7 @@ TEST(FocusRoad, BrowserDomainChangeSwitchesTheTabSession) {
   EXPECT_EQ(left.sub_app, "news.example");
   EXPECT_EQ(left.session_id, tabs[1].id);
   EXPECT_EQ(events.back().sub_app, std::nullopt);
-  EXPECT_FALSE(h.state().browser_tracker.read()->bundle_id);
+  EXPECT_FALSE(h.state().sessions->snapshot().browser.bundle_id);
   EXPECT_EQ(session_rows(h.state(), "app").at(0).sub_app, std::nullopt);
 }
 
@@ -238,7 +239,7 @@ TEST(FocusRoad, TabWithoutAddressIsKeyedByTheCleanedTitle) {
   const auto tabs = session_rows(h.state(), "browser_tab");
   ASSERT_EQ(tabs.size(), 1u);
   EXPECT_EQ(tabs[0].sub_app, "Inbox (3) - Gmail");
-  EXPECT_EQ(h.state().activity_tracker.read()->sub_app_context, R"({"title":"Inbox (3) - Gmail"})");
+  EXPECT_EQ(h.state().sessions->snapshot().activity.sub_app_context, R"({"title":"Inbox (3) - Gmail"})");
   const auto changed = payloads(h.app.shell, "activity:tab-changed");
   ASSERT_EQ(changed.size(), 2u);
   EXPECT_EQ(changed[0]["domain"], "Inbox (3) - Gmail");
@@ -266,10 +267,10 @@ TEST(FocusRoad, IdeProjectSwitchDiscoversTheRepository) {
   EXPECT_EQ(context["gitBranch"], "main");
   EXPECT_EQ(context["ideName"], "Code");
   EXPECT_EQ(projects[1].sub_app, "web");
-  auto tracker = h.state().activity_tracker.read();
-  EXPECT_EQ(tracker->sub_app, "web");
-  EXPECT_EQ(tracker->sub_app_context, R"({"fileName":"index.ts"})");
-  EXPECT_EQ(tracker->current_sub_session_id, projects[1].id);
+  const auto tracker = h.state().sessions->snapshot().activity;
+  EXPECT_EQ(tracker.sub_app, "web");
+  EXPECT_EQ(tracker.sub_app_context, R"({"fileName":"index.ts"})");
+  EXPECT_EQ(tracker.current_sub_session_id, projects[1].id);
 }
 
 // The switch closes the tab or project row of the application left; the
@@ -303,7 +304,7 @@ TEST(FocusRoad, EverySwitchStartsTheTabOrProjectAfresh) {
     ASSERT_EQ(rows.size(), 2u) << c.what;
     EXPECT_EQ(rows[0].duration_ms, 2'000) << c.what;
     EXPECT_EQ(rows[1].duration_ms, 9'000) << c.what;
-    EXPECT_EQ(h.state().activity_tracker.read()->current_sub_session_id, rows[1].id) << c.what;
+    EXPECT_EQ(h.state().sessions->snapshot().activity.current_sub_session_id, rows[1].id) << c.what;
   }
 }
 
@@ -333,7 +334,7 @@ TEST(FocusRoad, HangingGitIsEndedAndTheProjectStillRecorded) {
     h.send(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"));
     // While git hangs the tracker's lock is free.
     ASSERT_TRUE(testkit::eventually([&] { return std::filesystem::exists(bin / "pids"); }, std::chrono::seconds(10)));
-    auto locked = std::async(std::launch::async, [&] { h.state().project_tracker.write(); });
+    auto locked = std::async(std::launch::async, [&] { h.state().sessions->snapshot(); });
     EXPECT_EQ(locked.wait_for(std::chrono::milliseconds(500)), std::future_status::ready) << c.what;
     h.advance(1'000);
     h.send(app_switch("com.apple.TextEdit", "TextEdit"));
@@ -391,11 +392,10 @@ TEST(FocusRoad, RowsTakeTheMomentOfTheChangeAndItsDate) {
 TEST(FocusRoad, BurstOf2001EventsKeepsItsOrder) {
   CaptureHarness h;
   h.start_tracker();
-  {
-    // The focus observer stalls on the tracker while the burst arrives.
-    auto tracker = h.state().activity_tracker.write();
+  // The focus observer stalls on the open sessions while the burst arrives.
+  h.state().sessions->arrange([&](auto) {
     for (int i = 0; i < 2001; ++i) h.send(title_change("com.apple.TextEdit", "TextEdit", "t" + std::to_string(i)));
-  }
+  });
   h.settle();
   const auto changed = payloads(h.app.shell, "activity:focus-changed");
   ASSERT_EQ(changed.size(), 2001u);
@@ -412,8 +412,8 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
   h.run_passes(4);  // the idle check runs in the fifth pass
   EXPECT_TRUE(*h.state().is_idle.read());
   const int64_t went_idle_at = h.clock->now_ms() - 300'000;
-  EXPECT_EQ(h.state().activity_tracker.read()->idle_start, went_idle_at);
-  EXPECT_FALSE(h.state().activity_tracker.read()->break_reminder.start_time);
+  EXPECT_EQ(h.state().sessions->snapshot().activity.idle_start, went_idle_at);
+  EXPECT_FALSE(h.state().sessions->snapshot().activity.break_reminder.start_time);
   h.app.platform.set_idle_ms(0);
   h.run_passes(5);
   EXPECT_FALSE(*h.state().is_idle.read());
@@ -422,7 +422,7 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
   EXPECT_EQ(idle[0].session_id, session_rows(h.state()).at(0).id);
   EXPECT_EQ(idle[0].start_time, went_idle_at);
   EXPECT_EQ(idle[0].duration_ms, h.clock->now_ms() - went_idle_at);
-  EXPECT_TRUE(h.state().activity_tracker.read()->break_reminder.start_time);
+  EXPECT_TRUE(h.state().sessions->snapshot().activity.break_reminder.start_time);
 }
 
 TEST(FocusRoad, BreakReminderAtItsThreshold) {

@@ -23,9 +23,7 @@ class IdleAndBreak : public ::testing::Test {
   void SetUp() override {
     support::set_clock(clock);
     app.platform.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 3, {}});
-    services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
-                                                       &app.platform,
-                                                       event_loops::front_app_for_tracker);
+    app.state->sessions->start(services::activity_tracker::get_running_apps(app.platform), event_loops::front_app_for_tracker(app.platform));
   }
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 
@@ -49,7 +47,7 @@ TEST_F(IdleAndBreak, IdleNeedsAPositiveTimeoutAndReachingItCounts) {
     EXPECT_EQ(*app.state->is_idle.read(), c.goes_idle);
     EXPECT_EQ(logs.contains("[IDLE]"), c.goes_idle);
     if (c.goes_idle) {
-      EXPECT_EQ(app.state->activity_tracker.read()->idle_start, clock->now_ms() - c.idle_ms);
+      EXPECT_EQ(app.state->sessions->snapshot().activity.idle_start, clock->now_ms() - c.idle_ms);
     }
   }
 }
@@ -68,23 +66,23 @@ TEST_F(IdleAndBreak, ReturnRestartsTheTimerOnlyWhileTrackingAnApplication) {
     SCOPED_TRACE(c.line);
     app.platform.set_idle_ms(300'000);
     run_idle_check(*app.state, app.platform);
-    {
-      auto tracker = app.state->activity_tracker.write();
+    app.state->sessions->arrange([&](auto parts) {
+      auto* tracker = &parts.activity;
       ASSERT_FALSE(tracker->break_reminder.start_time);
       tracker->is_tracking = c.tracking;
       if (!c.has_app) tracker->current_app.reset();
-    }
+    });
     clock->advance(60'000);
     app.platform.set_idle_ms(0);
     log::Capture logs;
     run_idle_check(*app.state, app.platform);
     EXPECT_TRUE(logs.contains(c.line));
-    EXPECT_EQ(app.state->activity_tracker.read()->break_reminder.start_time.has_value(), c.tracking && c.has_app);
+    EXPECT_EQ(app.state->sessions->snapshot().activity.break_reminder.start_time.has_value(), c.tracking && c.has_app);
     // The period is recorded whether or not the timer restarts.
     const auto idle = testkit::idle_rows(*app.state);
     ASSERT_EQ(idle.size(), static_cast<size_t>(++periods));
     EXPECT_EQ(idle.back().duration_ms, 360'000);
-    EXPECT_FALSE(app.state->activity_tracker.read()->idle_start);
+    EXPECT_FALSE(app.state->sessions->snapshot().activity.idle_start);
   }
 }
 
@@ -110,10 +108,14 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
     app.state->get_connection()->execute("DELETE FROM session_idle_periods");
     std::optional<int64_t> tab;
     if (c.tab_start)
-      tab = services::activity_tracker::insert_sub_app_session(*app.state->get_connection(), std::nullopt, "browser_tab",
-                                                               "Google Chrome", "com.google.Chrome", *c.tab_start,
-                                                               "github.com", Json::object());
-    app.state->activity_tracker.write()->current_sub_session_id = tab;
+      app.state->sessions->arrange([&](auto parts) {
+        tab = parts.changes.next_id("app_sessions");
+        database::Change open;
+        open.statements.push_back(services::activity_tracker::insert_sub_app_session(
+            *tab, "browser_tab", "Google Chrome", "com.google.Chrome", *c.tab_start, "github.com", Json::object()));
+        parts.changes.keep(std::move(open));
+      });
+    app.state->sessions->arrange([&](auto parts) { parts.activity.current_sub_session_id = tab; });
     clock->set_now(c.idle_at);
     app.platform.set_idle_ms(300'000);
     run_idle_check(*app.state, app.platform);
@@ -123,7 +125,7 @@ TEST_F(IdleAndBreak, AnIdlePeriodLiesWithinItsSession) {
     const auto idle = testkit::idle_rows(*app.state);
     ASSERT_EQ(idle.size(), c.period ? 1u : 0u);
     if (!c.period) continue;
-    EXPECT_EQ(idle[0].session_id, tab.value_or(app.state->activity_tracker.read()->current_session_id.value_or(0)));
+    EXPECT_EQ(idle[0].session_id, tab.value_or(app.state->sessions->snapshot().activity.current_session_id.value_or(0)));
     EXPECT_EQ(idle[0].start_time, c.period->first);
     EXPECT_EQ(idle[0].end_time, c.period->second);
     EXPECT_EQ(idle[0].duration_ms, c.period->second - c.period->first);
@@ -138,9 +140,8 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
   for (const bool checked_before_switch : {true, false}) {
     SCOPED_TRACE(checked_before_switch ? "the idle check saw it first" : "only the switch saw it");
     const int64_t t0 = clock->now_ms();
-    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
-                                       at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0));
-    const int64_t text_edit = *app.state->activity_tracker.read()->current_session_id;
+    ASSERT_TRUE(app.state->sessions->switch_to(at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0));
+    const int64_t text_edit = *app.state->sessions->snapshot().activity.current_session_id;
     const size_t before = testkit::idle_rows(*app.state).size();
     app.state->settings.write()->idle_timeout_ms = 8'000;
     if (checked_before_switch) {
@@ -151,9 +152,8 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
     }
     clock->set_now(t0 + 14'000);
     note_idle_before_switch(*app.state, 12'000, t0 + 14'000);
-    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
-                                       at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
-    const int64_t code = *app.state->activity_tracker.read()->current_session_id;
+    ASSERT_TRUE(app.state->sessions->switch_to(at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
+    const int64_t code = *app.state->sessions->snapshot().activity.current_session_id;
     clock->set_now(t0 + 20'000);
     app.platform.set_idle_ms(0);
     run_idle_check(*app.state, app.platform);
@@ -171,8 +171,7 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
     // switch made by the user's own input is no idle.
     clock->set_now(t0 + 30'000);
     note_idle_before_switch(*app.state, 0, t0 + 30'000);
-    ASSERT_TRUE(at::switch_app_session(*app.state->activity_tracker.write(), *app.state->pool,
-                                       at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
+    ASSERT_TRUE(app.state->sessions->switch_to(at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
     EXPECT_EQ(testkit::idle_rows(*app.state).size(), before + 2);
     clock->set_now(t0 + 40'000);
   }
@@ -182,11 +181,11 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
 // hour on, was an hour of work and a reminder at once.
 TEST_F(IdleAndBreak, AMovedWallClockIsNoTimeWorked) {
   app.state->settings.write()->break_reminder_ms = 30 * 60'000;
-  {
-    auto tracker = app.state->activity_tracker.write();
+  app.state->sessions->arrange([&](auto parts) {
+    auto* tracker = &parts.activity;
     services::activity_tracker::reset_break_timer(tracker->break_reminder);
     services::activity_tracker::start_break_timer(tracker->break_reminder);
-  }
+  });
   clock->set_now(clock->now_ms() + 3'600'000);
   run_break_reminder_check(*app.state, app.shell);
   EXPECT_TRUE(app.shell.notifications().empty());
@@ -215,12 +214,12 @@ TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
     const size_t before = app.shell.notifications().size();
     const auto posted = [&] { return app.shell.notifications().size() - before; };
     app.state->settings.write()->break_reminder_ms = c.interval_ms;
-    {
-      auto tracker = app.state->activity_tracker.write();
+    app.state->sessions->arrange([&](auto parts) {
+      auto* tracker = &parts.activity;
       services::activity_tracker::reset_break_timer(tracker->break_reminder);
       services::activity_tracker::start_break_timer(tracker->break_reminder);
       if (!c.has_app) tracker->current_app.reset();
-    }
+    });
     log::Capture logs;
     const int64_t step = c.interval_ms > 0 ? c.interval_ms : 60'000;
     for (size_t interval = 1; interval <= 2; ++interval) {

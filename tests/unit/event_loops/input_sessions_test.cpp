@@ -25,8 +25,8 @@ using testkit::session_rows;
 void wait_for_sub_session(testkit::CaptureHarness& h, const std::string& name) {
   const bool opened = testkit::eventually(
       [&] {
-        auto tracker = h.state().activity_tracker.read();
-        return tracker->current_app && tracker->current_app->name == name && tracker->current_sub_session_id;
+        const auto tracker = h.state().sessions->snapshot().activity;
+        return tracker.current_app && tracker.current_app->name == name && tracker.current_sub_session_id;
       },
       std::chrono::seconds(10));
   if (!opened) FAIL() << name << " never had its sub-session";
@@ -110,8 +110,7 @@ TEST(InputSessions, CountsFlushedAtASwitchAreStampedInsideTheSessionLeft) {
     desk.set_front(platform::Application{"TextEdit", "com.apple.TextEdit", 1, {}});
   });
   auto& desk = h.app.platform;
-  services::activity_tracker::start_activity_tracker(*h.state().activity_tracker.write(), *h.state().capture_pool,
-                                                     &h.app.platform, nullptr);
+  h.state().sessions->start(services::activity_tracker::get_running_apps(h.app.platform));
   h.settle();  // the application in front at the start is capture's first event
   struct Case {
     const char* app;

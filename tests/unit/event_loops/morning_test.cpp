@@ -30,8 +30,7 @@ TEST(Morning, SessionsTabsProjectEventsCountsAndIdleAreRecorded) {
   {
     // As the program starts it: the front application's session is the one
     // capture's first event opened.
-    auto tracker = h.state().activity_tracker.write();
-    services::activity_tracker::start_activity_tracker(*tracker, *h.state().capture_pool, &desk, nullptr);
+    h.state().sessions->start(services::activity_tracker::get_running_apps(desk));
   }
 
   // 08:00 Terminal: typing, recorded by the next pass.

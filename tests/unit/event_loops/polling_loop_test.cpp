@@ -21,9 +21,7 @@ class Polling : public ::testing::Test {
     *app.state->input_monitor.write() =
         std::make_unique<services::input_monitor::PlatformInputMonitor>(&app.platform);
     app.platform.set_front(platform::Application{"Firefox", "org.mozilla.firefox", 3, {}});
-    services::activity_tracker::start_activity_tracker(*app.state->activity_tracker.write(), *app.state->pool,
-                                                       &app.platform,
-                                                       event_loops::front_app_for_tracker);
+    app.state->sessions->start(services::activity_tracker::get_running_apps(app.platform), event_loops::front_app_for_tracker(app.platform));
   }
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 
@@ -85,7 +83,7 @@ TEST_F(Polling, ProgramInFrontClosesTheSessionAfterRecordingItsInput) {
   app.platform.add_input(3, 1);
   cache.set({"com.tamrix.app", "Tamrix", 0});
   passes(1);
-  EXPECT_FALSE(app.state->activity_tracker.read()->current_app);
+  EXPECT_FALSE(app.state->sessions->snapshot().activity.current_app);
   const auto events = testkit::event_rows(*app.state);
   ASSERT_EQ(events.size(), 4u);  // activated, keystroke, click, deactivated
   EXPECT_EQ(events[1].metadata, R"({"count":3})");
@@ -141,11 +139,11 @@ TEST_F(Polling, InputIsFlushedOncePerPassAndTheMonitorKeptRunning) {
 
 TEST_F(Polling, CountersRunCleanupIdleAndLimitInTheirOwnPasses) {
   app.platform.set_running({platform::Application{"Firefox", "org.mozilla.firefox", 3, {}}});
-  {
-    auto tracker = app.state->activity_tracker.write();
+  app.state->sessions->arrange([&](auto parts) {
+    auto* tracker = &parts.activity;
     tracker->running_apps["com.gone.App"] = {};
     tracker->running_apps["org.mozilla.firefox"] = {};
-  }
+  });
   app.platform.set_idle_ms(app.state->settings.read()->idle_timeout_ms);
   log::Capture logs;
   passes(4);
@@ -156,10 +154,10 @@ TEST_F(Polling, CountersRunCleanupIdleAndLimitInTheirOwnPasses) {
   passes(5);  // pass 10
   EXPECT_TRUE(logs.contains("Limit check: app="));
   passes(289);
-  EXPECT_TRUE(app.state->activity_tracker.read()->running_apps.count("com.gone.App"));
+  EXPECT_TRUE(app.state->sessions->snapshot().activity.running_apps.count("com.gone.App"));
   passes(1);  // pass 300
-  EXPECT_FALSE(app.state->activity_tracker.read()->running_apps.count("com.gone.App"));
-  EXPECT_TRUE(app.state->activity_tracker.read()->running_apps.count("org.mozilla.firefox"));
+  EXPECT_FALSE(app.state->sessions->snapshot().activity.running_apps.count("com.gone.App"));
+  EXPECT_TRUE(app.state->sessions->snapshot().activity.running_apps.count("org.mozilla.firefox"));
 }
 
 TEST_F(Polling, LimitStepChecksOnlyATrackedApplicationOfAnotherProgram) {
@@ -177,12 +175,12 @@ TEST_F(Polling, LimitStepChecksOnlyATrackedApplicationOfAnotherProgram) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    {
-      auto tracker = app.state->activity_tracker.write();
+    app.state->sessions->arrange([&](auto parts) {
+      auto* tracker = &parts.activity;
       tracker->current_app = c.app;
       tracker->sub_app.reset();
       tracker->current_sub_session_id.reset();
-    }
+    });
     log::Capture logs;
     passes(10);
     EXPECT_TRUE(logs.contains(c.line));

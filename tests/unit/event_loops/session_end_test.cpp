@@ -60,7 +60,7 @@ TEST(SessionEnd, EndRequestClosesEverySessionAtTheCurrentTime) {
                                         "app_deactivated " + name}))
         << c.what;
     EXPECT_EQ(event_rows(h.state()).back().session_id, sub[0].id) << c.what;
-    EXPECT_FALSE(h.state().activity_tracker.read()->current_app) << c.what;
+    EXPECT_FALSE(h.state().sessions->snapshot().activity.current_app) << c.what;
     EXPECT_TRUE(*h.state().shutdown_flag) << c.what;  // the capture threads take no further change
   }
 }
@@ -101,7 +101,7 @@ TEST(SessionEnd, IgnoredApplicationInFrontEndsTheProjectSoAReturnStartsANewOne) 
     EXPECT_EQ(projects[0].duration_ms, 120'000) << c.what;
     EXPECT_EQ(projects[1].start_time, h.clock->now_ms()) << c.what;
     EXPECT_EQ(session_rows(h.state(), "app").at(0).duration_ms, 120'000) << c.what;
-    EXPECT_EQ(h.state().activity_tracker.read()->current_sub_session_id, projects[1].id) << c.what;
+    EXPECT_EQ(h.state().sessions->snapshot().activity.current_sub_session_id, projects[1].id) << c.what;
   }
 }
 

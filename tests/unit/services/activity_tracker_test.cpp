@@ -18,13 +18,14 @@ class InputCounts : public ::testing::Test {
     CurrentApp terminal;
     terminal.name = "Terminal";
     terminal.bundle_id = "com.apple.Terminal";
-    app.state->activity_tracker.write()->current_app = terminal;
+    app.state->sessions->arrange([&](auto parts) { parts.activity.current_app = terminal; });
   }
 
   // As capture records them: the settings read first, on their own.
   void record(uint64_t keystrokes, uint64_t clicks) {
     const auto counted = counted_input(*app.state->settings.read());
-    record_input_counts(app.state->activity_tracker, *app.state->capture_pool, counted, keystrokes, clicks);
+    app.state->sessions->record_input(counted, keystrokes, clicks, 0);
+    app.state->sessions->write_changes(true);
   }
 
   void refuse(const std::string& type) {

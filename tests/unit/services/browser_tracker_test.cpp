@@ -17,7 +17,7 @@ class BrowserTabs : public ::testing::Test {
   void TearDown() override { support::set_clock(std::make_shared<support::SystemClock>()); }
 
   void visit(const std::string& url, std::optional<std::string> title = "Page") {
-    handle_domain_change(tracker, *app.state->pool, "com.google.Chrome", "Chrome", url, title);
+    app.written([&](auto& q) { handle_domain_change(tracker, q, "com.google.Chrome", "Chrome", url, title); });
     clock->advance(1000);
   }
 
@@ -56,13 +56,15 @@ TEST_F(BrowserTabs, EveryOtherHostIsAnotherSessionAndClosesThePrevious) {
 }
 
 TEST_F(BrowserTabs, TabWithoutAddressIsKeyedByItsTitle) {
-  auto& pool = *app.state->pool;
-  ASSERT_TRUE(handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox"));
+  const auto inbox = [&](auto& q) { handle_tab_without_url(tracker, q, "org.mozilla.firefox", "Firefox", "Inbox"); };
+  app.written(inbox);
   const auto first = tracker.session_id;
-  ASSERT_TRUE(handle_tab_without_url(tracker, pool, "org.mozilla.firefox", "Firefox", "Inbox"));
+  app.written(inbox);
   EXPECT_EQ(tracker.session_id, first);
   // The same page once its address can be read: the domain differs from the title.
-  handle_domain_change(tracker, pool, "org.mozilla.firefox", "Firefox", "https://mail.example/", "Inbox");
+  app.written([&](auto& q) {
+    handle_domain_change(tracker, q, "org.mozilla.firefox", "Firefox", "https://mail.example/", "Inbox");
+  });
   const auto rows = session_rows(*app.state, "browser_tab");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].sub_app, "Inbox");
@@ -71,14 +73,16 @@ TEST_F(BrowserTabs, TabWithoutAddressIsKeyedByItsTitle) {
 }
 
 TEST_F(BrowserTabs, UnknownBrowserKeepsTheCallersApplicationName) {
-  handle_domain_change(tracker, *app.state->pool, "com.example.Surf", "Surf", "https://a.example/", std::nullopt);
+  app.written([&](auto& q) {
+    handle_domain_change(tracker, q, "com.example.Surf", "Surf", "https://a.example/", std::nullopt);
+  });
   EXPECT_EQ(tracker.current_tab->browser, "Unknown Browser");
   EXPECT_EQ(session_rows(*app.state, "browser_tab").at(0).app_name, "Surf");
 }
 
 TEST_F(BrowserTabs, EndClosesTheRowAndKeepsTheBrowser) {
   visit("https://a.example/");
-  end_browser_session(tracker, *app.state->pool);
+  app.written([&](auto& q) { end_browser_session(tracker, q); });
   EXPECT_FALSE(tracker.current_tab || tracker.session_id || tracker.session_start);
   EXPECT_EQ(tracker.bundle_id, "com.google.Chrome");
   EXPECT_EQ(session_rows(*app.state, "browser_tab").at(0).duration_ms, 1000);

@@ -20,7 +20,7 @@ class ProjectSessions : public ::testing::Test {
   std::optional<int64_t> work_on(const std::string& project, const std::string& bundle = "com.microsoft.VSCode") {
     tracking::ProjectInfo info;
     if (starts_new_session(tracker, project)) info = tracking::discover_project(project);
-    EXPECT_TRUE(handle_project_change(tracker, *app.state->pool, {bundle, "Code", project, "x — " + project}, info));
+    app.written([&](auto& q) { handle_project_change(tracker, q, {bundle, "Code", project, "x — " + project}, info); });
     clock->advance(2000);
     return tracker.session_id;
   }
@@ -52,8 +52,10 @@ TEST_F(ProjectSessions, SameProjectKeepsItsSessionAndAChangeClosesIt) {
 // one closed the moment it opened (the IDE in front for less than a
 // millisecond) took in the time until the IDE's next project.
 TEST_F(ProjectSessions, ANewSessionClosesOnlyTheTrackersOwnRow) {
-  ASSERT_TRUE(handle_project_change(tracker, *app.state->pool, {"com.microsoft.VSCode", "Code", "a", "x — a"}, {}));
-  ASSERT_TRUE(end_project_session(tracker, *app.state->pool));  // in the millisecond it opened
+  app.written([&](auto& q) {
+    handle_project_change(tracker, q, {"com.microsoft.VSCode", "Code", "a", "x — a"}, {});
+    end_project_session(tracker, q);  // in the millisecond it opened
+  });
   clock->advance(60'000);
   work_on("b");
   work_on("c");

@@ -29,22 +29,22 @@ class TickingClock final : public support::Clock {
 TEST(SubSessionMoments, EachRowEndsWhereTheNextBegins) {
   support::set_clock(std::make_shared<TickingClock>());
   testkit::TestApp app;
-  auto& pool = *app.state->capture_pool;
+  app.written([](auto& pool) {
+    browser_tracker::BrowserTracker tabs;
+    for (const char* url : {"https://a.example/", "https://b.example/"})
+      browser_tracker::handle_domain_change(tabs, pool, "com.google.Chrome", "Chrome", url, "Page");
+    browser_tracker::end_browser_session(tabs, pool);
 
-  browser_tracker::BrowserTracker tabs;
-  for (const char* url : {"https://a.example/", "https://b.example/"})
-    ASSERT_TRUE(browser_tracker::handle_domain_change(tabs, pool, "com.google.Chrome", "Chrome", url, "Page"));
-  ASSERT_TRUE(browser_tracker::end_browser_session(tabs, pool));
-
-  activity_tracker::ActivityTracker tracker;
-  tracker.is_tracking = true;
-  ASSERT_TRUE(activity_tracker::switch_app_session(tracker, pool, {"Code", "com.microsoft.VSCode", 0, {}, {}}));
-  project_tracker::ProjectTracker projects;
-  const project_tracker::ProjectFocus p{"com.microsoft.VSCode", "Code", "p", "x — p"};
-  ASSERT_TRUE(project_tracker::handle_project_change(projects, pool, p, {}));
-  ASSERT_TRUE(project_tracker::handle_project_change(projects, pool, {p.bundle_id, p.app_name, "q", "x — q"}, {}));
-  tracker.current_sub_session_id = projects.session_id;
-  ASSERT_TRUE(activity_tracker::switch_app_session(tracker, pool, {"TextEdit", "com.apple.TextEdit", 0, {}, {}}));
+    activity_tracker::ActivityTracker tracker;
+    tracker.is_tracking = true;
+    activity_tracker::switch_app_session(tracker, pool, {"Code", "com.microsoft.VSCode", 0, {}, {}});
+    project_tracker::ProjectTracker projects;
+    const project_tracker::ProjectFocus p{"com.microsoft.VSCode", "Code", "p", "x — p"};
+    project_tracker::handle_project_change(projects, pool, p, {});
+    project_tracker::handle_project_change(projects, pool, {p.bundle_id, p.app_name, "q", "x — q"}, {});
+    tracker.current_sub_session_id = projects.session_id;
+    activity_tracker::switch_app_session(tracker, pool, {"TextEdit", "com.apple.TextEdit", 0, {}, {}});
+  });
   support::set_clock(std::make_shared<support::SystemClock>());
 
   const auto tab_rows = testkit::session_rows(*app.state, "browser_tab");

@@ -56,12 +56,12 @@ TEST(EarlierRuns, RowsLeftOpenKeepTheirLastRecordedEnd) {
 
   ClockScope clock;
   auto next = AppState::create(dir.path());
-  services::project_tracker::ProjectTracker projects;
-  ASSERT_TRUE(services::project_tracker::handle_project_change(
-      projects, *next->capture_pool, {"com.microsoft.VSCode", "Code", "api", "main.rs — api — Code"}, {}));
-  *next->project_tracker.write() = projects;
-  next->activity_tracker.write()->current_app =
-      services::activity_tracker::CurrentApp{"Code", "com.microsoft.VSCode", 0, std::nullopt, std::nullopt};
+  next->sessions->arrange([](auto parts) {
+    services::project_tracker::handle_project_change(parts.project, parts.changes,
+                                                     {"com.microsoft.VSCode", "Code", "api", "main.rs — api — Code"}, {});
+    parts.activity.current_app =
+        services::activity_tracker::CurrentApp{"Code", "com.microsoft.VSCode", 0, std::nullopt, std::nullopt};
+  });
   clock.clock->advance(4'000);
   event_loops::InputBaselines baselines;
   event_loops::end_open_sessions(*next, baselines);

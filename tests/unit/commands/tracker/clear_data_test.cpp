@@ -86,7 +86,7 @@ TEST(ClearData, ClearsTrackedRowsWhileOpenSessionsGoOnRecording) {
   for (const auto& s : sessions) EXPECT_EQ(s.start_time, cleared_at) << s.session_type;
   const int64_t tab_id = testkit::session_rows(h.state(), "browser_tab").at(0).id;
   EXPECT_EQ(testkit::session_rows(h.state(), "browser_tab").at(0).sub_app, "docs.rs");
-  EXPECT_EQ(h.state().activity_tracker.read()->current_sub_session_id, tab_id);
+  EXPECT_EQ(h.state().sessions->snapshot().activity.current_sub_session_id, tab_id);
 
   // Counts after the clear name the reopened tab; leaving closes both rows.
   h.app.platform.add_input(4, 2);

@@ -1,0 +1,249 @@
+#include "services/open_sessions/open_sessions.h"
+
+#include "database/change_journal.h"
+#include "support/clock.h"
+#include "support/debug_format.h"
+#include "support/log.h"
+
+namespace tamrix::services::open_sessions {
+namespace {
+
+constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
+namespace at = activity_tracker;
+
+}  // namespace
+
+bool OpenSessions::write_changes(bool now) {
+  const bool written = changes_.write_waiting(now);
+  if (written && replayed_) {
+    database::forget_written_journal(*replayed_);
+    replayed_.reset();
+  }
+  return written;
+}
+
+void OpenSessions::replay_journal(const std::filesystem::path& journal) {
+  if (database::replay_journal(changes_, journal)) replayed_ = journal;
+}
+
+Snapshot OpenSessions::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return {activity_, browser_, project_};
+}
+
+bool OpenSessions::is_tracking() const {
+  std::lock_guard lock(mutex_);
+  return activity_.is_tracking;
+}
+
+std::optional<CurrentApp> OpenSessions::current_app() const {
+  std::lock_guard lock(mutex_);
+  return activity_.current_app;
+}
+
+std::optional<browser_tracker::BrowserTab> OpenSessions::current_tab() const {
+  std::lock_guard lock(mutex_);
+  return browser_.current_tab;
+}
+
+void OpenSessions::start(const std::vector<CurrentApp>& running, std::optional<CurrentApp> front) {
+  {
+    std::lock_guard lock(mutex_);
+    at::start_activity_tracker(activity_, changes_, running, std::move(front));
+  }
+  write_changes();
+}
+
+void OpenSessions::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    browser_tracker::end_browser_session(browser_, changes_);
+    browser_tracker::forget_browser_app(browser_);
+    at::stop_activity_tracker(activity_, changes_);
+  }
+  write_changes();
+}
+
+bool OpenSessions::switch_to(CurrentApp app, int64_t at_ms) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    at::switch_app_session(activity_, changes_, std::move(app), at_ms);
+    // The switch closed the tab or project row they held, also for the same
+    // application again: its tab or project starts afresh, never on a
+    // closed row (which a later pass would extend).
+    browser_tracker::clear_browser_tracker(browser_);
+    project_tracker::clear_project_tracker(project_);
+  }
+  write_changes();
+  return true;
+}
+
+void OpenSessions::end_everything(int64_t at_ms, bool for_exit) {
+  {
+    std::lock_guard lock(mutex_);
+    if (browser_.bundle_id) {
+      browser_tracker::end_browser_session(browser_, changes_, at_ms);
+      browser_tracker::forget_browser_app(browser_);
+    }
+    if (project_.bundle_id) project_tracker::end_project_session(project_, changes_, at_ms);
+    at::end_current_app_session(activity_, changes_, at_ms);
+    if (for_exit) closed_ = true;
+  }
+  write_changes(for_exit);
+}
+
+bool OpenSessions::project_starts_new(const std::string& project) const {
+  std::lock_guard lock(mutex_);
+  return project_tracker::starts_new_session(project_, project);
+}
+
+std::optional<int64_t> OpenSessions::follow_project(const project_tracker::ProjectFocus& focus,
+                                                    const tracking::ProjectInfo& discovered, std::string context,
+                                                    int64_t at_ms) {
+  std::optional<int64_t> row;
+  {
+    std::lock_guard lock(mutex_);
+    project_tracker::handle_project_change(project_, changes_, focus, discovered, at_ms);
+    row = project_.session_id;
+    at::set_sub_app(activity_, focus.project_name, std::move(context), row);
+  }
+  write_changes();
+  return row;
+}
+
+std::optional<int64_t> OpenSessions::follow_tab(const std::string& bundle_id, const std::string& app_name,
+                                                const std::string& url, const std::optional<std::string>& title,
+                                                std::string context, int64_t at_ms) {
+  std::optional<int64_t> row;
+  {
+    std::lock_guard lock(mutex_);
+    browser_tracker::handle_domain_change(browser_, changes_, bundle_id, app_name, url, title, at_ms);
+    row = browser_.session_id;
+    at::set_sub_app(activity_, browser_.current_tab->domain, std::move(context), row);
+  }
+  write_changes();
+  return row;
+}
+
+std::optional<int64_t> OpenSessions::follow_page(const std::string& bundle_id, const std::string& app_name,
+                                                 const std::string& page, std::string context, int64_t at_ms) {
+  std::optional<int64_t> row;
+  {
+    std::lock_guard lock(mutex_);
+    browser_tracker::handle_tab_without_url(browser_, changes_, bundle_id, app_name, page, at_ms);
+    row = browser_.session_id;
+    at::set_sub_app(activity_, page, std::move(context), row);
+  }
+  write_changes();
+  return row;
+}
+
+void OpenSessions::record_input(at::CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms) {
+  std::lock_guard lock(mutex_);
+  at::record_input_counts(activity_, changes_, counted, keystrokes, clicks, until_ms);
+}
+
+void OpenSessions::refresh_open_rows(int64_t now) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!activity_.is_tracking) return;
+    database::Change change;
+    change.at = now;
+    change.target = "tamrix_lib::services::activity_tracker::sessions";
+    if (activity_.current_session_id && activity_.session_start)
+      change.statements.push_back(at::close_row(*activity_.current_session_id, now, now - *activity_.session_start,
+                                                "Failed to update app session duration: "));
+    if (activity_.current_sub_session_id) {
+      auto extend = at::end_sub_row(*activity_.current_sub_session_id, now);
+      extend.failure = "Failed to update sub_app session duration: ";
+      change.statements.push_back(std::move(extend));
+    }
+    if (change.statements.empty()) return;
+    changes_.keep(std::move(change));
+  }
+  write_changes();
+}
+
+void OpenSessions::forget_quit_apps(const std::set<std::string>& running) {
+  std::lock_guard lock(mutex_);
+  at::cleanup_running_apps(activity_, running);
+}
+
+void OpenSessions::note_idle_start(int64_t start) {
+  std::lock_guard lock(mutex_);
+  at::note_idle_start(activity_, start);
+  log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", start);
+}
+
+void OpenSessions::resume_from_idle(int64_t now) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto app_name = activity_.current_app ? std::optional<std::string>(activity_.current_app->name) : std::nullopt;
+    log::info(kTracker, "[BREAK] on_resume_from_idle: is_running={}, current_app={}", activity_.is_tracking,
+              support::debug_optional(app_name));
+    if (activity_.is_tracking && activity_.current_app) {
+      log::info(kTracker, "[BREAK] Restarting timer after idle (user resumed)");
+      at::start_break_timer(activity_.break_reminder);
+    } else {
+      log::warn(kTracker, "[BREAK] NOT restarting timer: is_running={}, has_app={}", activity_.is_tracking,
+                activity_.current_app.has_value());
+    }
+    // Taken even with no session open, so that no later close counts it.
+    const auto last_input = at::take_idle_start(activity_);
+    const auto session =
+        activity_.current_sub_session_id ? activity_.current_sub_session_id : activity_.current_session_id;
+    if (!last_input || !session) return;
+    database::Change change;
+    change.at = now;
+    change.target = std::string(kTracker);
+    change.statements.push_back(at::idle_period(*session, *last_input, now));
+    changes_.keep(std::move(change));
+  }
+  write_changes();
+}
+
+std::optional<OpenSessions::DueBreak> OpenSessions::take_break_notice(int64_t threshold_ms, int64_t now) {
+  std::lock_guard lock(mutex_);
+  const auto app_name = activity_.current_app ? std::optional<std::string>(activity_.current_app->name) : std::nullopt;
+  auto notice = at::due_break_notice(activity_.break_reminder, threshold_ms, now, app_name);
+  if (!notice) return std::nullopt;
+  at::note_break_notice_sent(activity_.break_reminder, now);
+  return DueBreak{std::move(*notice), app_name};
+}
+
+void OpenSessions::arrange(const std::function<void(Parts)>& change) {
+  {
+    std::lock_guard lock(mutex_);
+    change(Parts{activity_, browser_, project_, changes_});
+  }
+  write_changes();
+}
+
+void OpenSessions::clear_tracked_data(const std::function<bool()>& clear) {
+  {
+    auto writing = changes_.hold_writing();
+    if (!clear()) return;
+    std::lock_guard lock(mutex_);
+    at::reopen_after_clear(activity_, changes_);
+    const bool was_open = browser_.session_id.has_value();
+    const auto tab = browser_.current_tab;
+    const auto bundle_id = browser_.bundle_id;
+    const auto app_name = browser_.app_name;
+    browser_tracker::clear_browser_tracker(browser_);
+    if (was_open && tab && bundle_id && app_name) {
+      if (!tab->url.empty())
+        browser_tracker::handle_domain_change(browser_, changes_, *bundle_id, *app_name, tab->url,
+                                              tab->title.empty() ? std::nullopt : std::optional<std::string>(tab->title));
+      else
+        browser_tracker::handle_tab_without_url(browser_, changes_, *bundle_id, *app_name, tab->title);
+      at::adopt_sub_session(activity_, *bundle_id, browser_.session_id);
+    }
+    // The project row is among the deleted ones: the next project change
+    // opens a new one.
+    project_tracker::clear_project_tracker(project_);
+  }
+  write_changes();
+}
+
+}  // namespace tamrix::services::open_sessions
