@@ -106,9 +106,9 @@ TEST_F(InputCounterTest, AHeldKeyCountsWhatTheServerRepeatedWithinOne) {
       if (delivered[i] - delivered[0] > due + c.interval / 2) return false;
     }
     // A repeat due before the release that the server fired only after it
-    // is never delivered.
-    const Time last_due = delivered.size() > 1 ? c.interval : c.delay;
-    return released >= delivered.back() && released - delivered.back() <= last_due + c.interval / 2;
+    // is never delivered: the release must come before the next one was due.
+    const Time next_due = delivered.size() > 1 ? c.interval : c.delay;
+    return released >= delivered.back() && released - delivered.back() < next_due;
   };
   for (const auto& c : {Case{300, 50, 1300}, Case{200, 80, 1000}, Case{200, 80, 3000}, Case{660, 40, 400}}) {
     SCOPED_TRACE(testing::Message() << c.delay << "/" << c.interval << " held " << c.hold_ms << " ms");
