@@ -34,8 +34,9 @@ std::optional<std::string> PlatformInputMonitor::start() {
   running_ = true;
   // Like a tap the system refused: the monitor stays running and counts
   // nothing until it is stopped.
-  if (!platform_->counts_input()) log::info(kTap, "This desktop offers no key and click counts - nothing is counted");
-  else if (!platform_->start_input()) log::error(kTap, "Failed to open the desktop's input source - nothing is counted");
+  // A desktop that cannot count says so itself; only a failure is an error.
+  if (!platform_->start_input() && platform_->counts_input())
+    log::error(kTap, "Failed to open the desktop's input source - nothing is counted");
   log::info(kTap, "Input tap started successfully");
   return std::nullopt;
 }
