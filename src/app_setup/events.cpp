@@ -44,7 +44,8 @@ void end_in_order(shell::Shell& shell, AppState& state) {
   }
 }
 
-bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
+bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event,
+                         event_loops::CurrentAppCache& front) {
   // A blocking overlay goes only with its block (an extension, an allowed
   // program in front, the block's end), never by the window manager's close.
   if (label == shell::kLimitOverlay || label == shell::kPomodoroOverlay)
@@ -53,7 +54,7 @@ bool handle_window_event(shell::Shell& shell, std::string_view label, const shel
   switch (event.kind) {
     case shell::WindowEvent::Kind::FocusGained:
       // From now on every reader of the cache sees the program itself in front.
-      event_loops::current_app_cache().set({"com.tamrix.app", "Tamrix", 0});
+      front.set({"com.tamrix.app", "Tamrix", 0});
       return false;
     case shell::WindowEvent::Kind::CloseRequested:
       shell::hide_main_to_tray(shell);

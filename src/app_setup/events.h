@@ -6,6 +6,7 @@
 // open sessions. All run on the main thread.
 #include <string_view>
 
+#include "event_loops/app_observer.h"
 #include "lib/forward.h"
 #include "shell/host.h"
 
@@ -20,8 +21,10 @@ bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEven
 void end_in_order(shell::Shell& shell, AppState& state);
 
 // Sees every window's events and acts on `main` only; answers true to
-// prevent the close.
-bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event);
+// prevent the close. The main window gaining focus puts the program itself
+// in `front`, capture's record of the front application.
+bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event,
+                         event_loops::CurrentAppCache& front);
 
 // Attached to `main` by the setup hook: the page reloads its data whenever
 // the main window gains focus.

@@ -29,7 +29,9 @@
 namespace tamrix::app_setup {
 namespace {
 
-// What the handlers share once the loop runs; it lives until the process ends.
+// What the handlers share once the loop runs. run() never returns, so the
+// one in its frame lives until the process ends, as the detached capture
+// threads over its state need.
 struct Running {
   bool hidden = false;
   std::unique_ptr<DataFolderClaim> claim;
@@ -134,7 +136,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
   route_library_logs();
   log::info("tamrix_lib", "Starting Tamrix...");
-  static Running running;
+  Running running;
   // Before any file of the folder is opened: a second copy would record
   // the same time again.
   {
@@ -174,7 +176,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   host.add_plugin(shell::Plugin::Dialog);
   host.add_plugin(shell::Plugin::Autostart, {{"--hidden"}});
 
-  host.on_setup([hidden = running.hidden, &host](shell::Shell& shell) {
+  host.on_setup([hidden = running.hidden, &host, &running](shell::Shell& shell) {
     running.claim->serve([&shell] { shell.run_on_main([&shell] { shell::show_main_window(shell); }); },
                          [&shell] { shell.run_on_main([&shell] { toggle_main_shortcut_handler(shell, true); }); });
     return setup_app(shell, running.platform.get(), hidden, running.setup,
@@ -182,13 +184,13 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
                                   host.show_error(text.title, text.heading, text.body);
                                 });
   });
-  host.on_window_event([](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
-    const bool prevent = handle_window_event(shell, label, event);
+  host.on_window_event([&running](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
+    const bool prevent = handle_window_event(shell, label, event, running.setup.capture.caches.current_app);
     if (label == shell::kMainWindow && running.setup.main_listener_attached)
       main_window_listener(shell, event);
     return prevent;
   });
-  host.on_command([](shell::Shell& shell, lib::CommandCall call) {
+  host.on_command([&running](shell::Shell& shell, lib::CommandCall call) {
     return lib::dispatch(lib::command_table(), std::move(call), shell, running.setup.state.get(),
                          running.platform.get());
   });
@@ -198,7 +200,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   const lib::AppContext context = build_context_on_big_stack(page);
   if (auto failed = host.build(context)) fatal("error while building the application", *failed);
 
-  const int code = host.run([](shell::Shell& shell, const shell::RunEvent& event) {
+  const int code = host.run([&running](shell::Shell& shell, const shell::RunEvent& event) {
     return handle_run_event(shell, running.setup.state.get(), event);
   });
   if (auto failed = host.start_failure()) fatal(*failed);

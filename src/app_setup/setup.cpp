@@ -47,7 +47,7 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
 
   if (platform) {
     try {
-      event_loops::start_auto_start_thread(shell, *platform, result.state.get());
+      event_loops::start_auto_start_thread(shell, *platform, result.state.get(), result.capture);
     } catch (const std::system_error& e) {
       fatal("failed to spawn thread", e.what());
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app_setup/start_failure.h"
+#include "event_loops/capture_startup.h"
 #include "lib/forward.h"
 #include "shell/shell.h"
 
@@ -13,6 +14,8 @@ namespace tamrix::app_setup {
 
 struct SetupResult {
   std::unique_ptr<AppState> state;
+  // What capture shares with the window events for the whole run.
+  event_loops::CaptureLinks capture;
   bool main_listener_attached = false;
 };
 

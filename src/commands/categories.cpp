@@ -151,7 +151,7 @@ lib::Reply category_set(const lib::Args& args, lib::CommandContext& ctx) {
       return lib::Reply::ok(false);
     }
   }
-  types::defaults::invalidate_category_cache(bundle_id, sub_app);
+  types::defaults::invalidate_category_cache(ctx.state->categories, bundle_id, sub_app);
   return lib::Reply::ok(true);
 }
 
@@ -172,7 +172,7 @@ lib::Reply category_remove(const lib::Args& args, lib::CommandContext& ctx) {
       return lib::Reply::ok(false);
     }
   }
-  types::defaults::invalidate_category_cache(bundle_id, sub_app);
+  types::defaults::invalidate_category_cache(ctx.state->categories, bundle_id, sub_app);
   return lib::Reply::ok(deleted > 0);
 }
 

@@ -46,11 +46,6 @@ std::optional<CurrentAppEntry> CurrentAppCache::get() const {
   return entry_;
 }
 
-CurrentAppCache& current_app_cache() {
-  static CurrentAppCache* cache = new CurrentAppCache();
-  return *cache;
-}
-
 void AddressCache::set_last(std::optional<std::string> url) {
   std::lock_guard lock(url_mutex_);
   last_url_ = std::move(url);
@@ -71,11 +66,6 @@ bool AddressCache::debounced() const {
 void AddressCache::stamp() {
   std::lock_guard lock(stamp_mutex_);
   stamp_ = support::clock().monotonic_ms();
-}
-
-ObserverCaches& observer_caches() {
-  static ObserverCaches* caches = new ObserverCaches{current_app_cache(), {}, {}};
-  return *caches;
 }
 
 void AppObserver::seed() {
@@ -353,8 +343,11 @@ void run_app_observer_thread(platform::Platform& platform, AppObserver& observer
   log::info(kObserver, "Focus observer run loop exiting due to shutdown signal");
 }
 
-std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, ViewportCache& viewport) {
-  const auto front = platform.front_application();
+namespace {
+
+// The front application's switch without what only a browser has.
+std::optional<FocusEvent> front_switch(platform::Platform& platform, std::optional<platform::Application>& front) {
+  front = platform.front_application();
   if (!front || front->bundle_id.empty()) return std::nullopt;
   FocusEvent event;
   event.kind = FocusEventKind::AppSwitch;
@@ -362,17 +355,26 @@ std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, Viewpo
   event.bundle_id = support::sanitize_utf8(front->bundle_id);
   event.app_name = front->name.empty() ? "Unknown" : support::sanitize_utf8(front->name);
   event.window_title = clean(front->window ? front->window_title : platform.focused_window_title(front->pid));
-  if (tracking::is_browser_app(event.bundle_id)) {
-    event.url = clean(platform.window_address(*front));
-    event.viewport_bounds = viewport.get(platform, *front);
+  return event;
+}
+
+}  // namespace
+
+std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, ViewportCache& viewport) {
+  std::optional<platform::Application> front;
+  auto event = front_switch(platform, front);
+  if (event && tracking::is_browser_app(event->bundle_id)) {
+    event->url = clean(platform.window_address(*front));
+    event->viewport_bounds = viewport.get(platform, *front);
   }
   return event;
 }
 
 std::optional<services::activity_tracker::CurrentApp> front_app_for_tracker(platform::Platform& platform) {
-  auto front = get_frontmost_app(platform, observer_caches().viewport);
-  if (!front) return std::nullopt;
-  return services::activity_tracker::CurrentApp{front->app_name, front->bundle_id, 0, front->window_title, std::nullopt};
+  std::optional<platform::Application> front;
+  auto event = front_switch(platform, front);
+  if (!event) return std::nullopt;
+  return services::activity_tracker::CurrentApp{event->app_name, event->bundle_id, 0, event->window_title, std::nullopt};
 }
 
 }  // namespace tamrix::event_loops

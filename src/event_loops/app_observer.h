@@ -56,10 +56,6 @@ class CurrentAppCache {
   std::optional<CurrentAppEntry> entry_;
 };
 
-// The process-wide cache; the main window's focus handler writes the
-// program's own identity ("com.tamrix.app", "Tamrix", pid 0) into it.
-CurrentAppCache& current_app_cache();
-
 // The browser address last reported and when an address change was last
 // accepted, for dropping repeats.
 class AddressCache {
@@ -76,15 +72,14 @@ class AddressCache {
   std::optional<int64_t> stamp_;  // monotonic ms
 };
 
-// The caches the observer keeps between notifications.
+// The caches the observer keeps between notifications. In the running
+// program the main window's focus handler also writes the program's own
+// identity ("com.tamrix.app", "Tamrix", pid 0) into `current_app`.
 struct ObserverCaches {
-  CurrentAppCache& current_app;
+  CurrentAppCache current_app;
   AddressCache addresses;
   ViewportCache viewport;
 };
-
-// The process-wide caches of the running program.
-ObserverCaches& observer_caches();
 
 // How long a browser's AppSwitch waits for its address.
 inline constexpr std::chrono::milliseconds kAddressWait{250};
@@ -169,7 +164,8 @@ void run_app_observer_thread(platform::Platform& platform, AppObserver& observer
 std::optional<FocusEvent> get_frontmost_app(platform::Platform& platform, ViewportCache& viewport);
 
 // The application in front for the tracker's first session: name, bundle
-// identifier and window title of get_frontmost_app, over the shared caches.
+// identifier and window title of get_frontmost_app, without reading a
+// browser's address or page area, which the session does not take.
 std::optional<services::activity_tracker::CurrentApp> front_app_for_tracker(platform::Platform& platform);
 
 }  // namespace tamrix::event_loops

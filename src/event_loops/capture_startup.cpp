@@ -18,8 +18,6 @@
 namespace tamrix::event_loops {
 namespace {
 
-std::atomic<bool> g_capture_started{false};
-
 void start_input_monitor(AppState& state, platform::Platform& platform) {
   auto monitor = state.input_monitor.write();
   // The state is built before the desktop layer is known; the monitor over
@@ -36,11 +34,12 @@ void sleep_for(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-void start_auto_start_thread(shell::Shell& shell, platform::Platform& platform, AppState* state) {
-  std::thread([&shell, &platform, state] { run_auto_start(shell, platform, state); }).detach();
+void start_auto_start_thread(shell::Shell& shell, platform::Platform& platform, AppState* state, CaptureLinks& links) {
+  std::thread([&shell, &platform, state, &links] { run_auto_start(shell, platform, state, links); }).detach();
 }
 
-void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState* state, const Sleep& sleep) {
+void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState* state, CaptureLinks& links,
+                    const Sleep& sleep) {
   sleep(std::chrono::seconds(2));
   log::info("tamrix_lib", "Auto-starting tracker and checking permissions...");
   const bool granted = platform::check_accessibility(&platform, false);
@@ -54,7 +53,7 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
       state->sessions->start(services::activity_tracker::get_running_apps(platform));
       log::info("tamrix_lib", "Activity tracker started");
     }
-    start_capture_threads(shell, platform, state);
+    start_capture_threads(shell, platform, state, links);
   } catch (const std::system_error&) {
     log::error("tamrix_lib", "failed to spawn thread");
   } catch (const std::exception& e) {
@@ -62,10 +61,10 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
   }
 }
 
-bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state) {
-  if (g_capture_started.exchange(true)) return false;
+bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state, CaptureLinks& links) {
+  if (links.started.exchange(true)) return false;
   for (auto& thread : launch_capture_threads(
-           {shell, platform, state, observer_sender_slot(), observer_caches(), sleep_for, nullptr,
+           {shell, platform, state, links.slot, links.caches, sleep_for, nullptr,
             state ? state->sessions->input_baselines() : nullptr}))
     thread.detach();
   return true;

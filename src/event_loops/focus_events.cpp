@@ -60,11 +60,6 @@ size_t ObserverSenderSlot::queued() {
   return sender_ ? sender_->queued() : 0;
 }
 
-ObserverSenderSlot& observer_sender_slot() {
-  static ObserverSenderSlot* slot = new ObserverSenderSlot();  // lives for the process, like the queue
-  return *slot;
-}
-
 void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to) {
   while (auto event = from.receive()) {
     ForwardedFocusEvent forwarded;

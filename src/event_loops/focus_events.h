@@ -80,9 +80,6 @@ class ObserverSenderSlot {
   int64_t last_sent_ms_ = 0;
 };
 
-// The process-wide slot the real observers use.
-ObserverSenderSlot& observer_sender_slot();
-
 // Moves each event to the second queue, waiting while it is full; an event
 // the closed second queue refuses is dropped. Ends when the first queue closes.
 void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to);

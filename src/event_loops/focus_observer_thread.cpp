@@ -41,7 +41,7 @@ int64_t now_ms() { return support::clock().now_ms(); }
 void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const std::string& bundle_id,
                       const std::optional<std::string>& sub_app, std::optional<int64_t> sub_session_id) {
   if (!view.links() || !view.session_id || !sub_session_id) return;
-  const std::string category = types::defaults::resolve_category(*state.capture_pool, bundle_id, sub_app);
+  const std::string category = types::defaults::resolve_category(state.categories, *state.capture_pool, bundle_id, sub_app);
   bool blocked;
   {
     auto timer = state.pomodoro_timer.read();
@@ -128,7 +128,7 @@ void work_out_sub_app(Road& r) {
   if (r.ide && e.window_title) r.project_title = tracking::extraction::extract_project_name(*e.window_title);
   // A browser whose address is still being read is not keyed by its title.
   auto sub_app = tracking::sub_app_of(e.bundle_id, r.browser && e.url_pending ? std::nullopt : e.window_title, e.url);
-  std::string category = types::defaults::resolve_category(r.db(), e.bundle_id, sub_app);
+  std::string category = types::defaults::resolve_category(r.state.categories, r.db(), e.bundle_id, sub_app);
   r.focused = pomodoro::FocusedApp{e.app_name, e.bundle_id, std::move(sub_app), std::move(category), std::nullopt};
   if (e.viewport_bounds && r.browser) {
     const auto& b = *e.viewport_bounds;
@@ -151,7 +151,7 @@ void hide_limit_overlay_of_other_target(Road& r) {
 
 void check_usage_limit(Road& r) {
   if (!r.view.decision && !r.view.stopped)
-    r.limit = services::goals::check_limit_blocking(r.db(), r.e.bundle_id, r.e.app_name, r.focused.sub_app);
+    r.limit = services::goals::check_limit_blocking(r.db(), r.state.categories, r.e.bundle_id, r.e.app_name, r.focused.sub_app);
 }
 
 // The pomodoro's cover, else the limit's, else neither overlay; a stopped

@@ -75,8 +75,8 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     flush_and_report();
   }
 
-  services::pomodoro_timer::tick(state_.pomodoro_timer, state_.sessions->changes(), *state_.capture_pool, shell_,
-                                 &platform_);
+  services::pomodoro_timer::tick(state_.pomodoro_timer, state_.sessions->changes(), *state_.capture_pool,
+                                 state_.categories, shell_, &platform_);
 
   if (idle_check_counter_ > 3) {
     run_idle_check(state_, platform_);
@@ -108,7 +108,7 @@ bool PollingLoop::limit_step() {
             support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
 
-  const auto block = services::goals::check_limit_blocking(*state_.capture_pool, *bundle, *name, sub_app);
+  const auto block = services::goals::check_limit_blocking(*state_.capture_pool, state_.categories, *bundle, *name, sub_app);
   log::info(kTarget, "Limit check result for {}: {}", *bundle,
             block ? fmt::format("Some(({}, {}, {}))", support::debug_quoted(block->goal.name),
                                 block->progress.current_ms, block->goal.limit_ms)

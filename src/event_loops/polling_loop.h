@@ -30,7 +30,7 @@ bool is_own_bundle_id(std::string_view bundle_id);
 class PollingLoop {
  public:
   PollingLoop(shell::Shell& shell, platform::Platform& platform, AppState& state,
-              std::shared_ptr<InputBaselines> baselines, CurrentAppCache& current_app = current_app_cache())
+              std::shared_ptr<InputBaselines> baselines, CurrentAppCache& current_app)
       : shell_(shell), platform_(platform), state_(state), baselines_(std::move(baselines)), current_app_(current_app) {}
 
   enum class PassEnd { Slept, Cut, Stopped };

@@ -13,6 +13,7 @@
 #include "services/pomodoro_timer/state.h"
 #include "services/open_sessions/open_sessions.h"
 #include "support/guarded.h"
+#include "types/defaults/category_cache.h"
 #include "types/settings.h"
 
 namespace tamrix {
@@ -26,6 +27,8 @@ struct AppState {
   std::filesystem::path icons_dir;
   std::shared_ptr<std::atomic<bool>> shutdown_flag = std::make_shared<std::atomic<bool>>(false);
   support::Guarded<types::AppSettings> settings;
+  // The categories resolved over the database, for capture and commands alike.
+  types::defaults::SharedCategoryCache categories;
   support::Guarded<bool> is_idle{false};
   // The usage limit blocking the front application; set and cleared by capture.
   support::Guarded<std::optional<services::goals::LimitBlock>> current_limit_block;

@@ -123,7 +123,6 @@ struct World::Impl {
 
   void start_round() {
     types::defaults::reset_default_tables_for_tests();
-    types::defaults::clear_category_cache_for_tests();
     std::error_code ec;
     fs::remove_all(defaults_dir(), ec);
     fs::create_directories(export_target().parent_path(), ec);

@@ -48,8 +48,7 @@ class CaptureHarness {
 
   std::shared_ptr<support::ManualClock> clock;
   TestApp app;
-  event_loops::CurrentAppCache current_app;
-  event_loops::ObserverCaches caches{current_app, {}, {}};
+  event_loops::ObserverCaches caches;
   std::shared_ptr<event_loops::InputBaselines> baselines = std::make_shared<event_loops::InputBaselines>();
 
  private:

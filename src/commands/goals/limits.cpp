@@ -60,7 +60,7 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
   auto& pool = *ctx.state->pool;
   const auto goals = queries::load_all_goals(pool);
   const auto today = support::local_date_of(support::clock().now_ms());
-  const std::string category = ::tamrix::types::defaults::resolve_category(pool, bundle_id, sub_app);
+  const std::string category = ::tamrix::types::defaults::resolve_category(ctx.state->categories, pool, bundle_id, sub_app);
   for (const auto& g : goals) {
     if (!g.enabled || g.type != "limit" || !services::goals::goal_matches_app(g, bundle_id, sub_app, category))
       continue;

@@ -41,7 +41,7 @@ void link_open_app_session(lib::CommandContext& ctx, int64_t pomodoro_session_id
     sub_app = tracker.sub_app;
   }
   if (!app_session || !bundle_id) return;
-  const std::string category = types::defaults::resolve_category(*app.pool, *bundle_id, sub_app);
+  const std::string category = types::defaults::resolve_category(app.categories, *app.pool, *bundle_id, sub_app);
   const bool blocked = timer::should_block_app(*app.pomodoro_timer.read(), *bundle_id, sub_app, category);
   timer::link_app_session(app.sessions->changes(), pomodoro_session_id, *app_session, blocked);
   app.sessions->write_changes();
@@ -85,7 +85,7 @@ lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
   if (auto app = services::get_topmost_non_tamrix_app(ctx.platform)) {
     log::info(kTarget, "Skip break: triggering overlay check for app: {}", app->bundle_id);
     if (state.status == timer::status::kRunning) {
-      timer::check_front_app(ctx.state->pomodoro_timer, *ctx.shell, *ctx.platform, *ctx.state->pool, *app);
+      timer::check_front_app(ctx.state->pomodoro_timer, *ctx.shell, *ctx.platform, *ctx.state->pool, ctx.state->categories, *app);
       // With the names of what it covers now.
       state = ctx.state->pomodoro_timer.read()->state;
     }

@@ -40,13 +40,14 @@ bool goal_matches_app(const Goal& g, const std::string& bundle_id, const std::op
   return false;
 }
 
-std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
+std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
+                                               const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app) {
   const auto goals = load_enabled_limits(pool);
   const int64_t now = support::clock().now_ms();
   const auto today = support::local_date_of(now);
   const uint32_t tod = local_time_of_day(now);
-  const std::string category = ::tamrix::types::defaults::resolve_category(pool, bundle_id, sub_app);
+  const std::string category = ::tamrix::types::defaults::resolve_category(categories, pool, bundle_id, sub_app);
 
   log::info(kTarget,
             "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "

@@ -19,6 +19,7 @@
 
 #include "database/pool.h"
 #include "services/goals/limit_block.h"
+#include "types/defaults/category_cache.h"
 
 namespace tamrix::services::goals {
 
@@ -28,7 +29,8 @@ namespace tamrix::services::goals {
 bool goal_matches_app(const Goal& goal, const std::string& bundle_id, const std::optional<std::string>& sub_app,
                       const std::string& category);
 
-std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, const std::string& bundle_id,
+std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
+                                               const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app);
 
 }  // namespace tamrix::services::goals

@@ -56,6 +56,7 @@ FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const Focu
 }
 
 void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+                     types::defaults::SharedCategoryCache& categories,
                      const platform::Application& front) {
   const auto sanitized = [](const std::optional<std::string>& text) -> std::optional<std::string> {
     if (!text) return std::nullopt;
@@ -69,7 +70,7 @@ void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform
   if (tracking::is_browser_app(focused.bundle_id))
     url = sanitized(platform.browser_address(front.pid, focused.bundle_id));
   focused.sub_app = tracking::sub_app_of(focused.bundle_id, title, url);
-  focused.category = types::defaults::resolve_category(pool, focused.bundle_id, focused.sub_app);
+  focused.category = types::defaults::resolve_category(categories, pool, focused.bundle_id, focused.sub_app);
   const FocusCheck check = check_focused_app(timer, shell, focused);
   if (!check.blocks && !check.stopped) shell::hide_if_present(shell, shell::kPomodoroOverlay);
 }

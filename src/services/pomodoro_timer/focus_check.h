@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "services/pomodoro_timer/state.h"
 #include "shell/shell.h"
+#include "types/defaults/category_cache.h"
 
 namespace tamrix::database {
 class Pool;
@@ -61,6 +62,7 @@ FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const Focu
 // its focused window's title and address: a blocked application is covered
 // and named, an allowed one is uncovered.
 void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform& platform, database::Pool& pool,
+                     types::defaults::SharedCategoryCache& categories,
                      const platform::Application& front);
 
 }  // namespace tamrix::services::pomodoro_timer

@@ -115,8 +115,8 @@ std::optional<std::string> tray_title(const std::string& s, uint64_t remaining, 
   return std::nullopt;
 }
 
-void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool, shell::Shell& shell,
-          platform::Platform* platform) {
+void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool,
+          types::defaults::SharedCategoryCache& categories, shell::Shell& shell, platform::Platform* platform) {
   const int64_t now = support::clock().now_ms();
   PomodoroState snapshot;
   bool counting = false;
@@ -159,7 +159,7 @@ void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool
   } else if (current == status::kRunning) {
     if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {
       log::info(kLoopTarget, "Break ended: triggering overlay check for app: {}", app_in_front->bundle_id);
-      check_front_app(timer, shell, *platform, pool, *app_in_front);
+      check_front_app(timer, shell, *platform, pool, categories, *app_in_front);
     } else {
       log::info(kLoopTarget, "Break ended: no target app found, hiding overlay");
       shell::hide_if_present(shell, shell::kPomodoroOverlay);

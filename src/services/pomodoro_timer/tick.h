@@ -12,6 +12,7 @@
 #include <string>
 
 #include "services/pomodoro_timer/state.h"
+#include "types/defaults/category_cache.h"
 
 namespace tamrix {
 namespace database {
@@ -39,7 +40,7 @@ std::optional<std::string> tray_title(const std::string& status, uint64_t remain
 // null one has none. A phase change keeps its interval rows in `queue` and
 // moves on at once; they are written, in order, once the database takes
 // them. `pool` (capture's own) answers the front application's category.
-void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool, shell::Shell& shell,
-          platform::Platform* platform);
+void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool,
+          types::defaults::SharedCategoryCache& categories, shell::Shell& shell, platform::Platform* platform);
 
 }  // namespace tamrix::services::pomodoro_timer

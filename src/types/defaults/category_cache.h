@@ -1,13 +1,16 @@
 #pragma once
 // Resolved categories by key, each valid for a fixed time after it was
-// stored. Not locked: the one process-wide instance lives behind the mutex
-// in resolution.cpp. Times are monotonic milliseconds passed in by the caller.
+// stored. Not locked: the program's one instance, in the application state,
+// is shared as a SharedCategoryCache. Times are monotonic milliseconds
+// passed in by the caller.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "support/guarded.h"
 
 namespace tamrix::types::defaults {
 
@@ -42,5 +45,8 @@ class CategoryCache {
 
   std::unordered_map<std::string, Entry> entries_;
 };
+
+// One database's resolved categories, shared by every thread that reads it.
+using SharedCategoryCache = support::Guarded<CategoryCache>;
 
 }  // namespace tamrix::types::defaults

@@ -1,21 +1,12 @@
 #include "types/defaults/resolution.h"
 
-#include <mutex>
-
 #include "database/rows.h"
 #include "support/clock.h"
 #include "tracking/classification.h"
-#include "types/defaults/category_cache.h"
 #include "types/defaults/tables.h"
 
 namespace tamrix::types::defaults {
 namespace {
-
-std::mutex cache_mutex;
-CategoryCache& cache() {
-  static CategoryCache instance;
-  return instance;
-}
 
 // The first row's category; any failure counts as no row.
 std::optional<std::string> first_category(database::Connection& conn, const std::string& sql,
@@ -48,23 +39,18 @@ std::string query_sources(database::Pool& pool, const std::string& bundle_id,
 
 }  // namespace
 
-std::string resolve_category(database::Pool& pool, const std::string& bundle_id,
+std::string resolve_category(SharedCategoryCache& cache, database::Pool& pool, const std::string& bundle_id,
                              const std::optional<std::string>& sub_app) {
   const std::string key = category_cache_key(bundle_id, sub_app);
-  {
-    std::lock_guard lock(cache_mutex);
-    if (auto hit = cache().find(key, support::clock().monotonic_ms())) return *hit;
-  }
+  if (auto hit = cache.read()->find(key, support::clock().monotonic_ms())) return *hit;
   std::string category = query_sources(pool, bundle_id, sub_app);
-  std::lock_guard lock(cache_mutex);
-  cache().store(key, category, support::clock().monotonic_ms());
+  cache.write()->store(key, category, support::clock().monotonic_ms());
   return category;
 }
 
-void invalidate_category_cache(std::string_view bundle_id, const std::optional<std::string>& sub_app) {
-  const std::string key = category_cache_key(bundle_id, sub_app);
-  std::lock_guard lock(cache_mutex);
-  cache().erase(key);
+void invalidate_category_cache(SharedCategoryCache& cache, std::string_view bundle_id,
+                               const std::optional<std::string>& sub_app) {
+  cache.write()->erase(category_cache_key(bundle_id, sub_app));
 }
 
 std::string default_category_for(std::string_view bundle_id, const std::optional<std::string>& sub_app) {
@@ -72,11 +58,6 @@ std::string default_category_for(std::string_view bundle_id, const std::optional
     if (auto row = lookup_domain_default(*sub_app)) return row->second;
   if (auto row = lookup_app_default(bundle_id)) return std::string(category_name(row->first));
   return std::string(category_name(guess_category(bundle_id)));
-}
-
-void clear_category_cache_for_tests() {
-  std::lock_guard lock(cache_mutex);
-  cache().clear();
 }
 
 }  // namespace tamrix::types::defaults

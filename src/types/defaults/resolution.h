@@ -4,13 +4,14 @@
 // the override for the whole application, then the defaults (domain table
 // for a browser's sub-application, application table, keyword guess).
 //
-// Answers are cached process-wide for 60 s on the monotonic clock; the
+// Answers are kept in `cache` for 60 s on the monotonic clock; the
 // override commands drop the one key they change.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "database/pool.h"
+#include "types/defaults/category_cache.h"
 
 namespace tamrix::types::defaults {
 
@@ -20,16 +21,14 @@ namespace tamrix::types::defaults {
 // through to the next source silently; only a failed pool checkout throws
 // DbError("Failed to get connection from pool"). The cache lock is never
 // held while the database or a table is read.
-std::string resolve_category(database::Pool& pool, const std::string& bundle_id,
+std::string resolve_category(SharedCategoryCache& cache, database::Pool& pool, const std::string& bundle_id,
                              const std::optional<std::string>& sub_app);
 
 // Removes at most the one entry of exactly this key.
-void invalidate_category_cache(std::string_view bundle_id, const std::optional<std::string>& sub_app);
+void invalidate_category_cache(SharedCategoryCache& cache, std::string_view bundle_id,
+                               const std::optional<std::string>& sub_app);
 
 // The defaults alone, without overrides or cache (reports and export use it).
 std::string default_category_for(std::string_view bundle_id, const std::optional<std::string>& sub_app);
-
-// For tests only: empties the process-wide cache.
-void clear_category_cache_for_tests();
 
 }  // namespace tamrix::types::defaults

@@ -18,8 +18,7 @@ struct CaptureThreads {
   // Nothing when never started.
   void stop(TestApp& app, platform::linux::LinuxPlatform& platform);
 
-  event_loops::CurrentAppCache current_app;
-  event_loops::ObserverCaches caches{current_app, {}, {}};
+  event_loops::ObserverCaches caches;
   std::unique_ptr<event_loops::ObserverSenderSlot> slot = std::make_unique<event_loops::ObserverSenderSlot>();
   std::vector<std::thread> threads;
 };

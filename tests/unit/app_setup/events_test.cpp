@@ -46,21 +46,22 @@ TEST(RunEvents, OnlyAnExitWithACodeGoesThrough) {
 
 TEST(WindowEvents, ClosingMainHidesItToTheTrayOverlaysStayOtherWindowsClose) {
   FakeShell shell;
+  event_loops::CurrentAppCache front;
   shell.add_window("main", true);
   shell.add_window("update-window", true);
   const shell::WindowEvent close{shell::WindowEvent::Kind::CloseRequested};
-  EXPECT_FALSE(handle_window_event(shell, "update-window", close));
+  EXPECT_FALSE(handle_window_event(shell, "update-window", close, front));
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular);
   // Closed by the window manager, an overlay left the blocked program in
   // front, taking keys, until the next check built a new one.
   for (const char* overlay : {"limit-overlay", "pomodoro-overlay"})
-    EXPECT_TRUE(handle_window_event(shell, overlay, close)) << overlay;
+    EXPECT_TRUE(handle_window_event(shell, overlay, close, front)) << overlay;
 
   shell.failing["hide main"] = "cannot hide";
-  EXPECT_TRUE(handle_window_event(shell, "main", close)) << "prevented even when hiding fails";
+  EXPECT_TRUE(handle_window_event(shell, "main", close, front)) << "prevented even when hiding fails";
   EXPECT_EQ(shell.policy, shell::ActivationPolicy::Regular) << "a failed hide changes nothing";
   shell.failing.clear();
-  EXPECT_TRUE(handle_window_event(shell, "main", close));
+  EXPECT_TRUE(handle_window_event(shell, "main", close, front));
   EXPECT_FALSE(shell.window("main")->visible);
 }
 
@@ -71,12 +72,13 @@ TEST(WindowEvents, MainGainingFocusTellsThePagesOnce) {
   main_window_listener(shell, {shell::WindowEvent::Kind::CloseRequested});
   EXPECT_EQ(shell.emitted_names(), (std::vector<std::string>{"app:activated"}));
   EXPECT_TRUE(shell.emitted()[0].payload.is_null());
-  event_loops::current_app_cache().set({"org.mozilla.firefox", "Firefox", 42});
-  EXPECT_FALSE(handle_window_event(shell, "main", focus));
-  const auto front = event_loops::current_app_cache().get();
+  event_loops::CurrentAppCache cache;
+  cache.set({"org.mozilla.firefox", "Firefox", 42});
+  EXPECT_FALSE(handle_window_event(shell, "main", focus, cache));
+  const auto front = cache.get();
   ASSERT_TRUE(front);
   EXPECT_EQ(front->bundle_id, "com.tamrix.app");
   EXPECT_EQ(front->app_name, "Tamrix");
   EXPECT_EQ(front->pid, 0u) << "not the real process id";
-  EXPECT_FALSE(handle_window_event(shell, "update-window", focus));
+  EXPECT_FALSE(handle_window_event(shell, "update-window", focus, cache));
 }

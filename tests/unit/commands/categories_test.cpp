@@ -43,7 +43,7 @@ struct CategoryCommands : ::testing::Test {
   }
 
   std::string resolve(const std::string& bundle, std::optional<std::string> sub_app = std::nullopt) {
-    return types::defaults::resolve_category(*app.state->pool, bundle, sub_app);
+    return types::defaults::resolve_category(app.state->categories, *app.state->pool, bundle, sub_app);
   }
 };
 

@@ -69,8 +69,7 @@ class Observer : public ::testing::Test {
 
   std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>(1'700'000'000'000, 5'000'000);
   testkit::FakePlatform platform;
-  CurrentAppCache cache;
-  ObserverCaches caches{cache, {}, {}};
+  ObserverCaches caches;
   ObserverSenderSlot slot;
   std::optional<Receiver<FocusEvent>> events;
   AppObserver observer{platform, caches, slot};
@@ -83,8 +82,8 @@ TEST_F(Observer, SeedSendsTheFrontApplicationAndDropsItsLateAnnouncement) {
   platform.set_front(platform::Application{"Code", "com.microsoft.VSCode", 42, {}});
   platform.set_title(42, "main.rs \u2014 api \u2014 Visual Studio Code");
   observer.seed();
-  ASSERT_TRUE(cache.get());
-  EXPECT_EQ(cache.get()->bundle_id, "com.microsoft.VSCode");
+  ASSERT_TRUE(caches.current_app.get());
+  EXPECT_EQ(caches.current_app.get()->bundle_id, "com.microsoft.VSCode");
   EXPECT_EQ(platform.watches(), (std::vector<std::pair<int64_t, bool>>{{42, false}}));
   auto events = sent();
   ASSERT_EQ(events.size(), 1u);
@@ -106,7 +105,7 @@ TEST_F(Observer, NothingInFrontEmptiesTheCache) {
   const auto events = sent();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, FocusEventKind::NothingInFront);
-  EXPECT_FALSE(cache.get());
+  EXPECT_FALSE(caches.current_app.get());
   // Window changes have no application to belong to.
   observer.handle({Kind::TitleChanged, {}, std::string("x")});
   EXPECT_TRUE(sent().empty());
@@ -124,7 +123,7 @@ TEST_F(Observer, ActivationReadsTitleAddressAndPageArea) {
   EXPECT_EQ(events[0].url, "https://docs.rs/");
   EXPECT_EQ(events[0].viewport_bounds, (ViewportBounds{0, 85, 1000, 715}));
   EXPECT_EQ(platform.watches().back(), (std::pair<int64_t, bool>{7, true}));
-  EXPECT_EQ(cache.get()->pid, 7u);
+  EXPECT_EQ(caches.current_app.get()->pid, 7u);
 }
 
 TEST_F(Observer, ActivationWithoutIdentityChangesNothing) {
@@ -132,7 +131,7 @@ TEST_F(Observer, ActivationWithoutIdentityChangesNothing) {
   sent();
   observer.handle({Kind::AppActivated, {"Ghost", "", 2, {}}, {}});
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(cache.get()->bundle_id, "com.microsoft.VSCode");
+  EXPECT_EQ(caches.current_app.get()->bundle_id, "com.microsoft.VSCode");
   EXPECT_EQ(platform.watches().size(), 1u);
   // Without a name the application is still recorded.
   observer.handle({Kind::AppActivated, {"", "com.example.nameless", 3, {}}, {}});

@@ -18,7 +18,8 @@ TEST(AutoStart, WaitsTwoSecondsThenReportsThePermission) {
     platform.set_permitted(permitted);
     log::Capture logs("info");
     std::vector<std::chrono::milliseconds> slept;
-    run_auto_start(shell, platform, nullptr, [&](std::chrono::milliseconds d) { slept.push_back(d); });
+    CaptureLinks links;
+    run_auto_start(shell, platform, nullptr, links, [&](std::chrono::milliseconds d) { slept.push_back(d); });
     EXPECT_EQ(slept, std::vector<std::chrono::milliseconds>{std::chrono::seconds(2)});
     const std::vector<std::string> expected = {
         "INFO tamrix_lib: Auto-starting tracker and checking permissions...",
@@ -29,6 +30,7 @@ TEST(AutoStart, WaitsTwoSecondsThenReportsThePermission) {
       if (line.starts_with("INFO tamrix_lib: ")) own.push_back(line);
     EXPECT_EQ(own, expected);
     EXPECT_FALSE(platform.input_running());
+    EXPECT_FALSE(links.started);
   }
 }
 

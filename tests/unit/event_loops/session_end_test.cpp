@@ -87,7 +87,7 @@ TEST(SessionEnd, IgnoredApplicationInFrontEndsTheProjectSoAReturnStartsANewOne) 
       h.send(*c.arrival);
       h.settle();
     } else {
-      h.current_app.set({"com.tamrix.app", "Tamrix", 0});
+      h.caches.current_app.set({"com.tamrix.app", "Tamrix", 0});
       h.advance(-1'000);  // the pass runs after its one-second sleep
       h.run_passes(1);
     }

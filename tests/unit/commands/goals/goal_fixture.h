@@ -52,14 +52,12 @@ struct GoalFixture {
   explicit GoalFixture(int y = 2025, int mo = 3, int d = 5, int h = 14, int mi = 0, int s = 0) {
     tzset();
     types::defaults::reset_default_tables_for_tests();
-    types::defaults::clear_category_cache_for_tests();
     clock = std::make_shared<support::ManualClock>(local_ms(y, mo, d, h, mi, s));
     support::set_clock(clock);
     app = std::make_unique<TestApp>();
   }
   ~GoalFixture() {
     support::set_clock(std::make_shared<support::SystemClock>());
-    types::defaults::clear_category_cache_for_tests();
     types::defaults::reset_default_tables_for_tests();
   }
 

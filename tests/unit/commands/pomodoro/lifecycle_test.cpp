@@ -30,8 +30,8 @@ void enter(testkit::TestApp& app, const std::string& status) {
   if (status == "idle") return;
   if (status == "completed") {  // a natural end: 0 s phases run out at once
     ASSERT_TRUE(app.call("pomodoro_start", input(0, 0, 0, 1)).is_ok());
-    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
-    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
+    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
     ASSERT_EQ(app.state->pomodoro_timer.snapshot().state.status, "completed");
     return;
   }
@@ -106,7 +106,7 @@ TEST(PomodoroLifecycle, StopBooksItsOwnRowOnly) {
   ASSERT_TRUE(app.call("pomodoro_start", input(1500, 300, 900, 4)).is_ok());
   for (int i = 0; i < 600; ++i) {
     clock.advance_seconds(1);
-    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   }
   const auto stopped = app.call("pomodoro_stop").value();
   EXPECT_EQ(stopped["remainingSeconds"], 900);
@@ -119,11 +119,11 @@ TEST(PomodoroLifecycle, StopBooksItsOwnRowOnly) {
 
   // Paused time counts nowhere; the skipped interval keeps the focus time.
   ASSERT_TRUE(app.call("pomodoro_start", input(1500, 300, 900, 4)).is_ok());
-  for (int i = 0; i < 100; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  for (int i = 0; i < 100; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   const auto paused = app.call("pomodoro_pause").value();
   EXPECT_TRUE(paused.contains("pausedAt"));
   clock.advance_seconds(3600);
-  for (int i = 0; i < 5; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  for (int i = 0; i < 5; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   EXPECT_FALSE(app.call("pomodoro_resume").value().contains("pausedAt"));
   app.call("pomodoro_pause");
   EXPECT_EQ(app.call("pomodoro_stop").value()["totalFocusSecondsSpent"], 0);
@@ -289,7 +289,7 @@ TEST(PomodoroLifecycle, AFocusPhaseAfterABreakNamesTheApplicationInFront) {
       app.shell.drain();
     } else {
       clock.advance_seconds(5);
-      for (int i = 0; i <= 5; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, &desktop);
+      for (int i = 0; i <= 5; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, &desktop);
       app.shell.drain();
       state = timer::state_to_json(app.state->pomodoro_timer.snapshot().state);
     }

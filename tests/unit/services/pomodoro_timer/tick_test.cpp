@@ -45,7 +45,7 @@ TEST(PomodoroTick, FullRunChangesEachPhaseOnTheRunAfterItsLastSecond) {
   for (const auto& e : expected) {
     ++run;
     clock.advance_seconds(1);
-    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+    timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
     const auto s = app.state->pomodoro_timer.snapshot().state;
     EXPECT_EQ(s.status, e.status) << "run " << run;
     EXPECT_EQ(s.remaining_seconds, e.remaining) << "run " << run;
@@ -96,7 +96,7 @@ TEST(PomodoroTick, FullRunChangesEachPhaseOnTheRunAfterItsLastSecond) {
   // Idle runs close an overlay left open.
   EXPECT_FALSE(app.shell.window("pomodoro-overlay")) << "dismiss closes the overlay";
   app.shell.add_window("pomodoro-overlay", false);
-  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   EXPECT_FALSE(app.shell.window("pomodoro-overlay"));
   EXPECT_EQ(app.shell.tray_titles().back(), "");
 }
@@ -109,16 +109,16 @@ TEST(PomodoroTick, PhasesRunWithoutASessionRowAndPausedTimerStandsStill) {
   ASSERT_TRUE(app.call("pomodoro_start", {{"input", {{"durationSeconds", 0}, {"allowedTargets", Json::array()}}}})
                   .is_ok());
   EXPECT_TRUE(app.state->sessions->changes().waiting());
-  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   EXPECT_EQ(app.state->pomodoro_timer.snapshot().state.status, "break") << "a 0 s phase ends on the first run";
 
   ASSERT_TRUE(app.call("pomodoro_skip_break").is_ok());
   ASSERT_TRUE(app.call("pomodoro_start", {{"input", {{"durationSeconds", 60}, {"allowedTargets", Json::array()}}}})
                   .is_ok());
-  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   ASSERT_TRUE(app.call("pomodoro_pause").is_ok());
   const size_t events = app.shell.emitted().size();
-  for (int i = 0; i < 3; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.shell, nullptr);
+  for (int i = 0; i < 3; ++i) timer::tick(app.state->pomodoro_timer, app.state->sessions->changes(), *app.state->capture_pool, app.state->categories, app.shell, nullptr);
   const auto s = app.state->pomodoro_timer.snapshot().state;
   EXPECT_EQ(s.remaining_seconds, 59u);
   EXPECT_EQ(app.shell.emitted().size(), events) << "no push while paused";

@@ -28,7 +28,6 @@ class DefaultsEnv {
  private:
   static void forget() {
     types::defaults::reset_default_tables_for_tests();
-    types::defaults::clear_category_cache_for_tests();
   }
   TempDir data_;
   ScopedEnv xdg_{"XDG_DATA_HOME", data_.path().c_str()};

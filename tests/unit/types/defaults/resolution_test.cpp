@@ -39,7 +39,7 @@ struct ResolutionFixture : ::testing::Test {
   }
 
   std::string resolve(const std::string& bundle, std::optional<std::string> sub_app = std::nullopt) {
-    return resolve_category(*app.state->pool, bundle, sub_app);
+    return resolve_category(app.state->categories, *app.state->pool, bundle, sub_app);
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(ResolutionFixture, SourcesAnswerInOrderOverridesThenTablesThenGuess) {
       {"com.apple.finder", std::nullopt, "Utilities"},
   };
   for (const auto& c : cases) {
-    clear_category_cache_for_tests();
+    app.state->categories.write()->clear();
     EXPECT_EQ(resolve(c.bundle, c.sub_app), c.expected) << c.bundle << " / " << c.sub_app.value_or("(none)");
   }
   EXPECT_EQ(default_category_for("com.apple.Terminal", std::nullopt), "Development");  // no overrides here
@@ -106,15 +106,25 @@ TEST_F(ResolutionFixture, InvalidationDropsOnlyItsOwnKey) {
   EXPECT_EQ(resolve("com.google.Chrome"), "Research");
   EXPECT_EQ(resolve("com.google.Chrome", "unknown.example"), "Research");
   set_override("com.google.Chrome", std::nullopt, "Work");
-  invalidate_category_cache("com.google.Chrome", std::nullopt);
+  invalidate_category_cache(app.state->categories, "com.google.Chrome", std::nullopt);
   EXPECT_EQ(resolve("com.google.Chrome"), "Work");
   EXPECT_EQ(resolve("com.google.Chrome", "unknown.example"), "Research");  // stays until it expires
   // The empty sub-application shares the key of the application alone.
   EXPECT_EQ(category_cache_key("com.google.Chrome", ""), "com.google.Chrome");
   EXPECT_EQ(category_cache_key("com.google.Chrome", "a.com"), "com.google.Chrome:a.com");
-  invalidate_category_cache("com.google.Chrome", "");
+  invalidate_category_cache(app.state->categories, "com.google.Chrome", "");
   EXPECT_EQ(resolve("com.google.Chrome", "unknown.example"), "Research");
   EXPECT_EQ(resolve("com.google.Chrome"), "Work");
+}
+
+// Each application state keeps its own answers: one shared by the whole
+// process gave a second database the first one's override.
+TEST_F(ResolutionFixture, AnotherDatabaseNeverGetsThisOnesAnswers) {
+  set_override("com.apple.Terminal", std::nullopt, "My Tools");
+  EXPECT_EQ(resolve("com.apple.Terminal"), "My Tools");
+  testkit::TestApp other;
+  EXPECT_EQ(resolve_category(other.state->categories, *other.state->pool, "com.apple.Terminal", std::nullopt),
+            "Development");
 }
 
 TEST(CategoryResolutionPool, AHitNeedsNoConnectionAndAMissWithoutOneChangesNothing) {
@@ -123,11 +133,11 @@ TEST(CategoryResolutionPool, AHitNeedsNoConnectionAndAMissWithoutOneChangesNothi
   config.max_size = 1;
   config.connection_timeout = std::chrono::milliseconds(50);
   testkit::TestApp app(config);
-  EXPECT_EQ(resolve_category(*app.state->pool, "com.apple.Terminal", std::nullopt), "Development");
+  EXPECT_EQ(resolve_category(app.state->categories, *app.state->pool, "com.apple.Terminal", std::nullopt), "Development");
   auto held = app.state->get_connection();
-  EXPECT_EQ(resolve_category(*app.state->pool, "com.apple.Terminal", std::nullopt), "Development");
+  EXPECT_EQ(resolve_category(app.state->categories, *app.state->pool, "com.apple.Terminal", std::nullopt), "Development");
   try {
-    resolve_category(*app.state->pool, "com.apple.finder", std::nullopt);
+    resolve_category(app.state->categories, *app.state->pool, "com.apple.finder", std::nullopt);
     ADD_FAILURE() << "resolved without a connection";
   } catch (const database::DbError& e) {
     EXPECT_STREQ(e.what(), "Failed to get connection from pool");
