@@ -41,7 +41,9 @@ export async function waitFor(what, check, timeoutMs = 20000, everyMs = 100) {
 /** A fresh HOME for one program run, with the environment that points at it. */
 export function makeHome(extraEnv = {}) {
   const home = mkdtempSync(join(tmpdir(), 'tamrix-e2e-'));
-  const env = { ...process.env, HOME: home, TAMRIX_LOG: process.env.TAMRIX_LOG ?? 'info', ...extraEnv };
+  // The home is always the private one, even where the extra environment is
+  // a whole one (a panel's bus) carrying the user's own HOME.
+  const env = { ...process.env, TAMRIX_LOG: process.env.TAMRIX_LOG ?? 'info', ...extraEnv, HOME: home };
   for (const k of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_STATE_HOME']) delete env[k];
   // A web process of the program may still be writing its caches for some
   // seconds after the program ended, longer on a loaded machine.
