@@ -196,6 +196,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   });
   // Every task command takes a pooled connection; more at once would only wait.
   host.limit_tasks(database::kMaxConnections);
+  if (!running.hidden) host.load_main_early();
 
   const lib::AppContext context = build_context_on_big_stack(page);
   if (auto failed = host.build(context)) fatal("error while building the application", *failed);

@@ -64,6 +64,7 @@ shell::Outcome setup_tray(shell::Shell& shell) {
   shell::TraySpec spec;
   spec.id = "main";
   spec.symbolic_svg = std::string(lib::tray_icon_svg());
+  spec.symbolic_png = std::string(lib::tray_icon_png());
   spec.tooltip = "Tamrix - Activity Tracker";
   spec.menu = tray_menu();
   spec.on_menu = [&shell](std::string_view id) { tray_menu_handler(shell, id); };

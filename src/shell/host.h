@@ -66,6 +66,11 @@ class Host {
   // At most `threads` tasks of the task pool run at once; later ones wait
   // their turn. Set before build.
   virtual void limit_tasks(int threads) = 0;
+  // For a start that shows the main window: its page starts loading, unshown,
+  // as soon as build has the display, so that the page's processes start
+  // while the rest of the start runs; its first show shows it. Set before
+  // build; a host that cannot does nothing.
+  virtual void load_main_early() {}
   // Builds the application from the context; the text on failure.
   virtual Outcome build(const lib::AppContext& context) = 0;
   // Runs the event loop until an exit goes through; answers the exit code.

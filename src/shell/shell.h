@@ -90,6 +90,10 @@ struct TrayClick {
 struct TraySpec {
   std::string id;
   std::string symbolic_svg;  // the image: a symbolic icon, which panels recolour for their theme
+  // The same drawn, as GTK's pre-drawn symbolic PNG (black and coverage), for
+  // the program's own drawing of it (a tray without the item protocol, or
+  // none), which then never loads an SVG renderer; empty: the SVG alone.
+  std::string symbolic_png;
   std::string tooltip;
   std::vector<TrayMenuItem> menu;
   std::function<void(std::string_view item_id)> on_menu;

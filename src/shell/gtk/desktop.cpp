@@ -14,6 +14,7 @@
 
 #include "platform/autostart_entry.h"
 #include "shell/gtk/impl.h"
+#include "support/log.h"
 
 namespace tamrix::shell::gtk {
 namespace {
@@ -216,6 +217,21 @@ Outcome GtkShell::install_tray(TraySpec spec) {
     if (!g_file_set_contents(file.c_str(), spec.symbolic_svg.data(), static_cast<gssize>(spec.symbolic_svg.size()),
                              &error))
       return "Failed to write the tray image: " + take_error(error, file.c_str());
+    // The program draws the icon itself only without a panel that takes the
+    // item (then in a tray of the older protocol, or nowhere): GTK prefers
+    // the pre-drawn image found beside the SVG in its own search path, and
+    // the SVG renderer (about 6 MiB) stays unloaded. Panels read the folder
+    // the item names and draw the SVG at their own size.
+    if (!spec.symbolic_png.empty()) {
+      const std::string drawn = dir + "/drawn";
+      g_mkdir_with_parents(drawn.c_str(), 0700);
+      const std::string png = drawn + "/" + icon + ".symbolic.png";
+      if (g_file_set_contents(png.c_str(), spec.symbolic_png.data(), static_cast<gssize>(spec.symbolic_png.size()),
+                              &error))
+        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), drawn.c_str());
+      else
+        log::warn("tamrix_lib::shell", "Failed to write the tray image: {}", take_error(error, png.c_str()));
+    }
 
     impl.tray = std::move(spec);
     impl.menu = gtk_menu_new();

@@ -169,6 +169,8 @@ void GtkShell::on_command(std::function<bool(Shell&, lib::CommandCall)> dispatch
 
 void GtkShell::limit_tasks(int threads) { impl_->task_threads = threads > 0 ? threads : -1; }
 
+void GtkShell::load_main_early() { impl_->main_early = true; }
+
 Outcome GtkShell::build(const lib::AppContext& context) {
   auto& impl = *impl_;
   // Large reply texts are made on pool threads. With the allocator's
@@ -199,6 +201,13 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   }
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
+  // The page's processes take about a second to start, nearly all of it
+  // away from this thread: what follows runs meanwhile.
+  if (impl.main_early) {
+    WindowSpec unshown = context.main_window;
+    unshown.visible = false;
+    if (View* main = impl.create_view(unshown)) main->keeps_early_events = true;
+  }
   impl.app = gtk_application_new(context.identity.bundle_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(impl.app, "activate", G_CALLBACK(on_activate), &impl);
   GError* error = nullptr;
@@ -209,6 +218,8 @@ Outcome GtkShell::build(const lib::AppContext& context) {
     g_clear_error(&error);
   }
   if (g_application_get_is_remote(G_APPLICATION(impl.app))) {
+    // Another copy shows its window; this one never shows the page it began.
+    if (View* main = impl.find(context.main_window.label)) gtk_widget_destroy(GTK_WIDGET(main->window));
     impl.built = true;
     return std::nullopt;
   }
@@ -268,12 +279,16 @@ void GtkShell::Impl::open_web_context() {
 
 void GtkShell::Impl::ready_event() {
   ready = true;
-  // A driver works in the view that exists at start; otherwise nothing of the
-  // page (nor its web processes) is made before the window is first shown.
-  if (automation || context.main_window.visible) {
-    if (!create_view(context.main_window)) return fail_start("Failed to create the main window");
-  } else {
-    main_deferred = true;
+  // A driver works in the view that exists at start; a start that shows the
+  // window began its page at build; otherwise nothing of the page (nor its
+  // web processes) is made before the window is first shown.
+  for (auto& [label, view] : views) join_application(*view);
+  if (!find(context.main_window.label)) {
+    if (automation || context.main_window.visible) {
+      if (!create_view(context.main_window)) return fail_start("Failed to create the main window");
+    } else {
+      main_deferred = true;
+    }
   }
   if (setup) {
     if (auto failed = setup(self)) return fail_start("Failed to setup app: " + *failed);

@@ -45,6 +45,7 @@ class GtkShell final : public Shell, public Host {
   void on_window_event(std::function<bool(Shell&, std::string_view, const WindowEvent&)> handler) override;
   void on_command(std::function<bool(Shell&, lib::CommandCall)> dispatcher) override;
   void limit_tasks(int threads) override;
+  void load_main_early() override;
   Outcome build(const lib::AppContext& context) override;
   int run(std::function<bool(Shell&, const RunEvent&)> on_run_event) override;
   Outcome start_failure() const override;

@@ -94,6 +94,8 @@ struct GtkShell::Impl {
   // `main` is built at its first show unless it is shown at start or
   // automation drives it: a start at login loads no page.
   bool main_deferred = false;
+  // `main` is built unshown at build, before the application is registered.
+  bool main_early = false;
   ActivationPolicy policy = ActivationPolicy::Regular;
   GThreadPool* pool = nullptr;
   GThreadPool* heavy_pool = nullptr;  // kHeavyAtOnce threads for heavy reports
@@ -166,6 +168,8 @@ struct GtkShell::Impl {
 
   // windows.cpp
   View* create_view(const WindowSpec& spec);
+  // A window joins the application once it is registered (views built before).
+  void join_application(View& view);
   void apply_policy(View& view);
   void set_policy(ActivationPolicy next);
   void destroy_view(View* view);

@@ -281,7 +281,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     g_signal_connect(view.window, "unmap-event", G_CALLBACK(on_overlay_unmap), &view);
     g_signal_connect(view.window, "window-state-event", G_CALLBACK(on_overlay_state), &view);
   }
-  gtk_application_add_window(app, view.window);
+  join_application(view);
 
   {
     std::lock_guard lock(window_labels_mutex);
@@ -297,6 +297,11 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     else gtk_widget_show(GTK_WIDGET(view.window));
   }
   return &view;
+}
+
+void GtkShell::Impl::join_application(View& view) {
+  if (!app || !g_application_get_is_registered(G_APPLICATION(app)) || gtk_window_get_application(view.window)) return;
+  gtk_application_add_window(app, view.window);
 }
 
 void GtkShell::Impl::destroy_view(View* view) {

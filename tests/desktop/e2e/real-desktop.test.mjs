@@ -13,7 +13,7 @@ import {
   artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
-import { display, panel, part, placed, probeOn, sizeHints, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { display, panel, part, placed, probeOn, sessionBus, sizeHints, windowManager, windowOn, xdotool } from './desktops.mjs';
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
 async function picture(env, name, xid) {
@@ -153,23 +153,29 @@ describe('under xfwm4 on a 2560 x 1600 screen at scale 2', () => {
 });
 
 describe('the tray icon in xfce4-panel', () => {
-  for (const dark of [false, true]) {
-    test(`shows on the ${dark ? 'dark' : 'light'} panel`, async () => {
+  // As the panel's own item, which the panel draws from the SVG; and, on a
+  // bus without the panel's host, embedded in its tray by the older protocol,
+  // drawn by the program from its pre-drawn image.
+  for (const [embedded, dark] of [[false, false], [false, true], [true, false], [true, true]]) {
+    const name = `panel-${dark ? 'dark' : 'light'}${embedded ? '-embedded' : ''}`;
+    test(`shows on the ${dark ? 'dark' : 'light'} panel${embedded ? ', embedded' : ''}`, async () => {
       const screen = await display(480, 64);
       let home;
       let bar;
+      let bus;
       let tamrix;
       try {
         bar = await panel(screen.env, { dark });
-        home = makeHome(bar.env);
+        if (embedded) bus = await sessionBus(screen.env);
+        home = makeHome(embedded ? bus.env : bar.env);
         const empty = await waitFor('the empty panel drawn', async () => {
-          const shot = await picture(screen.env, `panel-${dark ? 'dark' : 'light'}-empty.png`, bar.xid);
+          const shot = await picture(screen.env, `${name}-empty.png`, bar.xid);
           return shot.colours > 1 ? shot : null;
         });
         tamrix = launch(['--hidden'], home.env);
         // The picture of the program's black image was lost on a dark panel.
         const shown = await waitFor('the icon standing out on the panel', async () => {
-          const shot = await picture(screen.env, `panel-${dark ? 'dark' : 'light'}.png`, bar.xid);
+          const shot = await picture(screen.env, `${name}.png`, bar.xid);
           return shot.contrast > empty.contrast + 30 ? shot : null;
         }, 30000).catch((error) => {
           error.message += `\nprogram: ${tamrix.output.text}\npanel: ${bar.output.text}`;
@@ -182,6 +188,7 @@ describe('the tray icon in xfce4-panel', () => {
           await tamrix.exited;
         }
         await bar?.stop();
+        await bus?.stop();
         home?.remove();
         await screen.stop();
       }

@@ -159,6 +159,8 @@ TEST(TrayIconSetup, InstallsTheIconWithItsMenuAndRoutesItsEvents) {
   EXPECT_EQ(tray->tooltip, "Tamrix - Activity Tracker");
   EXPECT_EQ(tray->menu.size(), 10u);
   EXPECT_EQ(tray->symbolic_svg.rfind("<svg", 0), 0u) << tray->symbolic_svg.substr(0, 40);
+  // The pre-drawn image the program draws with, so that it never loads the SVG renderer.
+  EXPECT_EQ(tray->symbolic_png.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
   tray->on_menu("quit");
   EXPECT_EQ(shell.exit_code(), 0);
 
