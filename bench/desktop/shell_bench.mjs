@@ -146,7 +146,11 @@ async function bridge() {
       report(`a ${(t.replyBytes / 1024).toFixed(0)} KB reply against the bare string round trip of the same size, parsed`,
         'ms per call', 2, { name: 'structured reply', values: t.reply }, { name: 'bare string', values: t.bare_text }, 1.5);
       const h = await session.driver.executeAsyncScript(HOPS, rounds, size);
-      if (h.failed) throw new Error(h.failed);
+      // The channels answer only calls carrying the injected bridge's own key.
+      if (h.failed) {
+        console.log(`  hops: not timed past the bridge (${h.failed})`);
+        continue;
+      }
       console.log(`  hops: message ${figures(h.message, 2)}; ${h.pieces} pieces ${figures(h.fetch, 2)}; ` +
         `decode and parse ${figures(h.parse, 2)} ms`);
     }

@@ -25,9 +25,10 @@ constexpr const char* kChannel = "tamrix";
 // in pieces of at most kReplyPieceBytes on their own channel.
 constexpr size_t kFetchedReplyBytes = 128 * 1024;
 constexpr const char* kPieceChannel = "tamrixReplyPiece";
-// Each piece holds the way to the page as long as it takes to cross it
-// (about 30 ms a megabyte here): light replies wait behind one piece at most.
-constexpr size_t kReplyPieceBytes = 512 * 1024;
+// Each piece holds the main loop while WebKit makes it, and the way to the
+// page as long as it takes to cross it (about 30 ms a megabyte here): light
+// replies wait behind one piece at most, so pieces stay small.
+constexpr size_t kReplyPieceBytes = 256 * 1024;
 
 // window.__tamrixShell: invoke, listen, convertFileSrc. Events arrive through
 // __tamrixShellDeliver with the payload as JSON text, never as script source.
@@ -79,7 +80,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
       }
     };
     await Promise.all([lane(), lane()]);
-    return parts.join('');
+    return parts;
   }
   let largeTurn = Promise.resolve();
   function oneLargeAtATime(work) {
@@ -87,15 +88,45 @@ constexpr const char* kBridgeScript = R"JS((() => {
     largeTurn = done.then(() => {}, () => {});
     return done;
   }
-  // The plan counts bytes: in a text of as many characters as bytes (all
-  // ASCII) they are offsets into it, otherwise into its UTF-8 bytes.
-  async function rebuilt(whole, size, plan) {
-    const bytes = whole.length === size ? null : encode(whole);
-    if (bytes && bytes.length !== size) throw 'The reply could not be read: ' + bytes.length + ' bytes of ' + size;
+  // The pieces stay apart: joined into one text, and that encoded again, a
+  // reply of tens of megabytes held this thread for a second at a stretch.
+  // The plan counts bytes: where the pieces hold as many characters as bytes
+  // (all ASCII) they are offsets into the pieces' texts; otherwise each piece
+  // is encoded in a turn of its own and its slices are decoded from it. Every
+  // piece starts at a character, so a slice over two decodes in two parts.
+  async function rebuilt(parts, size, plan) {
+    let chars = 0;
+    for (const part of parts) chars += part.length;
+    const ascii = chars === size;
     let since = now();
-    const slice = async (a, b) => {
+    const pause = async () => {
       if (now() - since > 4) { await nextTurn(); since = now(); }
-      return bytes ? decode(bytes.subarray(a, b)) : whole.slice(a, b);
+    };
+    const pieces = ascii ? parts : [];
+    if (!ascii) {
+      for (let k = 0; k < parts.length; k++) {
+        await pause();
+        pieces.push(encode(parts[k]));
+        parts[k] = null;
+      }
+    }
+    const starts = [];
+    let bytes = 0;
+    for (const piece of pieces) {
+      starts.push(bytes);
+      bytes += piece.length;
+    }
+    if (bytes !== size) throw 'The reply could not be read: ' + bytes + ' bytes of ' + size;
+    const cut = ascii ? (piece, a, b) => piece.slice(a, b) : (piece, a, b) => decode(piece.subarray(a, b));
+    let k = 0;
+    const slice = async (a, b) => {
+      await pause();
+      while (k > 0 && starts[k] > a) k--;
+      while (k + 1 < pieces.length && starts[k + 1] <= a) k++;
+      let out = '';
+      for (let j = k; j < pieces.length && starts[j] < b; j++)
+        out += cut(pieces[j], Math.max(a, starts[j]) - starts[j], Math.min(b, starts[j] + pieces[j].length) - starts[j]);
+      return out;
     };
     const build = async (node) => {
       if (node[0] === 0) return parse(await slice(node[1], node[2]));
@@ -124,7 +155,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
     const [head, size, count] = reply.split(' ', 3);
     const planAt = head.length + size.length + count.length + 3;
     return oneLargeAtATime(() => fetched(head.slice(1), Number(count)).then(
-      (whole) => rebuilt(whole, Number(size), parse(reply.slice(planAt))), (error) => { throw 'The reply could not be read: ' + text(error); }));
+      (parts) => rebuilt(parts, Number(size), parse(reply.slice(planAt))), (error) => { throw 'The reply could not be read: ' + text(error); }));
   }
   // Calls travel as JSON text both ways: the reply is the core's own text,
   // parsed here, so it keeps its key order and no structured value has to be

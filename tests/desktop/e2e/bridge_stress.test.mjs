@@ -199,6 +199,14 @@ describe('the page bridge under load', () => {
       assert.equal(got.ok.name, name, `the name behind ${shift} letters`);
       assert.equal(got.ok.targetDisplayName, AWKWARD);
     }
+    // An ASCII text over several pieces, each slice read from the pieces' own texts.
+    const long = 'x'.repeat(700000);
+    const created = await invoke(driver, 'goals_create', {
+      input: { name: long, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: 'plain', limitMs: 60000, period: 'daily' },
+    });
+    assert.equal(created.error, undefined);
+    const got = await invoke(driver, 'goals_get', { id: created.ok.id });
+    assert.equal(got.ok.name, long, 'the ASCII name over several pieces');
     // Pieces come only of a reply this page was given.
     const refused = await driver.executeAsyncScript(`
       const done = arguments[0];
