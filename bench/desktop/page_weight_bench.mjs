@@ -15,7 +15,7 @@
 //     TAMRIX_BENCH_THREADS=1 names the busiest threads); target <= 1.2x on
 //     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
-// a change) to start and weigh alongside. Run as
+// a change) to start and weigh alongside, in both modes. Run as
 // TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
 import { spawn } from 'node:child_process';
 import { readdirSync } from 'node:fs';
@@ -61,7 +61,9 @@ const threads = (pids) => {
     const comm = read(`/proc/${pid}/comm`).trim();
     for (const task of tasks) {
       const ns = Number(read(`/proc/${pid}/task/${task}/schedstat`).split(' ')[0] || 0);
-      out.set(Number(task), { ns, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
+      // Each sleep the thread goes to is one voluntary switch: its wake-ups.
+      const wakes = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(read(`/proc/${pid}/task/${task}/status`))?.[1] ?? 0);
+      out.set(Number(task), { ns, wakes, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
     }
   }
   return out;
@@ -72,9 +74,17 @@ const ranSince = (before, pids) => {
   for (const [tid, { ns, name }] of threads(pids)) byName[name] = (byName[name] ?? 0) + ns - (before.get(tid)?.ns ?? 0);
   return byName;
 };
+/** The wake-ups of each thread since `before`, by name as ranSince. */
+const wokeSince = (before, pids) => {
+  const byName = {};
+  for (const [tid, { wakes, name }] of threads(pids)) byName[name] = (byName[name] ?? 0) + wakes - (before.get(tid)?.wakes ?? 0);
+  return byName;
+};
 const sum = (byName) => Object.values(byName).reduce((a, b) => a + b, 0);
-// TAMRIX_BENCH_THREADS=1 prints the busiest threads of each screen.
-const SHOW_THREADS = process.env.TAMRIX_BENCH_THREADS === '1';
+// TAMRIX_BENCH_THREADS=1 prints the busiest threads of each screen, with
+// their wake-ups a second; a larger number prints that many threads.
+const SHOWN_THREADS = Number(process.env.TAMRIX_BENCH_THREADS) > 1 ? Number(process.env.TAMRIX_BENCH_THREADS) : 4;
+const SHOW_THREADS = Number(process.env.TAMRIX_BENCH_THREADS) >= 1;
 
 /**
  * Percent of one core that the processes under `pid` use over `ms`: all of
@@ -87,11 +97,12 @@ async function idleCpu(pid, ms) {
   await sleep(ms);
   const percent = (ns) => (ns / 1e6 / ms) * 100;
   const all = ranSince(before, pids);
-  const busiest = Object.entries(all).sort((a, b) => b[1] - a[1]).slice(0, 4);
+  const woke = wokeSince(before, pids);
+  const busiest = Object.entries(all).sort((a, b) => b[1] - a[1]).slice(0, SHOWN_THREADS);
   return {
     all: percent(sum(all)),
     page: percent(sum(ranSince(before, pages))),
-    threads: busiest.map(([name, ns]) => `${name} ${percent(ns).toFixed(3)}`).join(', '),
+    threads: busiest.map(([name, ns]) => `${name} ${percent(ns).toFixed(3)} (${((woke[name] * 1000) / ms).toFixed(2)}/s)`).join(', '),
   };
 }
 
@@ -170,48 +181,62 @@ async function startAndWeight() {
 }
 
 async function idle() {
-  const home = makeHome();
-  pastOnboarding(home);
-  const session = await startSession(home.env);
+  // The baseline, when named, runs beside the program in a home of its own
+  // and is weighed right after it on each screen.
+  const baseline = process.env.TAMRIX_BENCH_BASELINE;
+  const subjects = [['program', undefined], ...(baseline ? [['baseline', baseline]] : [])].map(([name, binary]) => {
+    const home = makeHome();
+    pastOnboarding(home);
+    return { name, binary, home, runs: new Map(SCREENS.map((route) => [route, []])) };
+  });
   const floors = [];
-  const screens = new Map(SCREENS.map((route) => [route, []]));
   try {
-    const pid = await programPid(home.home);
+    for (const subject of subjects) {
+      subject.session = await startSession(subject.home.env, subject.binary ? { binary: subject.binary } : undefined);
+      subject.pid = await programPid(subject.home.home, subject.binary);
+    }
     for (let pass = 0; pass < PASSES; pass++) {
       for (const route of SCREENS) {
-        const floor = await startFloor(home);
+        const floor = await startFloor(subjects[0].home);
         await sleep(SETTLE_MS);
         floors.push(await idleCpu(floor.pid, IDLE_MS));
         await floor.stop();
-        await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
-        await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
-        await sleep(SETTLE_MS);
-        screens.get(route).push(await idleCpu(pid, IDLE_MS));
+        for (const { session, pid, runs } of subjects) {
+          await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
+          await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
+          await sleep(SETTLE_MS);
+          runs.get(route).push(await idleCpu(pid, IDLE_MS));
+        }
       }
     }
   } finally {
-    await session.stop();
-    home.remove();
+    for (const { session, home } of subjects) {
+      await session?.stop();
+      home.remove();
+    }
   }
   const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
   console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
   for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
   if (SHOW_THREADS) for (const cpu of floors) console.log(`    ${cpu.threads}`);
-  const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(1)}x`;
-  for (const [route, runs] of screens) {
-    const [all, page] = ['all', 'page'].map((part) => runs.map((cpu) => cpu[part]));
-    console.log(`  ${route.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);
-    if (SHOW_THREADS) for (const cpu of runs) console.log(`    ${cpu.threads}`);
+  const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(2)}x`;
+  for (const route of SCREENS) {
+    for (const { name, runs } of subjects) {
+      const [all, page] = ['all', 'page'].map((part) => runs.get(route).map((cpu) => cpu[part]));
+      const label = name === 'program' ? route : `  before`;
+      console.log(`  ${label.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);
+      if (SHOW_THREADS) for (const cpu of runs.get(route)) console.log(`    ${cpu.threads}`);
+    }
   }
 }
 
-/** The program (TAMRIX_PROGRAM, by default the build's) that the driver started with `home`. */
-async function programPid(home) {
+/** The program (`binary`, by default TAMRIX_PROGRAM or the build's) that the driver started with `home`. */
+async function programPid(home, binary = program) {
   return waitFor('the program under the driver', () => {
     for (const name of readdirSync('/proc')) {
       if (!/^\d+$/.test(name)) continue;
       const cmd = read(`/proc/${name}/cmdline`).split('\0')[0];
-      if (cmd === program && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
+      if (cmd === binary && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
     }
     return 0;
   });
