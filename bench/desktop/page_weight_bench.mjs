@@ -12,7 +12,8 @@
 //     IDLE_MS, nothing happening: every screen in turn in the main view of
 //     one program (driven through WebKitWebDriver), floors in between,
 //     TAMRIX_BENCH_PASSES times over (TAMRIX_BENCH_SCREENS picks screens,
-//     TAMRIX_BENCH_THREADS=1 names the busiest threads); target <= 1.2x on
+//     TAMRIX_BENCH_THREADS=N names the N busiest threads and their wake-ups a
+//     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
 // a change) to start and weigh alongside, in both modes. Run as
