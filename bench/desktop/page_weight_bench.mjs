@@ -16,7 +16,7 @@
 //     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
-// a change) to start and weigh alongside, in both modes. Run as
+// a change) to start and weigh alongside. Run as
 // TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
 import { spawn } from 'node:child_process';
 import { readdirSync } from 'node:fs';
@@ -182,62 +182,48 @@ async function startAndWeight() {
 }
 
 async function idle() {
-  // The baseline, when named, runs beside the program in a home of its own
-  // and is weighed right after it on each screen.
-  const baseline = process.env.TAMRIX_BENCH_BASELINE;
-  const subjects = [['program', undefined], ...(baseline ? [['baseline', baseline]] : [])].map(([name, binary]) => {
-    const home = makeHome();
-    pastOnboarding(home);
-    return { name, binary, home, runs: new Map(SCREENS.map((route) => [route, []])) };
-  });
+  const home = makeHome();
+  pastOnboarding(home);
+  const session = await startSession(home.env);
   const floors = [];
+  const screens = new Map(SCREENS.map((route) => [route, []]));
   try {
-    for (const subject of subjects) {
-      subject.session = await startSession(subject.home.env, subject.binary ? { binary: subject.binary } : undefined);
-      subject.pid = await programPid(subject.home.home, subject.binary);
-    }
+    const pid = await programPid(home.home);
     for (let pass = 0; pass < PASSES; pass++) {
       for (const route of SCREENS) {
-        const floor = await startFloor(subjects[0].home);
+        const floor = await startFloor(home);
         await sleep(SETTLE_MS);
         floors.push(await idleCpu(floor.pid, IDLE_MS));
         await floor.stop();
-        for (const { session, pid, runs } of subjects) {
-          await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
-          await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
-          await sleep(SETTLE_MS);
-          runs.get(route).push(await idleCpu(pid, IDLE_MS));
-        }
+        await session.driver.executeScript(`window.location.hash = arguments[0];`, route);
+        await waitFor(`${route} shown`, async () => (await session.driver.getCurrentUrl()).endsWith(`#${route}`));
+        await sleep(SETTLE_MS);
+        screens.get(route).push(await idleCpu(pid, IDLE_MS));
       }
     }
   } finally {
-    for (const { session, home } of subjects) {
-      await session?.stop();
-      home.remove();
-    }
+    await session.stop();
+    home.remove();
   }
   const floor = { all: median(floors.map((f) => f.all)), page: median(floors.map((f) => f.page)) };
   console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
   for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
   if (SHOW_THREADS) for (const cpu of floors) console.log(`    ${cpu.threads}`);
   const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(2)}x`;
-  for (const route of SCREENS) {
-    for (const { name, runs } of subjects) {
-      const [all, page] = ['all', 'page'].map((part) => runs.get(route).map((cpu) => cpu[part]));
-      const label = name === 'program' ? route : `  before`;
-      console.log(`  ${label.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);
-      if (SHOW_THREADS) for (const cpu of runs.get(route)) console.log(`    ${cpu.threads}`);
-    }
+  for (const [route, runs] of screens) {
+    const [all, page] = ['all', 'page'].map((part) => runs.map((cpu) => cpu[part]));
+    console.log(`  ${route.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);
+    if (SHOW_THREADS) for (const cpu of runs) console.log(`    ${cpu.threads}`);
   }
 }
 
-/** The program (`binary`, by default TAMRIX_PROGRAM or the build's) that the driver started with `home`. */
-async function programPid(home, binary = program) {
+/** The program (TAMRIX_PROGRAM, by default the build's) that the driver started with `home`. */
+async function programPid(home) {
   return waitFor('the program under the driver', () => {
     for (const name of readdirSync('/proc')) {
       if (!/^\d+$/.test(name)) continue;
       const cmd = read(`/proc/${name}/cmdline`).split('\0')[0];
-      if (cmd === binary && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
+      if (cmd === program && read(`/proc/${name}/environ`).split('\0').includes(`HOME=${home}`)) return Number(name);
     }
     return 0;
   });
