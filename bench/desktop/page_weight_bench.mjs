@@ -12,7 +12,8 @@
 //     IDLE_MS, nothing happening: every screen in turn in the main view of
 //     one program (driven through WebKitWebDriver), floors in between,
 //     TAMRIX_BENCH_PASSES times over (TAMRIX_BENCH_SCREENS picks screens,
-//     TAMRIX_BENCH_THREADS=1 names the busiest threads); target <= 1.2x on
+//     TAMRIX_BENCH_THREADS=N names the N busiest threads and their wake-ups a
+//     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
 // a change) to start and weigh alongside. Run as
@@ -61,7 +62,9 @@ const threads = (pids) => {
     const comm = read(`/proc/${pid}/comm`).trim();
     for (const task of tasks) {
       const ns = Number(read(`/proc/${pid}/task/${task}/schedstat`).split(' ')[0] || 0);
-      out.set(Number(task), { ns, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
+      // Each sleep the thread goes to is one voluntary switch: its wake-ups.
+      const wakes = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(read(`/proc/${pid}/task/${task}/status`))?.[1] ?? 0);
+      out.set(Number(task), { ns, wakes, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
     }
   }
   return out;
@@ -72,9 +75,17 @@ const ranSince = (before, pids) => {
   for (const [tid, { ns, name }] of threads(pids)) byName[name] = (byName[name] ?? 0) + ns - (before.get(tid)?.ns ?? 0);
   return byName;
 };
+/** The wake-ups of each thread since `before`, by name as ranSince. */
+const wokeSince = (before, pids) => {
+  const byName = {};
+  for (const [tid, { wakes, name }] of threads(pids)) byName[name] = (byName[name] ?? 0) + wakes - (before.get(tid)?.wakes ?? 0);
+  return byName;
+};
 const sum = (byName) => Object.values(byName).reduce((a, b) => a + b, 0);
-// TAMRIX_BENCH_THREADS=1 prints the busiest threads of each screen.
-const SHOW_THREADS = process.env.TAMRIX_BENCH_THREADS === '1';
+// TAMRIX_BENCH_THREADS=1 prints the busiest threads of each screen, with
+// their wake-ups a second; a larger number prints that many threads.
+const SHOWN_THREADS = Number(process.env.TAMRIX_BENCH_THREADS) > 1 ? Number(process.env.TAMRIX_BENCH_THREADS) : 4;
+const SHOW_THREADS = Number(process.env.TAMRIX_BENCH_THREADS) >= 1;
 
 /**
  * Percent of one core that the processes under `pid` use over `ms`: all of
@@ -87,11 +98,12 @@ async function idleCpu(pid, ms) {
   await sleep(ms);
   const percent = (ns) => (ns / 1e6 / ms) * 100;
   const all = ranSince(before, pids);
-  const busiest = Object.entries(all).sort((a, b) => b[1] - a[1]).slice(0, 4);
+  const woke = wokeSince(before, pids);
+  const busiest = Object.entries(all).sort((a, b) => b[1] - a[1]).slice(0, SHOWN_THREADS);
   return {
     all: percent(sum(all)),
     page: percent(sum(ranSince(before, pages))),
-    threads: busiest.map(([name, ns]) => `${name} ${percent(ns).toFixed(3)}`).join(', '),
+    threads: busiest.map(([name, ns]) => `${name} ${percent(ns).toFixed(3)} (${((woke[name] * 1000) / ms).toFixed(2)}/s)`).join(', '),
   };
 }
 
@@ -197,7 +209,7 @@ async function idle() {
   console.log(`idle CPU, % of one core over ${IDLE_MS / 1000} s (target <= 1.2x the floor on every screen): all processes | the web process`);
   for (const part of ['all', 'page']) console.log(`  floor ${part}: ${figures(floors.map((f) => f[part]), 3)} % (${floors.length} runs)`);
   if (SHOW_THREADS) for (const cpu of floors) console.log(`    ${cpu.threads}`);
-  const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(1)}x`;
+  const ratio = (values, part) => `${(median(values) / floor[part]).toFixed(2)}x`;
   for (const [route, runs] of screens) {
     const [all, page] = ['all', 'page'].map((part) => runs.map((cpu) => cpu[part]));
     console.log(`  ${route.padEnd(18)} ${figures(all, 3)} % ${ratio(all, 'all')} | ${figures(page, 3)} % ${ratio(page, 'page')}`);

@@ -8,6 +8,8 @@
 
 #include <system_error>
 
+#include "support/thread_name.h"
+
 namespace tamrix::database {
 
 using Clock = std::chrono::steady_clock;
@@ -77,6 +79,7 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, PoolConfig c
   }
   Pool* self = pool.get();  // the destructor joins this thread before the pool goes
   pool->maintenance_ = std::thread([self] {
+    support::name_this_thread("pool upkeep");
     for (;;) {
       std::unique_lock lock(self->mutex_);
       if (self->stop_signal_.wait_for(lock, self->config_.maintenance_interval, [&] { return self->stopping_; }))

@@ -1,6 +1,7 @@
 #include "event_loops/address_reads.h"
 
 #include "support/log.h"
+#include "support/thread_name.h"
 
 namespace tamrix::event_loops {
 
@@ -30,6 +31,7 @@ void AddressReads::run(std::function<void()> read) {
 }
 
 void AddressReads::serve() {
+  support::name_this_thread("address reads");
   for (;;) {
     std::function<void()> read;
     {

@@ -7,6 +7,7 @@
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"
+#include "support/thread_name.h"
 #include "support/utf8.h"
 #include "tracking/classification.h"
 
@@ -325,6 +326,7 @@ void AppObserver::flush_overdue() {
 }
 
 void run_app_observer_thread(platform::Platform& platform, AppObserver& observer) {
+  support::name_this_thread("app observer");
   log::info(kObserver, "Focus observer started - listening for app and window changes (including self)");
   try {
     observer.seed();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "support/clock.h"
+#include "support/thread_name.h"
 
 namespace tamrix::event_loops {
 namespace {
@@ -61,6 +62,7 @@ size_t ObserverSenderSlot::queued() {
 }
 
 void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to) {
+  support::name_this_thread("focus forward");
   while (auto event = from.receive()) {
     ForwardedFocusEvent forwarded;
     static_cast<FocusEvent&>(forwarded) = std::move(*event);

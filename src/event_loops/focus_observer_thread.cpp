@@ -19,6 +19,7 @@
 #include "support/debug_format.h"
 #include "support/json.h"
 #include "support/log.h"
+#include "support/thread_name.h"
 #include "tracking/classification.h"
 #include "tracking/domain.h"
 #include "tracking/extraction.h"
@@ -277,6 +278,7 @@ void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e
 
 void run_focus_observer_thread(Receiver<ForwardedFocusEvent> receiver, FocusObserver observer,
                                std::shared_ptr<std::atomic<bool>> stop) {
+  support::name_this_thread("focus observer");
   log::info(kTarget, "Focus observer thread started - listening for app and window changes");
   while (auto event = receiver.receive()) {
     if (stop && *stop) {

@@ -18,6 +18,7 @@
 #include "support/clock.h"
 #include "support/debug_format.h"
 #include "support/log.h"
+#include "support/thread_name.h"
 #include "tracking/classification.h"
 
 namespace tamrix::event_loops {
@@ -169,6 +170,7 @@ void PollingLoop::flush_and_report() {
 
 void run_polling_loop(PollingLoop& loop, std::shared_ptr<std::atomic<bool>> stop,
                       std::function<void(std::chrono::milliseconds)> sleep) {
+  support::name_this_thread("polling loop");
   log::info(kTarget, "Input/Pomodoro polling loop started (1 second interval)");
   while (true) {
     try {

@@ -14,6 +14,7 @@
 #include "platform/key_presses.h"
 #include "platform/linux/x_display.h"
 #include "support/log.h"
+#include "support/thread_name.h"
 
 namespace tamrix::platform::linux {
 namespace {
@@ -130,6 +131,7 @@ std::optional<std::string> InputCounter::start(const char* display_name) {
 }
 
 void InputCounter::run(std::shared_ptr<XDisplay> x, int xi, const std::string& display_name) {
+  support::name_this_thread("input counter");
   log::info(kTarget, "Input tap thread started");
   log::info(kTarget, "Input tap running - monitoring keystrokes, clicks, and scrolls");
   while (!stopping_) {

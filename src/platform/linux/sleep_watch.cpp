@@ -1,6 +1,7 @@
 #include "platform/linux/sleep_watch.h"
 
 #include "support/log.h"
+#include "support/thread_name.h"
 
 namespace tamrix::platform::linux {
 namespace {
@@ -17,7 +18,10 @@ void on_prepare_for_sleep(GDBusConnection*, const gchar*, const gchar*, const gc
 
 SleepWatch::SleepWatch(std::function<void(bool)> listener)
     : listener_(std::move(listener)), context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    support::name_this_thread("sleep watch");
+    run();
+  });
 }
 
 SleepWatch::~SleepWatch() {

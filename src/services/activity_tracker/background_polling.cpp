@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "support/log.h"
+#include "support/thread_name.h"
 
 namespace tamrix::services::activity_tracker {
 namespace {
@@ -14,6 +15,7 @@ void BackgroundPolling::start(std::function<void()> pass) {
   if (running_) return;
   running_ = true;
   thread_ = std::thread([this, pass = std::move(pass)] {
+    support::name_this_thread("tracker polling");
     log::info(kTarget, "Background polling thread started");
     std::unique_lock lock(mutex_);
     while (running_) {

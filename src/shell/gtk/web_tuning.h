@@ -26,6 +26,10 @@ inline WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
   // nothing is ever killed.
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
+  // Each look reads the page process's whole /proc smaps: 20-35 ms on the
+  // program's page, every 30 s by default, the most a still page costs.
+  // Memory that grows takes minutes to matter against this limit.
+  webkit_memory_pressure_settings_set_poll_interval(pressure, 120);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                                  "memory-pressure-settings", pressure, nullptr));
   webkit_memory_pressure_settings_free(pressure);
