@@ -25,6 +25,7 @@
 #include "shell/host.h"
 #include "shell/windows.h"
 #include "support/log.h"
+#include "support/utf8.h"
 
 namespace tamrix::app_setup {
 namespace {
@@ -121,7 +122,35 @@ bool asks_toggle(const std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--toggle") != args.end();
 }
 
+// What a page loaded early is told when it calls before the state exists, or
+// while a failed start shows its message.
+constexpr const char* kNotStarted = "Tamrix has not started: its data is not open yet";
+
 }  // namespace
+
+const char* usage_text() {
+  return "Usage: tamrix [--hidden | --toggle]\n"
+         "  --hidden   start without showing the window (how launch at login starts it)\n"
+         "  --toggle   show or hide the window of the copy that runs; with none running,\n"
+         "             start one with its window shown\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n";
+}
+
+CommandLine read_command_line(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") line.action = CommandLine::Action::Help;
+    else if (a == "--version" || a == "-V") {
+      if (line.action != CommandLine::Action::Help) line.action = CommandLine::Action::Version;
+    }
+    // WebKit's driver starts the program with this; the environment decides.
+    else if (a == "--hidden" || a == "--toggle" || a == "--automation") continue;
+    else if (line.unknown.empty()) line.unknown = a;
+  }
+  return line;
+}
 
 void refuse_start(shell::Host& host, const std::string& reason) {
   std::fprintf(stderr, "%s\n", reason.c_str());
@@ -133,6 +162,20 @@ void refuse_start(shell::Host& host, const std::string& reason) {
 
 void run(const std::vector<std::string>& args, shell::Host& host, const lib::AssetTable& page,
          const PlatformFactory& make_platform) {
+  // Answered before any file, display or bus is touched.
+  const CommandLine line = read_command_line(args);
+  if (!line.unknown.empty()) {
+    std::fprintf(stderr, "tamrix: unknown option \"%s\"\n%s", support::quote_prefix(line.unknown, 40).c_str(),
+                 usage_text());
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
+  if (line.action != CommandLine::Action::Start) {
+    if (line.action == CommandLine::Action::Help) std::fputs(usage_text(), stdout);
+    else std::printf("Tamrix %s\n", TAMRIX_VERSION);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   if (!log::init_from_env()) fatal("failed to set global default subscriber");
   route_library_logs();
   log::info("tamrix_lib", "Starting Tamrix...");
@@ -167,7 +210,6 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   }
   running.hidden = scan_hidden(args) && !asks_toggle(args);
   if (running.hidden) log::info("tamrix_lib", "Tamrix launched with --hidden flag (login item)");
-  if (make_platform) running.platform = make_platform();
 
   host.add_plugin(shell::Plugin::Opener);
   host.add_plugin(shell::Plugin::Notification);
@@ -191,6 +233,11 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
     return prevent;
   });
   host.on_command([&running](shell::Shell& shell, lib::CommandCall call) {
+    if (!running.setup.state) {
+      if (!lib::command_table().find(call.name)) return false;
+      call.reply(lib::Reply::fail(kNotStarted));
+      return true;
+    }
     return lib::dispatch(lib::command_table(), std::move(call), shell, running.setup.state.get(),
                          running.platform.get());
   });
@@ -199,12 +246,23 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   if (!running.hidden) host.load_main_early();
 
   const lib::AppContext context = build_context_on_big_stack(page);
-  if (auto failed = host.build(context)) fatal("error while building the application", *failed);
+  if (auto failed = host.build(context)) {
+    // Nothing has started: no trace of this start stays in the folder.
+    write_fatal_line("Tamrix cannot start", *failed);
+    running.claim->abandon();
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  // Only now: the shell has made, on this thread, the toolkit's and the bus's
+  // types that the platform's threads use too. Two threads making a type
+  // while one is inside a class init deadlock.
+  if (make_platform) running.platform = make_platform();
 
   const int code = host.run([&running](shell::Shell& shell, const shell::RunEvent& event) {
     return handle_run_event(shell, running.setup.state.get(), event);
   });
   if (auto failed = host.start_failure()) fatal(*failed);
+  running.claim.reset();  // its socket goes while the lock still holds
   std::fflush(nullptr);
   std::_Exit(code);
 }

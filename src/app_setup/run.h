@@ -23,6 +23,16 @@ struct StartOptions {
   bool hidden = false;  // started by launch at login: no window at start
 };
 
+// What the command line asks: a start (--hidden and --toggle shape it), the
+// usage, or the version; the first argument that is none of these.
+struct CommandLine {
+  enum class Action { Start, Help, Version };
+  Action action = Action::Start;
+  std::string unknown;
+};
+CommandLine read_command_line(const std::vector<std::string>& args);  // args[0] is the program
+const char* usage_text();
+
 // True when any argument, the program path included, is exactly "--hidden".
 bool scan_hidden(const std::vector<std::string>& args);
 

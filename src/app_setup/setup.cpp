@@ -1,5 +1,6 @@
 #include "app_setup/setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -21,7 +22,8 @@ namespace {
                              const std::string& error) {
   write_fatal_line("Failed to initialize app state", error);
   if (notice) notice(start_failure_text(database, error));
-  std::abort();
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 }  // namespace

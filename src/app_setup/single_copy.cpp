@@ -95,8 +95,20 @@ DataFolderClaim::~DataFolderClaim() {
     server_.join();
     close(stop_[0]);
   }
-  if (listen_fd_ >= 0) close(listen_fd_);
+  if (listen_fd_ >= 0) {
+    close(listen_fd_);
+    if (const auto address = socket_address(folder_)) unlink(address->sun_path);
+  }
   close(lock_fd_);
+}
+
+void DataFolderClaim::abandon() {
+  unlink((folder_ / "tamrix.lock").c_str());
+  if (listen_fd_ >= 0) {
+    close(listen_fd_);
+    listen_fd_ = -1;
+    if (const auto address = socket_address(folder_)) unlink(address->sun_path);
+  }
 }
 
 void DataFolderClaim::serve(std::function<void()> show, std::function<void()> toggle) {
@@ -133,13 +145,14 @@ void DataFolderClaim::serve(std::function<void()> show, std::function<void()> to
 StartClaim claim_data_folder(const std::filesystem::path& folder, Ask ask) {
   StartClaim start;
   const std::string lock_path = (folder / "tamrix.lock").string();
-  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link: it would make or lock a file elsewhere.
+  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     start.refusal = "Cannot open the lock of the data folder " + lock_path + ": " + std::strerror(errno);
     return start;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    start.claim = std::make_unique<DataFolderClaim>(fd, listen_in(folder));
+    start.claim = std::make_unique<DataFolderClaim>(fd, listen_in(folder), folder);
     return start;
   }
   const int error = errno;

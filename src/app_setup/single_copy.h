@@ -16,8 +16,10 @@ namespace tamrix::app_setup {
 
 class DataFolderClaim {
  public:
-  DataFolderClaim(int lock_fd, int listen_fd) : lock_fd_(lock_fd), listen_fd_(listen_fd) {}
-  // Lets go of the folder (the process's end does the same).
+  DataFolderClaim(int lock_fd, int listen_fd, std::filesystem::path folder)
+      : lock_fd_(lock_fd), listen_fd_(listen_fd), folder_(std::move(folder)) {}
+  // Lets go of the folder (the process's end does the same) and removes the
+  // socket, while the lock still keeps other starts out.
   ~DataFolderClaim();
   DataFolderClaim(const DataFolderClaim&) = delete;
   DataFolderClaim& operator=(const DataFolderClaim&) = delete;
@@ -27,9 +29,13 @@ class DataFolderClaim {
   // once for each; neither may wait for the main thread.
   void serve(std::function<void()> show, std::function<void()> toggle = {});
 
+  // For a start that never began: the socket and the lock file go too.
+  void abandon();
+
  private:
   int lock_fd_;
   int listen_fd_;  // -1 when the folder's path is too long for a socket
+  std::filesystem::path folder_;
   int stop_[2] = {-1, -1};
   std::thread server_;
 };

@@ -384,6 +384,11 @@ void GtkShell::show_error(std::string_view title, std::string_view heading, std:
     // A refusal before the shell is built opens the display itself; with
     // none at all, standard error is all there is.
     if (!gdk_display_get_default() && !open_display()) return;
+    // A start that cannot go on keeps no page: one loaded early would call
+    // into a program that never began, and its processes would outlive it.
+    std::vector<GtkWidget*> windows;
+    for (const auto& [label, view] : impl_->views) windows.push_back(GTK_WIDGET(view->window));
+    for (GtkWidget* window : windows) gtk_widget_destroy(window);
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
                                                std::string(heading).c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", std::string(body).c_str());

@@ -185,6 +185,10 @@ Outcome GtkShell::build(const lib::AppContext& context) {
   const char* automation = std::getenv("TAMRIX_AUTOMATION");
   impl.automation = automation && std::string_view(automation) == "1";
 
+  // Made here, on the main thread, before any thread of the program's own
+  // can make it while this thread is inside a class init that needs it too
+  // (WebKit's website data manager does): both would wait for ever.
+  g_type_ensure(G_TYPE_TASK);
   g_set_prgname(context.identity.bundle_id.c_str());
   g_set_application_name(context.identity.product_name.c_str());
   if (!open_display()) {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
@@ -303,6 +303,33 @@ describe('Ctrl+Q in the main window', () => {
   });
 });
 
+// The page processes started by `pid`, however deep.
+function pageProcesses(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const found = [];
+  const walk = (parent) => {
+    for (const [child, of] of parents) if (of === parent) found.push(child), walk(child);
+  };
+  walk(pid);
+  const name = (p) => {
+    try {
+      return readFileSync(`/proc/${p}/comm`, 'utf8');
+    } catch {
+      return '';
+    }
+  };
+  return found.filter((p) => name(p).startsWith('WebKitWebProc'));
+}
+
 describe('a start that cannot go on', () => {
   // Dismissed as a user does, with the title bar's close button, or ended by
   // a logout or a service manager, which it ignored before.
@@ -323,9 +350,12 @@ describe('a start that cannot go on', () => {
         await waitFor('the message drawn', async () => (await screenshot('start-failure.png', dialog)).colours > 8);
         assert.match(started.output.text, /^Failed to initialize app state: timed out waiting for connection: file is not a database$/m);
         assert.deepEqual(await windowsTitled('Tamrix'), []);
+        // The page begun early is gone with its processes: nothing can call
+        // into the program that never started.
+        await waitFor('no page process left', () => pageProcesses(started.child.pid).length === 0);
 
         await dismiss(dialog, started);
-        assert.notDeepEqual(await started.exited, { code: 0, signal: null });
+        assert.deepEqual(await started.exited, { code: 1, signal: null });
         assert.ok(readFileSync(database).equals(bytes));
       } finally {
         home.remove();

@@ -16,6 +16,7 @@
 #include "app_setup/run.h"
 #include "lib/assets.h"
 #include "lib/context.h"
+#include "lib/dispatcher.h"
 #include "shell/host.h"
 #include "support/fake_shell.h"
 #include "support/log.h"
@@ -73,7 +74,7 @@ class RecordingHost : public shell::Host {
                  heading.data());
   }
 
- private:
+ protected:
   std::filesystem::path data_dir_;
   shell::Outcome start_failure_;
   std::string steps_;
@@ -81,7 +82,97 @@ class RecordingHost : public shell::Host {
   std::function<bool(shell::Shell&, std::string_view, const shell::WindowEvent&)> window_event_;
 };
 
+// A page loaded early calls commands before the state exists and while a
+// failed start shows its message window.
+class CallingHost : public RecordingHost {
+ public:
+  using RecordingHost::RecordingHost;
+  void on_command(std::function<bool(shell::Shell&, lib::CommandCall)> handler) override { command_ = std::move(handler); }
+  int run(std::function<bool(shell::Shell&, const shell::RunEvent&)>) override {
+    ask("before the setup");
+    setup_(shell_);
+    ask("after the setup");
+    return 7;
+  }
+  void show_error(std::string_view title, std::string_view, std::string_view) override {
+    std::fprintf(stderr, "message window: %.*s\n", int(title.size()), title.data());
+    ask("while the message shows");
+  }
+
+ private:
+  void ask(const char* when) {
+    std::string answer = "no answer";
+    const bool known = command_(shell_, lib::CommandCall{"settings_get_all", Json::object(), "main",
+                                                         [&](lib::Reply r) {
+                                                           answer = r.is_ok() ? "ok" : "refused: " + r.error();
+                                                         }});
+    std::fprintf(stderr, "%s: %s %s\n", when, known ? "known" : "unknown", answer.c_str());
+  }
+  testkit::FakeShell shell_;
+  std::function<bool(shell::Shell&, lib::CommandCall)> command_;
+};
+
 }  // namespace
+
+TEST(CommandLine, HelpVersionAndUnknownOptionsAreToldApartFromAStart) {
+  using Action = app_setup::CommandLine::Action;
+  const struct {
+    std::vector<std::string> args;
+    Action action;
+    std::string unknown;
+  } cases[] = {
+      {{"tamrix"}, Action::Start, ""},
+      {{"tamrix", "--hidden", "--toggle"}, Action::Start, ""},
+      {{"tamrix", "--automation"}, Action::Start, ""},  // what WebKit's driver adds
+      {{"tamrix", "--help"}, Action::Help, ""},
+      {{"tamrix", "-h", "--hidden"}, Action::Help, ""},
+      {{"tamrix", "--version"}, Action::Version, ""},
+      {{"tamrix", "--version", "--help"}, Action::Help, ""},
+      {{"tamrix", "--hiden"}, Action::Start, "--hiden"},
+      {{"tamrix", "--help", "x", "y"}, Action::Help, "x"},
+      {{"tamrix", "--hidden=1"}, Action::Start, "--hidden=1"},
+      {{"--help"}, Action::Start, ""},  // the program's own path is no option
+  };
+  for (const auto& c : cases) {
+    const auto line = app_setup::read_command_line(c.args);
+    EXPECT_EQ(line.action, c.action) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.unknown, c.unknown) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(StartDeathTest, HelpAndVersionEndWithZeroAndAnUnknownOptionWithTwoTouchingNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testkit::TempDir data;
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+  const auto start = [&](std::vector<std::string> args) {
+    dup2(2, 1);  // usage and version go to standard output; the death test reads standard error
+    RecordingHost host(data.path());
+    app_setup::run(args, host, lib::AssetTable{}, nullptr);
+  };
+  EXPECT_EXIT(start({"tamrix", "--help"}), testing::ExitedWithCode(0), "Usage: tamrix \\[--hidden \\| --toggle\\]");
+  EXPECT_EXIT(start({"tamrix", "--version"}), testing::ExitedWithCode(0), "Tamrix [0-9]+\\.[0-9]+\\.[0-9]+\n$");
+  EXPECT_EXIT(start({"tamrix", "--hide"}), testing::ExitedWithCode(2),
+              "tamrix: unknown option \"--hide\"\nUsage: tamrix");
+  EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+}
+
+TEST(StartDeathTest, CommandsBeforeTheStateAndAfterAFailedStartAreRefusedNeverRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testkit::TempDir data;
+  testkit::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+  std::filesystem::create_directories(data / "com.tamrix.app");
+  testkit::write_text(data / "com.tamrix.app" / "activity.db", std::string(3000, '\x5a'));
+  EXPECT_EXIT(
+      {
+        CallingHost host(data.path());
+        app_setup::run({"/usr/bin/tamrix"}, host, lib::AssetTable{}, nullptr);
+      },
+      testing::ExitedWithCode(1),
+      "before the setup: known refused: Tamrix has not started: its data is not open yet\n"
+      "(.*\n)*"
+      "message window: Tamrix cannot start\n"
+      "while the message shows: known refused: Tamrix has not started: its data is not open yet\n$");
+}
 
 TEST(StartFlag, OnlyTheExactArgumentCounts) {
   const struct {
@@ -233,4 +324,25 @@ TEST(SingleCopy, AToggleStartAsksTheRunningCopyToToggleAndAPlainOneToShow) {
   EXPECT_TRUE(app_setup::claim_data_folder(folder.path()).shown_running_copy);
   EXPECT_EQ(toggled, 2);
   EXPECT_EQ(shown, 1);
+}
+
+TEST(SingleCopy, TheSocketGoesWithItsCopyAndALinkedLockIsRefusedNotFollowed) {
+  testkit::TempDir folder;
+  {
+    auto claimed = app_setup::claim_data_folder(folder.path());
+    ASSERT_TRUE(claimed.claim) << claimed.refusal;
+    EXPECT_TRUE(std::filesystem::exists(folder / "tamrix.sock"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "tamrix.sock"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "tamrix.lock"));
+
+  // A start that never began leaves nothing.
+  app_setup::claim_data_folder(folder.path()).claim->abandon();
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+  std::filesystem::create_symlink(folder / "elsewhere", folder / "tamrix.lock");
+  const auto linked = app_setup::claim_data_folder(folder.path());
+  EXPECT_FALSE(linked.claim);
+  EXPECT_NE(linked.refusal.find("Cannot open the lock of the data folder"), std::string::npos) << linked.refusal;
+  EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
 }
