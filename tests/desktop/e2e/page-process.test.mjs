@@ -167,6 +167,9 @@ describe('the page process killed under the windows', () => {
   });
 
   test('a main window whose page keeps dying shows a notice in its place, and the program lives on', async () => {
+    // Nothing blocked in front: the main window is the one on top.
+    await probes.activate('editor');
+    await waitFor('the overlay hidden', async () => !(await visibleWindow('Limit Reached')));
     await killUntilGivenUp('main');
     assert.match(log(), /ERROR +tamrix_lib::shell: The page's process of main ended \(crashed\) 4 times within 60 s; showing a notice/);
     assert.ok(await visibleWindow('Tamrix'), 'the main window stays');
