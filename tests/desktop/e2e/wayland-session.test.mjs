@@ -236,7 +236,7 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
     // The compositor kept giving the keys to a layer with nothing to answer them.
     await waitFor('the notes given the keyboard back', async () => (await focused()) === NOTES.app_id, 20000, 20);
     await waitFor("the overlay's page back", () => tamrix.output.text.slice(from).includes('The page of limit-overlay is loaded again'), 30000);
-    assert.match(tamrix.output.text.slice(from), /WARN tamrix_lib::shell: The page's process ended \(crashed\); reloading limit-overlay/);
+    assert.match(tamrix.output.text.slice(from), /WARN +tamrix_lib::shell: The page's process ended \(crashed\); reloading limit-overlay/);
     await waitFor('the overlay holding the keyboard again', async () => (await focused()) === undefined);
     await inSession(session, 'wtype', ['rm -rf\n']);
     await sleep(500);  // the keys, had they reached foot, are in the file by now
