@@ -229,8 +229,12 @@ constexpr const char* kPageScript = R"JS((() => {
 // JavaScriptCore's heap after a few hundred replies. So the reply is a string
 // made in the message's context, which is kept alive until the answer.
 struct PendingReply {
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, GtkShell::Impl& i, std::string v)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))), impl(i), view(std::move(v)) {}
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, GtkShell::Impl& i, const View& v)
+      : reply(webkit_script_message_reply_ref(r)),
+        context(JSC_CONTEXT(g_object_ref(c))),
+        impl(i),
+        view(v.label),
+        page_ends(v.page_ends) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -242,6 +246,7 @@ struct PendingReply {
   JSCContext* context;
   GtkShell::Impl& impl;
   std::string view;  // label of the asking window
+  unsigned page_ends;  // of the asking window when it asked
 
   // The reply as the page receives it: JSON text, or the error text; a
   // large one with the plan of the slices the page parses it in.
@@ -258,7 +263,10 @@ struct PendingReply {
   }
 
   void answer(Text t) {
-    if (View* asking = t.plan.empty() ? nullptr : impl.find(view)) {
+    View* asking = impl.find(view);
+    // The page that asked is gone with its process; WebKit drops the reply.
+    if (asking && asking->page_ends != page_ends) return;
+    if (asking && !t.plan.empty()) {
       char* token = g_uuid_string_random();
       const size_t size = t.text.size();
       impl.keep_fetched_reply(*asking, token, std::move(t.text));
@@ -377,7 +385,7 @@ lib::Reply plugin_command(GtkShell::Impl& impl, View& view, const std::string& n
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* view = static_cast<View*>(data);
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
-  auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value), *impl, view->label);
+  auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value), *impl, *view);
 
   std::variant<lib::CallMessage, std::string> read = std::string("a command call needs a command name");
   bool keyed = false;

@@ -55,6 +55,12 @@ struct View {
   // An overlay on a layer of the compositor: placed by anchors and
   // margins, and given the keyboard by the compositor while shown.
   bool layered = false;
+  // From the end of the page's process until its reloaded page has loaded:
+  // no page answers, so an overlay holds no keys meanwhile.
+  bool page_gone = false;
+  // How many times the page's process ended; a call made before the last
+  // end is not answered into the page that is gone.
+  unsigned page_ends = 0;
 };
 
 struct GtkShell::Impl {
@@ -103,6 +109,9 @@ struct GtkShell::Impl {
   // Drops the views' unfetched large replies while any are kept (bridge.cpp).
   guint reply_sweep = 0;
   void keep_fetched_reply(View& view, std::string token, std::string text);
+  // When the page's process of each window label ended lately (ms, monotonic):
+  // kept past a closed overlay, so one rebuilt is not given fresh reloads.
+  std::map<std::string, std::deque<int64_t>, std::less<>> page_process_ends;
 
   // Tray and shortcut.
   AppIndicator* indicator = nullptr;
@@ -175,6 +184,13 @@ struct GtkShell::Impl {
   void destroy_view(View* view);
   void carry_out(WindowIntent intent, std::function<void(Outcome)> done);
   void load_page(View& view);
+  // An overlay takes the keyboard again (the compositor's, for a layer), or
+  // lets it go to the other overlay still up.
+  void take_keyboard(View& view);
+  void release_keyboard(View& view);
+  // web_process.cpp
+  // Reloads the view's page when its process ends, a few times at most.
+  void watch_page_process(View& view);
   // desktop.cpp
   // The tray menu's keys (Ctrl+Q) work in the main window too.
   void take_menu_keys();
@@ -194,6 +210,9 @@ struct GtkShell::Impl {
   void fail_start(std::string why);
   void request_exit(std::optional<int> code);
 };
+
+// The blocking overlays (limit, pomodoro), as opposed to the program's windows.
+bool is_overlay(const View& view);
 
 // GTK started on X11 whenever an X display answers (XWayland in a Wayland
 // session), saying once in the log what goes unrecorded without one; false

@@ -11,9 +11,10 @@
 #include "support/log.h"
 
 namespace tamrix::shell::gtk {
-namespace {
 
 bool is_overlay(const View& view) { return view.label.find("overlay") != std::string::npos; }
+
+namespace {
 
 // Whether the program keeps the window that is asked to close (the main
 // window goes to the tray instead).
@@ -79,6 +80,8 @@ gboolean hold_keyboard(gpointer data) {
 }
 
 void start_holding_keyboard(View& view) {
+  // An overlay whose page is gone would take keys that nothing answers.
+  if (view.page_gone) return;
   if (view.keyboard_retry || hold_keyboard(&view) == G_SOURCE_REMOVE) return;
   view.keyboard_retry = g_timeout_add(50, hold_keyboard, &view);
 }
@@ -94,15 +97,18 @@ gboolean on_overlay_map(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-gboolean on_overlay_unmap(GtkWidget* widget, GdkEvent*, gpointer data) {
-  auto* view = static_cast<View*>(data);
-  stop_holding_keyboard(*view);
-  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget))) gdk_seat_ungrab(seat);
+void let_keyboard_go(GtkShell::Impl& impl, View& view) {
+  stop_holding_keyboard(view);
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(view.window)))) gdk_seat_ungrab(seat);
   // The other overlay, when it is still up, keeps the keys.
-  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell"));
-  for (auto& [label, other] : impl->views)
-    if (other.get() != view && is_overlay(*other) && !other->layered && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
+  for (auto& [label, other] : impl.views)
+    if (other.get() != &view && is_overlay(*other) && !other->layered && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
       start_holding_keyboard(*other);
+}
+
+gboolean on_overlay_unmap(GtkWidget* widget, GdkEvent*, gpointer data) {
+  let_keyboard_go(*static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell")),
+                  *static_cast<View*>(data));
   return FALSE;
 }
 
@@ -282,6 +288,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     g_signal_connect(view.window, "window-state-event", G_CALLBACK(on_overlay_state), &view);
   }
   join_application(view);
+  watch_page_process(view);
 
   {
     std::lock_guard lock(window_labels_mutex);
@@ -297,6 +304,16 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     else gtk_widget_show(GTK_WIDGET(view.window));
   }
   return &view;
+}
+
+void GtkShell::Impl::take_keyboard(View& view) {
+  if (view.layered) gtk_layer_set_keyboard_mode(view.window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+  else if (gtk_widget_get_mapped(GTK_WIDGET(view.window))) start_holding_keyboard(view);
+}
+
+void GtkShell::Impl::release_keyboard(View& view) {
+  if (view.layered) gtk_layer_set_keyboard_mode(view.window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  else let_keyboard_go(*this, view);
 }
 
 void GtkShell::Impl::join_application(View& view) {

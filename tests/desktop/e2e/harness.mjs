@@ -3,7 +3,7 @@
 // pokes the desktop around it (tray menu, keys, window close) with the probe.
 // Screen tests extend it: open a session, call commands, read the page.
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -50,7 +50,7 @@ export function makeHome(extraEnv = {}) {
   return { home, env, remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 }) };
 }
 
-async function freePort() {
+export async function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.on('error', reject);
@@ -216,6 +216,28 @@ export async function holdKeys(keys, ms, during = async () => {}) {
 export async function windowPid(xid) {
   const { stdout } = await run('xdotool', ['getwindowpid', xid]);
   return Number(stdout.trim());
+}
+
+/** The live page processes under `pid`, by id (the engine's names are cut to 15 characters). */
+export function pageProcesses(pid) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // "pid (comm) state ppid ...", where comm may itself hold spaces and parentheses.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      const [state, parent] = stat.slice(close + 2).split(' ');
+      if (state !== 'Z') names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(parent));
+    } catch {}  // gone meanwhile
+  }
+  const under = (p) => {
+    for (let up = parents.get(p); up; up = parents.get(up)) if (up === pid) return true;
+    return false;
+  };
+  return [...names].filter(([p, name]) => name === 'WebKitWebProces' && under(p)).map(([p]) => p).sort((a, b) => a - b);
 }
 
 export function processAlive(pid) {

@@ -8,7 +8,7 @@ import { chownSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync,
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
-import { artifacts, dataDir, localDate, program, sleep, waitFor } from './harness.mjs';
+import { artifacts, dataDir, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
 import { swaySession } from './desktops.mjs';
 
 const run = promisify(execFile);
@@ -223,6 +223,24 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
     assert.equal(shown.find((v) => v.app_id === 'com.tamrix.app'), undefined);
     assert.equal(shown.find((v) => v.focused), undefined);
     assert.match(tamrix.output.text, /Overlay limit-overlay built on the overlay layer/);
+  });
+
+  test("a layer overlay whose page dies gives the keyboard back until its page is back, then blocks again", async () => {
+    const focused = async () => views(await tree(session)).find((v) => v.focused)?.app_id;
+    assert.equal(await focused(), undefined, 'the overlay holds the keyboard');
+    // Only the overlay has a page: the main window of a hidden start is never built.
+    const pages = pageProcesses(tamrix.child.pid);
+    assert.ok(pages.length > 0);
+    const from = tamrix.output.text.length;
+    for (const page of pages) process.kill(page, 'SIGKILL');
+    // The compositor kept giving the keys to a layer with nothing to answer them.
+    await waitFor('the notes given the keyboard back', async () => (await focused()) === NOTES.app_id, 20000, 20);
+    await waitFor("the overlay's page back", () => tamrix.output.text.slice(from).includes('The page of limit-overlay is loaded again'), 30000);
+    assert.match(tamrix.output.text.slice(from), /WARN +tamrix_lib::shell: The page's process ended \(crashed\); reloading limit-overlay/);
+    await waitFor('the overlay holding the keyboard again', async () => (await focused()) === undefined);
+    await inSession(session, 'wtype', ['rm -rf\n']);
+    await sleep(500);  // the keys, had they reached foot, are in the file by now
+    assert.equal(readFileSync(notesKeys, 'utf8'), '', 'no key reached the blocked program');
   });
 
   test('tamrix --toggle shows the running copy as a native window of the session, and hides it again', async () => {
