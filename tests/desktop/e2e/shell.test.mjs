@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
@@ -17,6 +17,7 @@ import {
   invokeText,
   launch,
   makeHome,
+  pageProcesses,
   pressKeys,
   probeRun,
   processAlive,
@@ -302,33 +303,6 @@ describe('Ctrl+Q in the main window', () => {
     }
   });
 });
-
-// The page processes started by `pid`, however deep.
-function pageProcesses(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const found = [];
-  const walk = (parent) => {
-    for (const [child, of] of parents) if (of === parent) found.push(child), walk(child);
-  };
-  walk(pid);
-  const name = (p) => {
-    try {
-      return readFileSync(`/proc/${p}/comm`, 'utf8');
-    } catch {
-      return '';
-    }
-  };
-  return found.filter((p) => name(p).startsWith('WebKitWebProc'));
-}
 
 describe('a start that cannot go on', () => {
   // Dismissed as a user does, with the title bar's close button, or ended by
