@@ -58,6 +58,8 @@ struct View {
   // From the end of the page's process until its reloaded page has loaded:
   // no page answers, so an overlay holds no keys meanwhile.
   bool page_gone = false;
+  // Whether any page has finished loading in the view.
+  bool page_loaded = false;
   // How many times the page's process ended; a call made before the last
   // end is not answered into the page that is gone.
   unsigned page_ends = 0;

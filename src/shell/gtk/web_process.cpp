@@ -2,6 +2,8 @@
 // crash of the web engine. The window then keeps its last frame and nothing
 // answers in it, so its page is reloaded; an overlay lets go of the keyboard
 // until its page is back. A page whose process keeps ending is given up.
+#include <chrono>
+
 #include "shell/gtk/impl.h"
 #include "support/log.h"
 
@@ -89,9 +91,32 @@ void on_page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason rea
   after_end(*impl, *view, reload);
 }
 
+// A process killed while it starts may end without a word from WebKit: an
+// overlay whose page has still not loaded a while after it appeared lets the
+// keyboard go until the page is there.
+constexpr auto kFirstLoadWait = std::chrono::seconds(10);
+
+gboolean on_overlay_shown(GtkWidget* window, GdkEvent*, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (view->page_loaded) return FALSE;
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(window), "tamrix-shell"));
+  impl->self.run_on_main_after(kFirstLoadWait, [impl, view, label = view->label] {
+    if (impl->find(label) != view || view->page_loaded || view->page_gone ||
+        !gtk_widget_get_mapped(GTK_WIDGET(view->window)))
+      return;
+    view->page_gone = true;
+    impl->release_keyboard(*view);
+    log::warn(kTarget, "The page of {} has not loaded {} s after it was shown; it holds no keys until it has", label,
+              kFirstLoadWait.count());
+  });
+  return FALSE;
+}
+
 void on_page_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || !view->page_gone) return;
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  view->page_loaded = true;
+  if (!view->page_gone) return;
   view->page_gone = false;
   log::info(kTarget, "The page of {} is loaded again", view->label);
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
@@ -103,6 +128,7 @@ void on_page_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void GtkShell::Impl::watch_page_process(View& view) {
   g_signal_connect(view.web, "web-process-terminated", G_CALLBACK(on_page_process_ended), &view);
   g_signal_connect(view.web, "load-changed", G_CALLBACK(on_page_loaded), &view);
+  if (is_overlay(view)) g_signal_connect(view.window, "map-event", G_CALLBACK(on_overlay_shown), &view);
 }
 
 }  // namespace tamrix::shell::gtk

@@ -166,6 +166,35 @@ describe('the page process killed under the windows', () => {
     await inWindow(driver, '/limit-overlay', () => waitForText(driver, 'Limit Reached'));
   });
 
+  test('an overlay whose page never loads lets the keyboard go until it has', async () => {
+    // Spent this minute's reloads: the next end closes the overlay, and the
+    // block builds it again with a page process of its own.
+    pages['limit-overlay'] = pageProcesses(tamrix.child.pid).find((p) => p !== pages.main);
+    await killUntilGivenUp('limit-overlay');
+    const known = new Set(pageProcesses(tamrix.child.pid));
+    const loads = count('Page loaded in window limit-overlay');
+    // A process stopped as it starts is one that never answers: no page, and
+    // no word from WebKit that it went.
+    let stopped = null;
+    const stopper = setInterval(() => {
+      if (stopped) return;
+      stopped = pageProcesses(tamrix.child.pid).find((p) => !known.has(p)) ?? null;
+      if (stopped) process.kill(stopped, 'SIGSTOP');
+    }, 5);
+    try {
+      await waitFor('the overlay built again', () => visibleWindow('Limit Reached'), 40000);
+      assert.ok(stopped, "the new overlay's page process");
+      assert.equal(count('Page loaded in window limit-overlay'), loads, 'its page was stopped before it loaded');
+      await waitFor('the keyboard let go', async () => (await keyboard()) === 'free', 30000);
+      assert.match(log(), /WARN +tamrix_lib::shell: The page of limit-overlay has not loaded 10 s after it was shown/);
+    } finally {
+      clearInterval(stopper);
+      if (stopped) process.kill(stopped, 'SIGCONT');
+    }
+    await waitFor('the overlay holding the keyboard once its page is there', async () => (await keyboard()) === 'grabbed');
+    pages['limit-overlay'] = stopped;
+  });
+
   test('a main window whose page keeps dying shows a notice in its place, and the program lives on', async () => {
     // Nothing blocked in front: the main window is the one on top.
     await probes.activate('editor');
