@@ -7,7 +7,7 @@ export function RecordingBanner() {
   if (!status || status.recording) return null;
 
   return (
-    <div className="px-6 pt-2" role="alert">
+    <div className="px-6 pt-2 pb-2" role="alert">
       <div className="no-drag flex items-center gap-4 rounded-lg border border-destructive/40 bg-destructive/10 p-4">
         <div className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-destructive/15 text-destructive">
           <DatabaseZap size={16} />
