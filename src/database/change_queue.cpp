@@ -177,10 +177,16 @@ bool ChangeQueue::note_outcome(const ChangeOutcome& outcome) {
   std::vector<std::function<void(const Unwritable&)>> watchers;
   {
     std::lock_guard lock(mutex_);
-    const auto reason = outcome ? std::nullopt : unwritable_reason(outcome.code);
-    // A refusal or a busy database says nothing of whether it can be written.
-    if (outcome ? !unwritable_ : (!reason || unwritable_)) return unwritable_.has_value();
-    unwritable_ = reason;
+    if (outcome) {
+      if (!unwritable_) return false;
+      unwritable_.reset();
+    } else {
+      // A refusal or a busy database says nothing of whether it can be
+      // written; the first reason given stays.
+      auto reason = unwritable_reason(outcome.code);
+      if (!reason || unwritable_) return unwritable_.has_value();
+      unwritable_ = std::move(reason);
+    }
     now = unwritable_;
     watchers = watchers_;
   }
