@@ -7,6 +7,7 @@
 #include "app_setup/defaults_setup.h"
 #include "app_setup/run.h"
 #include "app_setup/tray.h"
+#include "commands/tracker/recording.h"
 #include "event_loops/capture_startup.h"
 #include "lib/app_state.h"
 #include "platform/paths.h"
@@ -41,6 +42,7 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
     fail_start(notice, *data_dir / "activity.db", e.what());
   }
 
+  commands::tell_page_of_recording(shell, *result.state);
   initialize_defaults(shell.resource_dir());  // logs its own failure; the start goes on
 
   if (auto failed = setup_tray(shell)) return failed;

@@ -9,7 +9,7 @@ void register_categories_commands(lib::CommandTable& table);  // category_ and t
 void register_goals_commands(lib::CommandTable& table);  // goals_ and habits_
 void register_pomodoro_commands(lib::CommandTable& table);  // pomodoro_
 void register_application_commands(lib::CommandTable& table);  // app_, window_, autostart_, permission_
-void register_capture_commands(lib::CommandTable& table);  // tracker_ control, input_, app_get_icon
+void register_capture_commands(lib::CommandTable& table);  // tracker_ control and recording, input_, app_get_icon
 // tracker_ events, app lists, statistics, clearing and summaries
 void register_report_commands(lib::CommandTable& table);
 void register_project_commands(lib::CommandTable& table);  // project_

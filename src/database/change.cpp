@@ -7,9 +7,23 @@
 
 namespace tamrix::database {
 
-bool is_refusal(const std::exception& e) {
+bool is_refusal(const std::exception& e) { return (sqlite_code(e) & 0xff) == SQLITE_CONSTRAINT; }
+
+int sqlite_code(const std::exception& e) {
   const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
-  return sqlite && (sqlite->getErrorCode() & 0xff) == SQLITE_CONSTRAINT;
+  return sqlite ? sqlite->getExtendedErrorCode() : 0;
+}
+
+std::optional<std::string> unwritable_reason(int code) {
+  switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+      return sqlite3_errstr(code);
+    default:
+      return std::nullopt;
+  }
 }
 
 namespace {
@@ -31,7 +45,8 @@ struct LockWait {
 }  // namespace
 
 ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body,
-                           int lock_wait_ms) {
+                           int lock_wait_ms, bool told) {
+  const auto level = told ? log::Level::Debug : log::Level::Error;
   try {
     auto conn = pool.get_connection();
     LockWait wait{*conn};
@@ -39,11 +54,11 @@ ChangeOutcome write_change(Pool& pool, std::string_view target, const std::funct
     immediate_transaction(*conn, [&] { body(*conn); });
     return {true, false};
   } catch (const StepFailure& e) {
-    log::error(e.target, "{}", e.what());
-    return {false, e.refused};
+    if (log::enabled(e.target, level)) log::write(e.target, level, e.what());
+    return {false, e.refused, e.code};
   } catch (const std::exception& e) {
-    log::error(target, "{}", e.what());
-    return {false, is_refusal(e)};
+    if (log::enabled(target, level)) log::write(target, level, e.what());
+    return {false, is_refusal(e), sqlite_code(e)};
   }
 }
 

@@ -31,7 +31,7 @@ void run_statement(Connection& conn, const Change& change, const Statement& stat
       log::error(change.target, "{}{}", statement.failure, e.what());
       return;
     }
-    throw StepFailure(change.target, statement.failure + e.what(), is_refusal(e));
+    throw StepFailure(change.target, statement.failure + e.what(), e);
   }
 }
 
@@ -45,13 +45,13 @@ std::optional<OpenRow> open_row(std::optional<int64_t> id, std::optional<int64_t
   return OpenRow{*id, *start};
 }
 
-ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms) {
+ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms, bool told) {
   return write_change(
       pool, change.target,
       [&](Connection& conn) {
         for (const auto& statement : change.statements) run_statement(conn, change, statement);
       },
-      lock_wait_ms);
+      lock_wait_ms, told);
 }
 
 std::optional<int64_t> ChangeQueue::read_last_id(const std::string& table) {
@@ -120,11 +120,16 @@ bool ChangeQueue::write_waiting(bool now, int lock_wait_ms) {
 }
 
 bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
+  bool told;
   {
     std::lock_guard lock(mutex_);
     if (idle()) return true;
     if (!now && !retry_due()) return false;
+    told = unwritable_.has_value();
   }
+  // A connection opened while the file could not be written stays read-only
+  // after it can.
+  if (told) pool_.reopen();
   while (true) {
     Change head;
     uint64_t generation;
@@ -134,7 +139,8 @@ bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
       head = waiting_.front();
       generation = generation_;
     }
-    const auto written = write_change_now(pool_, head, lock_wait_ms);
+    const auto written = write_change_now(pool_, head, lock_wait_ms, told);
+    told = note_outcome(written);
     std::lock_guard lock(mutex_);
     if (!written && !written.refused) {
       last_failure_ = support::clock().monotonic_ms();
@@ -150,7 +156,8 @@ bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
     closes = late_closes_change();
   }
   if (closes) {
-    const auto outcome = write_change_now(pool_, *closes, lock_wait_ms);
+    const auto outcome = write_change_now(pool_, *closes, lock_wait_ms, told);
+    note_outcome(outcome);
     if (!outcome && !outcome.refused) {
       std::lock_guard lock(mutex_);
       last_failure_ = support::clock().monotonic_ms();
@@ -163,6 +170,43 @@ bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
   dropping_ = false;
   last_failure_.reset();
   return true;
+}
+
+bool ChangeQueue::note_outcome(const ChangeOutcome& outcome) {
+  Unwritable now;
+  std::vector<std::function<void(const Unwritable&)>> watchers;
+  {
+    std::lock_guard lock(mutex_);
+    if (outcome) {
+      if (!unwritable_) return false;
+      unwritable_.reset();
+    } else {
+      // A refusal or a busy database says nothing of whether it can be
+      // written; the first reason given stays.
+      auto reason = unwritable_reason(outcome.code);
+      if (!reason || unwritable_) return unwritable_.has_value();
+      unwritable_ = std::move(reason);
+    }
+    now = unwritable_;
+    watchers = watchers_;
+  }
+  if (now)
+    log::error(kTarget, "History is not being recorded: Tamrix cannot write to its database ({}): {}", *now,
+               pool_.path());
+  else
+    log::info(kTarget, "History is being recorded again: {} takes changes", pool_.path());
+  for (const auto& watcher : watchers) watcher(now);
+  return now.has_value();
+}
+
+Unwritable ChangeQueue::unwritable() const {
+  std::lock_guard lock(mutex_);
+  return unwritable_;
+}
+
+void ChangeQueue::watch_writability(std::function<void(const Unwritable&)> watcher) {
+  std::lock_guard lock(mutex_);
+  watchers_.push_back(std::move(watcher));
 }
 
 std::optional<Change> ChangeQueue::late_closes_change() const {
@@ -211,7 +255,8 @@ std::vector<Change> ChangeQueue::take_waiting() {
 }
 
 bool ChangeQueue::retry_due() const {
-  return !last_failure_ || support::clock().monotonic_ms() - *last_failure_ >= kRetryEveryMs;
+  const int64_t every = unwritable_ ? kUnwritableRetryEveryMs : kRetryEveryMs;
+  return !last_failure_ || support::clock().monotonic_ms() - *last_failure_ >= every;
 }
 
 void ChangeQueue::note_kept(const Change& change) {

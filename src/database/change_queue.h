@@ -19,6 +19,7 @@
 // the last one known to be true, once the queue is written.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ inline constexpr size_t kHeldChangesBound = 10'000;
 // How long a write waits for another connection's lock before the change
 // is left for the next try: capture moves on meanwhile.
 inline constexpr int kChangeLockWaitMs = 100;
+// A database that cannot be written is tried again at most this often, not
+// every second: nothing but the user mends it.
+inline constexpr int64_t kUnwritableRetryEveryMs = 5'000;
 
 using Value = std::variant<std::nullptr_t, int64_t, std::string>;
 Value value_of(const std::optional<int64_t>& v);
@@ -65,8 +69,13 @@ struct OpenRow {
 
 std::optional<OpenRow> open_row(std::optional<int64_t> id, std::optional<int64_t> start);
 
-// Runs the change's statements in one transaction on `conn`'s pool.
-ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms);
+// Runs the change's statements in one transaction on `conn`'s pool; `told`
+// as write_change takes it.
+ChangeOutcome write_change_now(Pool& pool, const Change& change, int lock_wait_ms, bool told = false);
+
+// Why the database takes no change at all, in SQLite's words; none while it
+// takes them.
+using Unwritable = std::optional<std::string>;
 
 class ChangeQueue {
  public:
@@ -89,6 +98,13 @@ class ChangeQueue {
   bool write_waiting(bool now = false, int lock_wait_ms = kChangeLockWaitMs);
   bool waiting() const;
   size_t size() const;
+  // While the database cannot be written at all (a read-only file or
+  // folder), changes wait and are tried every kUnwritableRetryEveryMs on
+  // connections opened afresh; the first one written ends it.
+  Unwritable unwritable() const;
+  // `watcher` hears, on the writing thread, each time the database stops or
+  // starts taking changes. Watchers take no lock of the queue's.
+  void watch_writability(std::function<void(const Unwritable&)> watcher);
   // The tracked rows were deleted: what waits belongs to them.
   void forget();
   // While held, no change is written: other writers move on at once.
@@ -100,6 +116,9 @@ class ChangeQueue {
  private:
   bool write_some(bool now, int lock_wait_ms);
   bool retry_due() const;
+  // Under writer_: what a written or failed change says of the database;
+  // answers whether it cannot be written now.
+  bool note_outcome(const ChangeOutcome& outcome);
   bool idle() const { return waiting_.empty() && late_closes_.empty() && !dropping_; }
   void note_kept(const Change& change);
   void note_dropped(const Change& change);
@@ -125,6 +144,8 @@ class ChangeQueue {
   std::map<std::string, int64_t> last_ids_;
   std::unique_ptr<Connection> reader_;  // for the ids; opened on first use
   std::optional<int64_t> last_failure_;  // monotonic ms
+  Unwritable unwritable_;
+  std::vector<std::function<void(const Unwritable&)>> watchers_;
 };
 
 }  // namespace tamrix::database

@@ -6,6 +6,10 @@
 #include <malloc.h>
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "support/thread_name.h"
@@ -37,6 +41,24 @@ bool release_cache(sqlite3* db) {
   const int held = cache_used(db);
   sqlite3_db_release_memory(db);
   return cache_used(db) < held;
+}
+
+// SQLite creates a database's -wal and -shm with the database's mode. Made
+// while it was read-only, they keep every connection opened later from
+// writing, also once the database itself can be written again.
+bool may_write(const std::string& file) { return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0; }
+
+void match_side_files_to(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!may_write(path)) return;
+  const auto mode = fs::status(path, ec).permissions();
+  if (ec) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = path + suffix;
+    if (may_write(side) || errno != EACCES) continue;
+    fs::permissions(side, mode, fs::perm_options::replace, ec);
+  }
 }
 
 }  // namespace
@@ -118,7 +140,20 @@ std::unique_ptr<Connection> Pool::try_open() {
 }
 
 bool Pool::expired(const Connection& c, Clock::time_point now) const {
-  return now - c.created() >= config_.max_lifetime;
+  return now - c.created() >= config_.max_lifetime || c.created() < reopened_;
+}
+
+void Pool::reopen() {
+  match_side_files_to(path_);
+  std::deque<std::unique_ptr<Connection>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    reopened_ = Clock::now();
+    closing.swap(idle_);
+    total_ -= static_cast<int>(closing.size());
+  }
+  // Those checked out go when given back; the next use opens a new one.
+  available_.notify_all();
 }
 
 PooledConnection Pool::get_connection() {

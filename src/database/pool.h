@@ -66,6 +66,12 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Waits up to connection_timeout; throws DbError(kNoConnection).
   PooledConnection get_connection();
 
+  // Every connection opened before now is closed rather than used again:
+  // one opened while the file could not be written stays read-only after it
+  // can. The -wal and -shm SQLite made beside a read-only file took its
+  // mode; once the file is writable they get its mode back.
+  void reopen();
+
   int open_connections() const;
   int idle_connections() const;
   const std::string& path() const { return path_; }
@@ -84,6 +90,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::condition_variable available_;
   std::deque<std::unique_ptr<Connection>> idle_;
   int total_ = 0;  // open connections, idle or checked out, plus openings in progress
+  std::chrono::steady_clock::time_point reopened_{};  // connections created before are not reused
   std::string last_error_;
   bool stopping_ = false;
   std::condition_variable stop_signal_;

@@ -56,6 +56,11 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
   capture.min_idle = 1;
   state->capture_pool = database::Pool::open(app_data_dir / "activity.db", capture);
   state->sessions = std::make_unique<services::open_sessions::OpenSessions>(*state->capture_pool);
+  // The commands' connections opened while the file could not be written
+  // stay read-only: once capture writes again, they are opened afresh.
+  state->sessions->changes().watch_writability([pool = std::weak_ptr(state->pool)](const database::Unwritable& why) {
+    if (const auto shared = pool.lock(); shared && !why) shared->reopen();
+  });
   // What the last run could not write comes first, then the tidying of
   // the rows it left open.
   state->sessions->replay_journal(state->journal_path());

@@ -4,7 +4,8 @@
 
 namespace tamrix::testkit {
 
-TestApp::TestApp(database::PoolConfig config) {
+TestApp::TestApp(database::PoolConfig config, const std::function<void(const std::filesystem::path&)>& before_start) {
+  if (before_start) before_start(dir.path());
   state = AppState::create(dir.path(), config);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // An AppState over a temporary folder, with a FakeShell, for command tests.
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "lib/app_state.h"
@@ -16,7 +18,9 @@ struct TestApp {
   FakePlatform platform;  // handed to every command as ctx.platform
   std::unique_ptr<AppState> state;
 
-  explicit TestApp(database::PoolConfig config = {});
+  // `before_start` prepares the folder before the state opens it.
+  explicit TestApp(database::PoolConfig config = {},
+                   const std::function<void(const std::filesystem::path&)>& before_start = {});
 
   // Calls a command through the real dispatcher and returns its one reply.
   lib::Reply call(const std::string& name, Json args = Json::object());

@@ -97,6 +97,7 @@ export const EVENT_CASES: EventCase[] = [
   ['tracker.onLiveIdeContext', (t, cb) => t.tracker.onLiveIdeContext(cb), 'activity:ide-context-changed', 'payload'],
   ['tracker.onLiveInput', (t, cb) => t.tracker.onLiveInput(cb), 'activity:input', 'payload'],
   ['tracker.onUpdate', (t, cb) => t.tracker.onUpdate(cb), 'activity:update', 'payload'],
+  ['tracker.onRecordingChange', (t, cb) => t.tracker.onRecordingChange(cb), 'tracker:recordingChanged', 'payload'],
   ['browser.onTabChange', (t, cb) => t.browser.onTabChange(cb), 'browser:tabChanged', 'payload'],
   ['events.onQuickActionRequested', (t, cb) => t.events.onQuickActionRequested(cb), 'quick-action-requested', 'nothing'],
   ['events.onOpenApp', (t, cb) => t.events.onOpenApp(cb), 'action:openApp', 'payload'],

@@ -488,6 +488,12 @@ export interface ProjectSummary {
   productivityType?: string;
 }
 
+export interface RecordingStatus {
+  recording: boolean;
+  reason?: string;
+  path: string;
+}
+
 export interface RestDay {
   id: number;
   goalId: number;
@@ -670,6 +676,7 @@ export interface Commands {
   tracker_get_productivity_score: { args: { startDate?: string | null; endDate?: string | null }; reply: ProductivityScore };
   tracker_get_range_summary: { args: { startDate: string; endDate: string }; reply: DailySummary | null };
   tracker_get_recent_events: { args: { limit?: number | null; options?: EventQueryOptions | null }; reply: ActivityEvent[] };
+  tracker_get_recording_status: { args: Record<string, never>; reply: RecordingStatus };
   tracker_get_stats: { args: Record<string, never>; reply: TrackerStats };
   tracker_get_sub_apps: { args: { bundleId: string }; reply: SubAppUsage[] };
   tracker_get_timeline: { args: { startDate?: string | null; endDate?: string | null }; reply: AppSession[] };
@@ -789,6 +796,7 @@ export const COMMAND_NAMES: readonly CommandName[] = [
   'tracker_get_productivity_score',
   'tracker_get_range_summary',
   'tracker_get_recent_events',
+  'tracker_get_recording_status',
   'tracker_get_stats',
   'tracker_get_sub_apps',
   'tracker_get_timeline',
@@ -941,6 +949,7 @@ export function commandMethods(call: CommandCall) {
       getProductivityScore: (startDate?: string | null, endDate?: string | null) => call('tracker_get_productivity_score', { startDate, endDate }),
       getRangeSummary: (startDate: string, endDate: string) => call('tracker_get_range_summary', { startDate, endDate }),
       getRecentEvents: (limit?: number | null, options?: EventQueryOptions | null) => call('tracker_get_recent_events', { limit, options }),
+      getRecordingStatus: () => call('tracker_get_recording_status', {}),
       getStats: () => call('tracker_get_stats', {}),
       getSubApps: (bundleId: string) => call('tracker_get_sub_apps', { bundleId }),
       getTimeline: (startDate?: string | null, endDate?: string | null) => call('tracker_get_timeline', { startDate, endDate }),
@@ -1067,6 +1076,7 @@ export const COMMAND_METHODS: readonly CommandMethod[] = [
   { method: 'tracker.getProductivityScore', command: 'tracker_get_productivity_score', params: [{ key: 'startDate', type: 'string', required: false }, { key: 'endDate', type: 'string', required: false }] },
   { method: 'tracker.getRangeSummary', command: 'tracker_get_range_summary', params: [{ key: 'startDate', type: 'string', required: true }, { key: 'endDate', type: 'string', required: true }] },
   { method: 'tracker.getRecentEvents', command: 'tracker_get_recent_events', params: [{ key: 'limit', type: 'number', required: false }, { key: 'options', type: 'EventQueryOptions', required: false }] },
+  { method: 'tracker.getRecordingStatus', command: 'tracker_get_recording_status', params: [] },
   { method: 'tracker.getStats', command: 'tracker_get_stats', params: [] },
   { method: 'tracker.getSubApps', command: 'tracker_get_sub_apps', params: [{ key: 'bundleId', type: 'string', required: true }] },
   { method: 'tracker.getTimeline', command: 'tracker_get_timeline', params: [{ key: 'startDate', type: 'string', required: false }, { key: 'endDate', type: 'string', required: false }] },

@@ -24,6 +24,7 @@ import {
   type LimitBlockedPayload,
   type PomodoroBlockedPayload,
   type PomodoroState,
+  type RecordingStatus,
   type TabChangedPayload,
 } from '../generated/contract';
 
@@ -92,6 +93,7 @@ export function createTamrixApi(shell: () => TamrixShell) {
       onLiveIdeContext: onPayload<unknown>('activity:ide-context-changed'),
       onLiveInput: onPayload<InputPayload>('activity:input'),
       onUpdate: onPayload<ActivityUpdatePayload>('activity:update'),
+      onRecordingChange: onPayload<RecordingStatus>('tracker:recordingChanged'),
     },
 
     browser: {
