@@ -10,7 +10,9 @@ namespace tamrix::database {
 namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::database::change_journal";
-constexpr int kVersion = 1;
+// Version 1 kept each statement's SQL text; version 2 keeps records.
+constexpr int kVersion = 2;
+constexpr int kSqlTextVersion = 1;
 
 Json value_json(const Value& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return *i;
@@ -25,47 +27,76 @@ Value json_value(const Json& j) {
   throw std::runtime_error("a value is neither null, an integer nor a text");
 }
 
-// Only capture's and the pomodoro's own kinds of write are taken back from
-// a file: the journal is never a way to run anything else.
-bool is_capture_write(const std::string& sql) {
-  static const char* kAllowed[] = {
-      "INSERT INTO app_sessions ",      "UPDATE app_sessions ",       "INSERT INTO activity_events ",
-      "INSERT INTO session_idle_periods ", "INSERT INTO pomodoro_sessions ", "UPDATE pomodoro_sessions ",
-      "INSERT INTO pomodoro_intervals ", "UPDATE pomodoro_intervals ",  "INSERT OR IGNORE INTO pomodoro_app_sessions ",
-      "DELETE FROM ",
-  };
-  for (const char* prefix : kAllowed)
-    if (sql.starts_with(prefix)) return true;
-  return false;
+int64_t integer(const Json& j, std::string_view what) {
+  const auto i = support::as_i64(j);
+  if (!i) throw std::runtime_error(fmt::format("{} is not an integer", what));
+  return *i;
+}
+
+// An id, or one handed out: past the bound the next id would overflow.
+int64_t journal_id(const Json& j, std::string_view what) {
+  if (!j.is_number_integer()) throw std::runtime_error(fmt::format("{} is not an integer", what));
+  const auto id = support::as_i64(j);
+  if (!id || *id < 0 || *id > kLargestJournalId)
+    throw std::runtime_error(fmt::format("{} {} is out of range", what, j.dump()));
+  return *id;
 }
 
 Json change_json(const Change& c) {
-  Json statements = Json::array();
+  Json writes = Json::array();
   for (const auto& s : c.statements) {
-    Json params = Json::array();
-    for (const auto& p : s.params) params.push_back(value_json(p));
-    statements.push_back({{"sql", s.sql}, {"params", params}, {"failure", s.failure}, {"mayBeRefused", s.may_be_refused}});
+    Json values = Json::object();
+    const auto& names = value_names(s.write);
+    for (size_t i = 0; i < names.size() && i < s.params.size(); ++i) values[std::string(names[i])] = value_json(s.params[i]);
+    writes.push_back({{"write", name_of(s.write)}, {"values", values}, {"failure", s.failure},
+                      {"mayBeRefused", s.may_be_refused}});
   }
-  Json j = {{"at", c.at}, {"target", c.target}, {"statements", statements}, {"closes", c.closes}};
+  Json j = {{"at", c.at}, {"target", c.target}, {"writes", writes}, {"closes", c.closes}};
   j["opens"] = c.opens ? Json(*c.opens) : Json(nullptr);
   return j;
 }
 
-Change json_change(const Json& j) {
-  Change c;
-  c.at = j.at("at").get<int64_t>();
-  c.target = j.at("target").get<std::string>();
-  if (!j.at("opens").is_null()) c.opens = j.at("opens").get<int64_t>();
-  c.closes = j.at("closes").get<std::vector<int64_t>>();
-  for (const auto& s : j.at("statements")) {
-    Statement st;
-    st.sql = s.at("sql").get<std::string>();
-    if (!is_capture_write(st.sql)) throw std::runtime_error("a statement is not one of capture's writes");
-    for (const auto& p : s.at("params")) st.params.push_back(json_value(p));
-    st.failure = s.at("failure").get<std::string>();
-    st.may_be_refused = s.at("mayBeRefused").get<bool>();
-    c.statements.push_back(std::move(st));
+// A record's values by name: each of the kind's, nothing else.
+std::vector<Value> record_values(Write write, const Json& values) {
+  if (!values.is_object()) throw std::runtime_error(fmt::format("the values of {} are not an object", name_of(write)));
+  std::vector<Value> out;
+  for (const auto name : value_names(write)) {
+    const auto it = values.find(std::string(name));
+    if (it == values.end()) throw std::runtime_error(fmt::format("{} of {} is missing", name, name_of(write)));
+    out.push_back(json_value(*it));
   }
+  if (values.size() != out.size()) throw std::runtime_error(fmt::format("{} has values of no such name", name_of(write)));
+  return out;
+}
+
+Statement json_statement(const Json& s, int64_t version) {
+  Statement st;
+  if (version == kSqlTextVersion) {
+    // Taken only where the text is exactly one of the code's own writes.
+    const auto write = write_with_sql(s.at("sql").get<std::string>());
+    if (!write) throw std::runtime_error("a statement is not one of capture's writes");
+    st.write = *write;
+    for (const auto& p : s.at("params")) st.params.push_back(json_value(p));
+  } else {
+    const auto write = write_named(s.at("write").get<std::string>());
+    if (!write) throw std::runtime_error(fmt::format("{} is no kind of write", s.at("write").dump()));
+    st.write = *write;
+    st.params = record_values(*write, s.at("values"));
+  }
+  if (auto why = refusal_of(st.write, st.params)) throw std::runtime_error(*why);
+  st.failure = s.at("failure").get<std::string>();
+  st.may_be_refused = s.at("mayBeRefused").get<bool>();
+  return st;
+}
+
+Change json_change(const Json& j, int64_t version) {
+  Change c;
+  c.at = integer(j.at("at"), "a change's moment");
+  c.target = j.at("target").get<std::string>();
+  if (!j.at("opens").is_null()) c.opens = journal_id(j.at("opens"), "the row opened");
+  for (const auto& closed : j.at("closes")) c.closes.push_back(journal_id(closed, "a row closed"));
+  for (const auto& s : j.at(version == kSqlTextVersion ? "statements" : "writes"))
+    c.statements.push_back(json_statement(s, version));
   return c;
 }
 
@@ -108,10 +139,14 @@ std::optional<Journal> load_journal(const std::filesystem::path& file) {
   }
   try {
     const auto& doc = *parsed.value;
-    if (doc.at("version").get<int>() != kVersion) throw std::runtime_error("an unknown version");
+    const int64_t version = integer(doc.at("version"), "the version");
+    if (version != kVersion && version != kSqlTextVersion) throw std::runtime_error("an unknown version");
     Journal journal;
-    for (const auto& [table, id] : doc.at("lastIds").items()) journal.last_ids[table] = id.get<int64_t>();
-    for (const auto& c : doc.at("changes")) journal.changes.push_back(json_change(c));
+    for (const auto& [table, id] : doc.at("lastIds").items()) {
+      if (!hands_out_ids(table)) throw std::runtime_error(fmt::format("no ids are handed out for {}", table));
+      journal.last_ids[table] = journal_id(id, "the last id of " + table);
+    }
+    for (const auto& c : doc.at("changes")) journal.changes.push_back(json_change(c, version));
     return journal;
   } catch (const std::exception& e) {
     set_aside(file, e.what());

@@ -23,7 +23,10 @@ void bind_value(SQLite::Statement& st, int index, const Value& value) {
 
 void run_statement(Connection& conn, const Change& change, const Statement& statement) {
   try {
-    auto& st = conn.cached(statement.sql);
+    if (statement.params.size() != value_names(statement.write).size())
+      throw DbError(fmt::format("{} takes {} values, not {}", name_of(statement.write),
+                                value_names(statement.write).size(), statement.params.size()));
+    auto& st = conn.cached(sql_of(statement.write));
     for (size_t i = 0; i < statement.params.size(); ++i) bind_value(st, static_cast<int>(i + 1), statement.params[i]);
     st.exec();
   } catch (const std::exception& e) {
@@ -214,8 +217,7 @@ std::optional<Change> ChangeQueue::late_closes_change() const {
   Change change;
   change.target = std::string(kTarget);
   for (const auto& [id, span] : late_closes_) {
-    change.statements.push_back({"UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3",
-                                 {*span.end, *span.end - span.start, id},
+    change.statements.push_back({Write::EndSession, {*span.end, *span.end - span.start, id},
                                  "Failed to end a session at its last known moment: "});
   }
   return change;

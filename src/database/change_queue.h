@@ -1,7 +1,7 @@
 #pragma once
 // Capture's and the pomodoro's changes in the order they happened, each
-// written as one transaction. A change is plain data (statements and their
-// values), so that what the database could not take before the program
+// written as one transaction. A change is plain data (kinds of write and
+// their values, capture_writes.h), so that what the database could not take before the program
 // ended can be kept on disk and written at the next start.
 //
 // Keeping a change never touches the database: callers keep it under their
@@ -28,6 +28,7 @@
 #include <variant>
 #include <vector>
 
+#include "database/capture_writes.h"
 #include "database/change.h"
 
 namespace tamrix::database {
@@ -40,13 +41,12 @@ inline constexpr int kChangeLockWaitMs = 100;
 // every second: nothing but the user mends it.
 inline constexpr int64_t kUnwritableRetryEveryMs = 5'000;
 
-using Value = std::variant<std::nullptr_t, int64_t, std::string>;
 Value value_of(const std::optional<int64_t>& v);
 Value value_of(const std::optional<std::string>& v);
 
 struct Statement {
-  std::string sql;
-  std::vector<Value> params;  // ?1, ?2, … in order
+  Write write;
+  std::vector<Value> params;  // in the order of value_names(write)
   // The log text before the database's message when it fails.
   std::string failure;
   // A refusal of this statement's row (a constraint) skips it alone.

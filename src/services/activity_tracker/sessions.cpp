@@ -21,17 +21,6 @@ constexpr std::string_view kTracker = "tamrix_lib::services::activity_tracker";
 constexpr std::string_view kSessions = "tamrix_lib::services::activity_tracker::sessions";
 constexpr std::string_view kRecording = "tamrix_lib::services::activity_tracker::recording";
 
-// A session whose row was never written (its change was dropped while the
-// database refused writes) is named by no event.
-constexpr const char* kEventInsert =
-    "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
-    "session_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, (SELECT id FROM app_sessions WHERE id = ?9)";
-// The app_deactivated of a row that was never written is left out.
-constexpr const char* kEventAfterClose =
-    "INSERT INTO activity_events (type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, "
-    "session_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, (SELECT id FROM app_sessions WHERE id = ?9) "
-    "WHERE EXISTS (SELECT 1 FROM app_sessions WHERE id = ?10)";
-
 struct EventFields {
   std::string app_name, bundle_id;
   std::optional<std::string> sub_app, sub_app_context;
@@ -52,7 +41,7 @@ std::vector<database::Value> event_values(std::string_view type, const EventFiel
 // The steps of a session change; each failure names itself.
 
 database::Statement app_event(AppEventKind kind, const EventFields& fields, int64_t timestamp) {
-  return {kEventInsert, event_values(kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields,
+  return {database::Write::Event, event_values(kind == AppEventKind::Activated ? "app_activated" : "app_deactivated", fields,
                                      timestamp, std::nullopt),
           "Failed to record event: "};
 }
@@ -60,8 +49,7 @@ database::Statement app_event(AppEventKind kind, const EventFields& fields, int6
 database::Statement insert_app_row(int64_t id, const CurrentApp& app, int64_t start,
                                    const std::optional<std::string>& sub_app,
                                    const std::optional<std::string>& sub_app_context) {
-  return {"INSERT INTO app_sessions (id, bundle_id, app_name, start_time, end_time, duration_ms, date, sub_app, "
-          "sub_app_context) VALUES (?7, ?1, ?2, ?3, ?3, 0, ?4, ?5, ?6)",
+  return {database::Write::StartAppSession,
           {app.bundle_id, app.name, start, support::local_date_string(start), database::value_of(sub_app),
            database::value_of(app_session_context(app, sub_app_context)), id},
           "Failed to start app session: "};
@@ -99,7 +87,7 @@ void close_open_session(database::Change& change, const std::optional<OpenApp>& 
   change.statements.push_back(close_row(open->id, at, at - open->start, "Failed to end app session: "));
   auto event = event_values("app_deactivated", open->fields, at, std::nullopt);
   event.push_back(open->id);
-  change.statements.push_back({kEventAfterClose, std::move(event), "Failed to record event: "});
+  change.statements.push_back({database::Write::EventAfterClose, std::move(event), "Failed to record event: "});
   if (open->idle_since) change.statements.push_back(idle_period(open->idle_row, *open->idle_since, at));
 }
 
@@ -257,32 +245,21 @@ void note_idle_start(ActivityTracker& tracker, int64_t start) {
 std::optional<int64_t> take_idle_start(ActivityTracker& tracker) { return std::exchange(tracker.idle_start, std::nullopt); }
 
 database::Statement idle_period(int64_t id, int64_t last_input, int64_t end) {
-  // The last input may lie before the session began (another application
-  // was in front then): the period starts no earlier than its session.
-  return {"INSERT INTO session_idle_periods (session_id, start_time, end_time, duration_ms) "
-          "SELECT id, max(?2, start_time), ?3, ?3 - max(?2, start_time) FROM app_sessions "
-          "WHERE id = ?1 AND max(?2, start_time) < ?3",
-          {id, last_input, end},
-          "Failed to record idle period: "};
+  return {database::Write::IdlePeriod, {id, last_input, end}, "Failed to record idle period: "};
 }
 
 database::Statement close_row(int64_t id, int64_t end, int64_t duration_ms, std::string failure) {
-  return {"UPDATE app_sessions SET end_time = ?1, duration_ms = ?2 WHERE id = ?3", {end, duration_ms, id},
-          std::move(failure)};
+  return {database::Write::EndSession, {end, duration_ms, id}, std::move(failure)};
 }
 
 database::Statement end_sub_row(int64_t id, int64_t end) {
-  // A row that was never written is left alone.
-  return {"UPDATE app_sessions SET end_time = ?2, duration_ms = ?2 - start_time WHERE id = ?1 AND start_time IS NOT NULL",
-          {id, end},
-          fmt::format("Failed to end session {}: ", id)};
+  return {database::Write::EndSubAppSession, {id, end}, fmt::format("Failed to end session {}: ", id)};
 }
 
 database::Statement insert_sub_app_session(int64_t id, std::string_view session_type, const std::string& app_name,
                                            const std::string& bundle_id, int64_t start,
                                            const std::optional<std::string>& sub_app, const Json& context) {
-  return {"INSERT INTO app_sessions (id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, "
-          "sub_app, sub_app_context) VALUES (?8, ?1, ?2, ?3, ?4, ?4, 0, ?5, ?6, ?7)",
+  return {database::Write::StartSubAppSession,
           {app_name, bundle_id, std::string(session_type), start, support::local_date_string(start),
            database::value_of(sub_app), support::to_json_text(context), id},
           {}};
@@ -322,10 +299,10 @@ void record_input_counts(const ActivityTracker& tracker, database::ChangeQueue& 
   // A row the database refuses stays out; the other kind still counts.
   // Anything else (a full disk) keeps both for later.
   if (keystrokes > 0)
-    change.statements.push_back({kEventInsert, event_values("keystroke", fields, timestamp, count_metadata(keystrokes)),
+    change.statements.push_back({database::Write::Event, event_values("keystroke", fields, timestamp, count_metadata(keystrokes)),
                                  "Failed to insert keystroke batch: ", true});
   if (clicks > 0)
-    change.statements.push_back({kEventInsert, event_values("mouse_click", fields, timestamp, count_metadata(clicks)),
+    change.statements.push_back({database::Write::Event, event_values("mouse_click", fields, timestamp, count_metadata(clicks)),
                                  "Failed to insert click batch: ", true});
   if (queue.keep(std::move(change)))
     log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);

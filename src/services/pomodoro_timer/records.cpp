@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::helpers";
 
-constexpr const char* kCompleteInterval =
-    "UPDATE pomodoro_intervals SET\n"
-    "                status = 'completed',\n"
-    "                actual_ms = ?1,\n"
-    "                end_time = ?2\n"
-    "            WHERE id = ?3";
-constexpr const char* kSkipInterval =
-    "UPDATE pomodoro_intervals SET\n"
-    "                status = 'skipped',\n"
-    "                actual_ms = ?1,\n"
-    "                end_time = ?2\n"
-    "            WHERE id = ?3";
-
 database::Change pomodoro_change(int64_t at, database::Statement statement) {
   database::Change change;
   change.at = at;
@@ -46,17 +33,14 @@ std::string_view interval_type_text(IntervalType type) {
 
 database::Statement insert_interval(int64_t id, int64_t session_id, IntervalType type, uint32_t sequence_number,
                                     int64_t planned_ms, int64_t start_time) {
-  return {"INSERT INTO pomodoro_intervals (\n"
-          "                id, pomodoro_session_id, type, sequence_number, planned_ms,\n"
-          "                actual_ms, start_time, status\n"
-          "            ) VALUES (?6, ?1, ?2, ?3, ?4, 0, ?5, 'running')",
+  return {database::Write::StartInterval,
           {session_id, std::string(interval_type_text(type)), static_cast<int64_t>(sequence_number), planned_ms,
            start_time, id},
           "Failed to create interval: "};
 }
 
 database::Statement complete_interval(int64_t interval_id, int64_t actual_ms, int64_t end_time) {
-  return {kCompleteInterval, {actual_ms, end_time, interval_id},
+  return {database::Write::CompleteInterval, {actual_ms, end_time, interval_id},
           fmt::format("Failed to complete interval {}: ", interval_id)};
 }
 
@@ -69,7 +53,7 @@ int64_t create_interval(database::ChangeQueue& queue, int64_t session_id, Interv
 }
 
 void skip_interval(database::ChangeQueue& queue, int64_t interval_id, int64_t actual_ms, int64_t end_time) {
-  queue.keep(pomodoro_change(end_time, {kSkipInterval, {actual_ms, end_time, interval_id},
+  queue.keep(pomodoro_change(end_time, {database::Write::SkipInterval, {actual_ms, end_time, interval_id},
                                         fmt::format("Failed to skip interval {}: ", interval_id)}));
   log::info(kTarget, "Skipped interval {} after {}ms", interval_id, actual_ms);
 }
@@ -79,8 +63,7 @@ void link_app_session(database::ChangeQueue& queue, int64_t pomodoro_session_id,
   // Behind the session's own change: its row may still wait to be written.
   queue.keep(pomodoro_change(
       support::clock().now_ms(),
-      {"INSERT OR IGNORE INTO pomodoro_app_sessions (pomodoro_session_id, app_session_id, was_blocked)\n"
-       "             VALUES (?1, ?2, ?3)",
+      {database::Write::LinkAppSession,
        {pomodoro_session_id, app_session_id, int64_t{was_blocked ? 1 : 0}},
        fmt::format("Failed to link app_session {} to pomodoro {}: ", app_session_id, pomodoro_session_id)}));
   log::debug(kTarget, "Linked app_session {} to pomodoro {} [{}]", app_session_id, pomodoro_session_id,
@@ -96,10 +79,7 @@ int64_t insert_session_row(database::ChangeQueue& queue, const PomodoroConfig& c
   const int64_t id = queue.next_id("pomodoro_sessions");
   queue.keep(pomodoro_change(
       start_time,
-      {"INSERT INTO pomodoro_sessions (\n"
-       "                id, start_time, planned_focus_ms, planned_break_ms, planned_long_break_ms,\n"
-       "                planned_sessions, status, allowed_targets, date, created_at\n"
-       "            ) VALUES (?9, ?1, ?2, ?3, ?4, ?5, 'running', ?6, ?7, ?8)",
+      {database::Write::StartPomodoroSession,
        {start_time, static_cast<int64_t>(config.duration_seconds) * 1000,
         static_cast<int64_t>(config.break_seconds) * 1000, static_cast<int64_t>(config.long_break_seconds) * 1000,
         static_cast<int64_t>(config.sessions_before_long_break), targets, support::local_date_string(start_time),
@@ -112,13 +92,7 @@ void close_session_row(database::ChangeQueue& queue, int64_t session_id, std::st
                        int64_t end_time, const SessionTotals& totals) {
   queue.keep(pomodoro_change(
       end_time,
-      {"UPDATE pomodoro_sessions SET\n"
-       "                status = ?1,\n"
-       "                end_time = ?2,\n"
-       "                completed_sessions = ?3,\n"
-       "                actual_focus_ms = ?4,\n"
-       "                actual_break_ms = ?5\n"
-       "            WHERE id = ?6 AND status = 'running'",
+      {database::Write::EndPomodoroSession,
        {std::string(final_status), end_time, static_cast<int64_t>(totals.completed_sessions),
         static_cast<int64_t>(totals.focus_seconds * 1000), static_cast<int64_t>(totals.break_seconds * 1000),
         session_id},

@@ -330,9 +330,8 @@ TEST(BusyDatabase, PastItsBoundTheQueueClosesWhatItKnowsAtTheLastKnownMoment) {
       change.closes.push_back(*closes);
       change.statements.push_back(services::activity_tracker::close_row(*closes, at, 1'000, "close: "));
     }
-    change.statements.push_back({"INSERT INTO app_sessions (id, app_name, bundle_id, start_time, end_time, duration_ms, "
-                                 "date) VALUES (?1, ?2, ?2, ?3, ?3, 0, '2024-03-04')",
-                                 {*change.opens, name, at},
+    change.statements.push_back({database::Write::StartAppSession,
+                                 {name, name, at, std::string("2024-03-04"), nullptr, nullptr, *change.opens},
                                  "open: "});
     return change;
   };
