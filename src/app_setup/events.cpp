@@ -10,6 +10,14 @@
 #include "support/log.h"
 
 namespace tamrix::app_setup {
+namespace {
+
+void close_everything(AppState& state) {
+  event_loops::end_capture(state, *state.sessions->input_baselines());
+  log::info("tamrix_lib", "Open sessions closed - exiting");
+}
+
+}  // namespace
 
 bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEvent& event) {
   switch (event.kind) {
@@ -25,6 +33,10 @@ bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEven
       if (!state) return false;  // nothing is open yet
       end_in_order(shell, *state);
       return true;
+    case shell::RunEvent::Kind::DisplayLost:
+      // The display is gone: no window to wait for, and nothing to come back to.
+      if (state) close_everything(*state);
+      return true;
   }
   return false;
 }
@@ -33,8 +45,7 @@ void end_in_order(shell::Shell& shell, AppState& state) {
   // Off the main thread: closing waits for capture's connection, and the
   // main loop must stay free for a second signal.
   auto end = [&shell, &state] {
-    event_loops::end_capture(state, *state.sessions->input_baselines());
-    log::info("tamrix_lib", "Open sessions closed - exiting");
+    close_everything(state);
     shell.exit(0);
   };
   try {

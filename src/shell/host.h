@@ -44,7 +44,10 @@ struct RunEvent {
   // shutdown, SIGINT, SIGHUP). A handler that answers true ends the program
   // itself (Shell::exit) once it has closed what is open; false lets the
   // shell end it now. A second such request ends the process at once.
-  enum class Kind { Reopen, ExitRequested, EndRequested };
+  // DisplayLost: the display went away (the X server or the compositor
+  // ended). The handler closes what is open at once, on the calling thread
+  // and without any window; the shell then ends the process.
+  enum class Kind { Reopen, ExitRequested, EndRequested, DisplayLost };
   Kind kind;
   std::optional<int> exit_code;
 };

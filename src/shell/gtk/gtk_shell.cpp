@@ -14,6 +14,7 @@
 #include <keybinder.h>
 
 #include "platform/wayland/offered.h"
+#include "shell/gtk/display_loss.h"
 #include "shell/gtk/impl.h"
 #include "shell/gtk/web_tuning.h"
 #include "support/json.h"
@@ -264,6 +265,7 @@ int GtkShell::run(std::function<bool(Shell&, const RunEvent&)> on_run_event) {
     return g_application_run(G_APPLICATION(impl.app), 0, nullptr);
   }
   watch_end_signals(impl);
+  watch_display_loss(impl);
   // The tray keeps the program alive with no window on screen.
   g_application_hold(G_APPLICATION(impl.app));
   g_application_run(G_APPLICATION(impl.app), 0, nullptr);

@@ -3,11 +3,11 @@
 // own (where a real panel must not meet the fake tray host) and xfce4-panel
 // with its tray. Each part ends with stop().
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { processAlive, sleep, waitFor, writeFile } from './harness.mjs';
+import { dataDir, processAlive, sleep, waitFor, writeFile } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -62,7 +62,7 @@ export async function display(width, height, env = process.env) {
       if (/already active|Server is already/.test(server.output.text)) continue;
       throw error;
     }
-    return { env: shown, name: `:${n}`, stop: () => server.stop() };
+    return { env: shown, name: `:${n}`, server, stop: () => server.stop() };
   }
   throw new Error('no free X display number');
 }
@@ -196,6 +196,23 @@ export async function sizeHints(env, xid) {
   return stdout;
 }
 
+/** The program's data folder in `home` with `settings`, owned by the home's owner; its database's path. */
+export function prepareHome(home, settings) {
+  const folder = dataDir(home);
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'settings.json'), JSON.stringify(settings));
+  const { uid, gid } = statSync(home);
+  for (let path = folder; path.startsWith(home) && path !== home; path = join(path, '..')) chownSync(path, uid, gid);
+  chownSync(join(folder, 'settings.json'), uid, gid);
+  return join(folder, 'activity.db');
+}
+
+/** The rows `sql` answers on the database `db`, waiting out the program's locks. */
+export async function rows(db, sql) {
+  const { stdout } = await run('sqlite3', ['-json', '-cmd', '.timeout 5000', db, sql]);
+  return stdout.trim() ? JSON.parse(stdout) : [];
+}
+
 const TEST_USER = 'tamrix-wl';
 
 /**
@@ -241,6 +258,7 @@ export async function swaySession({ xwayland }) {
   return {
     env,
     home,
+    compositor: sway,
     run: (command, args, extra = {}) => asUser(command, args, { ...env, ...extra }),
     async stop() {
       await sway.stop();

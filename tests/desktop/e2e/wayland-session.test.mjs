@@ -4,12 +4,12 @@
 // own user (sway refuses root) and is a Wayland client there itself.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chownSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
-import { artifacts, dataDir, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
-import { swaySession } from './desktops.mjs';
+import { artifacts, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
+import { prepareHome as homeWith, rows, swaySession } from './desktops.mjs';
 
 const run = promisify(execFile);
 const swayMissing = await run('sway', ['--version']).then(
@@ -21,6 +21,7 @@ const SETTINGS = {
   trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false,
   idleTimeoutMs: 3000, breakReminderMs: 0, onboardingCompleted: true,
 };
+const prepareHome = (home) => homeWith(home, SETTINGS);
 
 // An editor whose title names its project; each line typed into it becomes its title.
 const EDITOR = { app_id: 'code', bundle: 'com.microsoft.VSCode', title: 'main.rs — alpha — Visual Studio Code' };
@@ -31,28 +32,12 @@ const XTERM = { class: 'TamrixProbeX', bundle: 'com.apple.Terminal', title: 'X t
 const UTF8 = { LC_ALL: 'C.UTF-8' };
 const criteria = (w) => (w.app_id ? `[app_id="${w.app_id}"]` : `[class="${w.class}"]`);
 
-/** The program's data folder in the session's HOME, with settings, owned by the session's user. */
-function prepareHome(home) {
-  const folder = dataDir(home);
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, 'settings.json'), JSON.stringify(SETTINGS));
-  const { uid, gid } = statSync(home);
-  for (let path = folder; path.startsWith(home) && path !== home; path = join(path, '..')) chownSync(path, uid, gid);
-  chownSync(join(folder, 'settings.json'), uid, gid);
-  return join(folder, 'activity.db');
-}
-
 function startProgram(session, args) {
   return session.run('dbus-run-session', ['--', program, ...args], {
     TAMRIX_LOG: 'info,tamrix_lib::platform::wayland=debug,tamrix_lib::shell=debug',
     NO_AT_BRIDGE: '1',
     WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1',
   });
-}
-
-async function rows(db, sql) {
-  const { stdout } = await run('sqlite3', ['-json', '-cmd', '.timeout 5000', db, sql]);
-  return stdout.trim() ? JSON.parse(stdout) : [];
 }
 
 /** Runs a program of the session to its end; its output. */
