@@ -54,13 +54,13 @@ const std::string& session_sql() {
   return sql;
 }
 
-// The per-day counts the capture keeps (database::daily_input_counts_schema);
-// a group holding a count that is no integer is left out, as its SUM over
-// the events always was.
+// The per-day counts the capture keeps (database::daily_input_counts_schema):
+// each event on its own date, one whose count is no whole number adding
+// nothing, as every report counts.
 const std::string& count_sql() {
   static const std::string sql =
       "SELECT date, bundle_id, type, count as cnt FROM daily_input_counts "
-      "WHERE date BETWEEN ?1 AND ?2 AND odd_rows = 0";
+      "WHERE date BETWEEN ?1 AND ?2";
   return sql;
 }
 
