@@ -14,13 +14,22 @@ inline constexpr std::string_view EVENT_COUNT_EXPRESSION =
     "CASE WHEN metadata IS NOT NULL AND json_valid(metadata) AND json_extract(metadata, '$.count') IS NOT NULL "
     "THEN json_extract(metadata, '$.count') ELSE 1 END";
 
+// What an event adds to a count of presses, as the day's input counts take
+// it (daily_input_counts_schema): EVENT_COUNT_EXPRESSION when it is a whole
+// number (or text that reads as one), else nothing. Every report counts by
+// it, each event on the day of its own date.
+inline const std::string EVENT_WHOLE_COUNT_EXPRESSION = [] {
+  const std::string v = "(" + std::string(EVENT_COUNT_EXPRESSION) + ")";
+  return "CASE WHEN typeof(" + v + ") = 'integer' THEN " + v + " WHEN typeof(" + v + ") = 'text' AND CAST(CAST(" + v +
+         " AS INTEGER) AS TEXT) = " + v + " THEN CAST(" + v + " AS INTEGER) ELSE 0 END";
+}();
+
 // Key, click and scroll counts per (date, bundle_id, type), the sums the
 // summaries would otherwise take over every event of their range. Triggers
 // on activity_events keep them: whatever inserts, deletes or changes an
 // event (capture, clearing, a migration) moves its count in the same
 // statement. `odd_rows` counts the events whose count is not a whole
-// number; the summaries leave such a group out, as they always did when its
-// SUM came out as a real.
+// number, which add nothing to `count`.
 const std::string& daily_input_counts_schema();
 // Adds the counts of the events already stored.
 const std::string& fill_daily_input_counts();

@@ -111,8 +111,11 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
   event.idle_ms = platform_.idle_ms();
   caches_.current_app.set({event.bundle_id, event.app_name, event.pid});
 
-  // The desktop layer read the front window when it saw the change.
+  // The desktop layer read the front window when it saw the change; one
+  // that names no window of its own may still have read its title (a
+  // compositor's toplevel, whose process no window was matched with yet).
   event.window_title = clean(app.window ? app.window_title : platform_.focused_window_title(app.pid));
+  if (!event.window_title) event.window_title = clean(app.window_title);
   const bool browser = tracking::is_browser_app(event.bundle_id);
   if (browser) event.viewport_bounds = caches_.viewport.get(platform_, app);
   platform_.watch_application(app.pid, browser);

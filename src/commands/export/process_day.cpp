@@ -8,6 +8,7 @@
 #include "commands/helpers/session_kind.h"
 #include "commands/helpers/session_rows.h"
 #include "database/rows.h"
+#include "database/schema.h"
 #include "tracking/classification.h"
 #include "types/defaults/category.h"
 #include "types/defaults/tables.h"
@@ -24,10 +25,13 @@ struct InputCounts {
 
 // The day's events come by a join on the session rows of the date, not by a
 // list of session ids: a heavy day can hold more sessions than one statement
-// takes parameters.
+// takes parameters. An event belongs to the day of its own date, as in every
+// report: one of the next day in a session that began before midnight is not
+// this day's.
 std::string events_sql() {
-  return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + std::string(helpers::EVENT_COUNT_SQL) +
-         " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1"
+  return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + database::EVENT_WHOLE_COUNT_EXPRESSION +
+         " AS count"
+         " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1 AND e.date = ?1"
          " ORDER BY e.session_id, e.timestamp ASC";
 }
 
@@ -41,7 +45,6 @@ void read_events(database::Connection& conn, const std::string& date,
     while (stmt.executeStep()) {
       try {
         const int64_t session_id = database::read_i64(stmt, 0);
-        // A count that is not a whole number drops the event altogether.
         const int64_t count = database::read_i64(stmt, 4);
         EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3),
                           count};

@@ -7,6 +7,7 @@
 #include "commands/helpers/session_kind.h"
 #include "commands/tracker/switch_metrics.h"
 #include "database/rows.h"
+#include "database/schema.h"
 #include "support/dates.h"
 #include "support/json.h"
 #include "support/utf8.h"
@@ -75,14 +76,13 @@ const std::string& deep_work_sql() {
 // first, so its duration is added once to its group however many events it
 // has; the sessions are gathered before they are joined, so the planner
 // reads the range by date and each session's events through the session
-// index. Metadata that is not valid JSON counts 1, valid JSON without a
-// count nothing.
+// index. Each event of the range counts as every report counts it
+// (database::EVENT_WHOLE_COUNT_EXPRESSION).
 const std::string& input_items_sql() {
   static const std::string sql = [] {
     const auto sum = [](const char* type) {
-      return std::string("SUM(CASE WHEN e.type = '") + type +
-             "' THEN CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
-             "json_extract(e.metadata, '$.count') ELSE 1 END END)";
+      return std::string("SUM(CASE WHEN e.type = '") + type + "' THEN " + database::EVENT_WHOLE_COUNT_EXPRESSION +
+             " END)";
     };
     return "WITH sessions AS MATERIALIZED (SELECT s.id, s.bundle_id, s.sub_app, s.duration_ms FROM app_sessions s "
            "WHERE s.date >= ?1 AND s.date <= ?2 AND (?3 IS NULL OR s.bundle_id IN (SELECT value FROM json_each(?3))) AND " +
@@ -90,7 +90,7 @@ const std::string& input_items_sql() {
            "), per_session AS MATERIALIZED (SELECT x.bundle_id, x.sub_app, x.duration_ms, " + sum("keystroke") +
            " AS keystrokes, " + sum("mouse_click") +
            " AS clicks FROM sessions x LEFT JOIN activity_events e ON e.session_id = x.id "
-           "AND +e.type IN ('keystroke', 'mouse_click') GROUP BY x.id) "
+           "AND +e.type IN ('keystroke', 'mouse_click') AND e.date >= ?1 AND e.date <= ?2 GROUP BY x.id) "
            "SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms, COALESCE(SUM(keystrokes), 0) AS keystrokes, "
            "COALESCE(SUM(clicks), 0) AS clicks FROM per_session GROUP BY bundle_id, sub_app";
   }();

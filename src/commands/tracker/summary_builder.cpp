@@ -54,13 +54,13 @@ const std::string& session_sql() {
   return sql;
 }
 
-// The per-day counts the capture keeps (database::daily_input_counts_schema);
-// a group holding a count that is no integer is left out, as its SUM over
-// the events always was.
+// The per-day counts the capture keeps (database::daily_input_counts_schema):
+// each event on its own date, one whose count is no whole number adding
+// nothing, as every report counts.
 const std::string& count_sql() {
   static const std::string sql =
       "SELECT date, bundle_id, type, count as cnt FROM daily_input_counts "
-      "WHERE date BETWEEN ?1 AND ?2 AND odd_rows = 0";
+      "WHERE date BETWEEN ?1 AND ?2";
   return sql;
 }
 
@@ -94,6 +94,12 @@ constexpr const char* kProjectSql =
     "LEFT JOIN app_categories ac ON g.bundle_id = ac.bundle_id AND g.sub_app = ac.sub_app "
     "ORDER BY g.date, g.bundle_id, g.total_duration_ms DESC, g.sub_app DESC";
 
+// The idle periods of the range's session rows, each row's by start.
+constexpr const char* kIdleSql =
+    "SELECT ip.id, ip.session_id, ip.start_time, ip.end_time, ip.duration_ms FROM session_idle_periods ip "
+    "JOIN app_sessions s ON s.id = ip.session_id WHERE s.date BETWEEN ?1 AND ?2 "
+    "ORDER BY ip.session_id, ip.start_time";
+
 struct Counts {
   int64_t keystrokes = 0, clicks = 0, scrolls = 0;
 };
@@ -101,6 +107,17 @@ struct Counts {
 struct Override {
   std::string category;
   std::optional<std::string> productivity;
+};
+
+// Where a listed session row stands among the days' applications, and a
+// row left out (an "app" row beside its tabs or projects), by row id.
+struct Listed {
+  size_t day = 0, app = 0, session = 0;
+};
+struct LeftOut {
+  size_t day = 0;
+  const std::string* bundle_id = nullptr;
+  int64_t start = 0, end = 0;
 };
 
 // One date's applications in the order first met (latest start first),
@@ -244,6 +261,7 @@ class Builder {
     read_domains();
     read_projects();
     read_overrides();
+    read_idle();
     return assemble();
   }
 
@@ -296,6 +314,7 @@ class Builder {
             continue;
           PendingRow r;
           r.app_row = app_row;
+          if (row.is_integer(0)) r.id = row.i64(0);
           r.bundle_id = texts_.repaired(bundle_id);
           if (const auto sub_app = row.opt_text(6)) r.sub_app = texts_.repaired(*sub_app);
           if (row.is_text(8)) r.category = texts_.repaired(row.text(8));
@@ -325,7 +344,10 @@ class Builder {
     }
     Day& day = days_[found->second];
     for (const auto& r : pending_) {
-      if (r.app_row && with_sub_rows_.count(*r.bundle_id)) continue;
+      if (r.app_row && with_sub_rows_.count(*r.bundle_id)) {
+        left_out_.emplace(r.id, LeftOut{found->second, r.bundle_id, r.start, r.end.value_or(r.start)});
+        continue;
+      }
       auto [slot, added] = day.by_bundle.try_emplace(r.bundle_id, day.apps.size());
       if (added) {
         AppSummary app;
@@ -341,6 +363,7 @@ class Builder {
       s.total_duration_ms = s.duration_ms;
       if (r.sub_app) s.sub_app = *r.sub_app;
       if (r.category) s.sub_app_category = *r.category;
+      listed_.emplace(r.id, Listed{found->second, slot->second, day.apps[slot->second].sessions.size()});
       day.apps[slot->second].sessions.push_back(std::move(s));
     }
     pending_.clear();
@@ -418,6 +441,39 @@ class Builder {
     }
   }
 
+  // Each listed row gets its idle periods. A browser's or IDE's "app" row
+  // is left out where its tabs or projects are listed: its idle goes to
+  // the listed row of the application open at the period's start, else to
+  // the next one starting while the left-out row is still open, as the
+  // export hands over its events.
+  void read_idle() {
+    try {
+      auto& stmt = conn_.cached(kIdleSql);
+      each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
+        const helpers::IdlePeriod p{read_i64(row, 0), read_i64(row, 1), read_i64(row, 2), read_i64(row, 3),
+                                    read_i64(row, 4)};
+        if (auto it = listed_.find(p.session_id); it != listed_.end()) {
+          days_[it->second.day].apps[it->second.app].sessions[it->second.session].idle_periods.push_back(p);
+        } else if (auto left = left_out_.find(p.session_id); left != left_out_.end()) {
+          if (auto* target = carried_to(left->second, p.start_time)) target->idle_periods.push_back(p);
+        }
+      });
+    } catch (const std::exception&) {
+    }
+  }
+
+  helpers::SummarySession* carried_to(const LeftOut& row, int64_t at) {
+    Day& day = days_[row.day];
+    const auto slot = day.by_bundle.find(row.bundle_id);
+    if (slot == day.by_bundle.end()) return nullptr;
+    helpers::SummarySession* next = nullptr;
+    for (auto& s : day.apps[slot->second].sessions) {
+      if (s.start_time <= at && at <= s.end_time) return &s;
+      if (s.start_time > at && s.start_time <= row.end && (!next || s.start_time < next->start_time)) next = &s;
+    }
+    return next;
+  }
+
   void read_overrides() {
     try {
       auto stmt = conn_.prepare(override_statement(bundles_.size()));
@@ -454,7 +510,12 @@ class Builder {
           app.click_count = c->second.clicks;
           app.scroll_count = c->second.scrolls;
         }
-        for (const auto& s : app.sessions) app.active_duration_ms += s.duration_ms;
+        for (auto& s : app.sessions) {
+          app.active_duration_ms += s.duration_ms;
+          std::sort(s.idle_periods.begin(), s.idle_periods.end(),
+                    [](const helpers::IdlePeriod& a, const helpers::IdlePeriod& b) { return a.start_time < b.start_time; });
+          for (const auto& p : s.idle_periods) app.idle_duration_ms += p.duration_ms;
+        }
         app.total_duration_ms = app.active_duration_ms;
         if (auto o = overrides_.find(app.bundle_id); o != overrides_.end()) {
           app.category = o->second.category;
@@ -500,6 +561,7 @@ class Builder {
   // applications with browser-tab or project rows on it (as stored).
   struct PendingRow {
     bool app_row = false;
+    int64_t id = 0;
     const std::string* bundle_id = nullptr;
     const std::string* app_name = nullptr;
     const std::string* sub_app = nullptr;
@@ -508,6 +570,8 @@ class Builder {
     std::optional<int64_t> end, duration;
   };
   Texts texts_;
+  std::unordered_map<int64_t, Listed> listed_;
+  std::unordered_map<int64_t, LeftOut> left_out_;
   struct AddressPairHash {
     size_t operator()(const std::pair<const std::string*, const std::string*>& p) const {
       return std::hash<const void*>{}(p.first) * 31 + std::hash<const void*>{}(p.second);

@@ -9,23 +9,23 @@
 #include "commands/tracker/switch_metrics.h"
 #include "commands/tracker/timeline.h"
 #include "database/rows.h"
+#include "database/schema.h"
 #include "lib/app_state.h"
 
 namespace tamrix::commands {
 
 namespace tracker {
 
-// Each session's input is summed from its own events (found through the
-// session index; the unary + keeps the planner off the index on type, which
-// would read every event of the history), and a malformed metadata text adds
-// nothing rather than failing the statement.
+// Each session's input is summed from its own events of the range (found
+// through the session index; the unary + keeps the planner off the index on
+// type, which would read every event of the history), each counted as every
+// report counts it (database::EVENT_WHOLE_COUNT_EXPRESSION).
 const std::string& timeline_sql() {
   static const std::string sql = [] {
     const auto sum = [](const char* type) {
-      return std::string("COALESCE((SELECT SUM(CASE WHEN json_valid(e.metadata) THEN "
-                         "CAST(json_extract(e.metadata, '$.count') AS INTEGER) END) "
-                         "FROM activity_events e WHERE e.session_id = s.id AND +e.type = '") +
-             type + "'), 0)";
+      return "COALESCE((SELECT SUM(" + database::EVENT_WHOLE_COUNT_EXPRESSION +
+             ") FROM activity_events e WHERE e.session_id = s.id AND +e.type = '" + type +
+             "' AND e.date >= ?1 AND e.date <= ?2), 0)";
     };
     return "SELECT s.id, s.app_name, s.bundle_id, s.session_type, s.start_time, s.end_time, s.duration_ms, "
            "s.date, s.sub_app, s.sub_app_context, " +

@@ -24,8 +24,9 @@ struct WindowApp {
   bool same_app(const WindowApp& other) const { return pid == other.pid && bundle_id == other.bundle_id; }
 };
 
-// Nothing when the window has gone, or names no application (no class and
-// no desktop entry). This program's windows get its own identity.
+// Nothing when the window has gone, or names no application (no class, no
+// process and no desktop entry); a window without a class is named by its
+// process's executable. This program's windows get its own identity.
 std::optional<WindowApp> describe_window(XDisplay& x, Window window);
 
 }  // namespace tamrix::platform::linux

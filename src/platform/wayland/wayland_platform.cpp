@@ -254,13 +254,17 @@ Application WaylandPlatform::describe(const std::string& app_id, const std::opti
     for (auto& v : *views)
       if (!view && toplevel_app_id(v) == app_id && (!title || v.title == *title)) view = v;
   }
+  // The toplevel's title goes with it: at the start no window of the
+  // process is known yet to read it from.
   if (view && view->xwayland && view->x_window != 0) {
     std::lock_guard lock(x_mutex_);
     if (x_ && !x_->lost())
       if (auto window = linux::describe_window(*x_, view->x_window))
-        return {window->name, window->bundle_id, window->pid ? window->pid : view->pid, std::nullopt};
+        return {window->name, window->bundle_id, window->pid ? window->pid : view->pid, std::nullopt, title};
   }
-  return app_of_app_id(app_id, view ? view->pid : 0);
+  auto app = app_of_app_id(app_id, view ? view->pid : 0);
+  app.window_title = title;
+  return app;
 }
 
 void WaylandPlatform::settle(const std::function<void(const Change&)>& sink) {

@@ -308,9 +308,16 @@ void record_input_counts(const ActivityTracker& tracker, database::ChangeQueue& 
     log::debug(kRecording, "Recorded {} keystrokes and {} clicks in batch (2 rows max)", keystrokes, clicks);
 }
 
-void set_sub_app(ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
-                 std::optional<int64_t> sub_session_id) {
+void set_sub_app(ActivityTracker& tracker, database::ChangeQueue& queue, const std::optional<std::string>& sub_app,
+                 std::string context, std::optional<int64_t> sub_session_id, int64_t at) {
   if (on_sub_app_change(tracker.break_reminder, sub_app) && tracker.is_tracking) start_break_timer(tracker.break_reminder);
+  const auto left = tracker.current_sub_session_id ? tracker.current_sub_session_id : tracker.current_session_id;
+  if (tracker.idle_start && left && sub_session_id != tracker.current_sub_session_id) {
+    auto change = session_change(at);
+    change.statements.push_back(idle_period(*left, *tracker.idle_start, at));
+    queue.keep(std::move(change));
+    idle_from(tracker, at);
+  }
   tracker.sub_app = sub_app;
   tracker.sub_app_context = std::move(context);
   tracker.current_sub_session_id = sub_session_id;

@@ -114,9 +114,11 @@ int64_t input_moment(int64_t until_ms, std::optional<int64_t> open_since);
 database::Statement idle_period(int64_t id, int64_t last_input, int64_t end);
 
 // A new sub-application (web domain, page title or project) and its open
-// row; the break timer restarts when it changed while tracking.
-void set_sub_app(ActivityTracker& tracker, const std::optional<std::string>& sub_app, std::string context,
-                 std::optional<int64_t> sub_session_id);
+// row, which opened at `at` when it is a new one; the break timer restarts
+// when it changed while tracking. A user idle across the change keeps the
+// idle period up to it in the row left, as at a switch.
+void set_sub_app(ActivityTracker& tracker, database::ChangeQueue& queue, const std::optional<std::string>& sub_app,
+                 std::string context, std::optional<int64_t> sub_session_id, int64_t at);
 
 // Forgets running applications that are not among `running` (bundle identifiers).
 void cleanup_running_apps(ActivityTracker& tracker, const std::set<std::string>& running);

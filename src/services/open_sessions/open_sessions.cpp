@@ -106,7 +106,8 @@ std::optional<int64_t> OpenSessions::follow_project(const project_tracker::Proje
     std::lock_guard lock(mutex_);
     project_tracker::handle_project_change(project_, changes_, focus, discovered, at_ms);
     row = project_.session_id;
-    at::set_sub_app(activity_, focus.project_name, std::move(context), row);
+    at::set_sub_app(activity_, changes_, focus.project_name, std::move(context), row,
+                    project_.session_start.value_or(at_ms));
   }
   write_changes();
   return row;
@@ -120,7 +121,8 @@ std::optional<int64_t> OpenSessions::follow_tab(const std::string& bundle_id, co
     std::lock_guard lock(mutex_);
     browser_tracker::handle_domain_change(browser_, changes_, bundle_id, app_name, url, title, at_ms);
     row = browser_.session_id;
-    at::set_sub_app(activity_, browser_.current_tab->domain, std::move(context), row);
+    at::set_sub_app(activity_, changes_, browser_.current_tab->domain, std::move(context), row,
+                    browser_.session_start.value_or(at_ms));
   }
   write_changes();
   return row;
@@ -133,7 +135,7 @@ std::optional<int64_t> OpenSessions::follow_page(const std::string& bundle_id, c
     std::lock_guard lock(mutex_);
     browser_tracker::handle_tab_without_url(browser_, changes_, bundle_id, app_name, page, at_ms);
     row = browser_.session_id;
-    at::set_sub_app(activity_, page, std::move(context), row);
+    at::set_sub_app(activity_, changes_, page, std::move(context), row, browser_.session_start.value_or(at_ms));
   }
   write_changes();
   return row;

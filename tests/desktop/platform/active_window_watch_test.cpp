@@ -3,6 +3,9 @@
 
 #include "platform/linux/active_window_watch.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +14,8 @@
 
 #include "program.h"
 #include "x_client.h"
+
+extern char** environ;
 
 namespace tamrix::platform::linux {
 namespace {
@@ -77,6 +82,44 @@ TEST_F(ActiveWindowWatchTest, ActivationReportsTheApplicationBehindTheWindow) {
     EXPECT_EQ(changes[0].app.window, w);
     EXPECT_FALSE(changes[0].app.own);
   }
+}
+
+// A front window without WM_CLASS used to be skipped: the application
+// before it kept the credit for as long as it stayed in front.
+TEST_F(ActiveWindowWatchTest, AWindowWithoutAClassIsNamedByItsProcessOrCountsAsNothing) {
+  pid_t sleeper = -1;
+  char sleep_program[] = "sleep", seconds[] = "60";
+  char* argv[] = {sleep_program, seconds, nullptr};
+  ASSERT_EQ(posix_spawnp(&sleeper, "sleep", nullptr, nullptr, argv, environ), 0);
+  const Window editor = x->create_window({"probe-editor", "ProbeEditor", 40001, "notes.txt"});
+  const Window classless = x->create_window({"", "", static_cast<uint32_t>(sleeper), "no class"});
+  const Window nameless = x->create_window({"", "", 0, "no class, no process"});
+  auto watch = open_watch();
+  x->set_active(editor);
+  ASSERT_EQ(collect(*watch, 1).size(), 1u);
+
+  x->set_active(classless);
+  auto changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::AppActivated);
+  EXPECT_EQ(changes[0].app.name, "sleep");
+  EXPECT_EQ(changes[0].app.pid, static_cast<uint32_t>(sleeper));
+  EXPECT_EQ(changes[0].app.title, "no class");
+
+  x->set_active(nameless);
+  changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::NothingInFront);
+  EXPECT_FALSE(watch->front());
+
+  // Back to the editor: an activation of its own.
+  x->set_active(editor);
+  changes = collect(*watch, 1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, FrontChange::Kind::AppActivated);
+  EXPECT_EQ(changes[0].app.window, editor);
+  kill(sleeper, SIGKILL);
+  waitpid(sleeper, nullptr, 0);
 }
 
 // The watch notes the front at its start; its first pump reports the front
@@ -331,7 +374,8 @@ TEST_F(ActiveWindowWatchTest, TheProgramsOwnWindowsGetItsIdentity) {
   }
 }
 
-// Without a class there is no identity to file the time under.
+// Without a class or a live process there is no identity to file the time
+// under; with nothing in front before it, there is no change to report.
 TEST_F(ActiveWindowWatchTest, AWindowThatNamesNoApplicationIsSkipped) {
   auto watch = open_watch();
   x->set_active(x->create_window({"", "", 40007, "anonymous"}));

@@ -126,6 +126,17 @@ TEST_F(Observer, ActivationReadsTitleAddressAndPageArea) {
   EXPECT_EQ(caches.current_app.get()->pid, 7u);
 }
 
+// Under sway the first browser tab at the start had an empty title: the
+// compositor named the toplevel's title, but no window of its process was
+// known yet to read one from.
+TEST_F(Observer, AnActivationKeepsTheTitleTheDesktopGaveWithoutAWindow) {
+  platform.set_front(platform::Application{"Firefox", "org.mozilla.firefox", 9, {}, "Tab A \u2014 Mozilla Firefox"});
+  observer.seed();
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].window_title, "Tab A \u2014 Mozilla Firefox");
+}
+
 TEST_F(Observer, ActivationWithoutIdentityChangesNothing) {
   observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 1, {}}, {}});
   sent();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "lib/app_state.h"
@@ -423,6 +424,48 @@ TEST(FocusRoad, IdleStartAndReturnWriteAnIdlePeriod) {
   EXPECT_EQ(idle[0].start_time, went_idle_at);
   EXPECT_EQ(idle[0].duration_ms, h.clock->now_ms() - went_idle_at);
   EXPECT_TRUE(h.state().sessions->snapshot().activity.break_reminder.start_time);
+}
+
+// A tab or project that changed while the user was away lost its part of
+// the idle period: only a switch or the return wrote one, for the row open
+// then, so Tab A, Tab B and the first project had none.
+TEST(FocusRoad, IdleAcrossTabAndProjectChangesStaysInEveryRow) {
+  CaptureHarness h;
+  h.start_tracker();
+  h.send(app_switch("com.google.Chrome", "Chrome", "Tab A - Google Chrome", "http://127.0.0.1:8000/a"));
+  h.settle();
+  h.advance(300'000);
+  h.app.platform.set_idle_ms(300'000);
+  h.run_passes(5);
+  ASSERT_TRUE(*h.state().is_idle.read());
+  const int64_t went_idle = h.state().sessions->snapshot().activity.idle_start.value();
+  const auto at = [&](FocusEvent e, int64_t s) {
+    e.at_ms = went_idle + s * 1000;
+    return e;
+  };
+  h.send(at(title_change("com.google.Chrome", "Chrome", "Tab B - Google Chrome", "http://localhost:8000/b"), 4));
+  h.send(at(title_change("com.google.Chrome", "Chrome", "Tab C - Google Chrome", "http://127.0.0.1:8000/c"), 8));
+  h.send(at(app_switch("com.microsoft.VSCode", "Code", "main.rs \u2014 api \u2014 Visual Studio Code"), 12));
+  h.send(at(title_change("com.microsoft.VSCode", "Code", "index.ts \u2014 web \u2014 Visual Studio Code"), 16));
+  h.settle();
+  h.advance(went_idle + 20'000 - h.clock->now_ms());
+  h.app.platform.set_idle_ms(0);
+  h.run_passes(5);
+  ASSERT_FALSE(*h.state().is_idle.read());
+
+  std::map<int64_t, std::string> names;
+  for (const auto& r : session_rows(h.state())) names[r.id] = r.session_type + " " + r.sub_app.value_or("");
+  std::vector<std::string> periods;
+  int64_t back = 0;
+  for (const auto& p : testkit::idle_rows(h.state())) {
+    periods.push_back(names[p.session_id] + " " + std::to_string((p.start_time - went_idle) / 1000) + "-" +
+                      std::to_string((p.end_time.value_or(0) - went_idle) / 1000));
+    back = std::max(back, p.end_time.value_or(0));
+  }
+  EXPECT_GE(back, went_idle + 20'000);
+  const std::string last = "project web 16-" + std::to_string((back - went_idle) / 1000);
+  EXPECT_EQ(periods, (std::vector<std::string>{"browser_tab 127.0.0.1 0-4", "browser_tab localhost 4-8",
+                                               "browser_tab 127.0.0.1 8-12", "project api 12-16", last}));
 }
 
 TEST(FocusRoad, BreakReminderAtItsThreshold) {

@@ -67,7 +67,7 @@ void seed_three_days(ExportFixture& f) {
   f.pomodoro(at(4, 13, 0), at(4, 13, 10), "cancelled", 600'000, 0, 0);
 
   const auto shell = f.session("Terminal", "com.apple.Terminal", "app", {}, {}, at(6, 14, 0), at(6, 14, 45));
-  f.event(shell, "keystroke", at(6, 14, 5), R"({"count":2.5})");  // not a whole count: dropped
+  f.event(shell, "keystroke", at(6, 14, 5), R"({"count":2.5})");  // not a whole count: listed, counting nothing
   f.event(shell, "keystroke", at(6, 14, 6), R"({"count":7})");
   // Still open, never written: no end, no duration, a context that is not JSON.
   f.session("Google Chrome", chrome, "browser_tab", "news.example", "{broken", at(6, 15, 0), std::nullopt,

@@ -10,6 +10,7 @@
 #include "commands/helpers/session_kind.h"
 #include "commands/tracker/productivity_inputs.h"
 #include "database/rows.h"
+#include "database/schema.h"
 #include "types/defaults/category.h"
 
 using namespace tamrix;
@@ -131,8 +132,8 @@ TEST(ProductivityClass, OverridesThenDomainThenApplicationThenGuess) {
 struct ScoredDay : ReportDay {
   Ids ids = seed_morning();
   ScoredDay() {
-    // Terminal, 30 minutes: 100 keystrokes (one row with broken metadata
-    // counts 1, valid JSON without a count nothing) and 20 clicks, in five
+    // Terminal, 30 minutes: 101 keystrokes (a row with broken metadata and
+    // one of valid JSON without a count count 1 each) and 20 clicks, in five
     // rows; each must not add the session's 30 minutes again.
     input(ids.terminal, "keystroke", R"({"count":60})");
     input(ids.terminal, "keystroke", R"({"count":39})");
@@ -149,14 +150,14 @@ TEST(ProductivityScoreCommand, CountsEveryMinuteOnceAndComparesWithTheDayBefore)
   const Json score = day.ok("tracker_get_productivity_score", {{"startDate", "2025-03-05"}, {"endDate", "2025-03-05"}});
   // time  (130 - 50) / 180 x 50 + 50
   // deep  3 blocks (40, 60 - 10 idle, 30 min) of 120 active min: 3/5 x 50 + 120/130 x 50
-  // focus 3 switches over 3 h; input: 200 keys/h of Development gives 75
-  // final 36.111… + 15.230… + 20 + 7.5 = 78.84…; the day before scored 25.
+  // focus 3 switches over 3 h; input: 202 keys/h of Development gives 75.5
+  // final 36.111… + 15.230… + 20 + 7.55 = 78.89…; the day before scored 25.
   EXPECT_EQ(support::to_json_text(score),
-            R"({"score":78.84188034188034,"label":"good","productiveMs":7800000,"neutralMs":0,)"
+            R"({"score":78.89188034188034,"label":"good","productiveMs":7800000,"neutralMs":0,)"
             R"("distractingMs":3000000,"totalMs":10800000,"changeFromPrevious":53,"breakdown":{)"
-            R"("timeScore":72.22222222222223,"deepWorkScore":76.15384615384616,"focusScore":100.0,"inputScore":75.0,)"
+            R"("timeScore":72.22222222222223,"deepWorkScore":76.15384615384616,"focusScore":100.0,"inputScore":75.5,)"
             R"("timeContribution":36.111111111111114,"deepWorkContribution":15.230769230769234,"focusContribution":20.0,)"
-            R"("inputContribution":7.5,"finalScore":78.84188034188034,"label":"good"}})");
+            R"("inputContribution":7.550000000000001,"finalScore":78.89188034188034,"label":"good"}})");
   EXPECT_EQ(day.ok("tracker_get_productivity_score", {{"startDate", "2025-03-05"}}), score);  // end defaults to today
 }
 
@@ -188,14 +189,14 @@ TEST(ProductivityScoreCommand, OverridesDecideTheClassOfAWholeBrowser) {
 namespace {
 
 // The input items as they were read before only the applications that can
-// score were: every session of the range with two look-ups of its events.
+// score were: every session of the range with two look-ups of its events of
+// the range.
 std::vector<InputItem> items_over_every_session(database::Connection& conn, const std::string& start,
                                                 const std::string& end) {
   const auto sum = [](const char* type) {
-    return std::string("(SELECT SUM(CASE WHEN e.metadata IS NOT NULL AND json_valid(e.metadata) THEN "
-                       "json_extract(e.metadata, '$.count') ELSE 1 END) FROM activity_events e "
-                       "WHERE e.session_id = s.id AND e.type = '") +
-           type + "')";
+    return "(SELECT SUM(" + database::EVENT_WHOLE_COUNT_EXPRESSION +
+           ") FROM activity_events e WHERE e.session_id = s.id AND e.type = '" + type +
+           "' AND e.date >= ?1 AND e.date <= ?2)";
   };
   const std::string sql = "WITH per_session AS (SELECT s.bundle_id, s.sub_app, s.duration_ms, " + sum("keystroke") +
                           " AS k, " + sum("mouse_click") + " AS c FROM app_sessions s WHERE s.date >= ?1 AND " +
@@ -245,7 +246,7 @@ TEST(ProductivityInputs, ReadingOnlyScoringApplicationsKeepsTheItemsOfEverySessi
   day.input(beta, "keystroke", R"({"count":20})");
   day.input(beta, "mouse_click", R"({"count":300})");
   day.input(alpha2, "keystroke", R"({"count":50})");
-  // Past midnight: its later keys are dated the next day but stay its own.
+  // Past midnight: its later keys are dated the next day, and count there.
   const auto late = day.row("Terminal", kTerminal, "app", {}, on(4, 23, 40), on(5, 0, 20));
   day.input(late, "keystroke", R"({"count":90})");
   day.input(late, "keystroke", R"({"count":30})", "2025-03-05");

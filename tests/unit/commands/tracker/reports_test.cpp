@@ -2,6 +2,8 @@
 // each command with its arguments against the exact reply it must give.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "commands/tracker/report_commands.h"
 #include "support/clock.h"
 #include "support/report_fixture.h"
@@ -18,7 +20,7 @@ using testkit::local_ms;
 // domain is in Chrome's time but not the day's), Terminal takes its
 // override's category and that category's class, Finder's missing duration
 // is its end minus its start, Slack runs past midnight, and the program's
-// own and the system's rows are nowhere.
+// own and the system's rows are nowhere; Terminal's idle is in its session.
 constexpr const char* kFixtureDaySummary =
     R"({"date":"2024-03-04","totalActiveDurationMs":16200000,"totalKeystrokes":145,"totalClicks":4,)"
     R"("totalScrolls":0,"apps":[)"
@@ -59,12 +61,13 @@ constexpr const char* kFixtureDaySummary =
     R"("productivityType":"distracting","representativeUrl":"https://news.ycombinator.com/"}],)"
     R"("isBrowser":true,"isIde":false},)"
     R"({"appName":"Terminal","bundleId":"com.apple.Terminal","activeDurationMs":3000000,"totalDurationMs":3000000,)"
-    R"("idleDurationMs":0,"keystrokeCount":7,"clickCount":0,"scrollCount":0,"category":"Development",)"
+    R"("idleDurationMs":600000,"keystrokeCount":7,"clickCount":0,"scrollCount":0,"category":"Development",)"
     R"("productivityType":"productive","sessions":[)"
     R"({"startTime":1709557200000,"endTime":1709558400000,"durationMs":1200000,"totalDurationMs":1200000,)"
     R"("idlePeriods":[],"subAppCategory":"Development"},)"
     R"({"startTime":1709550000000,"endTime":1709551800000,"durationMs":1800000,"totalDurationMs":1800000,)"
-    R"("idlePeriods":[],"subAppCategory":"Development"}],)"
+    R"("idlePeriods":[{"id":1,"sessionId":10,"startTime":1709550600000,"endTime":1709551200000,"durationMs":600000}],)"
+    R"("subAppCategory":"Development"}],)"
     R"("isBrowser":false,"isIde":false},)"
     R"({"appName":"Slack","bundleId":"com.tinyspeck.slackmacgap","activeDurationMs":1800000,)"
     R"("totalDurationMs":1800000,"idleDurationMs":0,"keystrokeCount":2,"clickCount":0,"scrollCount":0,)"
@@ -138,6 +141,32 @@ TEST_F(ReportCommands, AnswerTheFixtureExactly) {
        R"({"totalApps":9,"totalEvents":13,"totalSessions":25,"oldestDate":"2024-03-03"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(reply_text(c.command, c.args), c.expected) << c.command << " " << c.args;
+}
+
+// An IDE's "app" row is left out where its projects are listed, and its
+// idle went with it: the summary said 0 idle and the detail screen none.
+// It goes to the project open at the period's start, else to the next one
+// starting before the app row ends.
+TEST_F(ReportCommands, IdleOfARowLeftOutGoesToTheListedRows) {
+  testkit::ReportRows rows(*app.state);
+  const std::string day = "2024-03-06";
+  const int64_t ide = rows.session("Code", "com.microsoft.VSCode", local_ms(day, 9, 0), 60);
+  const int64_t api = rows.session("Code", "com.microsoft.VSCode", local_ms(day, 9, 5), 30, "project", "api");
+  rows.session("Code", "com.microsoft.VSCode", local_ms(day, 9, 35), 25, "project", "web");
+  rows.idle(ide, local_ms(day, 9, 0), local_ms(day, 9, 4), 240'000);    // before any project: the next one
+  rows.idle(ide, local_ms(day, 9, 40), local_ms(day, 9, 50), 600'000);  // within web
+  rows.idle(api, local_ms(day, 9, 10), local_ms(day, 9, 11), 60'000);   // its own
+  const Json summary = app.call("tracker_get_daily_summary", {{"date", day}}).value();
+  ASSERT_EQ(summary["apps"].size(), 1u);
+  const Json& code = summary["apps"][0];
+  EXPECT_EQ(code["idleDurationMs"], 900'000);
+  std::map<std::string, std::vector<int64_t>> idle;
+  for (const auto& s : code["sessions"])
+    for (const auto& p : s["idlePeriods"]) idle[s["subApp"]].push_back(p["durationMs"].get<int64_t>());
+  EXPECT_EQ(idle, (std::map<std::string, std::vector<int64_t>>{{"api", {240'000, 60'000}}, {"web", {600'000}}}));
+  // The range summary adds them up as they are.
+  const Json range = app.call("tracker_get_range_summary", {{"startDate", day}, {"endDate", day}}).value();
+  EXPECT_EQ(range["apps"][0]["idleDurationMs"], 900'000);
 }
 
 TEST_F(ReportCommands, EventListsKeepTheirLimitsOrderAndOwnDataRule) {

@@ -24,14 +24,14 @@ TEST(TimelineCommand, ListsEachApplicationOnceInStartOrderWithItsInput) {
   const int64_t blink = day.row("Slack", "com.tinyspeck.slackmacgap", "app", {}, at(11, 10), at(11, 10, 5));
   day.input(day.ids.terminal, "keystroke", R"({"count":12})");
   day.input(day.ids.terminal, "keystroke", R"({"count":3})");
-  day.input(day.ids.terminal, "keystroke", R"({"other":1})");  // no count: adds nothing
-  day.input(day.ids.terminal, "mouse_click", R"({"count":4})", "2025-03-06");  // counted by session, not by date
+  day.input(day.ids.terminal, "keystroke", R"({"other":1})");  // no count: one press, as everywhere
+  day.input(day.ids.terminal, "mouse_click", R"({"count":4})", "2025-03-06");  // the next day's, not this range's
   const Json list = day.timeline();
   // Chrome's and VS Code's own rows are left out: their tabs and project stand for them.
   EXPECT_EQ(ids_of(list), (std::vector<int64_t>{day.ids.github, day.ids.youtube, day.ids.tamrix, day.ids.terminal,
                                                 blink, day.ids.spotify}));
-  EXPECT_EQ(list[3]["keystrokeCount"], 15);
-  EXPECT_EQ(list[3]["clickCount"], 4);
+  EXPECT_EQ(list[3]["keystrokeCount"], 16);
+  EXPECT_EQ(list[3]["clickCount"], 0);
   EXPECT_EQ(list[0]["keystrokeCount"], 0);
   // No idle periods on the timeline, even where the session has some.
   EXPECT_EQ(support::to_json_text(list[2]),
@@ -47,17 +47,17 @@ TEST(TimelineCommand, ListsEachApplicationOnceInStartOrderWithItsInput) {
 TEST(TimelineCommand, AMalformedMetadataRowElsewhereLeavesTheDayIntact) {
   Timeline day;
   day.input(day.ids.terminal, "keystroke", R"({"count":7})");
-  day.input(day.ids.terminal, "keystroke", "{broken");  // today: adds nothing
+  day.input(day.ids.terminal, "keystroke", "{broken");  // today: one press, as everywhere
   const int64_t february = day.row("Terminal", kTerminal, "app", {}, local_ms(2025, 2, 10, 9, 0),
                                     local_ms(2025, 2, 10, 10, 0));
   day.input(february, "mouse_click", "{\"count\":");
   const Json list = day.timeline();
   ASSERT_EQ(list.size(), 5u);
-  EXPECT_EQ(list[3]["keystrokeCount"], 7);
-  // February itself still answers, its broken row counting nothing.
+  EXPECT_EQ(list[3]["keystrokeCount"], 8);
+  // February itself still answers, its broken row counting one.
   const Json feb = day.timeline("2025-02-01", "2025-02-28");
   ASSERT_EQ(feb.size(), 1u);
-  EXPECT_EQ(feb[0]["clickCount"], 0);
+  EXPECT_EQ(feb[0]["clickCount"], 1);
 }
 
 TEST(ContextSwitchStatsCommand, CountsTheSeededMorning) {
