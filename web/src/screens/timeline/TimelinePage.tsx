@@ -128,9 +128,17 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
     if (!singleDay) setExpandedDate(last.date);
   };
 
+  // Over several days each day's first hour says which day it opens.
   const groupContent = useCallback(
-    (index: number) => <GroupHeading group={groups[index]} today={today} currentHour={currentHour} />,
-    [groups, today, currentHour],
+    (index: number) => (
+      <GroupHeading
+        group={groups[index]}
+        today={today}
+        currentHour={currentHour}
+        opensDay={!singleDay && (index === 0 || groups[index - 1].date !== groups[index].date)}
+      />
+    ),
+    [groups, today, currentHour, singleDay],
   );
   const itemContent = useCallback(
     (index: number, groupIndex: number) => <SessionLine session={groups[groupIndex].sessions[index - firstIndexes[groupIndex]]} />,
@@ -157,6 +165,16 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
       </JumpButton>
     ));
   const dateLine = firstVisibleDate ?? range.startDate;
+
+  // The strip follows the list: the day at the top of it is the day opened.
+  useEffect(() => {
+    if (!singleDay && firstVisibleDate) setExpandedDate(firstVisibleDate);
+  }, [singleDay, firstVisibleDate]);
+  const strip = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (!expandedDate) return;
+    strip.current?.querySelector(`[data-date="${expandedDate}"]`)?.scrollIntoView({ block: 'nearest' });
+  }, [expandedDate]);
 
   return (
     <div className="flex h-full flex-col" data-screen="TimelinePage">
@@ -198,14 +216,14 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
                 rangeChanged={rangeChanged}
               />
             </div>
-            <nav className="scrollbar-thin flex w-14 shrink-0 flex-col items-center gap-1 overflow-y-auto pb-4" aria-label="Jump to">
+            <nav ref={strip} className="scrollbar-thin flex w-14 shrink-0 flex-col items-center gap-1 overflow-y-auto pb-4" aria-label="Jump to">
               <JumpButton onClick={jumpToNow} className="font-semibold text-primary">
                 Now
               </JumpButton>
               {singleDay
                 ? hourButtons(stripDate, false)
                 : dates.map((date) => (
-                    <div key={date} className="flex w-full flex-col items-center gap-0.5">
+                    <div key={date} data-date={date} className="flex w-full flex-col items-center gap-0.5">
                       <DateButton
                         date={date}
                         expanded={expandedDate === date}
@@ -227,15 +245,22 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
   );
 }
 
-function GroupHeading({ group, today, currentHour }: { group: TimelineGroup; today: string; currentHour: number }) {
+function GroupHeading({ group, today, currentHour, opensDay }: { group: TimelineGroup; today: string; currentHour: number; opensDay: boolean }) {
   const now = group.date === today && group.hour === currentHour;
   return (
-    <div className="flex items-center gap-2 bg-background py-1.5 text-xs font-semibold" data-testid="timeline-heading">
-      <span className={cn('h-2 w-2 rounded-full', now ? 'bg-primary' : 'bg-muted-foreground/40')} />
-      <span className={now ? 'text-primary' : 'text-muted-foreground'}>
-        {headingHour(group.hour)}
-        {now && ' (now)'}
-      </span>
+    <div className="bg-background">
+      {opensDay && (
+        <div className="mt-2 border-b border-border pb-1 pt-2 text-sm font-semibold text-foreground" data-testid="timeline-day">
+          {dateLineLabel(group.date)}
+        </div>
+      )}
+      <div className="flex items-center gap-2 py-1.5 text-xs font-semibold" data-testid="timeline-heading">
+        <span className={cn('h-2 w-2 rounded-full', now ? 'bg-primary' : 'bg-muted-foreground/40')} />
+        <span className={now ? 'text-primary' : 'text-muted-foreground'}>
+          {headingHour(group.hour)}
+          {now && ' (now)'}
+        </span>
+      </div>
     </div>
   );
 }
