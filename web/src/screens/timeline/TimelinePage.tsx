@@ -164,7 +164,8 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
         {jumpHour(hour)}
       </JumpButton>
     ));
-  const dateLine = firstVisibleDate ?? range.startDate;
+  // Until the list reports what it shows, its first day is at the top.
+  const dateLine = firstVisibleDate ?? stripDate;
 
   // The strip follows the list: the day at the top of it is the day opened.
   useEffect(() => {
@@ -245,22 +246,26 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
   );
 }
 
+// A heading sticks at the top of the list while its hour is there: every one
+// is the same single line, or a taller one would cover the next hour's
+// heading and its first session.
 function GroupHeading({ group, today, currentHour, opensDay }: { group: TimelineGroup; today: string; currentHour: number; opensDay: boolean }) {
   const now = group.date === today && group.hour === currentHour;
   return (
-    <div className="bg-background">
+    <div
+      className={cn('flex items-center gap-2 border-t bg-background py-1.5 text-xs font-semibold', opensDay ? 'border-border' : 'border-transparent')}
+      data-testid="timeline-heading"
+    >
+      <span className={cn('h-2 w-2 rounded-full', now ? 'bg-primary' : 'bg-muted-foreground/40')} />
       {opensDay && (
-        <div className="mt-2 border-b border-border pb-1 pt-2 text-sm font-semibold text-foreground" data-testid="timeline-day">
+        <span className="text-foreground" data-testid="timeline-day">
           {dateLineLabel(group.date)}
-        </div>
-      )}
-      <div className="flex items-center gap-2 py-1.5 text-xs font-semibold" data-testid="timeline-heading">
-        <span className={cn('h-2 w-2 rounded-full', now ? 'bg-primary' : 'bg-muted-foreground/40')} />
-        <span className={now ? 'text-primary' : 'text-muted-foreground'}>
-          {headingHour(group.hour)}
-          {now && ' (now)'}
         </span>
-      </div>
+      )}
+      <span className={now ? 'text-primary' : 'text-muted-foreground'}>
+        {headingHour(group.hour)}
+        {now && ' (now)'}
+      </span>
     </div>
   );
 }
