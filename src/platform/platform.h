@@ -131,6 +131,9 @@ class Platform {
   virtual std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) = 0;
   // Name and identity of an application entry (a .desktop file on Linux).
   virtual std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) = 0;
+  // The applications installed for the user to start, as the desktop's
+  // menus list them; none where the desktop keeps no such list.
+  virtual std::vector<BundleInfo> installed_applications() { return {}; }
   // Brings the application with `bundle_id` to the front.
   virtual bool activate_application(const std::string& bundle_id) = 0;
 };

@@ -82,6 +82,14 @@ std::optional<std::vector<unsigned char>> FakePlatform::application_icon_png(con
 std::optional<platform::BundleInfo> FakePlatform::read_application_bundle(const std::filesystem::path&) {
   return std::nullopt;
 }
+std::vector<platform::BundleInfo> FakePlatform::installed_applications() {
+  Lock l(mutex_);
+  return installed_;
+}
+void FakePlatform::set_installed(std::vector<platform::BundleInfo> apps) {
+  Lock l(mutex_);
+  installed_ = std::move(apps);
+}
 bool FakePlatform::activate_application(const std::string& bundle_id) {
   Lock l(mutex_);
   activated_.push_back(bundle_id);

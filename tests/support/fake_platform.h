@@ -29,10 +29,12 @@ class FakePlatform : public platform::Platform {
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<platform::BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
   bool activate_application(const std::string& bundle_id) override;
+  std::vector<platform::BundleInfo> installed_applications() override;
 
   // Scripting; every setter is thread-safe.
   void set_front(std::optional<platform::Application> app);
   void set_running(std::vector<platform::Application> apps);
+  void set_installed(std::vector<platform::BundleInfo> apps);
   void set_topmost(std::optional<platform::Application> app);
   void set_title(int64_t pid, std::optional<std::string> title);
   void set_address(int64_t pid, std::optional<std::string> address);
@@ -63,6 +65,7 @@ class FakePlatform : public platform::Platform {
   mutable std::mutex mutex_;
   std::optional<platform::Application> front_, topmost_;
   std::vector<platform::Application> running_;
+  std::vector<platform::BundleInfo> installed_;
   std::map<int64_t, std::optional<std::string>> titles_, addresses_;
   std::map<int64_t, std::optional<platform::WindowLayout>> layouts_;
   std::map<std::string, std::vector<unsigned char>> icons_;

@@ -1,8 +1,15 @@
 #include "commands/export/fetch_goals_for_date_range.h"
 
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "commands/export/build_export_data.h"
 #include "database/rows.h"
 #include "services/goals/category_sessions.h"
 #include "services/goals/goal_usage.h"
+#include "support/dates.h"
 
 namespace tamrix::commands::export_data {
 namespace {
@@ -13,52 +20,65 @@ using database::read_opt_i64;
 using database::read_opt_text;
 using database::read_text;
 
-struct ExportGoalRow {
-  int64_t id = 0;
-  std::string name;
-  std::string type;
-  std::string target_type;
-  std::string target_value;
-  std::optional<std::string> sub_target;
-  int64_t limit_ms = 0;
-  std::string period;
-  std::optional<int64_t> time_window_start;
-  std::optional<int64_t> time_window_end;
-};
-
-std::vector<ExportGoalRow> read_enabled_goals(database::Connection& conn) {
-  std::vector<ExportGoalRow> rows;
+std::vector<services::goals::Goal> read_enabled_goals(database::Connection& conn) {
+  static const std::string sql =
+      "SELECT " + std::string(services::goals::GOAL_COLUMNS) + " FROM goals WHERE enabled = 1";
   try {
-    auto& stmt = conn.cached(
-        "SELECT id, name, type, target_type, target_value, sub_target, limit_ms, period, time_window_start, "
-        "time_window_end FROM goals WHERE enabled = 1");
-    while (stmt.executeStep()) {
-      try {
-        rows.push_back({read_i64(stmt, 0), read_text(stmt, 1), read_text(stmt, 2), read_text(stmt, 3),
-                        read_text(stmt, 4), read_opt_text(stmt, 5), read_i64(stmt, 6), read_text(stmt, 7),
-                        read_opt_i64(stmt, 8), read_opt_i64(stmt, 9)});
-      } catch (const database::RowError&) {
-      }
-    }
+    return services::goals::collect_goal_rows(conn.cached(sql));
   } catch (const std::exception&) {
     return {};
   }
-  return rows;
 }
 
-services::goals::Goal as_goal(const ExportGoalRow& row) {
-  services::goals::Goal goal;
-  goal.target_type = row.target_type;
-  goal.target_value = row.target_value;
-  goal.sub_target = row.sub_target;
-  goal.time_window_start = row.time_window_start;
-  goal.time_window_end = row.time_window_end;
-  return goal;
+// goal id → its rest dates of the span
+std::map<int64_t, std::set<std::string>> read_rest_dates(database::Connection& conn, const std::string& first,
+                                                        const std::string& last) {
+  std::map<int64_t, std::set<std::string>> out;
+  try {
+    auto& stmt = conn.cached("SELECT goal_id, date FROM goal_rest_days WHERE date BETWEEN ?1 AND ?2");
+    stmt.bind(1, first);
+    stmt.bind(2, last);
+    while (stmt.executeStep()) {
+      try {
+        out[read_i64(stmt, 0)].insert(read_text(stmt, 1));
+      } catch (const database::RowError&) {
+      }
+    }
+    stmt.reset();
+  } catch (const std::exception&) {
+    return {};
+  }
+  return out;
+}
+
+// The runs of consecutive days of first … last on which the goal counts (an
+// active weekday that is no rest date), as (first, last) date texts.
+std::vector<std::pair<std::string, std::string>> counted_runs(const services::goals::Goal& goal,
+                                                              const std::set<std::string>& rest,
+                                                              const std::vector<std::string>& dates) {
+  std::vector<std::pair<std::string, std::string>> runs;
+  bool open = false;
+  for (const auto& date : dates) {
+    const bool counts = services::goals::is_active_weekday(goal.active_days, support::weekday(*support::parse_date(date))) &&
+                        !rest.count(date);
+    if (counts && open)
+      runs.back().second = date;
+    else if (counts)
+      runs.emplace_back(date, date);
+    open = counts;
+  }
+  return runs;
+}
+
+int32_t active_weekdays(const services::goals::Goal& goal) {
+  int32_t n = 0;
+  for (int day = 1; day <= 7; ++day) n += services::goals::is_active_weekday(goal.active_days, day) ? 1 : 0;
+  return n;
 }
 
 // The category goals' rows of the span, by one selection for all of them.
 std::vector<services::goals::CategorySession> category_rows(database::Connection& conn,
-                                                           const std::vector<ExportGoalRow>& rows,
+                                                           const std::vector<services::goals::Goal>& rows,
                                                            const std::string& first, const std::string& last) {
   std::vector<std::string> categories;
   for (const auto& row : rows)
@@ -75,30 +95,59 @@ std::vector<services::goals::CategorySession> category_rows(database::Connection
 
 ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::string& first_date,
                                        const std::string& last_date, const std::optional<std::string>& period_filter) {
-  auto rows = read_enabled_goals(conn);
-  if (period_filter) std::erase_if(rows, [&](const ExportGoalRow& row) { return row.period != *period_filter; });
+  auto goals = read_enabled_goals(conn);
+  if (period_filter) std::erase_if(goals, [&](const services::goals::Goal& g) { return g.period != *period_filter; });
+  const auto dates = generate_date_range(first_date, last_date);
+  const auto rest_dates = read_rest_dates(conn, first_date, last_date);
   // The goals core measures, so the export counts the minutes the goal
   // screens count.
-  const auto by_category = category_rows(conn, rows, first_date, last_date);
+  const auto by_category = category_rows(conn, goals, first_date, last_date);
+  static const std::set<std::string> kNoRest;
   ExportGoals out;
-  for (const auto& row : rows) {
-    const auto goal = as_goal(row);
+  for (const auto& goal : goals) {
+    const auto r = rest_dates.find(goal.id);
+    const auto& rest = r == rest_dates.end() ? kNoRest : r->second;
     int64_t used = 0;
-    if (row.target_type != "app") {
-      used = services::goals::category_rows_usage(goal, by_category);
-    } else {
-      try {
-        used = services::goals::goal_usage_on(conn, goal, first_date, last_date);
-      } catch (const std::exception&) {
-        used = 0;
+    int32_t counted_days = 0;
+    bool rested = false;
+    for (const auto& [first, last] : counted_runs(goal, rest, dates)) {
+      counted_days += static_cast<int32_t>(support::days_between(*support::parse_date(first), *support::parse_date(last)) + 1);
+      if (goal.target_type != "app") {
+        std::vector<services::goals::CategorySession> rows;
+        for (const auto& row : by_category)
+          if (row.date >= first && row.date <= last) rows.push_back(row);
+        used += services::goals::category_rows_usage(goal, rows);
+      } else {
+        try {
+          used += services::goals::goal_usage_on(conn, goal, first, last);
+        } catch (const std::exception&) {
+        }
       }
     }
-    ExportGoalStatus status{row.name, row.type, row.period, used, row.limit_ms, used - row.limit_ms, false};
-    if (row.type == "limit") {
-      status.met = used <= row.limit_ms;
+    for (const auto& date : dates) rested = rested || rest.count(date);
+    // Like with like: over several days a daily target is the target of
+    // each day that counts, and a weekly one is shared out over the
+    // counting days of its weeks.
+    int64_t target = goal.limit_ms;
+    std::string basis = goal.period;
+    if (goal.period == "weekly") {
+      const int32_t per_week = active_weekdays(goal);
+      if (dates.size() > 7 && per_week > 0) {
+        target = goal.limit_ms * counted_days / per_week;
+        basis = fmt::format("weekly × {:.1f} weeks", static_cast<double>(counted_days) / per_week);
+      }
+    } else if (dates.size() > 1) {
+      target = goal.limit_ms * counted_days;
+      basis = fmt::format("daily × {} days", counted_days);
+    }
+    ExportGoalStatus status{goal.name, goal.type, goal.period, used, goal.limit_ms, target, used - target, false,
+                            basis, std::nullopt};
+    if (counted_days == 0) status.excused = rested ? "rest day" : "inactive";
+    if (goal.type == "limit") {
+      status.met = used <= target;
       out.limits.push_back(std::move(status));
     } else {
-      status.met = used >= row.limit_ms;
+      status.met = used >= target;
       out.goals.push_back(std::move(status));
     }
   }

@@ -7,8 +7,14 @@
 // (services/goals/goal_usage.h): a category through the one category
 // selection, an application by the kind of row it counts with, so a
 // browser's time is not counted twice through its "app" and tab rows; a time
-// window takes each session's share of it.
-// met: a limit goal used ≤ limit; any other goal used ≥ limit.
+// window takes each session's share of it. Only the days the goal counts
+// on are measured: its active weekdays that are no rest days.
+// The target is the goal's limit for one period: over several days a daily
+// goal's limit times its counting days ("daily × 20 days"), and over more
+// than a week a weekly goal's limit shared out over the counting days
+// ("weekly × 4.3 weeks"). A span without counting days is excused
+// ("inactive", or "rest day" when it holds a rest date).
+// met: a limit goal used ≤ target; any other goal used ≥ target.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +30,16 @@ struct ExportGoalStatus {
   std::string goal_type;  // "limit" or "minimum"
   std::string period;     // "daily" or "weekly"
   int64_t used_ms = 0;
-  int64_t limit_ms = 0;
-  int64_t diff_ms = 0;  // used − limit: negative under the limit or short of the target
+  int64_t limit_ms = 0;   // the goal's, for one period
+  int64_t target_ms = 0;  // what used_ms is set against
+  int64_t diff_ms = 0;    // used − target: negative under the limit or short of the target
   bool met = false;
+  std::string basis;                   // the period, or how the target was made of it
+  std::optional<std::string> excused;  // no day of the span counts
 
   static constexpr std::string_view record_name = "ExportGoalStatus";
-  TAMRIX_FIELDS(ExportGoalStatus, name, goal_type, period, used_ms, limit_ms, diff_ms, met);
+  TAMRIX_FIELDS(ExportGoalStatus, name, goal_type, period, used_ms, limit_ms, target_ms, diff_ms, met, basis,
+                excused | omit);
 };
 
 // Goals of any type but "limit", and the limit goals, each in table order.

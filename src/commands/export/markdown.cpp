@@ -61,6 +61,10 @@ std::string percent_of(int64_t part, int64_t total) {
 }
 
 void goal_line(Writer& w, const ExportGoalStatus& g, GoalList list) {
+  if (g.excused) {
+    w.line("- ➖ {}: {} ({})", markdown_text(g.name), *g.excused, g.period);
+    return;
+  }
   std::string mark;
   std::string suffix;
   const bool weekly = g.period == "weekly";
@@ -90,8 +94,8 @@ void goal_line(Writer& w, const ExportGoalStatus& g, GoalList list) {
         mark = "✅";
       break;
   }
-  w.line("- {} {}: {} / {} ({}){}", mark, markdown_text(g.name), duration_ms_text(g.used_ms), duration_ms_text(g.limit_ms), g.period,
-         suffix);
+  w.line("- {} {}: {} / {} ({}){}", mark, markdown_text(g.name), duration_ms_text(g.used_ms),
+         duration_ms_text(g.target_ms), g.basis, suffix);
 }
 
 void pomodoro_line(Writer& w, const ExportPomodoroRow& row) {

@@ -59,7 +59,10 @@ std::vector<MergedSessionGroup> merge_sessions(const std::vector<SessionExport>&
 
     if (!groups.empty()) {
       auto& last = groups.back();
-      const bool joins = last.bundle_id == s.bundle_id && (ide ? project_name(s) == last.project : browser);
+      // The entry is labelled with one category and class: only sessions
+      // of those join it.
+      const bool joins = last.bundle_id == s.bundle_id && last.category == s.category &&
+                         last.productivity == s.productivity && (ide ? project_name(s) == last.project : browser);
       if (joins) {
         last.end_time = s.end_time;
         last.duration_seconds += s.duration_seconds;

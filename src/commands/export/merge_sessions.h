@@ -2,7 +2,9 @@
 // The Markdown report's session list: consecutive sessions folded into one
 // entry where they are one piece of work.
 //
-// A session joins the entry before it when both have the same bundle id and
+// A session joins the entry before it when both have the same bundle id, the
+// same category and the same productivity class (the entry is labelled with
+// them), and
 //   - it is an IDE session of the same project (both without one counts), or
 //   - it is a browser session (not an IDE).
 // Other applications never fold: two sessions of one editor stay two.
@@ -11,6 +13,7 @@
 //
 //   IDE, project X, files a, a, b      → one entry, files a → b, count 3
 //   browser app row, tabs A, B, A, A   → one entry, tabs A, B, A
+//   tabs github.com, reddit.com        → two entries when their classes differ
 #include <cstdint>
 #include <optional>
 #include <string>

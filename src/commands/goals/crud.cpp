@@ -1,13 +1,22 @@
-// goals_get_all, goals_get, goals_create, goals_update, goals_delete.
+// goals_get_all, goals_get, goals_create, goals_update, goals_delete, and
+// goals_get_target_apps for the goal form.
 #include <SQLiteCpp/Exception.h>
+
+#include <algorithm>
+#include <unordered_set>
 
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/validators/goal_input.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
+#include "lib/context.h"
+#include "platform/platform.h"
+#include "services/front_app.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "support/utf8.h"
+#include "tracking/classification.h"
 
 namespace tamrix::commands::goals {
 
@@ -167,6 +176,42 @@ lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
   }
 }
 
+// An application a goal can be set on, before any of it was tracked.
+struct TargetApp {
+  std::string bundle_id;
+  std::string app_name;
+  bool is_browser = false;
+  bool is_ide = false;
+  bool is_running = false;
+
+  static constexpr std::string_view record_name = "TargetApp";
+  TAMRIX_FIELDS(TargetApp, bundle_id, app_name, is_browser, is_ide, is_running);
+};
+
+// The running applications, then the installed ones not running, each once
+// by identity and by name, never this program; sorted by name.
+lib::Reply goals_get_target_apps(const lib::Args&, lib::CommandContext& ctx) {
+  std::vector<TargetApp> apps;
+  std::unordered_set<std::string> seen;
+  const auto add = [&](const std::string& bundle_id, const std::string& name, bool running) {
+    if (bundle_id.empty() || name.empty() || services::is_own_bundle_id(bundle_id)) return;
+    if (!seen.insert(bundle_id).second) return;
+    apps.push_back({bundle_id, support::sanitize_utf8(name), tracking::is_browser_app(bundle_id),
+                    tracking::is_ide_app(bundle_id), running});
+  };
+  if (ctx.platform) {
+    for (const auto& app : ctx.platform->running_applications()) add(app.bundle_id, app.name, true);
+    for (const auto& app : ctx.platform->installed_applications()) add(app.bundle_id, app.name, false);
+  }
+  const auto key = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+  };
+  std::stable_sort(apps.begin(), apps.end(),
+                   [&](const TargetApp& a, const TargetApp& b) { return key(a.app_name) < key(b.app_name); });
+  return lib::Reply::ok(support::to_json(apps));
+}
+
 }  // namespace
 
 void register_crud_commands(lib::CommandTable& table) {
@@ -180,6 +225,7 @@ void register_crud_commands(lib::CommandTable& table) {
       TAMRIX_COMMAND(goals_update, std::optional<services::goals::Goal>, lib::required<int64_t>("id"),
           lib::required<goals::validators::GoalUpdateInput>("updates")).on_page("goals.update"),
       TAMRIX_COMMAND(goals_delete, bool, lib::required<int64_t>("id")).on_page("goals.delete"),
+      TAMRIX_COMMAND(goals_get_target_apps, std::vector<goals::TargetApp>).on_page("goals.getTargetApps"),
   });
 }
 

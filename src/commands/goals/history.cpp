@@ -5,6 +5,7 @@
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/queries/week_statuses.h"
+#include "commands/habits/usage.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 
@@ -25,11 +26,12 @@ lib::Reply goals_get_history(const lib::Args& args, lib::CommandContext& ctx) {
   const auto parsed = support::parse_month_start(month);
   if (!parsed.first_day) return lib::Reply::fail("Invalid month format: " + std::string(parsed.error));
   const auto first = *parsed.first_day, last = support::month_end(first);
-  const auto usage =
-      queries::daily_usage_for_goal(pool, *goal, support::format_date(first), support::format_date(last));
+  // Read as the habit calendar reads it, so both show one month alike.
+  const auto records = habits::load_goal_day_records(pool, *goal, first, last, today);
   queries::GoalHistory history{std::move(*goal), {}, {}};
-  history.entries = queries::history_entries(history.goal, first, last, today, usage);
-  history.summary = queries::summarize_history(history.entries);
+  const auto days = habits::goal_days(history.goal, records, today);
+  history.entries = queries::history_entries(history.goal, first, last, days);
+  history.summary = queries::summarize_history(history.entries, calculations::goal_streaks(days));
   return lib::Reply::ok(support::to_json(history));
 }
 

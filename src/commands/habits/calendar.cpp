@@ -1,7 +1,6 @@
 // habits_get_calendar.
 #include "commands/habits/calendar.h"
 
-#include "commands/goals/calculations/streak_counter.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/habits/commands.h"
 #include "commands/habits/usage.h"
@@ -12,92 +11,29 @@
 namespace tamrix::commands::habits {
 namespace {
 
-using goals::queries::usage_on;
 using support::CivilDate;
 
-HabitCalendarDay day_entry(const services::goals::Goal& goal, CivilDate date, HabitDayStatus status, int64_t usage) {
+using goals::calculations::Verdict;
+
+void count(HabitCalendarStats& st, Verdict v) {
+  switch (v) {
+    case Verdict::Met: ++st.met_count; ++st.total_active_days; break;
+    case Verdict::Missed: ++st.missed_count; ++st.total_active_days; break;
+    case Verdict::InProgress: ++st.total_active_days; break;
+    case Verdict::Rest: ++st.rest_count; break;
+    case Verdict::Unjudged:
+    case Verdict::Inactive:
+    case Verdict::Future: break;
+  }
+}
+
+HabitCalendarDay entry_of(const services::goals::Goal& goal, CivilDate date, const goals::calculations::Judged& j) {
   return {support::format_date(date),
-          status,
-          usage,
+          habit_status(j.verdict),
+          j.usage_ms,
           goal.limit_ms,
-          services::goals::usage_percentage(usage, goal.limit_ms),
+          services::goals::usage_percentage(j.usage_ms, goal.limit_ms),
           std::nullopt};
-}
-
-void fill_daily(HabitCalendar& c, CivilDate first, CivilDate last, CivilDate today,
-                const goals::queries::DailyUsage& usage, const RestDates& rest) {
-  auto& st = c.stats;
-  for (auto d = first; d <= last; d = support::add_days(d, 1)) {
-    const std::string key = support::format_date(d);
-    if (rest.count(key)) {
-      const bool future = d > today;
-      if (!future) ++st.rest_count;
-      c.days.push_back(day_entry(c.goal, d, future ? HabitDayStatus::Future : HabitDayStatus::Rest, 0));
-      continue;
-    }
-    if (d > today) {
-      c.days.push_back(day_entry(c.goal, d, HabitDayStatus::Future, 0));
-      continue;
-    }
-    if (!services::goals::is_active_weekday(c.goal.active_days, support::weekday(d))) {
-      c.days.push_back(day_entry(c.goal, d, HabitDayStatus::Inactive, 0));
-      continue;
-    }
-    const int64_t used = usage_on(usage, key);
-    ++st.total_active_days;
-    HabitDayStatus status;
-    if (used >= c.goal.limit_ms) {
-      status = HabitDayStatus::Met;
-      ++st.met_count;
-    } else if (d == today) {
-      status = HabitDayStatus::InProgress;
-    } else {
-      status = used == 0 ? HabitDayStatus::NoData : HabitDayStatus::Missed;
-      ++st.missed_count;
-    }
-    c.days.push_back(day_entry(c.goal, d, status, used));
-  }
-  const auto streaks = calculate_streaks(usage, c.goal.limit_ms, c.goal.active_days, rest, today);
-  st.current_streak = streaks.current;
-  st.best_streak = streaks.best;
-}
-
-void fill_weekly(HabitCalendar& c, CivilDate first, CivilDate last, CivilDate today,
-                 const goals::queries::DailyUsage& usage) {
-  auto& st = c.stats;
-  for (auto monday = support::week_start(first); monday <= last; monday = support::add_days(monday, 7)) {
-    const auto sunday = support::add_days(monday, 6);
-    int64_t used = 0;
-    for (int i = 0; i < 7; ++i) used += usage_on(usage, support::format_date(support::add_days(monday, i)));
-    HabitDayStatus status;
-    if (monday > today) {
-      status = HabitDayStatus::Future;
-    } else {
-      ++st.total_active_days;
-      if (used >= c.goal.limit_ms) {
-        status = HabitDayStatus::Met;
-        ++st.met_count;
-      } else if (today <= sunday) {
-        status = HabitDayStatus::InProgress;
-      } else {
-        status = used == 0 ? HabitDayStatus::NoData : HabitDayStatus::Missed;
-        ++st.missed_count;
-      }
-    }
-    auto entry = day_entry(c.goal, monday, status, used);
-    entry.period_label = support::format_month_day(monday) + " - " + support::format_month_day(sunday);
-    c.days.push_back(std::move(entry));
-  }
-  goals::calculations::StreakCounter streaks;
-  for (auto it = c.days.rbegin(); it != c.days.rend(); ++it) {
-    const auto s = it->status;
-    streaks.add(s == HabitDayStatus::Met ? goals::calculations::StreakMark::Met
-                : s == HabitDayStatus::InProgress || s == HabitDayStatus::Future
-                    ? goals::calculations::StreakMark::Pass
-                    : goals::calculations::StreakMark::Broken);
-  }
-  st.current_streak = streaks.current();
-  st.best_streak = streaks.best();
 }
 
 lib::Reply habits_get_calendar(const lib::Args& args, lib::CommandContext& ctx) {
@@ -111,16 +47,30 @@ lib::Reply habits_get_calendar(const lib::Args& args, lib::CommandContext& ctx) 
 
 }  // namespace
 
-void fill_habit_calendar(HabitCalendar& c, CivilDate first, CivilDate last, CivilDate today,
-                         const goals::queries::DailyUsage& usage, const RestDates& rest_dates) {
+void fill_habit_calendar(HabitCalendar& c, CivilDate first, CivilDate last,
+                         const goals::calculations::GoalDays& days) {
   c.days.clear();
   c.stats = {};
-  if (c.goal.period == "weekly")
-    fill_weekly(c, first, last, today, usage);
-  else
-    fill_daily(c, first, last, today, usage, rest_dates);
-  const uint32_t judged = c.stats.met_count + c.stats.missed_count;
-  if (judged > 0) c.stats.success_rate = static_cast<double>(c.stats.met_count) / judged * 100.0;
+  if (days.period == "weekly") {
+    for (auto monday = support::week_start(first); monday <= last; monday = support::add_days(monday, 7)) {
+      const auto judged = goals::calculations::judge_week(days, monday);
+      count(c.stats, judged.verdict);
+      auto entry = entry_of(c.goal, monday, judged);
+      entry.period_label =
+          support::format_month_day(monday) + " - " + support::format_month_day(support::add_days(monday, 6));
+      c.days.push_back(std::move(entry));
+    }
+  } else {
+    for (auto d = first; d <= last; d = support::add_days(d, 1)) {
+      const auto judged = goals::calculations::judge_day(days, d);
+      count(c.stats, judged.verdict);
+      c.days.push_back(entry_of(c.goal, d, judged));
+    }
+  }
+  c.stats.success_rate = goals::calculations::success_rate(c.stats.met_count, c.stats.missed_count);
+  const auto streaks = goals::calculations::goal_streaks(days);
+  c.stats.current_streak = streaks.current;
+  c.stats.best_streak = streaks.best;
 }
 
 std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(database::Pool& pool, int64_t goal_id,
@@ -130,16 +80,10 @@ std::variant<std::monostate, HabitCalendar, std::string> build_habit_calendar(da
   auto goal = goals::queries::load_goal(pool, goal_id);
   if (!goal) return std::monostate{};
   const auto today = support::local_date_of(support::clock().now_ms());
-  const std::string today_text = support::format_date(today);
-  const std::string from = support::format_date(support::add_days(today, -365));
-  auto rest = goals::queries::load_rest_days_for_goals(pool, {goal_id}, from, today_text);
-  const auto usage = habit_daily_usage(pool, *goal, from, today_text);
-
+  const auto first = *parsed.first_day, last = support::month_end(first);
+  const auto records = load_goal_day_records(pool, *goal, first, last, today);
   HabitCalendar calendar{std::move(*goal), month, {}, {}};
-  static const RestDates kNoRest;
-  const auto r = rest.find(goal_id);
-  fill_habit_calendar(calendar, *parsed.first_day, support::month_end(*parsed.first_day), today, usage,
-                      r == rest.end() ? kNoRest : r->second);
+  fill_habit_calendar(calendar, first, last, goal_days(calendar.goal, records, today));
   return calendar;
 }
 

@@ -1,22 +1,15 @@
 #pragma once
 // A habit's month: one entry per day (daily habits) or per Monday-to-Sunday
-// week touching the month (weekly habits), with counts and streaks. Usage
-// and rest dates are read for the 366 days up to today whatever the month,
-// so older days find neither.
+// week touching the month (weekly habits), judged by the rule every goal
+// screen shares (goal_days.h), with the month's counts and the habit's own
+// streaks (whatever month is shown).
 //
-// Daily view, the first rule that applies to day d:
-//   rest date            → rest (future when after today; rest counts it)
-//   after today          → future
-//   weekday not active   → inactive
-//   usage ≥ target → met; today → in-progress; else missed, or no-data at 0
-//   (met and the missed kinds count as active days, in-progress too).
-//   The streaks are the habit's over the last year (streaks.h).
-// Weekly view: a week's usage is the sum of its seven days; rest dates and
-//   weekdays play no part; Monday after today → future; usage ≥ target →
-//   met; the current week → in-progress; else missed or no-data. Streaks
-//   walk the weeks latest first, passing over in-progress and future weeks.
-//   Labels read "Jan 06 - Jan 12".
-// successRate = met ÷ (met + missed) × 100, 0 without either.
+// totalActiveDays counts the days or weeks met, missed or in progress (not
+// those before anything was tracked); metCount and missedCount the met and missed
+// ones; restCount the rest days (or weeks wholly at rest) up to today.
+// successRate = met ÷ (met + missed) × 100, 0 without either. A week's
+// usage is that of its active days that are no rest days. Labels read
+// "Jan 06 - Jan 12".
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,10 +59,9 @@ struct HabitCalendar {
   TAMRIX_FIELDS(HabitCalendar, goal, month, days, stats);
 };
 
-// The month's days and stats from usage and rest dates already read.
+// The month's days and stats from what was read already.
 void fill_habit_calendar(HabitCalendar& calendar, support::CivilDate first, support::CivilDate last,
-                         support::CivilDate today, const goals::queries::DailyUsage& usage,
-                         const RestDates& rest_dates);
+                         const goals::calculations::GoalDays& days);
 
 // The calendar, nothing when the goal cannot be read, or the error text of a
 // month that does not parse ("Invalid month format: …").

@@ -23,15 +23,6 @@ std::vector<services::goals::Goal> load_habits(database::Pool& pool) {
   }
 }
 
-int64_t period_usage(const services::goals::Goal& goal, const goals::queries::DailyUsage& usage, const std::string& today,
-                     const std::string& week_first, const std::string& week_last) {
-  if (goal.period != "weekly") return goals::queries::usage_on(usage, today);
-  int64_t total = 0;
-  for (const auto& [date, ms] : usage)
-    if (date >= week_first && date <= week_last) total += ms;
-  return total;
-}
-
 lib::Reply habits_get_all(const lib::Args&, lib::CommandContext& ctx) {
   Json out = Json::array();
   for (const auto& habit : list_habits(*ctx.state->pool, support::local_date_of(support::clock().now_ms())))
@@ -44,10 +35,9 @@ lib::Reply habits_get_all(const lib::Args&, lib::CommandContext& ctx) {
 std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilDate today) {
   auto habits = load_habits(pool);
   const std::string today_text = support::format_date(today);
-  const std::string from = support::format_date(support::add_days(today, -365));
+  // Back to the Monday of the oldest day a streak looks at.
+  const std::string from = support::format_date(support::week_start(support::add_days(today, -364)));
   const auto week_start = support::week_start(today);
-  const std::string week_first = support::format_date(week_start);
-  const std::string week_last = support::format_date(support::add_days(week_start, 6));
 
   std::vector<services::goals::Goal> enabled;
   std::vector<int64_t> enabled_ids;
@@ -58,7 +48,9 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
     }
   goals::RestDayMap rest_days;
   HabitUsage usage;
+  std::optional<support::CivilDate> first_tracked;
   if (!enabled.empty()) {
+    first_tracked = goals::queries::first_tracked_date(pool);
     rest_days = goals::queries::load_rest_days_for_goals(pool, enabled_ids, from, today_text);
     const auto ctx =
         goals::calculations::date_range_context(goals::build_goal_target_maps(enabled, {}), from, today_text);
@@ -81,11 +73,13 @@ std::vector<HabitWithProgress> list_habits(database::Pool& pool, support::CivilD
       const auto& days = u == usage.end() ? kNoUsage : u->second;
       const auto r = rest_days.find(g.id);
       const auto& rest = r == rest_days.end() ? kNoRest : r->second;
-      h.progress = services::goals::progress_for(g, period_usage(g, days, today_text, week_first, week_last));
-      const auto streaks = calculate_streaks(days, g.limit_ms, g.active_days, rest, today);
+      const goals::calculations::GoalDays judged{g.type, g.period, g.limit_ms, &g.active_days, &rest, &days,
+                                                 first_tracked, today};
+      h.progress = services::goals::progress_for(g, goals::calculations::judge_period(judged, today).usage_ms);
+      const auto streaks = goals::calculations::goal_streaks(judged);
       h.current_streak = streaks.current;
       h.best_streak = streaks.best;
-      auto strip = calculate_week_statuses(days, g.limit_ms, g.active_days, rest, week_start, today);
+      auto strip = calculate_week_statuses(judged, week_start);
       h.week_statuses = std::move(strip.statuses);
       h.week_percentages = std::move(strip.percentages);
     }

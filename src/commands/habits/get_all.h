@@ -1,13 +1,15 @@
 #pragma once
 // The habit list: every goal of type "minimum", newest first, with its
-// progress in the current period, its streaks over the last year and the
-// strip of this week's days (streaks.h). Usage comes from one habit batch
-// over the 366 days up to today, rest dates from one statement.
+// progress in the current period, its streaks and the strip of this week's
+// days, all judged by the rule every goal screen shares (goal_days.h). Usage
+// comes from one habit batch over the streak window, rest dates from one
+// statement.
 //
 // A disabled habit is listed without usage: progress of 0, streaks 0, seven
-// inactive days at 0. An enabled habit's currentMs is today's usage, or for
-// a weekly habit the sum from Monday to Sunday of this week; its streaks and
-// strip judge each day against the whole target, weekly or not.
+// inactive days at 0. An enabled habit's currentMs is what counts of its
+// period: today's usage (0 on a rest day or an inactive weekday), or for a
+// weekly habit the usage of this week's active days that are no rest days.
+// Weekly habits keep streaks of weeks; the strip judges each day alone.
 #include <cstdint>
 #include <vector>
 

@@ -1,17 +1,10 @@
 #include "commands/habits/streaks.h"
 
-#include "commands/goals/calculations/streak_counter.h"
-#include "services/goals/goal.h"
 #include "services/goals/goal_progress.h"
 
 namespace tamrix::commands::habits {
 
-using goals::calculations::StreakMark;
 using goals::queries::usage_on;
-
-namespace {
-constexpr int kStreakWindowDays = 365;
-}  // namespace
 
 std::string_view status_text(HabitDayStatus s) {
   switch (s) {
@@ -26,45 +19,27 @@ std::string_view status_text(HabitDayStatus s) {
   return "no-data";
 }
 
-Streaks calculate_streaks(const goals::queries::DailyUsage& usage, int64_t target,
-                          const std::vector<int32_t>& active_days, const RestDates& rest_dates,
-                          support::CivilDate today) {
-  goals::calculations::StreakCounter counter;
-  for (int k = 0; k < kStreakWindowDays; ++k) {
-    const auto day = support::add_days(today, -k);
-    if (!services::goals::is_active_weekday(active_days, support::weekday(day))) continue;
-    const std::string key = support::format_date(day);
-    if (rest_dates.count(key)) continue;
-    counter.add(usage_on(usage, key) >= target ? StreakMark::Met : StreakMark::Broken);
+HabitDayStatus habit_status(goals::calculations::Verdict v) {
+  using goals::calculations::Verdict;
+  switch (v) {
+    case Verdict::Met: return HabitDayStatus::Met;
+    case Verdict::Missed: return HabitDayStatus::Missed;
+    case Verdict::InProgress: return HabitDayStatus::InProgress;
+    case Verdict::Rest: return HabitDayStatus::Rest;
+    case Verdict::Inactive: return HabitDayStatus::Inactive;
+    case Verdict::Future: return HabitDayStatus::Future;
+    case Verdict::Unjudged: return HabitDayStatus::NoData;
   }
-  return {counter.current(), counter.best()};
+  return HabitDayStatus::NoData;
 }
 
-WeekStrip calculate_week_statuses(const goals::queries::DailyUsage& usage, int64_t target,
-                                  const std::vector<int32_t>& active_days, const RestDates& rest_dates,
-                                  support::CivilDate week_start, support::CivilDate today) {
+WeekStrip calculate_week_statuses(const goals::calculations::GoalDays& days, support::CivilDate week_start) {
   WeekStrip strip;
   for (int i = 0; i < 7; ++i) {
     const auto day = support::add_days(week_start, i);
-    const std::string key = support::format_date(day);
-    const int64_t used = usage_on(usage, key);
-    strip.percentages.push_back(services::goals::usage_percentage(used, target));
-    HabitDayStatus status;
-    if (day > today)
-      status = HabitDayStatus::Future;
-    else if (rest_dates.count(key))
-      status = HabitDayStatus::Rest;
-    else if (!services::goals::is_active_weekday(active_days, support::weekday(day)))
-      status = HabitDayStatus::Inactive;
-    else if (used >= target)
-      status = HabitDayStatus::Met;
-    else if (day == today)
-      status = HabitDayStatus::InProgress;
-    else if (used == 0)
-      status = HabitDayStatus::NoData;
-    else
-      status = HabitDayStatus::Missed;
-    strip.statuses.push_back(status);
+    strip.percentages.push_back(
+        services::goals::usage_percentage(usage_on(*days.usage, support::format_date(day)), days.target));
+    strip.statuses.push_back(habit_status(goals::calculations::judge_day(days, day).verdict));
   }
   return strip;
 }

@@ -1,29 +1,20 @@
 #pragma once
-// Habit streaks and the week strip, pure over usage already read.
+// A habit's day statuses and its week strip, from the verdicts every goal
+// screen shares (goals/calculations/goal_days.h).
 //
-// calculate_streaks: today and the 364 days before it, latest first (older
-// usage is never looked at). A day whose weekday is not active or that is a
-// rest date is passed over; a day with usage ≥ target is met; any other day
-// breaks the run (streak_counter.h). Today gets no special treatment: an
-// active today still below the target makes the current streak 0, while the
-// run that ended yesterday still counts for the best one.
-// Example: today below target, the 30 days before met, the day before those
-// missed → (0, 30).
+// habit_status: met, missed, in-progress, rest, inactive and future as
+// judged; a day or week that is neither met nor missed (before anything was
+// tracked) is no-data.
 //
-// calculate_week_statuses: for the seven days from `week_start`, the day's
-// percentage of the target (0 when the target is not positive) and the first
-// status that applies: after today → future; a rest date → rest; weekday not
-// active → inactive; today → met when usage ≥ target, else in-progress;
-// usage ≥ target → met; usage 0 → no-data; otherwise missed.
-//
-// Dates are matched as "%Y-%m-%d" texts exactly.
+// calculate_week_statuses: the seven days from `week_start`, each judged as
+// a day whatever the goal's period, with the day's usage as a percentage of
+// the target (0 when the target is not positive) kept for every day.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "commands/goals/queries/daily_usage.h"
+#include "commands/goals/calculations/goal_days.h"
 #include "lib/contract.h"
 #include "support/dates.h"
 #include "support/record.h"
@@ -34,25 +25,17 @@ enum class HabitDayStatus { Met, Missed, InProgress, Rest, Inactive, Future, NoD
 
 std::string_view status_text(HabitDayStatus status);
 
-using RestDates = std::unordered_set<std::string>;
+using goals::calculations::RestDates;
+using goals::calculations::Streaks;
 
-struct Streaks {
-  uint32_t current = 0;
-  uint32_t best = 0;
-};
-
-Streaks calculate_streaks(const goals::queries::DailyUsage& usage, int64_t target,
-                          const std::vector<int32_t>& active_days, const RestDates& rest_dates,
-                          support::CivilDate today);
+HabitDayStatus habit_status(goals::calculations::Verdict verdict);
 
 struct WeekStrip {
   std::vector<HabitDayStatus> statuses;  // 7, Monday first
   std::vector<double> percentages;
 };
 
-WeekStrip calculate_week_statuses(const goals::queries::DailyUsage& usage, int64_t target,
-                                  const std::vector<int32_t>& active_days, const RestDates& rest_dates,
-                                  support::CivilDate week_start, support::CivilDate today);
+WeekStrip calculate_week_statuses(const goals::calculations::GoalDays& days, support::CivilDate week_start);
 
 }  // namespace tamrix::commands::habits
 

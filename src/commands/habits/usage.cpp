@@ -2,8 +2,10 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <algorithm>
 #include <map>
 
+#include "commands/goals/queries/goal_loaders.h"
 #include "services/goals/category_sessions.h"
 
 namespace tamrix::commands::habits {
@@ -93,6 +95,45 @@ goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const service
   }
   auto it = usage.find(goal.id);
   return it == usage.end() ? goals::queries::DailyUsage{} : std::move(it->second);
+}
+
+namespace {
+
+// The oldest day a streak looks at, from the start of its week.
+support::CivilDate streak_window_start(support::CivilDate today) {
+  return support::week_start(support::add_days(today, -364));
+}
+
+void read_span(database::Pool& pool, const services::goals::Goal& goal, support::CivilDate first,
+               support::CivilDate last, GoalDayRecords& out) {
+  const std::string from = support::format_date(first), to = support::format_date(last);
+  for (auto& [date, ms] : habit_daily_usage(pool, goal, from, to)) out.usage[date] = ms;
+  auto rest = goals::queries::load_rest_days_for_goals(pool, {goal.id}, from, to);
+  if (auto it = rest.find(goal.id); it != rest.end()) out.rest_dates.merge(it->second);
+}
+
+}  // namespace
+
+GoalDayRecords load_goal_day_records(database::Pool& pool, const services::goals::Goal& goal, support::CivilDate first,
+                                     support::CivilDate last, support::CivilDate today) {
+  GoalDayRecords out;
+  const auto window_first = streak_window_start(today);
+  const auto month_first = support::week_start(first);
+  const auto month_last = std::min(support::add_days(support::week_start(last), 6), today);
+  if (month_first > today || month_last < window_first || month_first >= window_first) {
+    read_span(pool, goal, window_first, today, out);
+    if (month_first < window_first && month_first <= today) read_span(pool, goal, month_first, month_last, out);
+  } else {
+    read_span(pool, goal, month_first, today, out);
+  }
+  out.first_tracked = goals::queries::first_tracked_date(pool);
+  return out;
+}
+
+goals::calculations::GoalDays goal_days(const services::goals::Goal& goal, const GoalDayRecords& records,
+                                        support::CivilDate today) {
+  return {goal.type, goal.period, goal.limit_ms, &goal.active_days, &records.rest_dates, &records.usage,
+          records.first_tracked, today};
 }
 
 }  // namespace tamrix::commands::habits

@@ -10,10 +10,12 @@
 // Example: a 10-minute tab on github.com credits 600000 to a habit on that
 // domain and to a habit on the whole browser.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "commands/goals/calculations/batch_usage.h"
+#include "commands/goals/calculations/goal_days.h"
 #include "commands/goals/queries/daily_usage.h"
 
 namespace tamrix::commands::habits {
@@ -28,5 +30,22 @@ HabitUsage batch_habit_usage(const HabitUsageContext& ctx, database::Connection&
 // rules (time-window shares, no duration filter).
 goals::queries::DailyUsage habit_daily_usage(database::Pool& pool, const services::goals::Goal& goal, const std::string& first,
                                              const std::string& last);
+
+// What one goal's verdicts are drawn from (goal_days.h): its usage and rest
+// dates over the streak window (the 365 days up to today, from the Monday
+// of the oldest one's week) and over the weeks of the month first … last,
+// read once when the two overlap, and the first tracked day.
+struct GoalDayRecords {
+  goals::queries::DailyUsage usage;
+  goals::calculations::RestDates rest_dates;
+  std::optional<support::CivilDate> first_tracked;
+};
+
+GoalDayRecords load_goal_day_records(database::Pool& pool, const services::goals::Goal& goal, support::CivilDate first,
+                                     support::CivilDate last, support::CivilDate today);
+
+// The verdicts' inputs for `goal`, referring to `records`.
+goals::calculations::GoalDays goal_days(const services::goals::Goal& goal, const GoalDayRecords& records,
+                                        support::CivilDate today);
 
 }  // namespace tamrix::commands::habits

@@ -101,4 +101,12 @@ std::optional<std::string> desktop_id_for_identity(std::string_view bundle_id) {
   return by_class;
 }
 
+std::vector<DesktopApp> installed_desktop_apps() {
+  AllApps all;
+  std::vector<DesktopApp> out;
+  for (GList* l = all.list; l; l = l->next)
+    if (g_app_info_should_show(G_APP_INFO(l->data))) out.push_back(describe(G_APP_INFO(l->data)));
+  return out;
+}
+
 }  // namespace tamrix::platform::linux

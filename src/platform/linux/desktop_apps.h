@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrix::platform::linux {
 
@@ -20,5 +21,9 @@ std::optional<DesktopApp> desktop_app_for_window(std::string_view wm_class, std:
 
 // The id of the entry whose application is reported as `bundle_id`.
 std::optional<std::string> desktop_id_for_identity(std::string_view bundle_id);
+
+// Every entry the desktop's menus show (not those marked NoDisplay or
+// hidden), in GIO's order.
+std::vector<DesktopApp> installed_desktop_apps();
 
 }  // namespace tamrix::platform::linux

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/app_identity.h"
 #include "platform/desktop_entry.h"
+#include "platform/linux/desktop_apps.h"
 #include "platform/linux/icons.h"
 #include "platform/linux/idle_time.h"
 #include "platform/linux/window_properties.h"
@@ -227,6 +229,13 @@ std::optional<std::vector<unsigned char>> LinuxPlatform::application_icon_png(co
 
 std::optional<BundleInfo> LinuxPlatform::read_application_bundle(const std::filesystem::path& path) {
   return read_desktop_entry(path);
+}
+
+std::vector<BundleInfo> LinuxPlatform::installed_applications() {
+  std::vector<BundleInfo> out;
+  for (auto& app : installed_desktop_apps())
+    if (!app.name.empty()) out.push_back({std::move(app.name), application_identity(app.id, {})});
+  return out;
 }
 
 bool LinuxPlatform::activate_application(const std::string& bundle_id) {

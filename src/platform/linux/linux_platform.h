@@ -58,6 +58,7 @@ class LinuxPlatform final : public Platform {
   bool permitted() override;
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
+  std::vector<BundleInfo> installed_applications() override;
   bool activate_application(const std::string& bundle_id) override;
 
   // Ends wait_for_changes for good: it answers false from then on.

@@ -551,6 +551,14 @@ export interface TabChangedPayload {
   timestamp: number;
 }
 
+export interface TargetApp {
+  bundleId: string;
+  appName: string;
+  isBrowser: boolean;
+  isIde: boolean;
+  isRunning: boolean;
+}
+
 export interface TrackedApp {
   bundleId: string;
   appName: string;
@@ -624,6 +632,7 @@ export interface Commands {
   goals_get_progress: { args: { id: number }; reply: GoalProgress | null };
   goals_get_progress_for_dates: { args: { id: number; startDate: string; endDate: string }; reply: GoalProgress | null };
   goals_get_sessions: { args: { id: number; startDate?: string | null; endDate?: string | null }; reply: GoalSessions | null };
+  goals_get_target_apps: { args: Record<string, never>; reply: TargetApp[] };
   goals_update: { args: { id: number; updates: GoalUpdateInput }; reply: Goal | null };
   habits_add_rest_day: { args: { goalId: number; date: string; reason?: string | null }; reply: RestDay };
   habits_get_all: { args: Record<string, never>; reply: HabitWithProgress[] };
@@ -744,6 +753,7 @@ export const COMMAND_NAMES: readonly CommandName[] = [
   'goals_get_progress',
   'goals_get_progress_for_dates',
   'goals_get_sessions',
+  'goals_get_target_apps',
   'goals_update',
   'habits_add_rest_day',
   'habits_get_all',
@@ -885,6 +895,7 @@ export function commandMethods(call: CommandCall) {
       getProgress: (id: number) => call('goals_get_progress', { id }),
       getProgressForDates: (id: number, startDate: string, endDate: string) => call('goals_get_progress_for_dates', { id, startDate, endDate }),
       getSessions: (id: number, startDate?: string | null, endDate?: string | null) => call('goals_get_sessions', { id, startDate, endDate }),
+      getTargetApps: () => call('goals_get_target_apps', {}),
       update: (id: number, updates: GoalUpdateInput) => call('goals_update', { id, updates }),
     },
     habits: {
@@ -1026,6 +1037,7 @@ export const COMMAND_METHODS: readonly CommandMethod[] = [
   { method: 'goals.getProgress', command: 'goals_get_progress', params: [{ key: 'id', type: 'number', required: true }] },
   { method: 'goals.getProgressForDates', command: 'goals_get_progress_for_dates', params: [{ key: 'id', type: 'number', required: true }, { key: 'startDate', type: 'string', required: true }, { key: 'endDate', type: 'string', required: true }] },
   { method: 'goals.getSessions', command: 'goals_get_sessions', params: [{ key: 'id', type: 'number', required: true }, { key: 'startDate', type: 'string', required: false }, { key: 'endDate', type: 'string', required: false }] },
+  { method: 'goals.getTargetApps', command: 'goals_get_target_apps', params: [] },
   { method: 'goals.update', command: 'goals_update', params: [{ key: 'id', type: 'number', required: true }, { key: 'updates', type: 'GoalUpdateInput', required: true }] },
   { method: 'habits.addRestDay', command: 'habits_add_rest_day', params: [{ key: 'goalId', type: 'number', required: true }, { key: 'date', type: 'string', required: true }, { key: 'reason', type: 'string', required: false }] },
   { method: 'habits.getAll', command: 'habits_get_all', params: [] },

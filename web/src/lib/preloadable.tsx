@@ -4,28 +4,40 @@ import { lazy, Suspense, useState, type ComponentType } from 'react';
  * A component whose code is fetched apart, by `preload()` or on its first
  * draw. Once the code is in it draws at once: a lazy component suspends on
  * its first draw even then, and the framework holds what it reveals back for
- * up to half a second.
+ * up to half a second. A load that fails is forgotten: the next preload or
+ * mount tries again (a lazy form that failed stays failed, so a new one is
+ * made).
  */
 export function preloadable<P extends object>(load: () => Promise<ComponentType<P>>) {
   let loaded: ComponentType<P> | null = null;
   let pending: Promise<{ default: ComponentType<P> }> | null = null;
-  const preload = () => {
-    pending ??= load().then((component) => {
-      loaded = component;
-      return { default: component };
-    });
-    return pending;
-  };
   // The same props either way; only the ref types of a lazy form differ.
-  const Lazy = lazy(preload) as unknown as ComponentType<P>;
+  const lazyForm = () => lazy(preload) as unknown as ComponentType<P>;
+  let Lazy: ComponentType<P>;
+  function preload() {
+    pending ??= load().then(
+      (component) => {
+        loaded = component;
+        return { default: component };
+      },
+      (error: unknown) => {
+        pending = null;
+        Lazy = lazyForm();
+        throw error;
+      },
+    );
+    return pending;
+  }
+  Lazy = lazyForm();
   function Preloaded(props: P) {
-    // Chosen once per mount: a change from the lazy form would draw it anew.
+    // Chosen once per mount: a change of form would draw it anew.
     const [Component] = useState(() => loaded);
+    const [Later] = useState(() => Lazy);
     return Component ? (
       <Component {...props} />
     ) : (
       <Suspense fallback={null}>
-        <Lazy {...props} />
+        <Later {...props} />
       </Suspense>
     );
   }

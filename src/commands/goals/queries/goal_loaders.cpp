@@ -60,4 +60,17 @@ RestDayMap load_rest_days_for_goals(database::Pool& pool, const std::vector<int6
   return out;
 }
 
+std::optional<support::CivilDate> first_tracked_date(database::Pool& pool) {
+  auto conn = pool.get_connection();
+  try {
+    auto& stmt = conn->cached("SELECT MIN(date) FROM app_sessions");
+    std::optional<support::CivilDate> first;
+    if (stmt.executeStep() && stmt.getColumn(0).isText()) first = support::parse_date(database::read_text(stmt, 0));
+    stmt.reset();
+    return first;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace tamrix::commands::goals::queries

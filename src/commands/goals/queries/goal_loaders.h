@@ -10,6 +10,7 @@
 #include "commands/goals/helpers.h"
 #include "database/pool.h"
 #include "services/goals/goal.h"
+#include "support/dates.h"
 
 namespace tamrix::commands::goals::queries {
 
@@ -22,5 +23,10 @@ std::optional<services::goals::Goal> load_goal(database::Pool& pool, int64_t id)
 // empty map when the statement fails.
 RestDayMap load_rest_days_for_goals(database::Pool& pool, const std::vector<int64_t>& goal_ids,
                                     const std::string& first_date, const std::string& last_date);
+
+// The earliest date with a tracked session: days before it were never
+// tracked, so no goal was met or missed on them. None when nothing was
+// tracked or the read fails.
+std::optional<support::CivilDate> first_tracked_date(database::Pool& pool);
 
 }  // namespace tamrix::commands::goals::queries

@@ -1,6 +1,5 @@
 #include "commands/goals/queries/history.h"
 
-#include "commands/goals/calculations/streak_counter.h"
 #include "services/goals/goal_progress.h"
 
 namespace tamrix::commands::goals::queries {
@@ -35,46 +34,46 @@ GoalPeriodStatus period_status(std::string_view goal_type, PeriodTime when, int6
   return usage == 0 ? S::NoData : S::Exceeded;
 }
 
-namespace {
-
-PeriodTime time_of(CivilDate first, CivilDate last, CivilDate today) {
-  if (first > today) return PeriodTime::NotBegun;
-  if (last < today) return PeriodTime::Finished;
-  return PeriodTime::Current;
+GoalPeriodStatus history_status(calculations::Verdict v) {
+  using calculations::Verdict;
+  switch (v) {
+    case Verdict::Met: return GoalPeriodStatus::Met;
+    case Verdict::Missed: return GoalPeriodStatus::Exceeded;
+    case Verdict::InProgress: return GoalPeriodStatus::InProgress;
+    case Verdict::Rest: return GoalPeriodStatus::Rest;
+    case Verdict::Inactive: return GoalPeriodStatus::Inactive;
+    case Verdict::Future:
+    case Verdict::Unjudged: return GoalPeriodStatus::NoData;
+  }
+  return GoalPeriodStatus::NoData;
 }
 
-GoalHistoryEntry entry(const Goal& goal, CivilDate first, CivilDate last, CivilDate today, std::string label,
-                       int64_t usage) {
-  return GoalHistoryEntry{support::format_date(first),
-                          std::move(label),
-                          usage,
-                          goal.limit_ms,
-                          usage_percentage(usage, goal.limit_ms),
-                          period_status(goal.type, time_of(first, last, today), usage, goal.limit_ms)};
+namespace {
+
+GoalHistoryEntry entry(const Goal& goal, CivilDate start, std::string label, const calculations::Judged& j) {
+  return GoalHistoryEntry{support::format_date(start), std::move(label), j.usage_ms, goal.limit_ms,
+                          usage_percentage(j.usage_ms, goal.limit_ms), history_status(j.verdict)};
 }
 
 }  // namespace
 
-std::vector<GoalHistoryEntry> history_entries(const Goal& goal, CivilDate first, CivilDate last, CivilDate today,
-                                              const queries::DailyUsage& usage) {
+std::vector<GoalHistoryEntry> history_entries(const Goal& goal, CivilDate first, CivilDate last,
+                                              const calculations::GoalDays& days) {
   std::vector<GoalHistoryEntry> out;
   if (goal.period == "weekly") {
     for (auto monday = support::week_start(first); monday <= last; monday = support::add_days(monday, 7)) {
       const auto sunday = support::add_days(monday, 6);
-      int64_t total = 0;
-      for (int i = 0; i < 7; ++i) total += queries::usage_on(usage, support::format_date(support::add_days(monday, i)));
-      out.push_back(entry(goal, monday, sunday, today,
-                          support::format_month_day(monday) + " - " + support::format_month_day(sunday), total));
+      out.push_back(entry(goal, monday, support::format_month_day(monday) + " - " + support::format_month_day(sunday),
+                          calculations::judge_week(days, monday)));
     }
     return out;
   }
   for (auto day = first; day <= last; day = support::add_days(day, 1))
-    out.push_back(entry(goal, day, day, today, support::format_month_day(day),
-                        queries::usage_on(usage, support::format_date(day))));
+    out.push_back(entry(goal, day, support::format_month_day(day), calculations::judge_day(days, day)));
   return out;
 }
 
-GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries) {
+GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries, calculations::Streaks streaks) {
   GoalHistorySummary s;
   s.total_periods = static_cast<int32_t>(entries.size());
   int64_t counted_usage = 0;
@@ -87,18 +86,10 @@ GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entrie
       counted_usage += e.usage_ms;
   }
   const int32_t judged = s.met_count + s.exceeded_count;
-  if (judged > 0) {
-    s.success_rate = static_cast<double>(s.met_count) / judged * 100.0;
-    s.average_usage_ms = counted_usage / judged;
-  }
-  calculations::StreakCounter streaks;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    streaks.add(it->status == GoalPeriodStatus::Met        ? calculations::StreakMark::Met
-                : it->status == GoalPeriodStatus::Exceeded ? calculations::StreakMark::Broken
-                                                           : calculations::StreakMark::Pass);
-  }
-  s.current_streak = static_cast<int32_t>(streaks.current());
-  s.best_streak = static_cast<int32_t>(streaks.best());
+  s.success_rate = calculations::success_rate(s.met_count, s.exceeded_count);
+  if (judged > 0) s.average_usage_ms = counted_usage / judged;
+  s.current_streak = static_cast<int32_t>(streaks.current);
+  s.best_streak = static_cast<int32_t>(streaks.best);
   return s;
 }
 

@@ -1,31 +1,25 @@
 #pragma once
 // The month view of one goal: an entry per day of the month (daily goals) or
-// per Monday-to-Sunday week that touches it (weekly goals), and a summary.
+// per Monday-to-Sunday week that touches it (weekly goals), and a summary,
+// judged by the rule every goal screen shares (calculations/goal_days.h), so
+// a habit's month reads here as on its calendar.
 //
-// Status of a period with usage U against the goal's limitMs L:
-//                   not begun   current            finished
-//   limit goal      no-data     U > L: exceeded    U > L: exceeded, U = 0: no-data,
-//                               else in-progress   else met
-//   any other goal  no-data     U ≥ L: met         U ≥ L: met, U = 0: no-data,
-//                               else in-progress   else exceeded
-// ("exceeded" is a minimum goal's failing status.)
-//
-// A week's usage adds only the days of the month the caller measured, while
-// its date and label name the whole week: October 2025 opens with the week
-// "Sep 29 - Oct 05" holding October 1 to 5.
+// The verdicts in this view's words: met; missed → exceeded (a limit's, or a
+// minimum goal's failing status); in progress; rest; inactive; future and
+// unjudged (before anything was tracked, or a limit's day without usage) →
+// no-data. A week's usage is that of its active days that are no rest days,
+// over the whole week, also the days outside the month.
 //
 // Summary: successRate = met ÷ (met + exceeded) × 100 and averageUsageMs =
 // the usage of every entry that is not no-data ÷ (met + exceeded), both 0
-// without met or exceeded entries; the streaks walk the entries latest first
-// (streak_counter.h) with met counting, exceeded breaking, and in-progress,
-// no-data, rest and inactive passed over. Example, oldest first: met,
-// no-data, met, exceeded, met → current 1, best 2.
+// without met or exceeded entries; the streaks are the goal's own
+// (goal_streaks), not the month's.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands/goals/queries/daily_usage.h"
+#include "commands/goals/calculations/goal_days.h"
 #include "services/goals/goal.h"
 #include "lib/contract.h"
 #include "support/dates.h"
@@ -37,9 +31,16 @@ enum class GoalPeriodStatus { Met, Exceeded, InProgress, NoData, Rest, Inactive 
 
 std::string_view status_text(GoalPeriodStatus status);
 
+GoalPeriodStatus history_status(calculations::Verdict verdict);
+
 // Where a period lies against today.
 enum class PeriodTime { NotBegun, Current, Finished };
 
+// A period's status from its usage alone (the week strips of the limit
+// lists): not begun → no-data; a limit: over it → exceeded, else current →
+// in-progress, no usage → no-data, else met; any other goal: at or over the
+// target → met, else current → in-progress, no usage → no-data, else
+// exceeded.
 GoalPeriodStatus period_status(std::string_view goal_type, PeriodTime when, int64_t usage_ms, int64_t limit_ms);
 
 struct GoalHistoryEntry {
@@ -78,12 +79,11 @@ struct GoalHistory {
   TAMRIX_FIELDS(GoalHistory, goal, entries, summary);
 };
 
-// The entries of the month first … last; `usage` holds the month's days.
+// The entries of the month first … last.
 std::vector<GoalHistoryEntry> history_entries(const services::goals::Goal& goal, support::CivilDate first,
-                                              support::CivilDate last, support::CivilDate today,
-                                              const queries::DailyUsage& usage);
+                                              support::CivilDate last, const calculations::GoalDays& days);
 
-GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries);
+GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries, calculations::Streaks streaks);
 
 }  // namespace tamrix::commands::goals::queries
 

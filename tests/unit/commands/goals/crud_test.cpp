@@ -272,3 +272,25 @@ TEST(GoalCommandTable, EveryGoalAndRestDayCommandRunsOffTheMainThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// On an empty data folder today's summary holds no application, so the goal
+// form offered none to set a limit on.
+TEST(GoalTargetApps, RunningThenInstalledEachOnceByNameNeverThisProgram) {
+  testkit::goals::GoalFixture f;
+  f.app->platform.set_running({{"Firefox", "org.mozilla.firefox", 10, {}, {}, 0},
+                               {"Tamrix", "com.tamrix.app", 11, {}, {}, 0},
+                               {"", "org.example.Nameless", 12, {}, {}, 0}});
+  f.app->platform.set_installed({{"Code", "com.microsoft.VSCode"},
+                                 {"Firefox (installed)", "org.mozilla.firefox"},
+                                 {"archive manager", "org.gnome.FileRoller"}});
+  const auto apps = f.call("goals_get_target_apps").value();
+  EXPECT_EQ(apps, Json::parse(R"([
+    {"bundleId": "org.gnome.FileRoller", "appName": "archive manager", "isBrowser": false, "isIde": false, "isRunning": false},
+    {"bundleId": "com.microsoft.VSCode", "appName": "Code", "isBrowser": false, "isIde": true, "isRunning": false},
+    {"bundleId": "org.mozilla.firefox", "appName": "Firefox", "isBrowser": true, "isIde": false, "isRunning": true}
+  ])"));
+}
+
+}  // namespace

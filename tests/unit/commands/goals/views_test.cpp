@@ -70,24 +70,24 @@ TEST(GoalViews, SeededMonthGivesEachGoalItsDaysHistoryAndWeek) {
        "limit", "app", kCode, "daily", 60, Json::object(),
        {{"2025-03-03", 60}, {"2025-03-04", 30}, {"2025-03-08", 120}, {"2025-03-12", 45}},
        "..mm...x...p...................", "..p....", {0, 0, 75, 0, 0, 0, 0}, 45},
-      {"weekly Social minimum: weeks hold only March days; a rest day shows in the strip, not the progress",
+      {"weekly Social minimum: a week without any counts as missed; a rest day counts in no week",
        "minimum", "category", "Social", "weekly", 90, Json::object(),
        {{"2025-03-01", 60}, {"2025-03-11", 60}},
-       "x.p...", ".xp....", {0, 200.0 / 3, 0, 0, 0, 0, 0}, 0},
-      {"window 09:00-09:40 counts sessions starting in it whole, the batch their share; Tuesday inactive",
+       "xxp...", ".xp....", {0, 200.0 / 3, 0, 0, 0, 0, 0}, 0},
+      {"window 09:00-09:40: the history takes each session's share as the batch does; Tuesday inactive",
        "limit", "app", kCode, "daily", 30,
        {{"timeWindowStart", 32400}, {"timeWindowEnd", 34800}, {"activeDays", {1, 3, 5}}},
        {{"2025-03-03", 60}, {"2025-03-04", 30}, {"2025-03-12", 45}},
-       "..xm.......x...................", ".ix....", {0, 0, 150, 0, 0, 0, 0}, 40},
+       "iixi.i.ii.ix...................", ".ix....", {0, 0, 150, 0, 0, 0, 0}, 40},
       {"Development: IDE projects and a plain app by the defaults",
        "limit", "category", "Development", "daily", 60, Json::object(),
        {{"2025-03-03", 60}, {"2025-03-04", 30}, {"2025-03-08", 120}, {"2025-03-10", 60}, {"2025-03-12", 45}},
        "..mm...x.m.p...................", "m.p....", {100, 0, 75, 0, 0, 0, 0}, 45},
-      {"one domain late at night: the tab past midnight counts on its start date, the batch gives it nothing",
+      {"one domain late at night: per-day usage counts the tab past midnight on its start date, the batch and the history nothing",
        "minimum", "app", kChrome, "daily", 30,
        {{"subTarget", "facebook.com"}, {"timeWindowStart", 82800}, {"timeWindowEnd", 86399}},
        {{"2025-03-11", 60}},
-       "..........mp...................", ".mp....", {0, 200, 0, 0, 0, 0, 0}, 0},
+       "xxxxxxxxxxxp...................", ".mp....", {0, 200, 0, 0, 0, 0, 0}, 0},
       // clang-format on
   };
   std::vector<int64_t> ids;
@@ -153,8 +153,9 @@ TEST(GoalViews, HistoryLabelsAndSummary) {
                                              "2025-03-31"}));
   EXPECT_EQ(labels.front(), "Feb 24 - Mar 02");
   EXPECT_EQ(labels.back(), "Mar 31 - Apr 06");
-  EXPECT_EQ(w["entries"][0]["usageMs"], 60 * kMinute);  // March 1 only, not February 28
-  EXPECT_EQ(w["summary"]["averageUsageMs"], 120 * kMinute);
+  EXPECT_EQ(w["entries"][0]["usageMs"], 60 * kMinute);  // the whole week: February 28 held no Social time
+  // Missed weeks (with 60 and 0 minutes) and the one in progress (60).
+  EXPECT_EQ(w["summary"]["averageUsageMs"], 60 * kMinute);
 
   // A month wholly ahead: nothing judged.
   const auto ahead = f.call("goals_get_history", {{"id", daily}, {"month", "2025-04"}}).value();

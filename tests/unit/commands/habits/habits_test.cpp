@@ -58,9 +58,12 @@ TEST(HabitList, EveryHabitWithItsProgressStreaksAndWeek) {
     uint32_t current_streak, best_streak;
     std::string week;
   } expected[] = {
-      {category, 45, true, 2, 2, "mmrffff"},  // today a rest day: the strip says so, the progress counts it
+      // Today a rest day: the strip says so, and the progress counts none of it.
+      {category, 0, false, 2, 2, "mmrffff"},
       {off, 0, false, 0, 0, "iiiiiii"},
-      {weekly, 145, true, 0, 0, "xxpffff"},  // each day against the whole weekly target
+      // A streak of weeks (the week before tracking began is neither met nor
+      // missed); the strip judges each day against the whole weekly target.
+      {weekly, 145, true, 1, 1, "xxpffff"},
       {long_one, 45, false, 0, 0, "xxpffff"},
       {short_one, 45, true, 3, 3, "mmmffff"},
       {windowed, 30, true, 3, 3, "mmmffff"},
@@ -101,17 +104,18 @@ TEST(HabitCalendar, DaysAndWeeksOfAMonthWithTheirStats) {
 
   const auto d = calendar(daily, "2025-03");
   EXPECT_EQ(d["month"], "2025-03");
+  // Days before anything was tracked are neither met nor missed.
   EXPECT_EQ(day_letters(d), "........." "mmm" "fffffffffffffffffff");
   EXPECT_FALSE(d["days"][0].contains("periodLabel"));
   EXPECT_EQ(d["days"][10]["usageMs"], 40 * kMinute);
   EXPECT_EQ(d["days"][10]["targetMs"], 30 * kMinute);
-  EXPECT_EQ(d["stats"], (Json{{"totalActiveDays", 12}, {"metCount", 3}, {"missedCount", 9}, {"restCount", 0},
-                              {"successRate", 25.0}, {"currentStreak", 3}, {"bestStreak", 3}}));
+  EXPECT_EQ(d["stats"], (Json{{"totalActiveDays", 3}, {"metCount", 3}, {"missedCount", 0}, {"restCount", 0},
+                              {"successRate", 100.0}, {"currentStreak", 3}, {"bestStreak", 3}}));
 
   // Weekends inactive, a rest day today, weekends ahead still future.
   const auto w = calendar(weekdays, "2025-03");
   EXPECT_EQ(day_letters(w), "ii" "....." "ii" "mmr" "fffffffffffffffffff");
-  EXPECT_EQ(w["stats"]["totalActiveDays"], 7);
+  EXPECT_EQ(w["stats"]["totalActiveDays"], 2);
   EXPECT_EQ(w["stats"]["restCount"], 1);
   EXPECT_EQ(w["stats"]["currentStreak"], 2);
 

@@ -62,7 +62,8 @@ export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed }: Side
       onMouseLeave={() => setTooltipAt(null)}
       className={({ isActive }) =>
         cn(
-          'flex items-center gap-3 px-3 py-2 rounded-md text-sm font-medium transition-all relative group',
+          // Inset: the scrolling list would clip a ring drawn outside the link.
+          'flex items-center gap-3 px-3 py-2 rounded-md text-sm font-medium transition-all relative group outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring',
           isActive ? 'bg-primary/10 text-primary' : 'text-muted-foreground hover:bg-secondary hover:text-foreground',
           isCollapsed && 'justify-center px-2',
         )

@@ -8,6 +8,7 @@ import {
   initialFormState,
   limitMinutes,
   limitSeconds,
+  mergeFormApps,
   planSave,
   toggleDay,
   updateRecord,
@@ -135,5 +136,16 @@ describe('saving', () => {
     const category = withState(base, { form: { ...base.form, targetType: 'category', targetValue: 'Social' }, subTarget: 'x.com' });
     expect(createRecord(category, plan)).not.toHaveProperty('subTarget');
     expect(createRecord(base, plan)).toMatchObject({ subTarget: 'youtube.com', subTargetDisplayName: 'youtube.com' });
+  });
+});
+
+describe('the applications offered', () => {
+  // A new user has no summary of today: the form offered nothing to limit.
+  it('adds the running and installed ones after today\'s, each once', () => {
+    const app = (bundleId: string, appName: string) => ({ bundleId, appName, isBrowser: false, isIde: false });
+    const today = [app('org.gnome.Terminal', 'Terminal')];
+    const known = [{ ...app('firefox-esr', 'Firefox'), isBrowser: true, isRunning: true }, app('org.gnome.Terminal', 'Terminal (installed)'), app('code', 'Code')];
+    expect(mergeFormApps(today, known)).toEqual([app('org.gnome.Terminal', 'Terminal'), { ...app('firefox-esr', 'Firefox'), isBrowser: true }, app('code', 'Code')]);
+    expect(mergeFormApps([], known).map((a) => a.bundleId)).toEqual(['firefox-esr', 'org.gnome.Terminal', 'code']);
   });
 });

@@ -160,3 +160,26 @@ export function createRecord(state: GoalFormState, plan: Planned): GoalCreateInp
 export function updateRecord(state: GoalFormState, plan: Planned): GoalUpdateInput {
   return { ...settings(state, plan), subTarget: state.subTarget || null, subTargetDisplayName: state.subTarget || null };
 }
+
+/** An application the form can offer: today's, or one the core knows to be running or installed. */
+export interface OfferedApp {
+  bundleId: string;
+  appName: string;
+  isBrowser: boolean;
+  isIde: boolean;
+}
+
+/**
+ * `today`'s applications in their order, then the `known` ones not among
+ * them (the core's order: by name), each bundle identifier once.
+ */
+export function mergeFormApps<A extends OfferedApp>(today: readonly A[], known: readonly OfferedApp[]): (A | OfferedApp)[] {
+  const seen = new Set(today.map((app) => app.bundleId));
+  const out: (A | OfferedApp)[] = [...today];
+  for (const app of known) {
+    if (seen.has(app.bundleId)) continue;
+    seen.add(app.bundleId);
+    out.push({ bundleId: app.bundleId, appName: app.appName, isBrowser: app.isBrowser, isIde: app.isIde });
+  }
+  return out;
+}

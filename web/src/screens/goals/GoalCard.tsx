@@ -15,6 +15,9 @@ export function GoalCard({ entry, ...actions }: GoalCardProps) {
   const { goal, progress, currentStreak } = entry;
   const subline = [goal.targetDisplayName, goal.subTargetDisplayName, goal.period].filter(Boolean).join(' • ');
   const bar = progress.isAchieved ? 'bg-success' : progress.percentage >= 80 ? 'bg-warning' : 'bg-primary';
+  // A daily goal counts nothing on a day off: say so rather than what is left.
+  const todayStatus = goal.period === 'weekly' ? undefined : entry.weekStatuses[(new Date().getDay() + 6) % 7];
+  const dayOff = todayStatus === 'inactive' ? 'Not active today' : todayStatus === 'rest' ? 'Rest day' : null;
 
   return (
     <GoalRow
@@ -32,7 +35,7 @@ export function GoalCard({ entry, ...actions }: GoalCardProps) {
       subline={subline}
       progress={{
         percentage: progress.percentage,
-        side: progress.isAchieved ? 'Done' : `${formatDuration(progress.remainingMs)} left`,
+        side: dayOff ?? (progress.isAchieved ? 'Done' : `${formatDuration(progress.remainingMs)} left`),
         barClass: bar,
         tooltip: `${percentText(progress.percentage)} progress toward goal`,
       }}

@@ -16,6 +16,7 @@ import { StreakStats, type StreakTexts } from '../goal-views/StatTiles';
 import { usePeriodDetail } from '../goal-views/usePeriodDetail';
 import { GoalCalendar } from './GoalCalendar';
 import { habitStatus } from './habit-status';
+import { useFormApps } from '../goal-form/useFormApps';
 import { useTodayApps } from './useTodayApps';
 
 const loadCalendar = (id: number, month: string) => window.tamrix.habits.getCalendar(id, month);
@@ -33,7 +34,7 @@ const WITH_REST_BUTTON = new Set(['met', 'missed', 'in-progress', 'rest', 'no-da
 export function GoalDetailPage() {
   const { goalId } = useParams();
   const navigate = useNavigate();
-  const apps = useTodayApps();
+  const apps = useFormApps(useTodayApps());
   const [editing, setEditing] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const id = Number.parseInt(goalId ?? '', 10);

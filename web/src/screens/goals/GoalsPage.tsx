@@ -7,13 +7,14 @@ import { createGoal, logged, settledSwitch, updateGoal } from '../../lib/goal-co
 import type { GoalCreateInput, GoalUpdateInput, HabitWithProgress } from '../../generated/contract';
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
+import { useFormApps } from '../goal-form/useFormApps';
 import { useTodayApps } from './useTodayApps';
 import { GoalCard } from './GoalCard';
 
 /** The minimum-time goals (habits) with their streaks and this week. */
 export function GoalsPage() {
   const navigate = useNavigate();
-  const apps = useTodayApps();
+  const apps = useFormApps(useTodayApps());
   const {
     data: list,
     loading,

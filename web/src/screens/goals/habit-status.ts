@@ -32,9 +32,9 @@ const LOOKS: Record<string, HabitStatusLook> = {
     colour: 'text-sky-500',
   },
   rest: {
-    dot: { className: 'bg-blue-500/50 text-blue-200', symbol: '○', label: 'Rest day' },
+    dot: { className: 'bg-blue-500/50 text-blue-900 dark:text-blue-100', symbol: '○', label: 'Rest day' },
     cell: 'bg-blue-500/30 hover:bg-blue-500/40',
-    text: 'text-blue-200',
+    text: 'text-blue-900 dark:text-blue-100',
     label: 'Rest Day',
     colour: 'text-blue-500',
   },

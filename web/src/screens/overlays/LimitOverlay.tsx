@@ -9,6 +9,7 @@ import {
   formatTimeWindow,
   MAX_EXTENSIONS,
   periodWord,
+  resetWhen,
 } from './format';
 import { LimitProgressRing } from './ProgressRing';
 import { Stat } from './Stat';
@@ -186,7 +187,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
               Limit enforced: {formatTimeWindow(timeWindow.start, timeWindow.end)}
             </p>
           )}
-          <p>Limit resets {word}</p>
+          <p>Limit resets {resetWhen(block.period)}</p>
         </div>
       </div>
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { extensionsUsed, formatCountdown, formatLimitDuration, formatSessionTotal, formatTimeWindow, minutesLeft, periodWord } from './format';
+import { extensionsUsed, formatCountdown, formatLimitDuration, formatSessionTotal, formatTimeWindow, minutesLeft, periodWord, resetWhen } from './format';
 
 describe('overlay formats', () => {
   it.each([
@@ -31,6 +31,8 @@ describe('overlay formats', () => {
   it('time windows, period words and extensions used', () => {
     expect(formatTimeWindow(32_700, 86_340)).toBe('09:05 - 23:59');
     expect([periodWord('daily'), periodWord('weekly')]).toEqual(['today', 'this week']);
+    // A daily limit starts afresh tomorrow, not "today".
+    expect([resetWhen('daily'), resetWhen('weekly')]).toEqual(['at midnight', 'on Monday']);
     expect([0, 4, 5, 10, 14].map(extensionsUsed)).toEqual([0, 0, 1, 2, 2]);
   });
 });

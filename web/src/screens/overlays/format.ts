@@ -47,6 +47,11 @@ export function periodWord(period: string): string {
   return period === 'daily' ? 'today' : 'this week';
 }
 
+/** When a limit of `period` starts afresh: a daily one at the next midnight, a weekly one on Monday. */
+export function resetWhen(period: string): string {
+  return period === 'daily' ? 'at midnight' : 'on Monday';
+}
+
 /** Minutes left in a phase, rounded up: 61 s → 2. */
 export function minutesLeft(seconds: number): number {
   return Math.ceil(seconds / 60);

@@ -15,6 +15,10 @@ import { StreakStats, type StreakTexts } from '../goal-views/StatTiles';
 import { usePeriodDetail } from '../goal-views/usePeriodDetail';
 import { LimitCalendar } from './LimitCalendar';
 import { limitPercentClass, limitStatus } from './limit-status';
+import { useFormApps } from '../goal-form/useFormApps';
+import type { FormApp } from '../goal-form/GoalFormDialog';
+
+const NO_APPS: FormApp[] = [];
 
 const loadHistory = (id: number, month: string) => window.tamrix.goals.getHistory(id, month);
 const historyEntries = (history: GoalHistory) => history.entries;
@@ -31,6 +35,7 @@ export function LimitDetailPage() {
   const { goalId } = useParams();
   const navigate = useNavigate();
   const { goalsProgress, loadGoalsProgress, todaySummary, handleUpdateGoal, handleDeleteGoal } = useAppContext();
+  const formApps = useFormApps(todaySummary?.apps ?? NO_APPS);
   const [goal, setGoal] = useState<Goal | null>(null);
   const [editing, setEditing] = useState(false);
   const [looked, setLooked] = useState(false);
@@ -87,7 +92,7 @@ export function LimitDetailPage() {
         open={editing}
         onOpenChange={setEditing}
         goal={goal}
-        apps={todaySummary?.apps ?? []}
+        apps={formApps}
         onSave={() => Promise.resolve()}
         onUpdate={(_, record) => update(record)}
       />

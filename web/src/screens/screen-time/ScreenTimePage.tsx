@@ -8,10 +8,14 @@ import type { Goal, GoalCreateInput, GoalUpdateInput, GoalWithWeekProgress } fro
 import type { FormApp } from '../goal-form/GoalFormDialog';
 import { EmptyList, GoalListDialogs, InactiveToggle, useGoalListDialogs } from '../goal-views/GoalListParts';
 import { LimitCard } from './LimitCard';
+import { useFormApps } from '../goal-form/useFormApps';
+
+const NO_APPS: FormApp[] = [];
 
 /** The usage limits with this week's progress. */
 export function ScreenTimePage() {
   const { todaySummary, loadTodaySummary, handleSaveGoal, handleUpdateGoal, handleDeleteGoal } = useAppContext();
+  const formApps = useFormApps(todaySummary?.apps ?? NO_APPS);
   const navigate = useNavigate();
   const [showInactive, setShowInactive] = useState(false);
   const limits = useCommand(
@@ -56,7 +60,7 @@ export function ScreenTimePage() {
       inactiveCount={inactiveCount}
       showInactive={showInactive}
       setShowInactive={setShowInactive}
-      apps={todaySummary?.apps ?? []}
+      apps={formApps}
       onSave={(record) => afterwards(handleSaveGoal(record))}
       onUpdate={(id, record) => afterwards(handleUpdateGoal(id, record))}
       onDelete={(id) => afterwards(handleDeleteGoal(id))}

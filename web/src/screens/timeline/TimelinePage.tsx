@@ -128,9 +128,17 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
     if (!singleDay) setExpandedDate(last.date);
   };
 
+  // Over several days each day's first hour says which day it opens.
   const groupContent = useCallback(
-    (index: number) => <GroupHeading group={groups[index]} today={today} currentHour={currentHour} />,
-    [groups, today, currentHour],
+    (index: number) => (
+      <GroupHeading
+        group={groups[index]}
+        today={today}
+        currentHour={currentHour}
+        opensDay={!singleDay && (index === 0 || groups[index - 1].date !== groups[index].date)}
+      />
+    ),
+    [groups, today, currentHour, singleDay],
   );
   const itemContent = useCallback(
     (index: number, groupIndex: number) => <SessionLine session={groups[groupIndex].sessions[index - firstIndexes[groupIndex]]} />,
@@ -156,7 +164,18 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
         {jumpHour(hour)}
       </JumpButton>
     ));
-  const dateLine = firstVisibleDate ?? range.startDate;
+  // Until the list reports what it shows, its first day is at the top.
+  const dateLine = firstVisibleDate ?? stripDate;
+
+  // The strip follows the list: the day at the top of it is the day opened.
+  useEffect(() => {
+    if (!singleDay && firstVisibleDate) setExpandedDate(firstVisibleDate);
+  }, [singleDay, firstVisibleDate]);
+  const strip = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (!expandedDate) return;
+    strip.current?.querySelector(`[data-date="${expandedDate}"]`)?.scrollIntoView({ block: 'nearest' });
+  }, [expandedDate]);
 
   return (
     <div className="flex h-full flex-col" data-screen="TimelinePage">
@@ -198,14 +217,14 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
                 rangeChanged={rangeChanged}
               />
             </div>
-            <nav className="scrollbar-thin flex w-14 shrink-0 flex-col items-center gap-1 overflow-y-auto pb-4" aria-label="Jump to">
+            <nav ref={strip} className="scrollbar-thin flex w-14 shrink-0 flex-col items-center gap-1 overflow-y-auto pb-4" aria-label="Jump to">
               <JumpButton onClick={jumpToNow} className="font-semibold text-primary">
                 Now
               </JumpButton>
               {singleDay
                 ? hourButtons(stripDate, false)
                 : dates.map((date) => (
-                    <div key={date} className="flex w-full flex-col items-center gap-0.5">
+                    <div key={date} data-date={date} className="flex w-full flex-col items-center gap-0.5">
                       <DateButton
                         date={date}
                         expanded={expandedDate === date}
@@ -227,11 +246,22 @@ export function TimelineView({ onBack }: { onBack: () => void }) {
   );
 }
 
-function GroupHeading({ group, today, currentHour }: { group: TimelineGroup; today: string; currentHour: number }) {
+// A heading sticks at the top of the list while its hour is there: every one
+// is the same single line, or a taller one would cover the next hour's
+// heading and its first session.
+function GroupHeading({ group, today, currentHour, opensDay }: { group: TimelineGroup; today: string; currentHour: number; opensDay: boolean }) {
   const now = group.date === today && group.hour === currentHour;
   return (
-    <div className="flex items-center gap-2 bg-background py-1.5 text-xs font-semibold" data-testid="timeline-heading">
+    <div
+      className={cn('flex items-center gap-2 border-t bg-background py-1.5 text-xs font-semibold', opensDay ? 'border-border' : 'border-transparent')}
+      data-testid="timeline-heading"
+    >
       <span className={cn('h-2 w-2 rounded-full', now ? 'bg-primary' : 'bg-muted-foreground/40')} />
+      {opensDay && (
+        <span className="text-foreground" data-testid="timeline-day">
+          {dateLineLabel(group.date)}
+        </span>
+      )}
       <span className={now ? 'text-primary' : 'text-muted-foreground'}>
         {headingHour(group.hour)}
         {now && ' (now)'}
