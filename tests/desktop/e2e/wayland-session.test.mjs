@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chownSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, dataDir, localDate, program, sleep, waitFor } from './harness.mjs';
 import { swaySession } from './desktops.mjs';
