@@ -31,9 +31,10 @@ if [ "$#" -gt 0 ]; then
   (cd tests/desktop && node --test --test-concurrency=1 "$@") || status=1
   exit $status
 fi
-"$TAMRIX_DESKTOP_SHELL_TESTS" || status=1
+# Each part has a bound: a hung one fails here instead of holding CI until
+# its own limit (ctest's tests carry theirs, each end-to-end test its own).
+timeout -k 10 600 "$TAMRIX_DESKTOP_SHELL_TESTS" || status=1
 # Other desktop tests registered with ctest under the label "desktop".
 (cd "$TAMRIX_BUILD_DIR" && ctest -L desktop --output-on-failure) || status=1
-# A hung run fails here instead of holding CI until its own limit.
 (cd tests/desktop && timeout -k 10 900 node --test --test-concurrency=1 e2e/) || status=1
 exit $status

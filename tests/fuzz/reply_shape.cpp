@@ -44,7 +44,8 @@ std::optional<std::string> check(const lib::RecordShapes& shapes, std::string ty
   const auto record = shapes.records.find(type);
   if (record == shapes.records.end()) return fault("a type the contract does not name");
   if (!v.is_object()) return fault("not an object");
-  for (const auto& [k, _] : v.items()) {
+  for (const auto& item : v.items()) {
+    const std::string& k = item.key();
     const bool named = std::any_of(record->second.begin(), record->second.end(),
                                    [&](const lib::FieldShape& f) { return f.key == k; });
     if (!named) return fault("key " + k + " is not in the record");

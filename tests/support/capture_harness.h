@@ -40,8 +40,12 @@ class CaptureHarness {
   void send(event_loops::FocusEvent event);
   // A desktop change for the app observer; it must yield one event.
   void post(platform::Change change);
-  // Waits until every event sent or posted so far has been handled.
+  // Waits until every event sent or posted so far, and every one the
+  // observer was told to make of its own, has been handled.
   void settle();
+  // The observer will make `n` events of its own (a clock jump's end of
+  // what was open and its new start): settle() waits for them too.
+  void expect_observer_events(int n) { expected_ += n; }
   // Releases `n` polling passes and waits until they have slept.
   void run_passes(int n);
   void advance(int64_t ms) { clock->advance(ms); }

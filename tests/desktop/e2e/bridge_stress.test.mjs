@@ -9,7 +9,7 @@
 // CI runs a short form; the full one (100,000 calls) runs on its own:
 //   TAMRIX_BRIDGE_STRESS_CALLS=100000 bash scripts/test-desktop.sh e2e/bridge_stress.test.mjs
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { invoke, makeHome, processAlive, startSession, visibleWindow, waitFor, windowPid } from './harness.mjs';
 
 const CALLS = Number(process.env.TAMRIX_BRIDGE_STRESS_CALLS || 3000);

@@ -3,7 +3,7 @@
 // left again, the timeline and the history, each checked against the seed and
 // photographed in the light and the dark appearance at the default size.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { invoke, photograph, seededDataHome, startSession, visibleWindow, waitFor } from './harness.mjs';
 import { EXPECTED, HOSTILE_PROJECT, HOSTILE_TITLE, SETTINGS, seedDay } from './seeds/daily-day.mjs';
 

@@ -7,6 +7,7 @@ import { chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { namedWait } from './bounds.mjs';
 import { dataDir, processAlive, sleep, waitFor, writeFile } from './harness.mjs';
 
 const run = promisify(execFile);
@@ -23,7 +24,8 @@ export function part(command, args, env) {
   const output = { text: '' };
   child.stdout.on('data', (d) => (output.text += d));
   child.stderr.on('data', (d) => (output.text += d));
-  const exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  const ended = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  const exited = namedWait(`${command} to end`, ended);
   return {
     child,
     output,

@@ -4,7 +4,7 @@
 // calendar; and every one of these screens, the day dialogs and the open form
 // photographed in the light and the dark theme.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { By, Key } from 'selenium-webdriver';
 import { join } from 'node:path';
 import { clickText, dataDir, invokeOk, localDate, makeHome, navigate, parkPointer, screenshotWindow, startSession, waitFor, waitForText, writeFile } from './harness.mjs';

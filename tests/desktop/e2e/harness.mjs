@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { Capabilities, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { namedWait, waitingFor } from './bounds.mjs';
 
 const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -24,6 +25,10 @@ export const artifacts = process.env.TAMRIX_TEST_ARTIFACTS || join(build, 'deskt
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function waitFor(what, check, timeoutMs = 20000, everyMs = 100) {
+  return waitingFor(what, poll(what, check, timeoutMs, everyMs));
+}
+
+async function poll(what, check, timeoutMs, everyMs) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -67,7 +72,8 @@ export function launch(args, env) {
   const output = { text: '' };
   child.stdout.on('data', (d) => (output.text += d));
   child.stderr.on('data', (d) => (output.text += d));
-  const exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  const ended = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  const exited = namedWait(`the program (pid ${child.pid}) to end`, ended);
   return { child, output, exited };
 }
 
@@ -103,7 +109,10 @@ export async function startSession(env, { binary = program } = {}) {
       browserName: 'Tamrix',
       'webkitgtk:browserOptions': { binary, args: [] },
     });
-    driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+    driver = await waitingFor(
+      'WebKitWebDriver to start the program and open a session on its view',
+      WebDriver.createSession(new Executor(new HttpClient(url)), caps),
+    );
     await driver.manage().setTimeouts({ script: 15000 });
     await waitFor('the bridge in the page', () =>
       driver.executeScript('return document.readyState === "complete" && !!window.__tamrixShell'),

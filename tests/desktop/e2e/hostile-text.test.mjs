@@ -5,7 +5,7 @@
 // stand-in program with a hostile name and window title, captured from the
 // test desktop, and the limit overlay that names it.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { join } from 'node:path';
 import {
   clickText,

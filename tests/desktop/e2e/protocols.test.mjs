@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { invoke, invokeText, makeHome, sleep, startSession, waitFor, windowsTitled } from './harness.mjs';
 import { seedTodaysUse } from './stand-ins.mjs';
 

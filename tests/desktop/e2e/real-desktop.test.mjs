@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import {
   artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';

@@ -3,7 +3,7 @@
 // IDE's detail for today, the dashboard's Goals figure however today is
 // reached, and the export's Markdown and its copy to the clipboard.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { By, Key } from 'selenium-webdriver';
 import { invokeOk, makeHome, navigate, photograph, startSession, visibleWindow, waitFor, waitForText } from './harness.mjs';
 import { seedGoalMonth } from './stand-ins.mjs';

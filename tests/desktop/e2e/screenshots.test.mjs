@@ -3,7 +3,7 @@
 // into the desktop artefacts folder. Each shot waits for its screen's own
 // content, so none shows a loading or placeholder state.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { By } from 'selenium-webdriver';
 import {
   clickText,

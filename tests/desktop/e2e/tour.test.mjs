@@ -4,7 +4,7 @@
 // shows that screen's own content (never a loading state or a placeholder).
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import {
   clickText,
   dataDir,

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
 import { prepareHome as homeWith, rows, swaySession } from './desktops.mjs';

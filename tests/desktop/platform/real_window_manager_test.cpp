@@ -98,6 +98,17 @@ class RealWindowManagerTest : public ::testing::Test {
       ASSERT_TRUE(testkit::eventually([&] { return !(id = xdo(std::string("search --class ") + name)).empty(); }, 20s))
           << name;
       windows.push_back(std::stoul(id.substr(0, id.find('\n'))));
+      // Mapped and focused by openbox before the next one starts: on a
+      // loaded machine the last terminal mapped after the test's first
+      // activation and took the front from it.
+      const std::string shown = std::to_string(windows.back()) + "\n";
+      ASSERT_TRUE(testkit::eventually(
+          [&] {
+            const auto visible = "\n" + xdo(std::string("search --onlyvisible --class ") + name);
+            return visible.find("\n" + shown) != std::string::npos && xdo("getactivewindow") == shown;
+          },
+          20s))
+          << name << " was not mapped and focused";
     }
     support::set_clock(clock);
     app.emplace();

@@ -3,13 +3,10 @@
 // the real capture threads.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "lib/app_state.h"
 #include "services/activity_tracker/sessions.h"
 #include "support/capture_harness.h"
 #include "support/capture_rows.h"
-#include "support/eventually.h"
 
 namespace tamrix::event_loops {
 namespace {
@@ -36,15 +33,16 @@ TEST(ClockJumps, OnlyTheTimeInFrontIsCreditedWhicheverWayTheClockMoves) {
     h.settle();
     h.clock->set_now(h.clock->now_ms() + jump);
     const int64_t resumed = h.clock->now_ms();
-    ASSERT_TRUE(testkit::eventually([&] { return h.state().sessions->snapshot().activity.session_start == resumed; },
-                                    std::chrono::seconds(20)));
+    // The observer's next look splits the session: what was open ends, and
+    // the same application starts again.
+    h.expect_observer_events(2);
+    h.settle();
+    ASSERT_EQ(h.state().sessions->snapshot().activity.session_start, resumed);
     h.advance(10'000);
+    // Settled, not only shown as in front: the tracker shows the switch
+    // before it is written, and rows read then missed it.
     h.post(activated("Code", "com.microsoft.VSCode", 3));
-    // (The split's own two events are not the harness's count.)
-    ASSERT_TRUE(testkit::eventually([&] {
-      const auto app = h.state().sessions->current_app();
-      return app && app->name == "Code";
-    }));
+    h.settle();
     h.advance(5'000);
     ASSERT_EQ(h.app.call("tracker_stop").value(), true);
 
