@@ -256,6 +256,10 @@ Outcome GtkShell::install_tray(TraySpec spec) {
       gtk_menu_shell_append(GTK_MENU_SHELL(impl.menu), entry);
     }
     gtk_widget_show_all(impl.menu);
+    // Drawn by this program (a tray without the item protocol), the menu
+    // holds the keyboard while open; a blocking overlay takes it back after.
+    g_signal_connect_swapped(impl.menu, "hide", G_CALLBACK(+[](GtkShell::Impl* shell) { shell->hold_keyboard_again(); }),
+                             &impl);
     impl.take_menu_keys();
 
     impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), icon.c_str(),
