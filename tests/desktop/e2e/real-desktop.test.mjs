@@ -13,7 +13,7 @@ import {
   artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
-import { display, panel, part, placed, probeOn, sessionBus, sizeHints, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { display, panel, part, placed, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
 async function picture(env, name, xid) {
@@ -162,47 +162,64 @@ describe('under xfwm4 on a 2560 x 1600 screen at scale 2', () => {
   });
 });
 
+/**
+ * The program started hidden beside a panel that `startPanel` puts on a
+ * 480 x 64 display, on the panel's bus or (`ownBus`) a bus of its own
+ * without a StatusNotifier host: its icon must stand out on the panel.
+ */
+async function iconStandsOut(name, startPanel, ownBus) {
+  const screen = await display(480, 64);
+  let bar;
+  let bus;
+  let home;
+  let tamrix;
+  try {
+    bar = await startPanel(screen.env);
+    if (ownBus) bus = await sessionBus(screen.env);
+    home = makeHome(ownBus ? bus.env : bar.env);
+    const empty = await waitFor('the empty panel drawn', async () => {
+      const shot = await picture(screen.env, `${name}-empty.png`, bar.xid);
+      return shot.colours >= 1 ? shot : null;
+    });
+    tamrix = launch(['--hidden'], home.env);
+    const shown = await waitFor('the icon standing out on the panel', async () => {
+      const shot = await picture(screen.env, `${name}.png`, bar.xid);
+      return shot.contrast > empty.contrast + 30 ? shot : null;
+    }, 30000).catch((error) => {
+      error.message += `\nprogram: ${tamrix.output.text}\npanel: ${bar.output.text}`;
+      throw error;
+    });
+    assert.ok(shown.contrast > 30);
+  } finally {
+    if (tamrix) {
+      tamrix.child.kill('SIGTERM');
+      await tamrix.exited;
+    }
+    await bar?.stop();
+    await bus?.stop();
+    home?.remove();
+    await screen.stop();
+  }
+}
+
 describe('the tray icon in xfce4-panel', () => {
   // As the panel's own item, which the panel draws from the SVG; and, on a
   // bus without the panel's host, embedded in its tray by the older protocol,
   // drawn by the program from its pre-drawn image.
+  // The picture of the program's black image was lost on a dark panel.
   for (const [embedded, dark] of [[false, false], [false, true], [true, false], [true, true]]) {
     const name = `panel-${dark ? 'dark' : 'light'}${embedded ? '-embedded' : ''}`;
-    test(`shows on the ${dark ? 'dark' : 'light'} panel${embedded ? ', embedded' : ''}`, async () => {
-      const screen = await display(480, 64);
-      let home;
-      let bar;
-      let bus;
-      let tamrix;
-      try {
-        bar = await panel(screen.env, { dark });
-        if (embedded) bus = await sessionBus(screen.env);
-        home = makeHome(embedded ? bus.env : bar.env);
-        const empty = await waitFor('the empty panel drawn', async () => {
-          const shot = await picture(screen.env, `${name}-empty.png`, bar.xid);
-          return shot.colours > 1 ? shot : null;
-        });
-        tamrix = launch(['--hidden'], home.env);
-        // The picture of the program's black image was lost on a dark panel.
-        const shown = await waitFor('the icon standing out on the panel', async () => {
-          const shot = await picture(screen.env, `${name}.png`, bar.xid);
-          return shot.contrast > empty.contrast + 30 ? shot : null;
-        }, 30000).catch((error) => {
-          error.message += `\nprogram: ${tamrix.output.text}\npanel: ${bar.output.text}`;
-          throw error;
-        });
-        assert.ok(shown.contrast > 30);
-      } finally {
-        if (tamrix) {
-          tamrix.child.kill('SIGTERM');
-          await tamrix.exited;
-        }
-        await bar?.stop();
-        await bus?.stop();
-        home?.remove();
-        await screen.stop();
-      }
-    });
+    test(`shows on the ${dark ? 'dark' : 'light'} panel${embedded ? ', embedded' : ''}`, () =>
+      iconStandsOut(name, (env) => panel(env, { dark }), embedded));
+  }
+});
+
+describe('the tray icon in tint2', () => {
+  // A tray of the older protocol draws the icon as given: the symbolic one
+  // came out all black, invisible on tint2's black panel.
+  for (const dark of [true, false]) {
+    test(`shows on the ${dark ? 'dark' : 'light'} panel`, () =>
+      iconStandsOut(`tint2-${dark ? 'dark' : 'light'}`, (env) => tint2Panel(env, { dark }), true));
   }
 });
 
