@@ -393,6 +393,10 @@ void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter>
                                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+    // Not the folder the program happened to be started in.
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    const bool has_downloads = downloads && g_file_test(downloads, G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), has_downloads ? downloads : g_get_home_dir());
     add_filters(GTK_FILE_CHOOSER(chooser), filters);
     run_panel(chooser, std::move(done));
   });
