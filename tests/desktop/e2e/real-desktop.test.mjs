@@ -6,14 +6,18 @@
 // TAMRIX_SHOTS_DIR when set).
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFile } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
 import {
   artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
 import { display, panel, part, placed, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
+
+const run = promisify(execFile);
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
 async function picture(env, name, xid) {
@@ -270,6 +274,13 @@ describe('a limit overlay over a real xterm under xfwm4 beside xfce4-panel', () 
     const at = await placed(screen.env, xid);
     return { x: Math.round(at.x + box.x), y: Math.round(at.y + box.y) };
   });
+  /** The page processes of the program that shows `xid`. */
+  const pageProcesses = async (xid) => {
+    const { stdout: named } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env: screen.env });
+    const pid = /= (\d+)/.exec(named)?.[1];
+    const { stdout } = await run('pgrep', ['-P', pid, '-f', 'WebKitWebProcess']).catch(() => ({ stdout: '' }));
+    return stdout.split('\n').filter(Boolean).length;
+  };
   const armed = () => inWindow(driver, '/limit-overlay', () => waitFor('the focus ring on the extension button',
     () => driver.executeScript(`const b = document.activeElement;
       return b?.dataset.testid === 'extend' && b.matches(':focus-visible') && b.dataset.armed === 'true';`)));
@@ -282,6 +293,8 @@ describe('a limit overlay over a real xterm under xfwm4 beside xfce4-panel', () 
     goalId = goal.id;
     const overlay = await overlayUp();
     await extendButton(overlay);
+    // Its page runs in the main window's process: one of its own stayed, hidden, all day.
+    assert.equal(await pageProcesses(overlay), 1, 'the overlay adds no page process');
 
     // Typing on in the terminal, then keys of the window manager and the
     // terminal: Alt+Tab handed to the page as Tab put the focus on "+5 more
