@@ -355,17 +355,15 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
   test("the tray's menu opens over the overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
     const overlay = await overlayUp();
     const pid = await programOf(overlay);
-    // Embedded, the main window came up but the overlay stayed in one run of two: not yet asked of it.
-    if (!embedded) {
-      await pickFromTray('Down', 'tray-menu-over-overlay.png');
-      await waitFor('the main window in front', () => windowOn(screen.env, 'Tamrix'));
-      await waitFor('the overlay gone', async () => (await windowOn(screen.env, 'Limit Reached')) === null);
-      // The terminal in front again is blocked again (the pointer back over
-      // it: over the panel, the overlay leaves the keyboard to the panel).
-      await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
-      await xdotool(screen.env, 'windowactivate', '--sync', await windowOn(screen.env, 'Blocked Terminal'));
-      await overlayUp();
-    }
+    // The overlay came back: hidden first, it handed the activation to the terminal.
+    await pickFromTray('Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the main window in front', () => windowOn(screen.env, 'Tamrix'));
+    await waitFor('the overlay gone', async () => (await windowOn(screen.env, 'Limit Reached')) === null);
+    // The terminal in front again is blocked again (the pointer back over
+    // it: over the panel, the overlay leaves the keyboard to the panel).
+    await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
+    await xdotool(screen.env, 'windowactivate', '--sync', await windowOn(screen.env, 'Blocked Terminal'));
+    await overlayUp();
     await pickFromTray('Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
     await waitFor('the program ended', () => !processAlive(pid));
   });
