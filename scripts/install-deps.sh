@@ -18,9 +18,10 @@ packages=(
   nodejs npm chromium
   fonts-noto-color-emoji sqlite3
   # The desktops users have, for the desktop tests: real window managers, a
-  # StatusNotifier panel, a notification daemon, real browsers, a moved clock
-  # and a headless Wayland compositor with XWayland.
-  openbox xfwm4 xfce4-panel xfce4-notifyd xterm firefox-esr faketime
+  # StatusNotifier panel, a tray of the older protocol (tint2), a notification
+  # daemon, real browsers, a moved clock and a headless Wayland compositor
+  # with XWayland.
+  openbox xfwm4 xfce4-panel tint2 xfce4-notifyd xterm firefox-esr faketime
   sway xwayland foot wtype grim
   # Capture and overlays in a Wayland session: the client library, the
   # protocols' XML (generated at build time) and layer-shell for GTK.

@@ -81,8 +81,11 @@ void tray_menu_handler(shell::Shell& shell, std::string_view item_id) {
     return;
   }
   if (item_id == "show_hide") {
-    shell::hide_overlays(shell);
+    // The main window first: an overlay hidden while it is the active window
+    // hands the activation to the window below, the blocked program, whose
+    // switch shows the overlay again.
     shell::show_main_window(shell);
+    shell::hide_overlays(shell);
     return;
   }
   const auto event = tray_menu_event(item_id);

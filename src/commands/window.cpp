@@ -43,7 +43,7 @@ lib::Reply window_toggle(const lib::Args&, lib::CommandContext& ctx) {
 }
 
 lib::Reply window_show_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  shell::show_pomodoro_overlay(*ctx.shell, "Focus Mode", shell::FullScreen{}, false, reply_when_done(ctx));
+  shell::show_pomodoro_overlay(*ctx.shell, "Focus Mode", shell::FullScreen{}, false, true, reply_when_done(ctx));
   return lib::Reply::later();
 }
 

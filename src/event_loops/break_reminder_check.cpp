@@ -13,9 +13,16 @@ void run_break_reminder_check(AppState& state, shell::Shell& shell) {
   const auto due = state.sessions->take_break_notice(threshold, support::clock().monotonic_ms());
   if (!due) return;
   const auto& notice = due->notice;
-  shell.spawn_task([&shell, title = notice.title, body = notice.body] { shell.notify(title, body, "default"); });
-  log::info("tamrix_lib::event_loops::break_reminder_check", "\u2705 [BREAK] Notification #{} sent - '{}' - {} ({} min total)",
-            notice.number, notice.title, due->app_name.value_or("an app"), notice.minutes);
+  // Said sent only once the desktop took it.
+  shell.spawn_task([&shell, notice, app = due->app_name.value_or("an app")] {
+    if (auto failed = shell.notify(notice.title, notice.body, "default")) {
+      log::warn("tamrix_lib::event_loops::break_reminder_check", "Failed to show break notification #{}: {}", notice.number,
+                *failed);
+      return;
+    }
+    log::info("tamrix_lib::event_loops::break_reminder_check", "\u2705 [BREAK] Notification #{} sent - '{}' - {} ({} min total)",
+              notice.number, notice.title, app, notice.minutes);
+  });
 }
 
 }  // namespace tamrix::event_loops

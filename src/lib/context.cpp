@@ -49,7 +49,7 @@ AppContext generated_context(const AssetTable& assets) {
   w.route = "index.html";
   w.title = "Tamrix";
   w.geometry = {0, 0, 1200, 800};
-  w.min_width = 900;
+  w.min_width = 480;  // the page folds its sidebar into a menu down to this width
   w.min_height = 500;  // a 1024 x 600 screen with a panel and a title bar
   w.centered = true;
   w.visible = false;

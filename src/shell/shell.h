@@ -69,6 +69,10 @@ struct WindowIntent {
   Placement placement;
   std::chrono::milliseconds front_hold{0};  // Show: kept above other windows this long
   std::optional<ActivationPolicy> policy;   // Show: set first; Hide: set once hidden
+  // Show, an overlay: whether it blocks (holds the keyboard, stays above
+  // every other window) or only shows (a pomodoro's end screen); nothing:
+  // as it was, blocking when built.
+  std::optional<bool> blocks;
 };
 
 struct FileFilter {

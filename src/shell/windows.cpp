@@ -53,17 +53,25 @@ void show_limit_overlay(shell::Shell& shell, const OverlayPlacement& placement) 
   auto show = intent(WindowIntent::Kind::Show, kLimitOverlay);
   show.spec = overlay_spec(kLimitOverlay, "Limit Reached", true);
   show.placement = placement;
+  show.blocks = true;
   shell.apply(std::move(show), [](shell::Outcome failed) {
     if (failed) log::error(kLifecycleTarget, "Failed to create limit overlay: {}", *failed);
   });
 }
 
 void show_pomodoro_overlay(shell::Shell& shell, std::string_view title, const OverlayPlacement& placement,
-                           bool takes_first_click, Done done) {
+                           bool takes_first_click, bool blocks, Done done) {
   auto show = intent(WindowIntent::Kind::Show, kPomodoroOverlay);
   show.spec = overlay_spec(kPomodoroOverlay, title, takes_first_click);
   show.placement = placement;
+  show.blocks = blocks;
   shell.apply(std::move(show), std::move(done));
+}
+
+void raise_pomodoro_end_screen(shell::Shell& shell) {
+  auto show = intent(WindowIntent::Kind::Show, kPomodoroOverlay);
+  show.blocks = false;
+  shell.apply(std::move(show));
 }
 
 void raise_if_present(shell::Shell& shell, std::string_view label) {

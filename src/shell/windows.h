@@ -38,9 +38,15 @@ void hide_main_to_tray(shell::Shell& shell, Done done = {});
 void show_limit_overlay(shell::Shell& shell, const OverlayPlacement& placement);
 
 // Places, shows and focuses the pomodoro overlay, building it with `title`
-// when missing (an existing one keeps the title it was built with).
+// when missing (an existing one keeps the title it was built with). Without
+// `blocks` (the end screens, which block nothing) it neither holds the
+// keyboard nor stays above a window the user brings forward.
 void show_pomodoro_overlay(shell::Shell& shell, std::string_view title, const OverlayPlacement& placement,
-                           bool takes_first_click, Done done = {});
+                           bool takes_first_click, bool blocks, Done done = {});
+
+// Shows and focuses the pomodoro overlay where it is, when it exists, as
+// an end screen (see show_pomodoro_overlay).
+void raise_pomodoro_end_screen(shell::Shell& shell);
 
 // Shows and focuses the window where it is, when it exists.
 void raise_if_present(shell::Shell& shell, std::string_view label);

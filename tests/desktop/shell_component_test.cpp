@@ -119,7 +119,7 @@ TEST(GtkShell, NotifiesRegistersTheTrayAndRunsWindowsOnTheMainThread) {
     s.spawn_task([&s, &closed_behind_show] {
       // A close asked for while the show that builds the window is still on
       // its way to the main loop must not be skipped as a close of nothing.
-      shell::show_pomodoro_overlay(s, "Break Time", shell::Maximized{}, false);
+      shell::show_pomodoro_overlay(s, "Break Time", shell::Maximized{}, false, true);
       shell::close_if_present(s, shell::kPomodoroOverlay);
       s.run_on_main([&s, &closed_behind_show] {
         closed_behind_show = s.is_window_visible(shell::kPomodoroOverlay).has_value() ? 2 : 1;

@@ -96,6 +96,7 @@ shell::Outcome FakeShell::carry_out(const shell::WindowIntent& in, bool& shown) 
     w.visible = w.focused = true;
   }
   if (in.front_hold.count() > 0) window->second.always_on_top = true;
+  if (in.blocks) window->second.always_on_top = *in.blocks;
   return std::nullopt;
 }
 

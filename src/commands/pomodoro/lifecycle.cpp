@@ -103,7 +103,7 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
   shell.set_tray_title("");
   bring_back_main_window(shell);
   if (shell.is_window_visible(shell::kPomodoroOverlay)) {
-    shell::raise_if_present(shell, shell::kPomodoroOverlay);
+    shell::raise_pomodoro_end_screen(shell);
     timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
   }
   timer::emit_status_changed(shell, state);

@@ -72,13 +72,14 @@ std::optional<BreakNotice> due_break_notice(const BreakReminder& reminder, int64
   const std::string app = app_name.value_or("an app");
   const int64_t m = threshold / 60000;
   notice.minutes = notice.number * m;
+  const auto minutes = [](int64_t n) { return fmt::format("{} minute{}", n, n == 1 ? "" : "s"); };
   if (notice.number == 1) {
     notice.title = "Time for a Break!";
-    notice.body = fmt::format("You've been using {} for {} minutes. Take a moment to rest your eyes and stretch!", app, m);
+    notice.body = fmt::format("You've been using {} for {}. Take a moment to rest your eyes and stretch!", app, minutes(m));
   } else {
     notice.title = "Still Working? Take a Break!";
-    notice.body = fmt::format("You've been using {} for {} minutes without a break. Your eyes and body need rest!", app,
-                              notice.minutes);
+    notice.body = fmt::format("You've been using {} for {} without a break. Your eyes and body need rest!", app,
+                              minutes(notice.minutes));
   }
   return notice;
 }

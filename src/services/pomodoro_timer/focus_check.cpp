@@ -37,7 +37,7 @@ FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& focused) {
 void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& focused, const FocusCheck& check) {
   shell::OverlayPlacement placement = shell::Maximized{};
   if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = shell::PageArea{*focused.page_area};
-  shell::show_pomodoro_overlay(shell, "Focus Mode", placement, true);
+  shell::show_pomodoro_overlay(shell, "Focus Mode", placement, true, true);
   {
     auto t = timer.write();
     t->state.blocked_app_name = focused.app_name;

@@ -150,11 +150,11 @@ void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool
   } else if (!changed) {
     return;
   } else if (current == status::kBreak) {
-    shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false);
+    shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false, true);
     emit_blocked(shell,
                  screen_payload("Break Time", status::kBreak, snapshot.remaining_seconds, snapshot.is_long_break));
   } else if (current == status::kCompleted && !snapshot.manually_stopped) {
-    shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false);
+    shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false, false);
     emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
   } else if (current == status::kRunning) {
     if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {

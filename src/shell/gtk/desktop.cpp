@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/autostart_entry.h"
 #include "shell/gtk/impl.h"
@@ -124,6 +125,26 @@ std::string notification_icon(GtkShell::Impl& impl) {
   return file;
 }
 
+// A tray of the older protocol (tint2's, stalonetray's) draws the icon as
+// the program gives it: a symbolic one, drawn in the program's own text
+// colour, vanishes on a dark tray. There the full-colour icon stands in.
+constexpr const char* kColouredTrayIcon = "com.tamrix.app-tray";
+GtkStatusIcon* (*ayatana_fallback)(AppIndicator*) = nullptr;
+void (*ayatana_unfallback)(AppIndicator*, GtkStatusIcon*) = nullptr;
+
+GtkStatusIcon* fall_back_in_colour(AppIndicator* indicator) {
+  const std::string symbolic = app_indicator_get_icon(indicator);
+  g_object_set_data_full(G_OBJECT(indicator), "tamrix-symbolic", g_strdup(symbolic.c_str()), g_free);
+  app_indicator_set_icon_full(indicator, kColouredTrayIcon, app_indicator_get_title(indicator));
+  return ayatana_fallback(indicator);
+}
+
+void unfall_back(AppIndicator* indicator, GtkStatusIcon* icon) {
+  ayatana_unfallback(indicator, icon);
+  if (const auto* symbolic = static_cast<const char*>(g_object_get_data(G_OBJECT(indicator), "tamrix-symbolic")))
+    app_indicator_set_icon_full(indicator, symbolic, app_indicator_get_title(indicator));
+}
+
 std::string take_error(GError* error, const char* fallback) {
   std::string text = error && error->message ? error->message : fallback;
   g_clear_error(&error);
@@ -222,16 +243,21 @@ Outcome GtkShell::install_tray(TraySpec spec) {
     // the pre-drawn image found beside the SVG in its own search path, and
     // the SVG renderer (about 6 MiB) stays unloaded. Panels read the folder
     // the item names and draw the SVG at their own size.
-    if (!spec.symbolic_png.empty()) {
-      const std::string drawn = dir + "/drawn";
-      g_mkdir_with_parents(drawn.c_str(), 0700);
-      const std::string png = drawn + "/" + icon + ".symbolic.png";
-      if (g_file_set_contents(png.c_str(), spec.symbolic_png.data(), static_cast<gssize>(spec.symbolic_png.size()),
-                              &error))
-        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), drawn.c_str());
-      else
+    const std::string drawn = dir + "/drawn";
+    g_mkdir_with_parents(drawn.c_str(), 0700);
+    bool in_search_path = false;
+    const auto draw = [&](const std::string& name, std::string_view image) {
+      const std::string png = drawn + "/" + name;
+      if (!g_file_set_contents(png.c_str(), image.data(), static_cast<gssize>(image.size()), &error)) {
         log::warn("tamrix_lib::shell", "Failed to write the tray image: {}", take_error(error, png.c_str()));
-    }
+        return;
+      }
+      if (!std::exchange(in_search_path, true))
+        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), drawn.c_str());
+    };
+    if (!spec.symbolic_png.empty()) draw(icon + ".symbolic.png", spec.symbolic_png);
+    // The 32 px one, which a tray scales down to its size.
+    if (!impl.context.window_icons.empty()) draw(std::string(kColouredTrayIcon) + ".png", impl.context.window_icons.front());
 
     impl.tray = std::move(spec);
     impl.menu = gtk_menu_new();
@@ -256,10 +282,21 @@ Outcome GtkShell::install_tray(TraySpec spec) {
       gtk_menu_shell_append(GTK_MENU_SHELL(impl.menu), entry);
     }
     gtk_widget_show_all(impl.menu);
+    // Drawn by this program (a tray without the item protocol), the menu
+    // holds the keyboard while open; a blocking overlay takes it back after.
+    g_signal_connect_swapped(impl.menu, "hide", G_CALLBACK(+[](GtkShell::Impl* shell) { shell->hold_keyboard_again(); }),
+                             &impl);
     impl.take_menu_keys();
 
     impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), icon.c_str(),
                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.c_str());
+    if (!impl.context.window_icons.empty()) {
+      auto* klass = APP_INDICATOR_GET_CLASS(impl.indicator);
+      if (klass->fallback != fall_back_in_colour) {
+        ayatana_fallback = std::exchange(klass->fallback, fall_back_in_colour);
+        ayatana_unfallback = std::exchange(klass->unfallback, unfall_back);
+      }
+    }
     app_indicator_set_menu(impl.indicator, GTK_MENU(impl.menu));
     app_indicator_set_status(impl.indicator, APP_INDICATOR_STATUS_ACTIVE);
     std::lock_guard lock(impl.tray_label_mutex);  // a label asked for before the tray existed
@@ -356,6 +393,10 @@ void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter>
                                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+    // Not the folder the program happened to be started in.
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    const bool has_downloads = downloads && g_file_test(downloads, G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), has_downloads ? downloads : g_get_home_dir());
     add_filters(GTK_FILE_CHOOSER(chooser), filters);
     run_panel(chooser, std::move(done));
   });

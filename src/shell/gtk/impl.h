@@ -63,6 +63,15 @@ struct View {
   // How many times the page's process ended; a call made before the last
   // end is not answered into the page that is gone.
   unsigned page_ends = 0;
+  // An overlay that blocks holds the keyboard and stays above every other
+  // window; one that only shows (an end screen) does neither.
+  bool blocking = true;
+  // The pointer is outside the overlay (over a panel): the keyboard is let
+  // go while the overlay stays the active window, so that the panel's menu
+  // can take it.
+  bool pointer_outside = false;
+  // Its grab of the keyboard is in force.
+  bool holding = false;
 };
 
 struct GtkShell::Impl {
@@ -196,6 +205,9 @@ struct GtkShell::Impl {
   // desktop.cpp
   // The tray menu's keys (Ctrl+Q) work in the main window too.
   void take_menu_keys();
+  // Blocking overlays on screen take the keyboard back (the tray's own
+  // menu, which had it, has closed).
+  void hold_keyboard_again();
   // bridge.cpp
   void install_bridge(View& view);
   void connect_navigation(View& view);

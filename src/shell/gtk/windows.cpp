@@ -4,6 +4,7 @@
 #include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 #include "shell/gtk/impl.h"
@@ -68,10 +69,15 @@ gboolean hold_keyboard(gpointer data) {
     view->keyboard_retry = 0;
     return G_SOURCE_REMOVE;
   }
+  // The tray's menu of this program (a tray without the item protocol) has
+  // the keyboard: taking it would close the menu.
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view->window), "tamrix-shell"));
+  if (impl->menu && gtk_widget_get_mapped(impl->menu)) return G_SOURCE_CONTINUE;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   if (seat && gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_KEYBOARD, TRUE, nullptr, nullptr, nullptr, nullptr) ==
                   GDK_GRAB_SUCCESS) {
     view->keyboard_retry = 0;
+    view->holding = true;
     return G_SOURCE_REMOVE;
   }
   // Another client holds the keyboard for a moment (a window manager's
@@ -79,11 +85,14 @@ gboolean hold_keyboard(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void start_holding_keyboard(View& view) {
-  // An overlay whose page is gone would take keys that nothing answers.
-  if (view.page_gone) return;
-  if (view.keyboard_retry || hold_keyboard(&view) == G_SOURCE_REMOVE) return;
-  view.keyboard_retry = g_timeout_add(50, hold_keyboard, &view);
+// In an overlay a key pressed with a modifier is the window manager's
+// (Alt+Tab, Super, Alt+F4) or the blocked program's (Ctrl+Tab): handed to
+// the page as itself it would move focus onto a button and press it. It
+// goes nowhere. Shift alone walks the page backwards.
+gboolean swallow_modified_key(GtkWidget*, GdkEventKey* event, gpointer) {
+  constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_MOD3_MASK | GDK_MOD4_MASK | GDK_MOD5_MASK |
+                               GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
+  return (event->state & kModifiers) ? TRUE : FALSE;
 }
 
 void stop_holding_keyboard(View& view) {
@@ -91,29 +100,83 @@ void stop_holding_keyboard(View& view) {
   view.keyboard_retry = 0;
 }
 
+// A blocking overlay on screen holds the keyboard, except while the pointer
+// is over a panel and the overlay is still the active window: keys then
+// reach the overlay alone, and the panel's menu (the tray's) can take the
+// keyboard. Anything that takes the activation away (a switch key, a
+// click on a task) makes it hold again.
+bool wants_keyboard(View& view) {
+  // An overlay whose page is gone would take keys that nothing answers.
+  if (view.page_gone || view.layered || !view.blocking || !gtk_widget_get_mapped(GTK_WIDGET(view.window))) return false;
+  return !(view.pointer_outside && gtk_window_is_active(view.window));
+}
+
+void update_hold(View& view);
+
+void release_keyboard(View& view) {
+  stop_holding_keyboard(view);
+  if (!std::exchange(view.holding, false)) return;
+  GtkWidget* widget = GTK_WIDGET(view.window);
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget))) gdk_seat_ungrab(seat);
+  // The other overlay, when it is still up and blocks, takes it.
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell"));
+  for (auto& [label, other] : impl->views)
+    if (other.get() != &view && is_overlay(*other)) update_hold(*other);
+}
+
+void update_hold(View& view) {
+  if (!wants_keyboard(view)) return release_keyboard(view);
+  if (view.keyboard_retry || hold_keyboard(&view) == G_SOURCE_REMOVE) return;
+  view.keyboard_retry = g_timeout_add(50, hold_keyboard, &view);
+}
+
+bool pointer_outside(View& view) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view.window));
+  GdkSeat* seat = window ? gdk_display_get_default_seat(gdk_window_get_display(window)) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return false;
+  gint x = 0, y = 0;
+  gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
+  return x < 0 || y < 0 || x >= gdk_window_get_width(window) || y >= gdk_window_get_height(window);
+}
+
 gboolean on_overlay_map(GtkWidget*, GdkEvent*, gpointer data) {
   auto* view = static_cast<View*>(data);
-  if (!view->layered) start_holding_keyboard(*view);
+  view->pointer_outside = pointer_outside(*view);
+  update_hold(*view);
   return FALSE;
 }
 
-void let_keyboard_go(GtkShell::Impl& impl, View& view) {
-  stop_holding_keyboard(view);
-  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(view.window)))) gdk_seat_ungrab(seat);
-  // The other overlay, when it is still up, keeps the keys.
-  for (auto& [label, other] : impl.views)
-    if (other.get() != &view && is_overlay(*other) && !other->layered && gtk_widget_get_mapped(GTK_WIDGET(other->window)))
-      start_holding_keyboard(*other);
-}
-
-gboolean on_overlay_unmap(GtkWidget* widget, GdkEvent*, gpointer data) {
-  let_keyboard_go(*static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(widget), "tamrix-shell")),
-                  *static_cast<View*>(data));
+gboolean on_overlay_unmap(GtkWidget*, GdkEvent*, gpointer data) {
+  release_keyboard(*static_cast<View*>(data));
   return FALSE;
 }
 
-// Minimised by the window manager, an overlay comes straight back.
-gboolean on_overlay_state(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+gboolean on_overlay_crossing(GtkWidget* widget, GdkEventCrossing* event, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (event->window != gtk_widget_get_window(widget) || event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+  if (event->type == GDK_LEAVE_NOTIFY && event->mode == GDK_CROSSING_NORMAL) view->pointer_outside = true;
+  else if (event->type == GDK_ENTER_NOTIFY && event->mode != GDK_CROSSING_GRAB) view->pointer_outside = false;
+  else return FALSE;
+  update_hold(*view);
+  return FALSE;
+}
+
+void on_overlay_active(GObject*, GParamSpec*, gpointer data) { update_hold(*static_cast<View*>(data)); }
+
+// An end screen lets the user bring another program forward and type in it.
+void set_blocking(View& view, bool blocking) {
+  view.blocking = blocking;
+  gtk_window_set_keep_above(view.window, blocking);
+  if (view.layered)
+    gtk_layer_set_keyboard_mode(view.window, blocking ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                      : GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+  update_hold(view);
+}
+
+// Minimised by the window manager, a blocking overlay comes straight back.
+gboolean on_overlay_state(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
+  if (!static_cast<View*>(data)->blocking) return FALSE;
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
     gtk_window_deiconify(GTK_WINDOW(widget));
   return FALSE;
@@ -231,9 +294,18 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   WebKitSettings* settings = new_view_settings();
   // Every view, so that a driver can switch to the overlays and the update window too.
   const bool controlled = automation;
+  // An overlay's page runs in the page process of a window already built
+  // (the main window's, or the other overlay's): a process of its own
+  // (about 40 MB) would stay alive, hidden, between its showings.
+  WebKitWebView* related = nullptr;
+  if (is_overlay(view)) {
+    if (View* main = find(context.main_window.label)) related = main->web;
+    for (auto& [label, other] : views)
+      if (!related && is_overlay(*other)) related = other->web;
+  }
   view.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                           view.content, "settings", settings, "is-controlled-by-automation",
-                                          controlled ? TRUE : FALSE, nullptr));
+                                          controlled ? TRUE : FALSE, "related-view", related, nullptr));
   g_object_unref(settings);
   connect_navigation(view);
 
@@ -286,6 +358,12 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
     g_signal_connect(view.window, "map-event", G_CALLBACK(on_overlay_map), &view);
     g_signal_connect(view.window, "unmap-event", G_CALLBACK(on_overlay_unmap), &view);
     g_signal_connect(view.window, "window-state-event", G_CALLBACK(on_overlay_state), &view);
+    gtk_widget_add_events(GTK_WIDGET(view.window), GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(view.window, "enter-notify-event", G_CALLBACK(on_overlay_crossing), &view);
+    g_signal_connect(view.window, "leave-notify-event", G_CALLBACK(on_overlay_crossing), &view);
+    g_signal_connect(view.window, "notify::is-active", G_CALLBACK(on_overlay_active), &view);
+    g_signal_connect(view.window, "key-press-event", G_CALLBACK(swallow_modified_key), &view);
+    g_signal_connect(view.window, "key-release-event", G_CALLBACK(swallow_modified_key), &view);
   }
   join_application(view);
   watch_page_process(view);
@@ -307,13 +385,20 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
 }
 
 void GtkShell::Impl::take_keyboard(View& view) {
-  if (view.layered) gtk_layer_set_keyboard_mode(view.window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
-  else if (gtk_widget_get_mapped(GTK_WIDGET(view.window))) start_holding_keyboard(view);
+  if (view.layered)
+    gtk_layer_set_keyboard_mode(view.window, view.blocking ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                           : GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+  else update_hold(view);
 }
 
 void GtkShell::Impl::release_keyboard(View& view) {
   if (view.layered) gtk_layer_set_keyboard_mode(view.window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
-  else let_keyboard_go(*this, view);
+  else gtk::release_keyboard(view);
+}
+
+void GtkShell::Impl::hold_keyboard_again() {
+  for (auto& [label, view] : views)
+    if (is_overlay(*view)) update_hold(*view);
 }
 
 void GtkShell::Impl::join_application(View& view) {
@@ -421,6 +506,7 @@ void GtkShell::Impl::carry_out(WindowIntent intent, std::function<void(Outcome)>
     gtk_widget_show(GTK_WIDGET(view->window));
     gtk_window_deiconify(view->window);
   }
+  if (intent.blocks && is_overlay(*view) && *intent.blocks != view->blocking) set_blocking(*view, *intent.blocks);
   focus(*view);
   if (intent.front_hold.count() <= 0) return finish(std::nullopt);
   gtk_window_set_keep_above(view->window, TRUE);

@@ -164,6 +164,42 @@ export async function panel(displayEnv, { dark }) {
   };
 }
 
+/**
+ * tint2 along the top of the display holding only its tray, which embeds
+ * icons by the older protocol and draws them as given, on a black or a
+ * white panel.
+ */
+export async function tint2Panel(displayEnv, { dark }) {
+  const config = mkdtempSync(join(tmpdir(), 'tamrix-tint2-'));
+  const file = join(config, 'tint2rc');
+  writeFile(file, `rounded = 0
+border_width = 0
+background_color = ${dark ? '#000000' : '#ffffff'} 100
+border_color = #000000 0
+panel_items = S
+panel_size = 100% 32
+panel_position = top center horizontal
+panel_background_id = 1
+systray_padding = 4 4 4
+systray_background_id = 0
+systray_icon_size = 22
+`);
+  const running = part('tint2', ['-c', file], displayEnv);
+  const xid = await waitFor('tint2 on screen', async () => {
+    if (running.child.exitCode !== null) throw new Error(`tint2 ended: ${running.output.text}`);
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--class', 'tint2'], { env: displayEnv }).catch(() => ({ stdout: '' }));
+    return stdout.split('\n').filter(Boolean)[0] ?? null;
+  });
+  return {
+    xid,
+    output: running.output,
+    async stop() {
+      await running.stop();
+      rmSync(config, { recursive: true, force: true });
+    },
+  };
+}
+
 /** The first visible window titled exactly `title` on the display, or null. */
 export async function windowOn(env, title) {
   try {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, test } from 'node:test';
+import { describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, launch, makeHome, program, waitFor } from './harness.mjs';
 import { display, part, prepareHome, rows, swaySession, windowManager } from './desktops.mjs';

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { clickText, dataDir, invokeOk, localDate, makeHome, navigate, parkPointer, pressKeys, screenshotWindow, seedSql, startSession, visibleWindow, waitFor, waitForText, writeFile } from './harness.mjs';
 import { SETTINGS } from './seeds/daily-day.mjs';

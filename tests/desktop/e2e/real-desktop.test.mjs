@@ -6,14 +6,18 @@
 // TAMRIX_SHOTS_DIR when set).
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFile } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
+import { promisify } from 'node:util';
 import {
-  artifacts, clickText, invokeOk, launch, localDate, makeHome, navigate, seedSql, sleep, startSession, waitFor, waitForText,
+  artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, processAlive, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
-import { display, panel, part, placed, probeOn, sessionBus, sizeHints, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { display, panel, part, placed, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
+
+const run = promisify(execFile);
 
 /** A picture of the private display's screen or one window, kept where the lead looks too. */
 async function picture(env, name, xid) {
@@ -25,6 +29,33 @@ async function picture(env, name, xid) {
     copyFileSync(file, join(process.env.TAMRIX_SHOTS_DIR, name));
   }
   return { file, colours: Number(/colours (\d+)/.exec(out)?.[1] ?? 0), contrast: Number(/contrast (\d+)/.exec(out)?.[1] ?? 0) };
+}
+
+/**
+ * A real xterm in front, the main window hidden, and a one-minute limit on
+ * it with `usedMinutes` already used today: each key that reaches the
+ * terminal lands in `file` at once. Answers the terminal's part and the goal.
+ */
+async function blockedTerminal(env, driver, home, file, usedMinutes) {
+  const xterm = part('xterm', ['-T', 'Blocked Terminal', '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], env);
+  // The terminal and the overlay alone: the switch key can only land on the terminal.
+  await invokeOk(driver, 'window_hide');
+  const terminal = await waitFor('the terminal', () => windowOn(env, 'Blocked Terminal'));
+  await waitFor('the terminal ready', () => existsSync(file));
+  await xdotool(env, 'windowactivate', '--sync', terminal);
+  const front = await waitFor('the terminal in front', async () => {
+    const app = await invokeOk(driver, 'tracker_get_current_app');
+    return app && app.bundleId !== 'com.tamrix.app' && /xterm/i.test(`${app.bundleId} ${app.name}`) ? app : null;
+  });
+  const midnight = new Date(new Date().setHours(0, 0, 0, 0)).getTime();
+  const used = usedMinutes * 60000;
+  await seedSql(home.home, `INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date)
+    VALUES ('${front.name}', '${front.bundleId}', 'app', ${midnight + 60000}, ${midnight + 60000 + used}, ${used}, '${localDate()}');`);
+  const goal = await invokeOk(driver, 'goals_create', {
+    input: { name: 'Less terminal', type: 'limit', targetType: 'app', targetValue: front.bundleId, targetDisplayName: front.name,
+      limitMs: 60000, period: 'daily', allowExtensions: true },
+  });
+  return { xterm, goal };
 }
 
 for (const theme of ['light', 'dark']) describe(`under xfwm4 on a 1024 x 600 screen, ${theme}`, () => {
@@ -90,24 +121,7 @@ for (const theme of ['light', 'dark']) describe(`under xfwm4 on a 1024 x 600 scr
   test("a limit overlay over a real program stays through the window manager's close, and no key reaches the program", async () => {
     typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
     const file = join(typed, 'keys');
-    // Each key that reaches the terminal lands in the file at once.
-    xterm = part('xterm', ['-T', 'Blocked Terminal', '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], screen.env);
-    // The terminal and the overlay alone: the switch key can only land on the terminal.
-    await invokeOk(driver, 'window_hide');
-    const terminal = await waitFor('the terminal', () => windowOn(screen.env, 'Blocked Terminal'));
-    await waitFor('the terminal ready', () => existsSync(file));
-    await xdotool(screen.env, 'windowactivate', '--sync', terminal);
-    const front = await waitFor('the terminal in front', async () => {
-      const app = await invokeOk(driver, 'tracker_get_current_app');
-      return app && app.bundleId !== 'com.tamrix.app' && /xterm/i.test(`${app.bundleId} ${app.name}`) ? app : null;
-    });
-    const midnight = new Date(new Date().setHours(0, 0, 0, 0)).getTime();
-    await seedSql(home.home, `INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date)
-      VALUES ('${front.name}', '${front.bundleId}', 'app', ${midnight + 60000}, ${midnight + 660000}, 600000, '${localDate()}');`);
-    await invokeOk(driver, 'goals_create', {
-      input: { name: 'Less terminal', type: 'limit', targetType: 'app', targetValue: front.bundleId, targetDisplayName: front.name,
-        limitMs: 60000, period: 'daily', allowExtensions: true },
-    });
+    ({ xterm } = await blockedTerminal(screen.env, driver, home, file, 10));
     const overlay = await waitFor('the limit overlay', () => windowOn(screen.env, 'Limit Reached'), 40000);
     await waitFor('the overlay holding the keyboard', async () => (await probeOn(screen.env, 'keyboard-grabbed')).trim() === 'grabbed');
 
@@ -152,46 +166,205 @@ describe('under xfwm4 on a 2560 x 1600 screen at scale 2', () => {
   });
 });
 
+/**
+ * The program started hidden beside a panel that `startPanel` puts on a
+ * 480 x 64 display, on the panel's bus or (`ownBus`) a bus of its own
+ * without a StatusNotifier host: its icon must stand out on the panel.
+ */
+async function iconStandsOut(name, startPanel, ownBus) {
+  const screen = await display(480, 64);
+  let bar;
+  let bus;
+  let home;
+  let tamrix;
+  try {
+    bar = await startPanel(screen.env);
+    if (ownBus) bus = await sessionBus(screen.env);
+    home = makeHome(ownBus ? bus.env : bar.env);
+    const empty = await waitFor('the empty panel drawn', async () => {
+      const shot = await picture(screen.env, `${name}-empty.png`, bar.xid);
+      return shot.colours >= 1 ? shot : null;
+    });
+    tamrix = launch(['--hidden'], home.env);
+    const shown = await waitFor('the icon standing out on the panel', async () => {
+      const shot = await picture(screen.env, `${name}.png`, bar.xid);
+      return shot.contrast > empty.contrast + 30 ? shot : null;
+    }, 30000).catch((error) => {
+      error.message += `\nprogram: ${tamrix.output.text}\npanel: ${bar.output.text}`;
+      throw error;
+    });
+    assert.ok(shown.contrast > 30);
+  } finally {
+    if (tamrix) {
+      tamrix.child.kill('SIGTERM');
+      await tamrix.exited;
+    }
+    await bar?.stop();
+    await bus?.stop();
+    home?.remove();
+    await screen.stop();
+  }
+}
+
 describe('the tray icon in xfce4-panel', () => {
   // As the panel's own item, which the panel draws from the SVG; and, on a
   // bus without the panel's host, embedded in its tray by the older protocol,
   // drawn by the program from its pre-drawn image.
+  // The picture of the program's black image was lost on a dark panel.
   for (const [embedded, dark] of [[false, false], [false, true], [true, false], [true, true]]) {
     const name = `panel-${dark ? 'dark' : 'light'}${embedded ? '-embedded' : ''}`;
-    test(`shows on the ${dark ? 'dark' : 'light'} panel${embedded ? ', embedded' : ''}`, async () => {
-      const screen = await display(480, 64);
-      let home;
-      let bar;
-      let bus;
-      let tamrix;
-      try {
-        bar = await panel(screen.env, { dark });
-        if (embedded) bus = await sessionBus(screen.env);
-        home = makeHome(embedded ? bus.env : bar.env);
-        const empty = await waitFor('the empty panel drawn', async () => {
-          const shot = await picture(screen.env, `${name}-empty.png`, bar.xid);
-          return shot.colours > 1 ? shot : null;
-        });
-        tamrix = launch(['--hidden'], home.env);
-        // The picture of the program's black image was lost on a dark panel.
-        const shown = await waitFor('the icon standing out on the panel', async () => {
-          const shot = await picture(screen.env, `${name}.png`, bar.xid);
-          return shot.contrast > empty.contrast + 30 ? shot : null;
-        }, 30000).catch((error) => {
-          error.message += `\nprogram: ${tamrix.output.text}\npanel: ${bar.output.text}`;
-          throw error;
-        });
-        assert.ok(shown.contrast > 30);
-      } finally {
-        if (tamrix) {
-          tamrix.child.kill('SIGTERM');
-          await tamrix.exited;
-        }
-        await bar?.stop();
-        await bus?.stop();
-        home?.remove();
-        await screen.stop();
-      }
-    });
+    test(`shows on the ${dark ? 'dark' : 'light'} panel${embedded ? ', embedded' : ''}`, () =>
+      iconStandsOut(name, (env) => panel(env, { dark }), embedded));
   }
+});
+
+describe('the tray icon in tint2', () => {
+  // A tray of the older protocol draws the icon as given: the symbolic one
+  // came out all black, invisible on tint2's black panel.
+  for (const dark of [true, false]) {
+    test(`shows on the ${dark ? 'dark' : 'light'} panel`, () =>
+      iconStandsOut(`tint2-${dark ? 'dark' : 'light'}`, (env) => tint2Panel(env, { dark }), true));
+  }
+});
+
+// The panel's own item (StatusNotifier), or, on a bus without its host, an
+// icon embedded in its tray by the older protocol, whose menu the program
+// draws itself.
+for (const embedded of [false, true]) describe(`a limit overlay over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
+  let screen;
+  let wm;
+  let bar;
+  let home;
+  let session;
+  let driver;
+  let xterm;
+  let typed;
+  let goalId;
+  let bus;
+
+  before(async () => {
+    screen = await display(1280, 800);
+    wm = await windowManager(screen.env, 'xfwm4');
+    bar = await panel(screen.env, { dark: false });
+    if (embedded) bus = await sessionBus(screen.env);
+    home = makeHome(embedded ? bus.env : bar.env);
+    session = await startSession(home.env);
+    driver = session.driver;
+    typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
+  });
+
+  after(async () => {
+    await xterm?.stop();
+    await session?.stop();
+    home?.remove();
+    await bar?.stop();
+    await bus?.stop();
+    await wm?.stop();
+    await screen?.stop();
+    if (typed) rmSync(typed, { recursive: true, force: true });
+  });
+
+  const extensions = () => invokeOk(driver, 'goals_get_extensions', { goalId });
+  const grabbed = async () => (await probeOn(screen.env, 'keyboard-grabbed')).trim() === 'grabbed';
+  const overlayUp = async () => {
+    const xid = await waitFor('the limit overlay', () => windowOn(screen.env, 'Limit Reached'), 40000);
+    await waitFor('the overlay holding the keyboard', grabbed);
+    return xid;
+  };
+  /** The extension button's centre on the screen, once the page has drawn it. */
+  const extendButton = (xid) => inWindow(driver, '/limit-overlay', async () => {
+    const box = await waitFor('the extension button', () => driver.executeScript(`const b = document.querySelector('[data-testid="extend"]');
+      if (!b || b.disabled) return null;
+      const r = b.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`));
+    const at = await placed(screen.env, xid);
+    return { x: Math.round(at.x + box.x), y: Math.round(at.y + box.y) };
+  });
+  const programOf = async (xid) => {
+    const { stdout } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env: screen.env });
+    return Number(/= (\d+)/.exec(stdout)?.[1]);
+  };
+  /** The page processes of the program that shows `xid`. */
+  const pageProcesses = async (xid) => {
+    const pid = await programOf(xid);
+    const { stdout } = await run('pgrep', ['-P', String(pid), '-f', 'WebKitWebProcess']).catch(() => ({ stdout: '' }));
+    return stdout.split('\n').filter(Boolean).length;
+  };
+  const armed = () => inWindow(driver, '/limit-overlay', () => waitFor('the focus ring on the extension button',
+    () => driver.executeScript(`const b = document.activeElement;
+      return b?.dataset.testid === 'extend' && b.matches(':focus-visible') && b.dataset.armed === 'true';`)));
+
+  test('keys typed as the overlay shows grant nothing and reach nobody; a click and a deliberate Tab and Return do', async () => {
+    const file = join(typed, 'keys');
+    // Half an hour used against a minute: two extensions leave it blocked.
+    let goal;
+    ({ xterm, goal } = await blockedTerminal(screen.env, driver, home, file, 30));
+    goalId = goal.id;
+    const overlay = await overlayUp();
+    await extendButton(overlay);
+    // Its page runs in the main window's process: one of its own stayed, hidden, all day.
+    assert.equal(await pageProcesses(overlay), 1, 'the overlay adds no page process');
+
+    // Typing on in the terminal, then keys of the window manager and the
+    // terminal: Alt+Tab handed to the page as Tab put the focus on "+5 more
+    // minutes", and Return pressed it.
+    await xdotool(screen.env, 'type', '--delay', '20', 'ls');
+    await xdotool(screen.env, 'key', 'Return');
+    for (const keys of [['alt+Tab'], ['alt+Tab', 'Return'], ['ctrl+Tab', 'Return'], ['super'], ['super+Tab', 'Return'],
+      ['alt+F1'], ['alt+F2'], ['alt+F3'], ['alt+F7', 'Return'], ['alt+F9'], ['alt+F4'], ['Tab', 'Return'], ['Tab', 'space']]) {
+      await xdotool(screen.env, 'key', '--clearmodifiers', ...keys);
+    }
+    for (let i = 0; i < 10; ++i) {
+      await sleep(200);
+      assert.equal(await windowOn(screen.env, 'Limit Reached'), overlay, 'the same overlay stays on screen');
+    }
+    assert.equal(await extensions(), 0, 'no key in passing granted time');
+    assert.equal(readFileSync(file, 'utf8'), '', 'no key reached the blocked terminal');
+    await picture(screen.env, 'overlay-after-keys-in-passing.png');
+
+    // A keyboard user: Tab to the button, the ring seen, then Return.
+    await inWindow(driver, '/limit-overlay', () => driver.executeScript('document.activeElement?.blur()'));
+    await xdotool(screen.env, 'key', 'Tab');
+    await armed();
+    await picture(screen.env, 'overlay-extend-focused.png');
+    await xdotool(screen.env, 'key', 'Return');
+    await waitFor('an extension by Tab and Return', async () => (await extensions()) === 5);
+
+    // Still over its limit: back within a check, and a deliberate click grants the second.
+    const back = await overlayUp();
+    const button = await extendButton(back);
+    await xdotool(screen.env, 'mousemove', '--sync', String(button.x), String(button.y));
+    await xdotool(screen.env, 'click', '1');
+    await waitFor('an extension by a click', async () => (await extensions()) === 10);
+    assert.equal(readFileSync(file, 'utf8'), '', 'no key reached the blocked terminal');
+  });
+
+  /** Opens the tray's menu from over the overlay and picks its first (Down) or last (Up) item. */
+  const pickFromTray = async (key, shot) => {
+    const at = await placed(bar.env, bar.xid);
+    // The panel holds the tray alone: the icon is its first.
+    await xdotool(screen.env, 'mousemove', '--sync', String(at.x + 16), String(at.y + Math.round(at.height / 2)));
+    await waitFor('the pointer off the overlay letting the keyboard go', async () => !(await grabbed()));
+    await xdotool(screen.env, 'click', '1');
+    // The open menu has the keyboard.
+    await waitFor('the menu holding the keyboard', grabbed);
+    await picture(screen.env, shot);
+    await xdotool(screen.env, 'key', key, 'Return');
+  };
+
+  test("the tray's menu opens over the overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
+    const overlay = await overlayUp();
+    const pid = await programOf(overlay);
+    // The overlay came back: hidden first, it handed the activation to the terminal.
+    await pickFromTray('Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the main window in front', () => windowOn(screen.env, 'Tamrix'));
+    await waitFor('the overlay gone', async () => (await windowOn(screen.env, 'Limit Reached')) === null);
+    // The terminal in front again is blocked again (the pointer back over
+    // it: over the panel, the overlay leaves the keyboard to the panel).
+    await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
+    await xdotool(screen.env, 'windowactivate', '--sync', await windowOn(screen.env, 'Blocked Terminal'));
+    await overlayUp();
+    await pickFromTray('Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the program ended', () => !processAlive(pid));
+  });
 });

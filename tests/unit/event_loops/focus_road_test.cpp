@@ -481,7 +481,7 @@ TEST(FocusRoad, BreakReminderAtItsThreshold) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].title, "Time for a Break!");
   EXPECT_EQ(notes[0].sound, "default");
-  EXPECT_EQ(notes[0].body, "You've been using TextEdit for 1 minutes. Take a moment to rest your eyes and stretch!");
+  EXPECT_EQ(notes[0].body, "You've been using TextEdit for 1 minute. Take a moment to rest your eyes and stretch!");
   h.run_passes(60);
   notes = h.app.shell.notifications();
   ASSERT_EQ(notes.size(), 2u);

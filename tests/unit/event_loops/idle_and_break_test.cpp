@@ -206,7 +206,7 @@ TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
        {"You've been using TextEdit for 0 minutes. Take a moment to rest your eyes and stretch!",
         "You've been using TextEdit for 0 minutes without a break. Your eyes and body need rest!"}},
       {90'000, false,
-       {"You've been using an app for 1 minutes. Take a moment to rest your eyes and stretch!",
+       {"You've been using an app for 1 minute. Take a moment to rest your eyes and stretch!",
         "You've been using an app for 2 minutes without a break. Your eyes and body need rest!"}},
   };
   for (const auto& c : cases) {

@@ -119,7 +119,7 @@ TEST(AppContext, MainWindowAndGrantsAreWhatThePageNeeds) {
   EXPECT_EQ(w.title, "Tamrix");
   EXPECT_EQ(w.geometry.width, 1200);
   EXPECT_EQ(w.geometry.height, 800);
-  EXPECT_EQ(w.min_width, 900);
+  EXPECT_EQ(w.min_width, 480);
   EXPECT_EQ(w.min_height, 500);
   EXPECT_TRUE(w.centered);
   EXPECT_FALSE(w.visible) << "created hidden";

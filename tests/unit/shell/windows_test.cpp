@@ -62,7 +62,7 @@ TEST(MainWindow, AFailedIntentIsTheAnswerAndChangesNothing) {
 TEST(Overlays, PomodoroOverlayIsBuiltOnceKeepsItsTitleAndFollowsItsPlacement) {
   FakeShell shell;
   const shell::Rect page{100, 120, 800, 600};
-  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true);
+  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true, true);
   auto built = shell.window("pomodoro-overlay");
   ASSERT_TRUE(built);
   EXPECT_EQ(built->spec.route, "index.html#/pomodoro-overlay");
@@ -79,26 +79,40 @@ TEST(Overlays, PomodoroOverlayIsBuiltOnceKeepsItsTitleAndFollowsItsPlacement) {
 
   // A break over the same window maximizes it and keeps the focus-mode title.
   hide_if_present(shell, kPomodoroOverlay);
-  show_pomodoro_overlay(shell, "Break Time", Maximized{}, false);
+  show_pomodoro_overlay(shell, "Break Time", Maximized{}, false, true);
   auto reused = shell.window("pomodoro-overlay");
   EXPECT_EQ(reused->spec.title, "Focus Mode");
   EXPECT_TRUE(reused->maximized);
   EXPECT_TRUE(reused->visible);
 
-  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true);
+  show_pomodoro_overlay(shell, "Focus Mode", PageArea{page}, true, true);
   EXPECT_FALSE(shell.window("pomodoro-overlay")->maximized);
   EXPECT_EQ(shell.intent_lines(),
             (Lines{"show pomodoro-overlay over 100,120 800x600", "hide pomodoro-overlay", "show pomodoro-overlay maximized",
                    "show pomodoro-overlay over 100,120 800x600"}));
 }
 
+TEST(Overlays, AnEndScreenStaysBesideOtherWindowsAndTheNextBlockHoldsAgain) {
+  // The end screen stayed above every program, whatever the user activated.
+  FakeShell shell;
+  show_pomodoro_overlay(shell, "Congratulations!", Maximized{}, false, false);
+  EXPECT_FALSE(shell.window("pomodoro-overlay")->always_on_top);
+  show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, true, true);
+  EXPECT_TRUE(shell.window("pomodoro-overlay")->always_on_top);
+  raise_pomodoro_end_screen(shell);
+  EXPECT_FALSE(shell.window("pomodoro-overlay")->always_on_top);
+  EXPECT_TRUE(shell.window("pomodoro-overlay")->visible);
+  show_limit_overlay(shell, Maximized{});
+  EXPECT_TRUE(shell.window("limit-overlay")->always_on_top);
+}
+
 TEST(Overlays, FullScreenBuildsFullScreenButMaximizesAnExistingOverlay) {
   FakeShell shell;
-  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false);
+  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false, true);
   auto built = shell.window("pomodoro-overlay");
   EXPECT_TRUE(built->spec.fullscreen);
   EXPECT_FALSE(built->maximized);
-  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false);
+  show_pomodoro_overlay(shell, "Focus Mode", FullScreen{}, false, true);
   EXPECT_TRUE(shell.window("pomodoro-overlay")->maximized);
 }
 
@@ -131,7 +145,7 @@ TEST(Overlays, HidingAndRaisingLeaveWindowsAliveAndMissingOnesAreFine) {
   raise_if_present(shell, kPomodoroOverlay);
   EXPECT_FALSE(shell.has_window("pomodoro-overlay")) << "raising builds nothing";
   show_limit_overlay(shell, Maximized{});
-  show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, false);
+  show_pomodoro_overlay(shell, "Focus Mode", Maximized{}, false, true);
   hide_overlays(shell);
   EXPECT_FALSE(shell.window("limit-overlay")->visible);
   EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);

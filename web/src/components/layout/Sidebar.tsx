@@ -43,9 +43,10 @@ interface SidebarNavItemProps {
   label: string;
   end?: boolean;
   isCollapsed: boolean;
+  onNavigate?: () => void;
 }
 
-export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed }: SidebarNavItemProps) {
+export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed, onNavigate }: SidebarNavItemProps) {
   // The tooltip goes to the body: the navigation scrolls and would clip it.
   const [tooltipAt, setTooltipAt] = useState<{ top: number; left: number } | null>(null);
 
@@ -54,6 +55,7 @@ export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed }: Side
       to={to}
       end={end}
       title={isCollapsed ? label : undefined}
+      onClick={onNavigate}
       onMouseEnter={(event) => {
         if (!isCollapsed) return;
         const rect = event.currentTarget.getBoundingClientRect();
@@ -89,7 +91,7 @@ export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed }: Side
   );
 }
 
-const MAIN_ITEMS: Array<Omit<SidebarNavItemProps, 'isCollapsed'>> = [
+const MAIN_ITEMS: Array<Omit<SidebarNavItemProps, 'isCollapsed' | 'onNavigate'>> = [
   { to: '/', icon: LayoutDashboard, label: 'Dashboard', end: true },
   { to: '/screen-time', icon: MonitorSmartphone, label: 'Screen Time' },
   { to: '/goals', icon: Target, label: 'Goals' },
@@ -97,12 +99,19 @@ const MAIN_ITEMS: Array<Omit<SidebarNavItemProps, 'isCollapsed'>> = [
   { to: '/export', icon: Download, label: 'Export' },
 ];
 
-export function Sidebar() {
+interface SidebarProps {
+  /** Shown as the menu of a narrow window: always expanded, closed by a choice. */
+  asMenu?: boolean;
+  onNavigate?: () => void;
+}
+
+export function Sidebar({ asMenu = false, onNavigate }: SidebarProps) {
   const { isLoading } = useAppContext();
-  const [collapsed, setCollapsed] = useState(readCollapsed);
+  const [stored, setCollapsed] = useState(readCollapsed);
+  const collapsed = stored && !asMenu;
 
   const toggle = () => {
-    const next = !collapsed;
+    const next = !stored;
     setCollapsed(next);
     writeCollapsed(next);
   };
@@ -111,7 +120,8 @@ export function Sidebar() {
     <aside
       data-collapsed={collapsed}
       className={cn(
-        'relative flex h-full shrink-0 flex-col border-r bg-background/80 backdrop-blur-xl transition-[width] duration-300 ease-in-out',
+        'relative flex h-full shrink-0 flex-col border-r transition-[width] duration-300 ease-in-out',
+        asMenu ? 'bg-background shadow-xl' : 'bg-background/80 backdrop-blur-xl',
         collapsed ? 'w-20' : 'w-72',
       )}
     >
@@ -120,21 +130,23 @@ export function Sidebar() {
         <MascotLogo size={32} animated={isLoading} />
         {!collapsed && <span className="text-lg font-bold">Tamrix</span>}
       </div>
-      <button
-        type="button"
-        onClick={toggle}
-        title={collapsed ? 'Expand Sidebar' : 'Collapse Sidebar'}
-        className="no-drag absolute -right-3 top-20 z-10 flex h-6 w-6 items-center justify-center rounded-full border bg-background text-muted-foreground shadow-sm hover:text-foreground"
-      >
-        <ChevronLeft size={14} className={cn('transition-transform duration-300', collapsed && 'rotate-180')} />
-      </button>
+      {!asMenu && (
+        <button
+          type="button"
+          onClick={toggle}
+          title={collapsed ? 'Expand Sidebar' : 'Collapse Sidebar'}
+          className="no-drag absolute -right-3 top-20 z-10 flex h-6 w-6 items-center justify-center rounded-full border bg-background text-muted-foreground shadow-sm hover:text-foreground"
+        >
+          <ChevronLeft size={14} className={cn('transition-transform duration-300', collapsed && 'rotate-180')} />
+        </button>
+      )}
       <nav className="no-drag scrollbar-none flex flex-1 flex-col gap-1.5 overflow-y-auto p-3">
         {MAIN_ITEMS.map((item) => (
-          <SidebarNavItem key={item.to} {...item} isCollapsed={collapsed} />
+          <SidebarNavItem key={item.to} {...item} isCollapsed={collapsed} onNavigate={onNavigate} />
         ))}
         {/* With the 6 px gap between items this leaves 16 px above the border. */}
         <div className="mt-2.5 border-t pt-4">
-          <SidebarNavItem to="/settings" icon={Settings} label="Settings" isCollapsed={collapsed} />
+          <SidebarNavItem to="/settings" icon={Settings} label="Settings" isCollapsed={collapsed} onNavigate={onNavigate} />
         </div>
       </nav>
     </aside>

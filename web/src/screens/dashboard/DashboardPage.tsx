@@ -178,8 +178,8 @@ export function DashboardView(props: DashboardViewProps) {
         </div>
       </StatCards>
 
-      <div className="grid grid-cols-12 gap-4">
-        <Card className="col-span-8 p-4">
+      <div className="grid grid-cols-1 gap-4 @2xl:grid-cols-12">
+        <Card className="min-w-0 p-4 @2xl:col-span-8">
           <ActivityChart
             activityData={activityData}
             hiddenCategories={hiddenCategories}
@@ -189,7 +189,7 @@ export function DashboardView(props: DashboardViewProps) {
             endDate={dateRange.endDate}
           />
         </Card>
-        <Card className="col-span-4 p-3">
+        <Card className="min-w-0 p-3 @2xl:col-span-4">
           <TopUsagePanel
             key={`${dateRange.startDate}:${dateRange.endDate}`}
             topProjects={projects}

@@ -49,7 +49,7 @@ export function StatCards({
 
   return (
     <div className="flex flex-col gap-4" data-testid="stat-cards">
-      <div className="flex items-start justify-between gap-4">
+      <div className="flex flex-wrap items-start justify-between gap-4">
         <div className="flex flex-col">
           <div className="text-4xl font-bold tracking-tight" data-testid="total-active">
             {formatDurationShort(totalToday)}
@@ -66,7 +66,7 @@ export function StatCards({
       </div>
 
       {(score || switches) && (
-        <div className="grid grid-cols-[minmax(0,3fr)_minmax(0,2fr)] gap-4">
+        <div className="grid grid-cols-1 gap-4 @2xl:grid-cols-[minmax(0,3fr)_minmax(0,2fr)]">
           {score && (
             <Card className="flex items-center justify-between gap-5 p-5" data-testid="score-block">
               <ScoreNumber score={score} onOpenBreakdown={() => setBreakdownOpen(true)} />

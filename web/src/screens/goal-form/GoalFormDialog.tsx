@@ -138,13 +138,14 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="scrollbar-thin max-h-[85vh] max-w-md overflow-y-auto" data-testid="goal-form">
+      {/* Only the fields scroll: the actions stay in view at every window size. */}
+      <DialogContent className="flex max-h-[calc(100dvh-2rem)] max-w-md flex-col overflow-hidden" data-testid="goal-form">
         <DialogHeader>
           <DialogTitle>{title}</DialogTitle>
           <DialogDescription>{description}</DialogDescription>
         </DialogHeader>
 
-        <div className="flex flex-col gap-4">
+        <div className="scrollbar-thin -mx-6 flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto px-6 py-1" data-testid="goal-form-fields">
           <label className="flex flex-col gap-1.5">
             <span className="text-sm font-medium">
               Name <span className="font-normal text-muted-foreground">(optional)</span>
@@ -314,12 +315,12 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
         </div>
 
         {failure && (
-          <p role="alert" data-testid="form-error" className="rounded-md border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive">
+          <p role="alert" data-testid="form-error" className="shrink-0 rounded-md border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive">
             {failure}
           </p>
         )}
 
-        <div className="flex justify-end gap-2">
+        <div className="flex shrink-0 justify-end gap-2" data-testid="goal-form-actions">
           <Button variant="outline" onClick={() => onOpenChange(false)}>
             Cancel
           </Button>

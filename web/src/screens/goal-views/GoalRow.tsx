@@ -74,8 +74,8 @@ export function GoalRow(props: GoalRowProps) {
         </div>
       </div>
 
-      {/* As wide as seven day dots (20 px, 4 px apart), whatever the row shows: the columns line up. */}
-      <div className="flex w-[164px] shrink-0 justify-end">{week}</div>
+      {/* As wide as seven day dots (20 px, 4 px apart), whatever the row shows: the columns line up. A narrow window keeps the name instead. */}
+      <div className="hidden w-[164px] shrink-0 justify-end @xl:flex">{week}</div>
 
       <RowControls name={name} enabled={enabled} onToggle={props.onToggle} onEdit={props.onEdit} onDelete={props.onDelete} />
     </RowButton>

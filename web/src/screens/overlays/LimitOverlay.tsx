@@ -3,6 +3,7 @@ import { useCommand } from '../../hooks/useCommand';
 import { shownText, percentText } from '../../lib/format';
 import type { LimitBlock, LimitBlockedPayload } from '../../generated/contract';
 import { cn } from '../../lib/utils';
+import { DeliberateButton } from './DeliberateButton';
 import {
   extensionsUsed,
   formatLimitDuration,
@@ -195,15 +196,14 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
         {block.allowExtensions &&
           (used < MAX_EXTENSIONS ? (
             <div className="flex items-center gap-2">
-              <button
-                type="button"
+              <DeliberateButton
                 data-testid="extend"
                 onClick={onExtend}
                 disabled={extending}
                 className="rounded-full border border-white/20 px-6 py-2.5 text-sm font-medium text-white/90 transition-colors hover:bg-white/10 disabled:opacity-50"
               >
                 {extending ? 'Extending...' : '+5 more minutes'}
-              </button>
+              </DeliberateButton>
               {used > 0 && (
                 <span className="text-xs text-amber-400">
                   ({used}/{MAX_EXTENSIONS} used)
@@ -215,9 +215,9 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
               No more extensions available {word}
             </p>
           ))}
-        <button type="button" onClick={onOpenGoal} className="text-sm text-white/50 underline-offset-4 hover:text-white hover:underline">
+        <DeliberateButton onClick={onOpenGoal} className="text-sm text-white/50 underline-offset-4 hover:text-white hover:underline">
           Adjust goal settings
-        </button>
+        </DeliberateButton>
       </div>
     </>
   );

@@ -4,6 +4,7 @@ import { useCommand } from '../../hooks/useCommand';
 import { shownText } from '../../lib/format';
 import type { PomodoroState } from '../../generated/contract';
 import { cn } from '../../lib/utils';
+import { DeliberateButton } from './DeliberateButton';
 import { formatCountdown, formatSessionTotal, minutesLeft, phaseProgress } from './format';
 import { ProgressRing } from './ProgressRing';
 import { SessionDots } from './SessionDots';
@@ -108,20 +109,21 @@ function Backdrop({ className, children }: { className: string; children: ReactN
   );
 }
 
-/** The phase's main button across the width, "End Session" small beneath. */
-function PhaseActions({ label, onClick, colour, onStop }: { label: string; onClick: () => void; colour: string; onStop: () => void }) {
+/** The phase's main button across the width (none without `onClick`), "End Session" small beneath. */
+function PhaseActions({ label, onClick, colour, onStop }: { label: string; onClick?: () => void; colour: string; onStop: () => void }) {
   return (
     <div className="flex w-full max-w-sm flex-col items-center gap-3">
-      <button
-        type="button"
-        onClick={onClick}
-        className={cn('w-full rounded-xl py-3 text-sm font-semibold text-white transition-colors', colour)}
-      >
-        {label}
-      </button>
-      <button type="button" onClick={onStop} className="text-sm text-white/50 transition-colors hover:text-white">
+      {onClick && (
+        <DeliberateButton
+          onClick={onClick}
+          className={cn('w-full rounded-xl py-3 text-sm font-semibold text-white transition-colors', colour)}
+        >
+          {label}
+        </DeliberateButton>
+      )}
+      <DeliberateButton onClick={onStop} className="text-sm text-white/50 transition-colors hover:text-white">
         End Session
-      </button>
+      </DeliberateButton>
     </div>
   );
 }
@@ -155,7 +157,8 @@ function FocusScreen({ v, blocked, onStartBreak, onStop }: { v: Values; blocked:
           {blocked} is blocked
         </span>
       </div>
-      <PhaseActions label="Start Break" onClick={onStartBreak} colour="bg-orange-500 hover:bg-orange-400" onStop={onStop} />
+      {/* A paused focus phase cannot be skipped: its break waits for the resume. */}
+      <PhaseActions label="Start Break" onClick={v.status === 'paused' ? undefined : onStartBreak} colour="bg-orange-500 hover:bg-orange-400" onStop={onStop} />
       <p className="text-xs text-white/40">Switch to an allowed app to continue working</p>
     </Backdrop>
   );
@@ -226,13 +229,12 @@ function LongBreakScreen({ v, onStop }: { v: Values; onStop: () => void }) {
           </div>
         ))}
       </div>
-      <button
-        type="button"
+      <DeliberateButton
         onClick={onStop}
         className="w-full max-w-sm rounded-xl py-3 text-sm font-medium text-white/70 transition-colors hover:bg-white/10 hover:text-white"
       >
         Skip &amp; Finish Early
-      </button>
+      </DeliberateButton>
     </Backdrop>
   );
 }
@@ -278,13 +280,12 @@ function CompletionScreen({ v, ended, onDone }: { v: Values; ended: boolean; onD
           {formatSessionTotal(v.breakTotal)}
         </Stat>
       </div>
-      <button
-        type="button"
+      <DeliberateButton
         onClick={onDone}
         className="h-14 rounded-full bg-white px-12 text-base font-semibold text-black shadow-lg transition-transform hover:scale-105"
       >
         Done
-      </button>
+      </DeliberateButton>
     </Backdrop>
   );
 }
