@@ -157,9 +157,10 @@ export async function panel(displayEnv, { dark }) {
     output: running.output,
     async stop() {
       await running.stop();
-      // Its settings daemon ends with the bus.
+      // Its settings daemon ends with the bus, and may still be saving
+      // into the folder as it goes.
       await bus.stop();
-      rmSync(config, { recursive: true, force: true });
+      rmSync(config, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     },
   };
 }
