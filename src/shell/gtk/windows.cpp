@@ -294,15 +294,12 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   WebKitSettings* settings = new_view_settings();
   // Every view, so that a driver can switch to the overlays and the update window too.
   const bool controlled = automation;
-  // An overlay's page runs in the page process of a window already built
-  // (the main window's, or the other overlay's): a process of its own
-  // (about 40 MB) would stay alive, hidden, between its showings.
+  // The overlays share one page process: one each (about 40 MB) would stay
+  // alive, hidden, between their showings. Not the main window's: a crash of
+  // its larger page would lift a block while the overlay's page reloads.
   WebKitWebView* related = nullptr;
-  if (is_overlay(view)) {
-    if (View* main = find(context.main_window.label)) related = main->web;
-    for (auto& [label, other] : views)
-      if (!related && is_overlay(*other)) related = other->web;
-  }
+  for (auto& [label, other] : views)
+    if (!related && is_overlay(view) && is_overlay(*other)) related = other->web;
   view.web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                           view.content, "settings", settings, "is-controlled-by-automation",
                                           controlled ? TRUE : FALSE, "related-view", related, nullptr));

@@ -302,8 +302,8 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     goalId = goal.id;
     const overlay = await overlayUp();
     await extendButton(overlay);
-    // Its page runs in the main window's process: one of its own stayed, hidden, all day.
-    assert.equal(await pageProcesses(overlay), 1, 'the overlay adds no page process');
+    // The overlays' pages share one process beside the main window's.
+    assert.equal(await pageProcesses(overlay), 2, 'one page process for the overlays');
 
     // Typing on in the terminal, then keys of the window manager and the
     // terminal: Alt+Tab handed to the page as Tab put the focus on "+5 more
