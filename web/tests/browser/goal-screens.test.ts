@@ -92,7 +92,7 @@ describe('the goal form', () => {
     const target = page.getByLabel('Target');
     const options = () => target.locator('option').allInnerTexts();
     await expect(options()).resolves.toEqual(['Select an app', 'Code', 'Firefox', 'Terminal', 'Slack', '<script>window.__pwned=2</script>Notes']);
-    await expect(button('Create Goal').isDisabled()).resolves.toBe(true);
+    await expect(button('Create Limit').isDisabled()).resolves.toBe(true);
     await button('Category').click();
     await expect(options()).resolves.toHaveLength(20);
     await target.selectOption('Development');
@@ -111,7 +111,7 @@ describe('the goal form', () => {
     await page.getByRole('switch', { name: 'Limit to specific hours' }).click();
     await page.getByLabel('Start time').fill(start);
     await page.getByLabel('End time').fill(end);
-    await button('Create Goal').click();
+    await button('Create Limit').click();
     if (alert) {
       await eventually(async () => alerts, [alert]);
       await expect(form().isVisible()).resolves.toBe(true);
@@ -209,7 +209,7 @@ describe('the goal form', () => {
     await answer('goals_get_all_progress', { __held: true, value: LIMITS.map((l) => l.progress) });
     await answer('goals_get_all_with_week_progress', { __held: true, value: LIMITS });
     await page.getByLabel('Target').selectOption({ label: 'Slack' });
-    await button('Create Goal').click();
+    await button('Create Limit').click();
     await eventually(() => form().count(), 0);
     await page.evaluate(() => ['goals_get_all_progress', 'goals_get_all_with_week_progress'].forEach((c) => (window as unknown as StandInWindow).__release(c)));
   });
@@ -220,14 +220,14 @@ describe('the goal form', () => {
     await answer('goals_create', { __reject: refusal });
     await page.getByLabel('Target').selectOption({ label: 'Slack' });
     await page.getByLabel('Minutes').fill('-1');
-    await button('Create Goal').click();
+    await button('Create Limit').click();
     await eventually(() => text('[data-testid="form-error"]'), refusal);
     await expect(page.getByLabel('Minutes').inputValue()).resolves.toBe('-1');
-    await expect(button('Create Goal').isDisabled()).resolves.toBe(false);
+    await expect(button('Create Limit').isDisabled()).resolves.toBe(false);
     // The list was reloaded all the same; a later success closes the form.
     await answer('goals_create', VIDEO);
     await page.getByLabel('Minutes').fill('5');
-    await button('Create Goal').click();
+    await button('Create Limit').click();
     await eventually(() => form().count(), 0);
   });
 });
@@ -290,7 +290,7 @@ describe('the usage-limit screens', () => {
     const cell = (day: string) => page.locator(`[data-testid="calendar"] [data-date="2025-06-${day}"]`);
     // Saturday the 14th is outside the limit's days; the 21st lies after today; today carries the ring.
     await expect(cell('14').getAttribute('title')).resolves.toBe('Inactive day');
-    await expect(cell('21').evaluate((e) => e.tagName)).resolves.toBe('DIV');
+    await expect(cell('21').isDisabled()).resolves.toBe(true);
     await expect(cell('20').getAttribute('class')).resolves.toContain('ring-2');
     await expect(cell('03').getAttribute('title')).resolves.toBe('Jun 03: 125%');
     await expect(cell('04').isDisabled()).resolves.toBe(false);

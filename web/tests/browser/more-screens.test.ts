@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { settings } from '../records';
 import { launchBrowser, type Browser } from './chromium';
+import { FIREFOX, pomodoroState } from './screen-fixtures';
 import type { StandInWindow } from './stand-in-shell';
 
 let browser: Browser;
@@ -69,30 +70,6 @@ const storedConfig = () => page.evaluate(() => JSON.parse(localStorage.getItem('
 
 async function eventually<T>(read: () => Promise<T>, expected: T) {
   await expect.poll(read, { timeout: 5000 }).toEqual(expected);
-}
-
-const FIREFOX = { type: 'app', value: 'org.mozilla.firefox', displayName: 'Firefox' };
-
-function pomodoroState(overrides: Record<string, unknown> = {}, config: Record<string, unknown> = {}) {
-  return {
-    status: 'running',
-    config: {
-      durationSeconds: 1500,
-      breakSeconds: 300,
-      longBreakSeconds: 900,
-      sessionsBeforeLongBreak: 4,
-      allowedTargets: [FIREFOX],
-      blockOverlayEnabled: true,
-      ...config,
-    },
-    remainingSeconds: 1500,
-    completedSessions: 0,
-    currentSessionNumber: 1,
-    isLongBreak: false,
-    totalFocusSecondsSpent: 0,
-    totalBreakSecondsSpent: 0,
-    ...overrides,
-  };
 }
 
 describe('pomodoro timer screen', () => {

@@ -324,7 +324,7 @@ export function GoalFormDialog({ open, onOpenChange, goal = null, apps, onSave, 
             Cancel
           </Button>
           <Button onClick={() => void save()} disabled={saving || !form.targetValue}>
-            {saving ? 'Saving...' : editing ? 'Save Changes' : 'Create Goal'}
+            {saving ? 'Saving...' : editing ? 'Save Changes' : minimum ? 'Create Goal' : 'Create Limit'}
           </Button>
         </div>
       </DialogContent>

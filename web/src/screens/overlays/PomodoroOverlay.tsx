@@ -155,7 +155,7 @@ function FocusScreen({ v, blocked, onStartBreak, onStop }: { v: Values; blocked:
           {blocked} is blocked
         </span>
       </div>
-      <PhaseActions label="Start Break" onClick={onStartBreak} colour="bg-orange-500 hover:bg-orange-400" onStop={onStop} />
+      <PhaseActions label="Start Break" onClick={onStartBreak} colour="bg-orange-700 hover:bg-orange-800" onStop={onStop} />
       <p className="text-xs text-white/40">Switch to an allowed app to continue working</p>
     </Backdrop>
   );
@@ -199,7 +199,7 @@ function ShortBreakScreen({ v, onStartFocus, onStop }: { v: Values; onStartFocus
           <SessionDots current={v.session} total={v.perCycle} completed={v.completed} />
         </div>
       </div>
-      <PhaseActions label="Start Focus" onClick={onStartFocus} colour="bg-teal-500 hover:bg-teal-400" onStop={onStop} />
+      <PhaseActions label="Start Focus" onClick={onStartFocus} colour="bg-teal-700 hover:bg-teal-800" onStop={onStop} />
     </Backdrop>
   );
 }

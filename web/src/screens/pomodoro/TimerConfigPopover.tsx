@@ -39,7 +39,8 @@ interface TimerConfigPopoverProps {
 export function TimerConfigPopover({ config, onChange, active, open, onOpenChange }: TimerConfigPopoverProps) {
   return (
     <Popover open={open && !active} onOpenChange={onOpenChange}>
-      <PopoverTrigger asChild>
+      {/* A button that shows a panel, not a list to pick from: no pop-up role, which some readers call a combo box. */}
+      <PopoverTrigger asChild aria-haspopup={undefined}>
         <Button variant="ghost" size="sm" className="no-drag gap-2" disabled={active}>
           <Settings size={16} />
           {open ? 'Hide Settings' : 'Settings'}
