@@ -101,7 +101,7 @@ describe('the goal screens over a seeded month', { concurrency: false }, () => {
     await waitForText(driver, 'Domain (optional)');
     await chooseSubTarget(driver, 'youtube.com');
     await type(driver, 'input[aria-label="Minutes"]', '30');
-    await saveForm(driver, 'Create Goal');
+    await saveForm(driver, 'Create Limit');
     // youtube.com had 20 minutes today: 66.7 % of the limit.
     await cardReads(driver, /Daily Screen Time: youtube\.com 30m daily • youtube\.com 67% 10m left/);
     const [limit] = await invokeOk(driver, 'goals_get_all');

@@ -23,9 +23,9 @@ export function MonthPanel({ month, onMonthChange, legend, children }: MonthPane
         <IconButton variant="tinted" label="Previous month" title="Previous month" onClick={() => onMonthChange(shiftMonth(month, -1))}>
           <ChevronLeft size={16} />
         </IconButton>
-        <h3 className="text-sm font-semibold" data-testid="calendar-month">
+        <h2 className="text-sm font-semibold" data-testid="calendar-month">
           {monthTitle(month)}
-        </h3>
+        </h2>
         <IconButton
           variant="tinted"
           label="Next month"

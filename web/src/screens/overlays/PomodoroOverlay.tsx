@@ -1,3 +1,4 @@
+import { LiveMessage } from '../../components/ui/live-message';
 import { Flag, PartyPopper, Shield, Sparkles, Star, Target, Trophy } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useCommand } from '../../hooks/useCommand';
@@ -94,9 +95,12 @@ export function PomodoroOverlay() {
   }
 
   return (
-    <div data-screen="PomodoroOverlay" data-phase={v.status} className="h-screen w-screen overflow-hidden text-white">
-      {screen}
-    </div>
+    <>
+      <LiveMessage text={phaseNews(v)} />
+      <div data-screen="PomodoroOverlay" data-phase={v.status} className="h-screen w-screen overflow-hidden text-white">
+        {screen}
+      </div>
+    </>
   );
 }
 
@@ -287,4 +291,11 @@ function CompletionScreen({ v, ended, onDone }: { v: Values; ended: boolean; onD
       </button>
     </Backdrop>
   );
+}
+
+/** What a screen reader is told as the overlay changes phase: the title of the new screen. */
+function phaseNews(v: Values): string {
+  if (v.status === 'completed') return 'Session complete';
+  if (v.status === 'break') return v.longBreak ? 'Long Break started' : 'Short Break started';
+  return 'Focus Mode started';
 }

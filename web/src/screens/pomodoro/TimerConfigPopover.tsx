@@ -47,7 +47,7 @@ export function TimerConfigPopover({ config, onChange, active, open, onOpenChang
         </Button>
       </PopoverTrigger>
       <PopoverContent align="end" className="w-80">
-        <h4 className="mb-4 text-sm font-semibold">Timer Configuration</h4>
+        <h2 className="mb-4 text-sm font-semibold">Timer Configuration</h2>
         <div className="grid grid-cols-2 gap-4">
           {FIELDS.map((field) => (
             <label key={field.key} className="flex flex-col gap-1.5">
