@@ -29,10 +29,11 @@ const press = (driver, ...keys) => driver.actions().sendKeys(...keys).perform();
 const focused = (driver) =>
   driver.executeScript('const e = document.activeElement; return e && e !== document.body ? (e.getAttribute("aria-label") || e.innerText || e.tagName).trim() : null');
 
-/** Presses Tab until the focused element matches `selector` (as a keyboard user would), at most 80 times. */
-async function tabTo(driver, selector, { back = false } = {}) {
+/** Presses Tab until the focused element matches `selector` and reads `text` (as a keyboard user would), at most 80 times. */
+async function tabTo(driver, selector, { back = false, text = /.?/ } = {}) {
   for (let i = 0; i < 80; ++i) {
-    if (await driver.executeScript('return !!document.activeElement?.matches(arguments[0])', selector)) return;
+    const here = await driver.executeScript('const e = document.activeElement; return e?.matches(arguments[0]) ? e.innerText : null', selector);
+    if (here !== null && text.test(here)) return;
     await press(driver, back ? Key.chord(Key.SHIFT, Key.TAB) : Key.TAB);
   }
   throw new Error(`Tab never reached ${selector}; focus is on ${await focused(driver)}`);
@@ -65,8 +66,8 @@ for (const theme of ['light', 'dark']) {
       driver = session.driver;
       await seedGoalMonth(home.home);
       await invokeOk(driver, 'goals_create', { input: LIMIT });
-      // Start from the page's top, as a window that has just opened.
-      await driver.executeScript('window.location.hash = "#/"; document.activeElement?.blur()');
+      // The seeded day drawn, from the page's top, as a window that has just opened.
+      await driver.executeScript('window.location.reload()');
       await screenIs(driver, 'DashboardPage');
     });
     after(async () => {
@@ -137,10 +138,12 @@ for (const theme of ['light', 'dark']) {
 
     test('an export, announced when ready', async () => {
       await goTo(driver, '#/export', 'ExportPage');
-      await tabTo(driver, 'button:not([disabled])[class*="w-full"]');
+      await tabTo(driver, '[data-screen="ExportPage"] button', { text: /^Generate .* Export$/ });
       await press(driver, Key.ENTER);
-      await waitFor('the export', () => driver.executeScript('return document.querySelector("[role=status]")?.textContent === "Export Ready"'), 60000);
+      const news = () => driver.executeScript('return [...document.querySelectorAll("[role=status]")].map((e) => e.textContent).join("|")');
+      const said = await waitFor('the export to end', async () => ((await news()).match(/Export (Ready|Failed)/) ? news() : null), 60000);
       await shot('export');
+      assert.match(said, /Export Ready/);
     });
   });
 }
