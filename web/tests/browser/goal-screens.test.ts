@@ -290,7 +290,7 @@ describe('the usage-limit screens', () => {
     const cell = (day: string) => page.locator(`[data-testid="calendar"] [data-date="2025-06-${day}"]`);
     // Saturday the 14th is outside the limit's days; the 21st lies after today; today carries the ring.
     await expect(cell('14').getAttribute('title')).resolves.toBe('Inactive day');
-    await expect(cell('21').evaluate((e) => e.tagName)).resolves.toBe('DIV');
+    await expect(cell('21').isDisabled()).resolves.toBe(true);
     await expect(cell('20').getAttribute('class')).resolves.toContain('ring-2');
     await expect(cell('03').getAttribute('title')).resolves.toBe('Jun 03: 125%');
     await expect(cell('04').isDisabled()).resolves.toBe(false);

@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { settings } from '../records';
 import { launchBrowser, type Browser } from './chromium';
+import { FIREFOX, pomodoroState } from './screen-fixtures';
 import type { StandInWindow } from './stand-in-shell';
 
 let browser: Browser;
@@ -69,30 +70,6 @@ const storedConfig = () => page.evaluate(() => JSON.parse(localStorage.getItem('
 
 async function eventually<T>(read: () => Promise<T>, expected: T) {
   await expect.poll(read, { timeout: 5000 }).toEqual(expected);
-}
-
-const FIREFOX = { type: 'app', value: 'org.mozilla.firefox', displayName: 'Firefox' };
-
-function pomodoroState(overrides: Record<string, unknown> = {}, config: Record<string, unknown> = {}) {
-  return {
-    status: 'running',
-    config: {
-      durationSeconds: 1500,
-      breakSeconds: 300,
-      longBreakSeconds: 900,
-      sessionsBeforeLongBreak: 4,
-      allowedTargets: [FIREFOX],
-      blockOverlayEnabled: true,
-      ...config,
-    },
-    remainingSeconds: 1500,
-    completedSessions: 0,
-    currentSessionNumber: 1,
-    isLongBreak: false,
-    totalFocusSecondsSpent: 0,
-    totalBreakSecondsSpent: 0,
-    ...overrides,
-  };
 }
 
 describe('pomodoro timer screen', () => {
@@ -376,7 +353,7 @@ describe('limit overlay', () => {
   it('offers 5 more minutes twice, then none; each grant hides the overlay', async () => {
     await open('#/limit-overlay', { answers: { goals_get_current_limit_block: block, goals_get_extensions: 0 } });
     await eventually(overlay, expect.stringContaining('Limit Reached Video 1h 15m Used 1h Limit +15m Over'));
-    await expect(overlay()).resolves.toContain('Screen Time: Less video Limit enforced: 09:00 - 17:00 Limit resets today');
+    await expect(overlay()).resolves.toContain('Screen Time: Less video Limit enforced: 09:00 - 17:00 Limit resets at midnight');
     await expect(text('[data-testid="extend"]')).resolves.toBe('+5 more minutes');
     await expect(overlay()).resolves.not.toContain('used)');
 

@@ -188,7 +188,7 @@ describe('the built page in Chromium', () => {
   });
 
   it.each([
-    ['light', { background: '0 0% 100%', primary: '213 91% 52%', border: '214.3 31.8% 91.4%' }],
+    ['light', { background: '0 0% 100%', primary: '217 91% 45%', border: '214.3 31.8% 91.4%' }],
     ['dark', { background: '0 0% 6%', primary: '199 89% 48%', border: '0 0% 18%' }],
   ] as const)('the %s screenshot matches the design tokens', async (scheme, tokens) => {
     await page.emulateMedia({ colorScheme: scheme });

@@ -315,3 +315,28 @@ export const DAY_FIXTURES: Record<string, unknown> = {
   goals_get_all_progress: GOALS,
   goals_get_all_progress_for_dates: GOALS,
 };
+
+export const FIREFOX = { type: 'app', value: 'org.mozilla.firefox', displayName: 'Firefox' };
+
+/** A pomodoro's state as the core reports it: running, 25 minutes to go, Firefox allowed. */
+export function pomodoroState(overrides: Record<string, unknown> = {}, config: Record<string, unknown> = {}) {
+  return {
+    status: 'running',
+    config: {
+      durationSeconds: 1500,
+      breakSeconds: 300,
+      longBreakSeconds: 900,
+      sessionsBeforeLongBreak: 4,
+      allowedTargets: [FIREFOX],
+      blockOverlayEnabled: true,
+      ...config,
+    },
+    remainingSeconds: 1500,
+    completedSessions: 0,
+    currentSessionNumber: 1,
+    isLongBreak: false,
+    totalFocusSecondsSpent: 0,
+    totalBreakSecondsSpent: 0,
+    ...overrides,
+  };
+}

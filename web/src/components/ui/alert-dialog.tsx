@@ -1,8 +1,9 @@
 import * as AlertDialogPrimitive from '@radix-ui/react-alert-dialog';
-import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from 'react';
+import { forwardRef, type ElementRef } from 'react';
 import { cn } from '../../lib/utils';
 import { buttonVariants } from './button';
-import { dialogContentClasses, dialogOverlayClasses } from './dialog';
+import { dialogContentClasses, dialogOverlayClasses, type DialogContentProps } from './dialog';
+import { useReturnFocus } from './return-focus';
 import { withClasses } from './with-classes';
 
 // The confirm dialog: modal, no close button, outside clicks ignored, Cancel focused on open.
@@ -14,11 +15,11 @@ export const AlertDialogOverlay = withClasses(AlertDialogPrimitive.Overlay, dial
 
 export const AlertDialogContent = forwardRef<
   ElementRef<typeof AlertDialogPrimitive.Content>,
-  ComponentPropsWithoutRef<typeof AlertDialogPrimitive.Content>
->(({ className, ...props }, ref) => (
+  DialogContentProps<typeof AlertDialogPrimitive.Content>
+>(({ className, returnFocus, ...props }, ref) => (
   <AlertDialogPortal>
     <AlertDialogOverlay />
-    <AlertDialogPrimitive.Content ref={ref} className={cn(dialogContentClasses, className)} {...props} />
+    <AlertDialogPrimitive.Content ref={ref} className={cn(dialogContentClasses, className)} {...props} {...useReturnFocus(props, returnFocus)} />
   </AlertDialogPortal>
 ));
 AlertDialogContent.displayName = 'AlertDialogContent';

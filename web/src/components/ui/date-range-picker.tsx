@@ -20,6 +20,7 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
   // picked at once, and the next click makes the range from it.
   const [anchor, setAnchor] = useState<Date | null>(null);
   const root = useRef<HTMLDivElement>(null);
+  const toggle = useRef<HTMLButtonElement>(null);
   const close = useCallback(() => setOpen(false), []);
   useOutsidePress(root, open, close);
 
@@ -34,12 +35,26 @@ export function DateRangePicker({ dateRange, onDateRangeChange, className }: Dat
   };
 
   return (
-    <div ref={root} className={cn('relative', className)}>
+    <div
+      ref={root}
+      className={cn('relative', className)}
+      // Escape closes the calendar with focus back on its button; Tab past it closes it too.
+      onKeyDown={(event) => {
+        if (!open || event.key !== 'Escape') return;
+        event.stopPropagation();
+        setOpen(false);
+        toggle.current?.focus();
+      }}
+      onBlur={(event) => {
+        if (open && event.relatedTarget instanceof Node && !root.current?.contains(event.relatedTarget)) setOpen(false);
+      }}
+    >
       <div className="flex items-center rounded-lg bg-secondary/60 p-0.5">
         <IconButton variant="tinted" label="Previous" title="Previous" onClick={() => step(-1)}>
           <ChevronLeft size={16} />
         </IconButton>
         <button
+          ref={toggle}
           type="button"
           onClick={() => {
             setAnchor(null);

@@ -1,7 +1,8 @@
 import * as DialogPrimitive from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from 'react';
+import { forwardRef, type ComponentPropsWithoutRef, type ElementRef, type ElementType } from 'react';
 import { cn } from '../../lib/utils';
+import { useReturnFocus, type FocusTarget } from './return-focus';
 import { withClasses } from './with-classes';
 
 export const Dialog = DialogPrimitive.Root;
@@ -15,13 +16,14 @@ export const dialogContentClasses =
 
 export const DialogOverlay = withClasses(DialogPrimitive.Overlay, dialogOverlayClasses, 'DialogOverlay');
 
-export const DialogContent = forwardRef<
-  ElementRef<typeof DialogPrimitive.Content>,
-  ComponentPropsWithoutRef<typeof DialogPrimitive.Content>
->(({ className, children, ...props }, ref) => (
+/** `returnFocus`: where focus goes on closing when not back to the opener. */
+export type DialogContentProps<T extends ElementType> = ComponentPropsWithoutRef<T> & { returnFocus?: FocusTarget };
+
+export const DialogContent = forwardRef<ElementRef<typeof DialogPrimitive.Content>, DialogContentProps<typeof DialogPrimitive.Content>>(
+  ({ className, children, returnFocus, ...props }, ref) => (
   <DialogPortal>
     <DialogOverlay />
-    <DialogPrimitive.Content ref={ref} className={cn(dialogContentClasses, className)} {...props}>
+    <DialogPrimitive.Content ref={ref} className={cn(dialogContentClasses, className)} {...props} {...useReturnFocus(props, returnFocus)}>
       {children}
       <DialogPrimitive.Close className="absolute right-4 top-4 rounded-sm opacity-70 ring-offset-background transition-opacity hover:opacity-100 focus:outline-none focus:ring-2 focus:ring-ring focus:ring-offset-2 disabled:pointer-events-none">
         <X size={16} />
@@ -29,7 +31,8 @@ export const DialogContent = forwardRef<
       </DialogPrimitive.Close>
     </DialogPrimitive.Content>
   </DialogPortal>
-));
+  ),
+);
 DialogContent.displayName = 'DialogContent';
 
 export const DialogHeader = withClasses('div', 'flex flex-col gap-1.5 text-center sm:text-left', 'DialogHeader');

@@ -8,12 +8,12 @@ export interface DotLook {
 }
 
 export const WEEK_STATUS: Record<string, DotLook> = {
-  met: { label: 'Under limit', className: 'bg-emerald-500 text-white', symbol: '✓' },
-  exceeded: { label: 'Limit exceeded', className: 'bg-destructive text-white', symbol: '✗' },
-  'in-progress': { label: 'In progress', className: 'bg-sky-500 text-white', symbol: '◐' },
-  rest: { label: 'Rest day', className: 'bg-amber-500/50 text-amber-200', symbol: '○' },
-  inactive: { label: 'Not active', className: 'bg-secondary/50 text-muted-foreground/40', symbol: '–' },
-  'no-data': { label: 'No data', className: 'bg-muted-foreground/20 text-muted-foreground/50', symbol: '·' },
+  met: { label: 'Under limit', className: 'bg-emerald-500 text-on-status', symbol: '✓' },
+  exceeded: { label: 'Limit exceeded', className: 'bg-destructive text-on-status', symbol: '✗' },
+  'in-progress': { label: 'In progress', className: 'bg-sky-500 text-on-status', symbol: '◐' },
+  rest: { label: 'Rest day', className: 'bg-amber-500/50 text-amber-900 dark:text-amber-100', symbol: '○' },
+  inactive: { label: 'Not active', className: 'bg-secondary/50 text-muted-foreground', symbol: '–' },
+  'no-data': { label: 'No data', className: 'bg-muted-foreground/20 text-muted-foreground', symbol: '·' },
 };
 
 const OTHER_STATUS: DotLook = { label: '', className: 'bg-secondary text-muted-foreground', symbol: '·' };
@@ -58,6 +58,8 @@ export function WeekStatusDots({
             {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}
             <div
               title={tooltip}
+              role="img"
+              aria-label={tooltip}
               data-status={status}
               className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px] leading-none', look.className)}
             >

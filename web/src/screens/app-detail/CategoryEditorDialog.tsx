@@ -49,7 +49,7 @@ export function CategoryEditorDialog({ open, onOpenChange, title, category, prod
           <DialogTitle className="truncate pr-6">{shownText(title)}</DialogTitle>
         </DialogHeader>
         <div className="flex flex-col gap-2">
-          <h4 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Category</h4>
+          <h3 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Category</h3>
           <div className="scrollbar-thin grid max-h-64 grid-cols-2 gap-1 overflow-y-auto">
             {CATEGORIES.map((name) => {
               const chosen = name === chosenCategory;
@@ -74,7 +74,7 @@ export function CategoryEditorDialog({ open, onOpenChange, title, category, prod
           </div>
         </div>
         <div className="flex flex-col gap-2">
-          <h4 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Productivity</h4>
+          <h3 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Productivity</h3>
           <div className="grid grid-cols-3 gap-2">
             {PRODUCTIVITY_OPTIONS.map((option) => {
               const chosen = option.value === chosenType;

@@ -1,6 +1,6 @@
 import { memo, useMemo, type ComponentProps } from 'react';
 import { categoryColors } from '../../lib/categories';
-import { shownText } from '../../lib/format';
+import { formatDuration, shownText } from '../../lib/format';
 import { preloadable } from '../../lib/preloadable';
 import { useKeptParts } from '../../lib/shared-records';
 import { cn } from '../../lib/utils';
@@ -10,6 +10,8 @@ import {
   chartSeries,
   chartTitle,
   type ChartBuckets,
+  type ChartEntry,
+  valueOf,
 } from './chart-data';
 
 interface ActivityChartProps {
@@ -44,7 +46,7 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
   return (
     <div className="flex h-full flex-col gap-3" data-testid="activity-chart">
       <div className="flex flex-wrap items-center justify-between gap-2">
-        <h3 className="text-sm font-semibold">{chartTitle(startDate, endDate)}</h3>
+        <h2 className="text-sm font-semibold">{chartTitle(startDate, endDate)}</h2>
         <div className="flex flex-wrap gap-1.5">
           {pills.map((category) => {
             const hidden = hiddenCategories.has(category);
@@ -67,9 +69,32 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
           })}
         </div>
       </div>
-      <div className="min-h-[140px] flex-1">
+      <div className="min-h-[140px] flex-1" role="figure" aria-label={chartTitle(startDate, endDate)}>
         <Plot entries={entries} series={series} isHourlyView={isHourlyView} />
       </div>
+      <ChartFigures title={chartTitle(startDate, endDate)} entries={entries} categories={series} />
     </div>
   );
 });
+
+/** The bars' figures as a table for a screen reader: the chart shows them only on hover. */
+function ChartFigures({ title, entries, categories }: { title: string; entries: ChartEntry[]; categories: string[] }) {
+  const filled = entries.filter((entry) => categories.some((c) => valueOf(entry, c) > 0));
+  return (
+    <table className="sr-only" aria-label={title}>
+      <tbody>
+        {filled.map((entry) => (
+          <tr key={entry.label + entry.tooltipLabel}>
+            <th scope="row">{entry.tooltipLabel}</th>
+            <td>
+              {categories
+                .filter((c) => valueOf(entry, c) > 0)
+                .map((c) => `${shownText(c)} ${formatDuration(valueOf(entry, c))}`)
+                .join(', ')}
+            </td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}

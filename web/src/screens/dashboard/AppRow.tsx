@@ -6,7 +6,7 @@ import type { AppSummary, DomainSummary, ProjectSummary } from '../../generated/
 import { cn } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';
-import { RowButton } from '../shared/RowButton';
+import { ActionRow, Pause, RowAction } from '../shared/RowButton';
 import { CLASS_STYLES } from './class-styles';
 import { appCategory, appClass, isExpandable, shownDuration, subAppClass, subAppEntries } from './dashboard-data';
 
@@ -33,7 +33,7 @@ export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onTogg
 
   return (
     <div className="rounded-lg border bg-card" data-testid="app-row" data-bundle-id={app.bundleId}>
-      <RowButton onActivate={() => onAppClick(app.appName)} className="flex cursor-pointer items-center gap-3 px-3 py-2.5 hover:bg-secondary/50">
+      <ActionRow onActivate={() => onAppClick(app.appName)} className="flex cursor-pointer items-center gap-3 rounded-lg px-3 py-2.5 hover:bg-secondary/50">
         <span className="flex w-5 shrink-0 justify-center">
           {expandable && (
             <button
@@ -51,13 +51,19 @@ export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onTogg
             </button>
           )}
         </span>
-        <CategoryAppIcon bundleId={app.bundleId} appName={app.appName} category={category} className="h-8 w-8 rounded-md text-sm" />
+        <RowAction className="flex flex-1 items-center gap-3">
+        {/* The name follows: the icon would say it twice. */}
+        <span aria-hidden="true" className="contents">
+          <CategoryAppIcon bundleId={app.bundleId} appName={app.appName} category={category} className="h-8 w-8 rounded-md text-sm" />
+        </span>
         <div className="flex min-w-0 flex-1 items-center gap-2">
           <span className="truncate text-sm font-medium" data-testid="app-name">
             {shownText(app.appName)}
           </span>
+          <Pause />
           <Badge tone="none" className={cn('shrink-0 px-2 font-medium', colors.bg, colors.text)}>{shownText(category)}</Badge>
         </div>
+        <Pause />
         <span
           className={cn('flex shrink-0 items-center gap-1.5 text-sm font-medium tabular-nums', style.text)}
           title={`${style.label}: ${formatDuration(duration)}`}
@@ -66,7 +72,8 @@ export const AppRow = memo(function AppRow({ app, isExpanded, onAppClick, onTogg
           <span className={cn('h-2 w-2 rounded-full', style.dot)} />
           {formatDuration(duration)}
         </span>
-      </RowButton>
+        </RowAction>
+      </ActionRow>
       {isExpanded && expandable && (
         <div className="flex flex-col border-t py-1" data-testid="sub-apps">
           {subAppEntries(app)

@@ -7,7 +7,7 @@ import type { DailySummary } from '../../generated/contract';
 import { cn, toggled } from '../../lib/utils';
 import { categoryColors } from '../../lib/categories';
 import { CategoryAppIcon } from '../shared/CategoryAppIcon';
-import { RowButton } from '../shared/RowButton';
+import { ActionRow, Pause, RowAction } from '../shared/RowButton';
 import { CLASS_DIALOG_STYLES } from './class-styles';
 import { classEntries, type ProductivityClass } from './dashboard-data';
 
@@ -60,12 +60,13 @@ export const ClassAppsDialog = memo(function ClassAppsDialog({ open, onOpenChang
               const colors = categoryColors(entry.category);
               return (
                 <div key={entry.bundleId} className="rounded-md" data-testid="class-row">
-                  <RowButton onActivate={() => open_(entry.appName)} className="flex cursor-pointer items-center gap-2 rounded-md px-2 py-2 hover:bg-secondary/60">
+                  <ActionRow onActivate={() => open_(entry.appName)} className="flex cursor-pointer items-center gap-2 rounded-md px-2 py-2 hover:bg-secondary/60">
                     <span className="flex w-4 shrink-0 justify-center">
                       {subApps.length > 0 && (
                         <button
                           type="button"
                           aria-label={isOpen ? 'Collapse' : 'Expand'}
+                          aria-expanded={isOpen}
                           onClick={(event) => {
                             event.stopPropagation();
                             toggle(entry.bundleId);
@@ -76,11 +77,17 @@ export const ClassAppsDialog = memo(function ClassAppsDialog({ open, onOpenChang
                         </button>
                       )}
                     </span>
-                    <CategoryAppIcon bundleId={entry.bundleId} appName={entry.appName} category={entry.category} className="h-7 w-7 rounded-md text-xs" />
-                    <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
-                    <Badge tone="none" className={cn('shrink-0', colors.bg, colors.text)}>{shownText(entry.category)}</Badge>
-                    <span className={cn('ml-auto shrink-0 text-sm font-medium', style.text)}>{formatDuration(entry.totalDurationMs)}</span>
-                  </RowButton>
+                    <RowAction className="flex flex-1 items-center gap-2">
+                      <span aria-hidden="true" className="contents">
+                        <CategoryAppIcon bundleId={entry.bundleId} appName={entry.appName} category={entry.category} className="h-7 w-7 rounded-md text-xs" />
+                      </span>
+                      <span className="truncate text-sm font-medium">{shownText(entry.appName)}</span>
+                      <Pause />
+                      <Badge tone="none" className={cn('shrink-0', colors.bg, colors.text)}>{shownText(entry.category)}</Badge>
+                      <Pause />
+                      <span className={cn('ml-auto shrink-0 text-sm font-medium', style.text)}>{formatDuration(entry.totalDurationMs)}</span>
+                    </RowAction>
+                  </ActionRow>
                   {isOpen &&
                     subApps.map((sub) => {
                       const subColors = categoryColors(sub.category);

@@ -162,6 +162,8 @@ export function DashboardView(props: DashboardViewProps) {
 
   return (
     <div className="flex flex-col gap-5 px-6 pb-6" data-screen="DashboardPage">
+      {/* The screen is named by the sidebar's current entry for the eye; a reader needs its heading. */}
+      <h1 className="sr-only">Dashboard</h1>
       <StatCards
         totalToday={todaySummary?.totalActiveDurationMs ?? 0}
         productivityScore={productivityScore}

@@ -44,7 +44,13 @@ export const TopUsagePanel = memo(function TopUsagePanel(props: TopUsagePanelPro
           </TabButton>
         )}
       </div>
-      <div className="scrollbar-thin max-h-[140px] flex-1 overflow-y-auto pr-1">
+      {/* A stop of its own, so the keyboard can scroll it. */}
+      <div
+        tabIndex={0}
+        role="region"
+        aria-label={activeTab === 'usage' ? 'Top Usage' : 'Goals'}
+        className="scrollbar-thin max-h-[140px] flex-1 overflow-y-auto rounded-md pr-1 outline-none focus-visible:ring-2 focus-visible:ring-ring"
+      >
         {activeTab === 'usage' ? <UsageList {...props} topProjects={topProjects} topDomains={topDomains} /> : <GoalList goals={goals} />}
       </div>
     </div>

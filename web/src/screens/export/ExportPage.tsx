@@ -1,3 +1,4 @@
+import { LiveMessage } from '../../components/ui/live-message';
 import { subDays } from 'date-fns';
 import { Check, Copy, Download, FileBraces, FileText, Info, TriangleAlert } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
@@ -132,6 +133,7 @@ export function ExportView({ onBack }: { onBack: () => void }) {
         </Button>
       </ScreenHeader>
 
+      <LiveMessage text={exportNews(generating, progress, result !== null, failure !== null)} />
       <div className="flex flex-col gap-4 px-8 pb-8">
         <Card>
           <CardContent className="flex flex-col gap-6 p-6">
@@ -172,7 +174,12 @@ export function ExportView({ onBack }: { onBack: () => void }) {
                   <span>Processing {progress.currentDate}</span>
                   <span>{progress.percentage}%</span>
                 </div>
-                <div className="h-1.5 overflow-hidden rounded-full bg-secondary">
+                <div
+                  role="progressbar"
+                  aria-label="Export progress"
+                  aria-valuenow={progress.percentage}
+                  className="h-1.5 overflow-hidden rounded-full bg-secondary"
+                >
                   <div className="h-full bg-primary transition-[width] duration-300" style={{ width: `${progress.percentage}%` }} />
                 </div>
               </div>
@@ -190,7 +197,7 @@ export function ExportView({ onBack }: { onBack: () => void }) {
             </CardHeader>
             <CardContent className="grid grid-cols-1 gap-6 text-sm md:grid-cols-2">
               <div className="flex flex-col gap-2">
-                <h4 className="font-medium">Instructions</h4>
+                <h3 className="font-medium">Instructions</h3>
                 <ol className="list-decimal space-y-1 pl-5 text-muted-foreground">
                   {INSTRUCTIONS.map((step, i) =>
                     step ? (
@@ -204,7 +211,7 @@ export function ExportView({ onBack }: { onBack: () => void }) {
                 </ol>
               </div>
               <div className="flex flex-col gap-2">
-                <h4 className="font-medium">Example Prompts</h4>
+                <h3 className="font-medium">Example Prompts</h3>
                 <ul className="list-disc space-y-1 pl-5 text-muted-foreground">
                   {PROMPTS.map((prompt) => (
                     <li key={prompt}>"{prompt}"</li>
@@ -328,4 +335,11 @@ function ExportResultCard({
       </CardContent>
     </Card>
   );
+}
+
+/** What the export says to a screen reader as it goes: its progress, then how it ended. */
+function exportNews(generating: boolean, progress: ExportProgress | null, ready: boolean, failed: boolean): string {
+  if (generating) return progress ? `Exporting: ${progress.percentage}%` : 'Generating export';
+  if (ready) return 'Export Ready';
+  return failed ? 'Export Failed' : '';
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import {
   AlertDialog,
   AlertDialogCancel,
@@ -9,6 +9,7 @@ import {
   AlertDialogTitle,
 } from '../../components/ui/alert-dialog';
 import { Button } from '../../components/ui/button';
+import type { FocusTarget } from '../../components/ui/return-focus';
 import { errorText } from '../../lib/goal-commands';
 
 interface DeleteGoalDialogProps {
@@ -20,11 +21,14 @@ interface DeleteGoalDialogProps {
   extra?: string;
   /** Closes the dialog once it resolves; a rejection keeps it open with its text. */
   onConfirm: () => Promise<unknown>;
+  /** Where focus goes once the deletion is done (the deleted row's menu goes with it). */
+  afterDelete?: FocusTarget;
 }
 
 /** The confirm dialog before a limit or goal is deleted; its action is drawn destructive. */
-export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onConfirm }: DeleteGoalDialogProps) {
+export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onConfirm, afterDelete }: DeleteGoalDialogProps) {
   const [busy, setBusy] = useState(false);
+  const deleted = useRef(false);
   const [failure, setFailure] = useState<string | null>(null);
   useEffect(() => {
     if (open) setFailure(null);
@@ -35,6 +39,7 @@ export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onCon
     setFailure(null);
     try {
       await onConfirm();
+      deleted.current = true;
       onOpenChange(false);
     } catch (error) {
       setFailure(errorText(error));
@@ -45,7 +50,13 @@ export function DeleteGoalDialog({ open, onOpenChange, title, name, extra, onCon
 
   return (
     <AlertDialog open={open} onOpenChange={onOpenChange}>
-      <AlertDialogContent>
+      <AlertDialogContent
+        returnFocus={() => {
+          const done = deleted.current;
+          deleted.current = false;
+          return done ? afterDelete?.() : null;
+        }}
+      >
         <AlertDialogHeader>
           <AlertDialogTitle>{title}</AlertDialogTitle>
           <AlertDialogDescription>

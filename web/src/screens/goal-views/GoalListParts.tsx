@@ -41,6 +41,13 @@ export function useGoalListDialogs() {
   };
 }
 
+/** The row that takes the place of a deleted one: the next, else the one before, else the list's add button. */
+function rowAfter(goalId: number): HTMLElement | null {
+  const row = document.querySelector(`[data-goal="${goalId}"]`);
+  const neighbour = row?.nextElementSibling ?? row?.previousElementSibling;
+  return neighbour?.querySelector<HTMLElement>('[data-row-action]') ?? document.querySelector<HTMLElement>('[data-add-goal]');
+}
+
 interface GoalListDialogsProps {
   dialogs: ReturnType<typeof useGoalListDialogs>;
   apps: FormApp[];
@@ -69,6 +76,7 @@ export function GoalListDialogs({ dialogs, apps, defaultType, onSave, onUpdate, 
         title="Delete Goal"
         name={doomed?.name ?? ''}
         onConfirm={() => (doomed ? onDelete(doomed.id) : Promise.resolve())}
+        afterDelete={() => doomed && rowAfter(doomed.id)}
       />
     </>
   );

@@ -4,7 +4,7 @@ import { IconButton } from '../../components/ui/icon-button';
 import { Popover, PopoverContent, PopoverTrigger } from '../../components/ui/popover';
 import { Switch } from '../../components/ui/switch';
 import { cn } from '../../lib/utils';
-import { RowButton } from '../shared/RowButton';
+import { ActionRow, Pause, RowAction } from '../shared/RowButton';
 import { percentText } from '../../lib/format';
 
 export interface RowProgress {
@@ -43,7 +43,7 @@ const PROGRESS_SHOWN = { md: 'hidden md:flex', lg: 'hidden lg:flex' };
 export function GoalRow(props: GoalRowProps) {
   const { name, enabled, tile, badge, subline, progress, week, onClick } = props;
   return (
-    <RowButton
+    <ActionRow
       onActivate={onClick}
       data-goal={props.goalId}
       className={cn(
@@ -51,6 +51,7 @@ export function GoalRow(props: GoalRowProps) {
         !enabled && 'bg-muted opacity-60 grayscale',
       )}
     >
+      <RowAction className="flex flex-1 items-center gap-4">
       <div className="flex min-w-0 flex-1 items-center gap-3">
         <div className={cn('flex h-10 w-10 shrink-0 items-center justify-center rounded-lg', tile.className)}>{tile.icon}</div>
         <div className="min-w-0">
@@ -58,15 +59,25 @@ export function GoalRow(props: GoalRowProps) {
             <span className="truncate text-sm font-medium" data-testid="goal-name">
               {name}
             </span>
-            {badge}
+            {badge && (
+              <>
+                <Pause />
+                {badge}
+              </>
+            )}
           </div>
-          <div className="truncate text-xs text-muted-foreground">{subline}</div>
+          <div className="truncate text-xs text-muted-foreground">
+            <Pause />
+            {subline}
+          </div>
         </div>
       </div>
 
       <div className={cn('w-44 shrink-0 flex-col gap-1', PROGRESS_SHOWN[props.progressFrom])} data-testid="goal-progress">
         <div className="flex items-center justify-between text-xs">
+          <Pause />
           <span className={cn('font-medium', progress.percentClass)}>{percentText(progress.percentage)}</span>
+          <Pause />
           <span className="text-muted-foreground">{progress.side}</span>
         </div>
         <div className="h-1.5 overflow-hidden rounded-full bg-secondary" title={progress.tooltip}>
@@ -75,10 +86,12 @@ export function GoalRow(props: GoalRowProps) {
       </div>
 
       {/* As wide as seven day dots (20 px, 4 px apart), whatever the row shows: the columns line up. A narrow window keeps the name instead. */}
+      {week && <Pause />}
       <div className="hidden w-[164px] shrink-0 justify-end @xl:flex">{week}</div>
+      </RowAction>
 
       <RowControls name={name} enabled={enabled} onToggle={props.onToggle} onEdit={props.onEdit} onDelete={props.onDelete} />
-    </RowButton>
+    </ActionRow>
   );
 }
 

@@ -64,7 +64,7 @@ export function PeriodDialog(props: PeriodDialogProps) {
             )}
             {sessions.length > 0 ? (
               <div>
-                <h4 className="mb-2 text-sm font-medium">📋 Sessions ({sessions.length})</h4>
+                <h3 className="mb-2 text-sm font-medium">📋 Sessions ({sessions.length})</h3>
                 <div className="scrollbar-thin flex max-h-48 flex-col gap-1 overflow-y-auto">
                   {sessions.map((s) => (
                     <div key={s.id} className="flex items-center justify-between gap-3 rounded-md bg-secondary/30 px-3 py-2 text-sm" data-testid="period-session">

@@ -5,8 +5,8 @@ import { cn } from '../../lib/utils';
 export function WeekDot({ className, title, mark }: { className: string; title: string; mark: ReactNode }) {
   return (
     <div className="flex items-center gap-2">
-      <span className="text-xs text-muted-foreground/70">This week</span>
-      <div title={title} data-testid="week-dot" className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px]', className)}>
+      <span className="text-xs text-muted-foreground">This week</span>
+      <div title={title} role="img" aria-label={title} data-testid="week-dot" className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px]', className)}>
         {mark}
       </div>
     </div>

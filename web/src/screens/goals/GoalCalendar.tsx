@@ -2,7 +2,7 @@ import { getTodayString, percentText } from '../../lib/format';
 import type { Goal, HabitCalendarDay } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
-import { MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
+import { CalendarDay, MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
 import { habitStatus, WEEK_ROW_SYMBOLS } from './habit-status';
 
 interface GoalCalendarProps {
@@ -16,10 +16,12 @@ interface GoalCalendarProps {
 
 const WEEKLY_LEGEND: Array<[string, string]> = [
   ['Met', 'bg-success'],
-  ['In Progress', 'bg-sky-500/80'],
-  ['Missed', 'bg-destructive/80'],
+  ['In Progress', 'bg-sky-500'],
+  ['Missed', 'bg-destructive'],
 ];
 const DAILY_LEGEND: Array<[string, string]> = [...WEEKLY_LEGEND, ['Rest', 'bg-blue-500/30']];
+
+const COUNTED = new Set(['met', 'missed', 'in-progress']);
 
 /** The status a day of a daily goal is drawn with. */
 export function calendarDayStatus(date: string, entry: HabitCalendarDay | undefined, inactive: boolean, today: string): string {
@@ -55,34 +57,33 @@ export function GoalCalendar({ month, days, period = 'daily', activeDays, onPeri
         month={month}
         inactive={inactive}
         headerClass="font-medium uppercase tracking-wider text-muted-foreground"
-        dimClass="opacity-30"
+        dimClass="line-through"
         gapClass="gap-1.5"
         day={(date, dayNumber, weekday) => {
           const entry = byDate.get(date);
           const status = calendarDayStatus(date, entry, inactive(weekday), today);
           const ring = date === today;
-          const cell = 'flex h-full w-full items-center justify-center rounded-md text-xs font-medium';
-          if (status === 'inactive') {
-            return (
-              <div data-date={date} data-status={status} title="Inactive day" className={cn(cell, 'bg-transparent text-muted-foreground/30', ring && 'ring-1 ring-primary/30')}>
-                {dayNumber}
-              </div>
-            );
-          }
           const look = habitStatus(status);
-          const percent = entry ? ` (${percentText(entry.percentage)})` : '';
+          // Only a day that was counted has a figure: one with nothing is not 0 %.
+          const figure = entry && COUNTED.has(status) ? percentText(entry.percentage) : undefined;
+          const openable = status !== 'inactive' && status !== 'future';
           return (
-            <button
-              type="button"
-              data-date={date}
-              data-status={status}
-              disabled={status === 'future'}
-              title={`${date}: ${status}${percent}`}
-              onClick={() => onPeriodClick(date)}
-              className={cn(cell, 'transition-colors disabled:cursor-default', look.cell, look.text, ring && 'ring-2 ring-primary')}
+            <CalendarDay
+              date={date}
+              dataStatus={status}
+              status={look.label}
+              figure={figure}
+              title={status === 'inactive' ? 'Inactive day' : `${date}: ${status}${figure ? ` (${figure})` : ''}`}
+              onOpen={openable ? () => onPeriodClick(date) : undefined}
+              className={cn(
+                'flex h-full w-full items-center justify-center rounded-md text-xs font-medium transition-colors',
+                look.cell,
+                look.text,
+                ring && (status === 'inactive' ? 'ring-1 ring-primary/30' : 'ring-2 ring-primary'),
+              )}
             >
               {dayNumber}
-            </button>
+            </CalendarDay>
           );
         }}
       />

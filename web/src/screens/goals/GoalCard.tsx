@@ -42,9 +42,9 @@ export function GoalCard({ entry, ...actions }: GoalCardProps) {
       week={
         goal.period === 'weekly' ? (
           progress.isAchieved ? (
-            <WeekDot className="bg-emerald-500 text-white" title="Met" mark={<Check size={12} />} />
+            <WeekDot className="bg-emerald-500 text-on-status" title="Met" mark={<Check size={12} />} />
           ) : (
-            <WeekDot className="bg-sky-500 text-white" title="In progress" mark="◐" />
+            <WeekDot className="bg-sky-500 text-on-status" title="In progress" mark="◐" />
           )
         ) : (
           <WeekStatusDots statuses={entry.weekStatuses} percentages={entry.weekPercentages} {...HABIT_WEEK} />

@@ -109,7 +109,7 @@ export function GoalsView({ list, apps, onOpen, onSave, onUpdate, onDelete }: Go
           )}
           {disabled > 0 && <InactiveToggle shown={showInactive} count={disabled} onToggle={() => setShowInactive(!showInactive)} />}
         </div>
-        <Button size="sm" onClick={dialogs.create}>
+        <Button size="sm" onClick={dialogs.create} data-add-goal="">
           + Add Goal
         </Button>
       </div>

@@ -51,7 +51,7 @@ export function OnboardingPage() {
                 <div
                   className={cn(
                     'flex h-9 w-9 shrink-0 items-center justify-center rounded-lg',
-                    i === 0 ? 'bg-primary/15 text-primary' : 'bg-secondary text-muted-foreground',
+                    i === 0 ? 'bg-primary/10 text-primary' : 'bg-secondary text-muted-foreground',
                   )}
                 >
                   <Icon size={18} />
@@ -60,7 +60,7 @@ export function OnboardingPage() {
                   <span className="flex items-center gap-2 text-sm font-semibold">
                     {title}
                     {badge && (
-                      <Badge shape="tag" tone="primary" className="bg-primary/15 font-semibold uppercase tracking-wide">
+                      <Badge shape="tag" tone="primary" className="bg-primary/10 font-semibold uppercase tracking-wide">
                         {badge}
                       </Badge>
                     )}

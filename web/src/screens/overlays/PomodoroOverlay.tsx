@@ -1,3 +1,4 @@
+import { LiveMessage } from '../../components/ui/live-message';
 import { Flag, PartyPopper, Shield, Sparkles, Star, Target, Trophy } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useCommand } from '../../hooks/useCommand';
@@ -95,9 +96,12 @@ export function PomodoroOverlay() {
   }
 
   return (
-    <div data-screen="PomodoroOverlay" data-phase={v.status} className="h-screen w-screen overflow-hidden text-white">
-      {screen}
-    </div>
+    <>
+      <LiveMessage text={phaseNews(v)} />
+      <div data-screen="PomodoroOverlay" data-phase={v.status} className="h-screen w-screen overflow-hidden text-white">
+        {screen}
+      </div>
+    </>
   );
 }
 
@@ -158,7 +162,7 @@ function FocusScreen({ v, blocked, onStartBreak, onStop }: { v: Values; blocked:
         </span>
       </div>
       {/* A paused focus phase cannot be skipped: its break waits for the resume. */}
-      <PhaseActions label="Start Break" onClick={v.status === 'paused' ? undefined : onStartBreak} colour="bg-orange-500 hover:bg-orange-400" onStop={onStop} />
+      <PhaseActions label="Start Break" onClick={v.status === 'paused' ? undefined : onStartBreak} colour="bg-orange-700 hover:bg-orange-800" onStop={onStop} />
       <p className="text-xs text-white/40">Switch to an allowed app to continue working</p>
     </Backdrop>
   );
@@ -202,7 +206,7 @@ function ShortBreakScreen({ v, onStartFocus, onStop }: { v: Values; onStartFocus
           <SessionDots current={v.session} total={v.perCycle} completed={v.completed} />
         </div>
       </div>
-      <PhaseActions label="Start Focus" onClick={onStartFocus} colour="bg-teal-500 hover:bg-teal-400" onStop={onStop} />
+      <PhaseActions label="Start Focus" onClick={onStartFocus} colour="bg-teal-700 hover:bg-teal-800" onStop={onStop} />
     </Backdrop>
   );
 }
@@ -288,4 +292,11 @@ function CompletionScreen({ v, ended, onDone }: { v: Values; ended: boolean; onD
       </DeliberateButton>
     </Backdrop>
   );
+}
+
+/** What a screen reader is told as the overlay changes phase: the title of the new screen. */
+function phaseNews(v: Values): string {
+  if (v.status === 'completed') return 'Session complete';
+  if (v.status === 'break') return v.longBreak ? 'Long Break started' : 'Short Break started';
+  return 'Focus Mode started';
 }

@@ -61,7 +61,7 @@ function ReadOnlyAllowList({ targets }: { targets: PomodoroAllowedTarget[] }) {
     <div className="flex flex-col gap-4 rounded-2xl border bg-card p-6">
       <div className="flex items-center gap-2">
         <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />
-        <h3 className="text-sm font-semibold">Allowed Access</h3>
+        <h2 className="text-sm font-semibold">Allowed Access</h2>
       </div>
       {targets.length === 0 ? (
         <p className="text-sm text-muted-foreground">No apps allowed</p>
@@ -156,7 +156,7 @@ function EditableAllowList({
     <div className="flex min-h-0 flex-col gap-4 rounded-2xl border bg-card p-6">
       <div className="flex items-center justify-between gap-3">
         <div className="flex items-center gap-2">
-          <h3 className="text-sm font-semibold">Allowed Access</h3>
+          <h2 className="text-sm font-semibold">Allowed Access</h2>
           <span data-testid="allowed-count" className="rounded-full bg-primary/10 px-2 py-0.5 text-xs font-medium text-primary">
             {allowedTargets.length}
           </span>

@@ -205,7 +205,7 @@ function SessionEntry({ session, expanded, onToggle, usage, intervals }: Session
 function IntervalList({ intervals }: { intervals: PomodoroInterval[] | undefined }) {
   return (
     <div className="flex flex-col gap-2">
-      <h4 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Session Intervals</h4>
+      <h3 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Session Intervals</h3>
       {!intervals || intervals.length === 0 ? (
         <p className="text-sm text-muted-foreground">No interval data recorded</p>
       ) : (
@@ -235,7 +235,7 @@ function UsageList({ usage }: { usage: PomodoroAppUsage[] | undefined }) {
   const groups = groupAppUsage(usage ?? []);
   return (
     <div className="flex flex-col gap-2">
-      <h4 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Apps Used During Session</h4>
+      <h3 className="text-xs font-semibold uppercase tracking-wide text-muted-foreground">Apps Used During Session</h3>
       {groups.length === 0 ? (
         <p className="text-sm text-muted-foreground">No app activity recorded</p>
       ) : (

@@ -149,6 +149,8 @@ export function PomodoroView({ onBack, onHistory, trackedApps }: PomodoroViewPro
 
   return (
     <div data-screen="PomodoroPage" className="flex h-full flex-col">
+      {/* The timer is its own title for the eye; a reader needs the screen's heading. */}
+      <h1 className="sr-only">Pomodoro</h1>
       <ScreenHeader onBack={onBack} round backTitle="Back">
         <TimerConfigPopover
           config={config}

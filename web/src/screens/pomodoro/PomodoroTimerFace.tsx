@@ -19,6 +19,8 @@ interface PomodoroTimerFaceProps {
   onSkipBreak: () => void;
 }
 
+const NOTHING_ALLOWED = 'Allow at least one app, site or category below to start';
+
 function statusLabel(state: PomodoroState | null, running: boolean, paused: boolean, onBreak: boolean) {
   if (onBreak) return { text: state?.isLongBreak ? 'Long Break' : 'Short Break', className: 'text-emerald-500' };
   if (paused) return { text: 'Paused', className: 'text-amber-500' };
@@ -42,6 +44,7 @@ export function PomodoroTimerFace({
 }: PomodoroTimerFaceProps) {
   const seconds = active ? (state?.remainingSeconds ?? focusSeconds) : focusSeconds;
   const label = statusLabel(state, running, paused, onBreak);
+  const nothingAllowed = allowedTargets.length === 0;
 
   return (
     <div className="flex flex-col items-center justify-center gap-8 rounded-2xl border bg-card p-10">
@@ -49,7 +52,10 @@ export function PomodoroTimerFace({
         <span data-testid="pomodoro-clock" className="text-7xl font-extralight tabular-nums tracking-tight">
           {formatClock(seconds)}
         </span>
-        <span className={cn('text-sm font-medium uppercase tracking-widest', label.className)}>{label.text}</span>
+        {/* A change of phase is said when the reader is free. */}
+        <span role="status" className={cn('text-sm font-medium uppercase tracking-widest', label.className)}>
+          {label.text}
+        </span>
       </div>
 
       {active ? (
@@ -84,15 +90,25 @@ export function PomodoroTimerFace({
           )}
         </div>
       ) : (
-        <Button
-          size="lg"
-          className="h-16 gap-2 rounded-full px-10 text-base shadow-lg"
-          disabled={allowedTargets.length === 0}
-          onClick={onStart}
-        >
-          <Play size={18} />
-          Start Focus
-        </Button>
+        <>
+          {/* Disabled but still a Tab stop, so the keyboard finds it and the reason with it. */}
+          <Button
+            size="lg"
+            className="h-16 gap-2 rounded-full px-10 text-base shadow-lg aria-disabled:cursor-not-allowed aria-disabled:opacity-50"
+            aria-disabled={nothingAllowed || undefined}
+            aria-describedby={nothingAllowed ? 'start-focus-why' : undefined}
+            title={nothingAllowed ? NOTHING_ALLOWED : undefined}
+            onClick={nothingAllowed ? undefined : onStart}
+          >
+            <Play size={18} />
+            Start Focus
+          </Button>
+          {nothingAllowed && (
+            <span id="start-focus-why" className="sr-only">
+              {NOTHING_ALLOWED}
+            </span>
+          )}
+        </>
       )}
 
       {active && state && <SessionPill state={state} running={running} />}

@@ -39,14 +39,15 @@ interface TimerConfigPopoverProps {
 export function TimerConfigPopover({ config, onChange, active, open, onOpenChange }: TimerConfigPopoverProps) {
   return (
     <Popover open={open && !active} onOpenChange={onOpenChange}>
-      <PopoverTrigger asChild>
+      {/* A button that shows a panel, not a list to pick from: no pop-up role, which some readers call a combo box. */}
+      <PopoverTrigger asChild aria-haspopup={undefined}>
         <Button variant="ghost" size="sm" className="no-drag gap-2" disabled={active}>
           <Settings size={16} />
           {open ? 'Hide Settings' : 'Settings'}
         </Button>
       </PopoverTrigger>
       <PopoverContent align="end" className="w-80">
-        <h4 className="mb-4 text-sm font-semibold">Timer Configuration</h4>
+        <h2 className="mb-4 text-sm font-semibold">Timer Configuration</h2>
         <div className="grid grid-cols-2 gap-4">
           {FIELDS.map((field) => (
             <label key={field.key} className="flex flex-col gap-1.5">

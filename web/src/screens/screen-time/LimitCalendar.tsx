@@ -2,7 +2,7 @@ import { getTodayString, percentText } from '../../lib/format';
 import type { Goal, GoalHistoryEntry } from '../../generated/contract';
 import { cn } from '../../lib/utils';
 import { isInactiveWeekday } from '../goal-views/month';
-import { MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
+import { CalendarDay, MonthGrid, MonthPanel, WeekRows } from '../goal-views/MonthPanel';
 import { LIMIT_LEGEND, limitStatus } from './limit-status';
 
 interface LimitCalendarProps {
@@ -35,39 +35,43 @@ export function LimitCalendar({ month, entries, period = 'daily', activeDays, on
           month={month}
           inactive={inactive}
           headerClass="text-muted-foreground"
-          dimClass="opacity-40"
+          dimClass="line-through"
           day={(date, dayNumber, weekday) => {
             const cell = 'flex h-full w-full flex-col items-center justify-center rounded-md text-xs';
-            if (date > today) {
-              return (
-                <div data-date={date} className={cn(cell, inactive(weekday) ? 'bg-transparent' : 'bg-secondary', 'text-muted-foreground/40')}>
-                  {dayNumber}
-                </div>
-              );
-            }
             const ring = date === today;
-            if (inactive(weekday)) {
+            if (date > today || inactive(weekday)) {
+              const off = inactive(weekday);
               return (
-                <div data-date={date} title="Inactive day" className={cn(cell, 'bg-transparent text-muted-foreground/30', ring && 'ring-1 ring-primary/30')}>
+                <CalendarDay
+                  date={date}
+                  status={off ? 'Inactive day' : 'Upcoming'}
+                  title={off ? 'Inactive day' : undefined}
+                  className={cn(cell, 'text-muted-foreground', off ? 'bg-transparent' : 'bg-secondary', off && ring && 'ring-1 ring-primary/30')}
+                >
                   {dayNumber}
-                </div>
+                </CalendarDay>
               );
             }
             const entry = byDate.get(date);
             const look = limitStatus(entry?.status ?? 'no-data');
+            const figure = entry && entry.status !== 'no-data' ? percentText(entry.percentage) : undefined;
             return (
-              <button
-                type="button"
-                data-date={date}
-                data-status={entry?.status ?? 'no-data'}
-                disabled={!entry}
+              <CalendarDay
+                date={date}
+                dataStatus={entry?.status ?? 'no-data'}
+                status={look.label}
+                figure={figure}
                 title={entry ? `${entry.periodLabel}: ${percentText(entry.percentage)}` : 'No data'}
-                onClick={() => onPeriodClick(date)}
-                className={cn(cell, 'font-medium transition-colors disabled:cursor-default', look.cell, look.text, ring && 'ring-2 ring-primary')}
+                onOpen={entry ? () => onPeriodClick(date) : undefined}
+                className={cn(cell, 'font-medium transition-colors', look.cell, look.text, ring && 'ring-2 ring-primary')}
               >
                 {dayNumber}
-                {look.symbol && <span className="text-[8px] leading-none">{look.symbol}</span>}
-              </button>
+                {look.symbol && (
+                  <span aria-hidden="true" className="text-[8px] leading-none">
+                    {look.symbol}
+                  </span>
+                )}
+              </CalendarDay>
             );
           }}
         />

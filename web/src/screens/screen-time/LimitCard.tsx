@@ -21,11 +21,11 @@ export function LimitCard({ entry, onClick, onToggle, onEdit, onDelete }: LimitC
   let week = null;
   if (goal.period === 'weekly') {
     week = progress.isExceeded ? (
-      <WeekDot className="bg-destructive text-white" title="Exceeded" mark={<X size={12} />} />
+      <WeekDot className="bg-destructive text-on-status" title="Exceeded" mark={<X size={12} />} />
     ) : progress.percentage >= 100 ? (
-      <WeekDot className="bg-emerald-500 text-white" title="Met" mark={<Check size={12} />} />
+      <WeekDot className="bg-emerald-500 text-on-status" title="Met" mark={<Check size={12} />} />
     ) : (
-      <WeekDot className="bg-sky-500 text-white" title="In progress" mark="◐" />
+      <WeekDot className="bg-sky-500 text-on-status" title="In progress" mark="◐" />
     );
   } else if (entry.weekStatuses.length > 0) {
     week = <WeekStatusDots statuses={entry.weekStatuses} percentages={entry.weekPercentages} />;

@@ -156,7 +156,7 @@ export function LimitDetailView({ goal, onBack, onUpdate, onDelete, onEdit }: Li
             />
             {summary && (
               <div className="rounded-xl border bg-card p-4" data-testid="month-summary">
-                <h3 className="mb-3 text-sm font-semibold">Summary</h3>
+                <h2 className="mb-3 text-sm font-semibold">Summary</h2>
                 <div className="grid grid-cols-4 gap-3 text-center">
                   {(
                     [

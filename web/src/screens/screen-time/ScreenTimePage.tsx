@@ -92,7 +92,7 @@ export function ScreenTimeView({ list, inactiveCount, showInactive, setShowInact
           <h1 className="text-xl font-bold">Screen Time</h1>
           {inactiveCount > 0 && <InactiveToggle shown={showInactive} count={inactiveCount} onToggle={() => setShowInactive(!showInactive)} />}
         </div>
-        <Button size="sm" onClick={dialogs.create}>
+        <Button size="sm" onClick={dialogs.create} data-add-goal="">
           + Add Screen Time
         </Button>
       </div>

@@ -9,12 +9,12 @@ export interface LimitStatusLook {
 }
 
 const LOOKS: Record<string, LimitStatusLook> = {
-  met: { cell: 'bg-emerald-500/80 hover:bg-emerald-500/70', text: 'text-white', symbol: '✓', label: 'Under Limit', colour: 'text-emerald-500', bar: 'bg-emerald-500' },
-  exceeded: { cell: 'bg-destructive/80 hover:bg-destructive/70', text: 'text-white', symbol: '✗', label: 'Over Limit', colour: 'text-destructive', bar: 'bg-destructive' },
-  'in-progress': { cell: 'bg-sky-500/80 hover:bg-sky-500/70', text: 'text-white', symbol: '◐', label: 'In Progress', colour: 'text-sky-500', bar: 'bg-sky-500' },
-  rest: { cell: 'bg-amber-500/50 hover:bg-amber-500/40', text: 'text-amber-200', symbol: '○', label: 'rest', colour: 'text-foreground', bar: 'bg-muted-foreground' },
-  inactive: { cell: 'bg-transparent', text: 'text-muted-foreground/30', symbol: '–', label: 'inactive', colour: 'text-foreground', bar: 'bg-muted-foreground' },
-  'no-data': { cell: 'bg-muted-foreground/10 hover:bg-muted-foreground/20', text: 'text-muted-foreground/60', label: 'No Data', colour: 'text-muted-foreground', bar: 'bg-muted-foreground' },
+  met: { cell: 'bg-emerald-500 hover:bg-emerald-500/90', text: 'text-on-status', symbol: '✓', label: 'Under Limit', colour: 'text-emerald-500', bar: 'bg-emerald-500' },
+  exceeded: { cell: 'bg-destructive hover:bg-destructive/90', text: 'text-on-status', symbol: '✗', label: 'Over Limit', colour: 'text-destructive', bar: 'bg-destructive' },
+  'in-progress': { cell: 'bg-sky-500 hover:bg-sky-500/90', text: 'text-on-status', symbol: '◐', label: 'In Progress', colour: 'text-sky-500', bar: 'bg-sky-500' },
+  rest: { cell: 'bg-amber-500/50 hover:bg-amber-500/40', text: 'text-amber-900 dark:text-amber-100', symbol: '○', label: 'rest', colour: 'text-foreground', bar: 'bg-muted-foreground' },
+  inactive: { cell: 'bg-transparent', text: 'text-muted-foreground', symbol: '–', label: 'inactive', colour: 'text-foreground', bar: 'bg-muted-foreground' },
+  'no-data': { cell: 'bg-muted-foreground/10 hover:bg-muted-foreground/20', text: 'text-muted-foreground', label: 'No Data', colour: 'text-muted-foreground', bar: 'bg-muted-foreground' },
 };
 
 /** The look of `status`; one outside the table is labelled with its word. */
@@ -29,8 +29,8 @@ export function limitPercentClass(status: string): string {
 }
 
 export const LIMIT_LEGEND: Array<[string, string]> = [
-  ['Under Limit', 'bg-emerald-500/80'],
-  ['In Progress', 'bg-sky-500/80'],
-  ['Over Limit', 'bg-destructive/80'],
+  ['Under Limit', 'bg-emerald-500'],
+  ['In Progress', 'bg-sky-500'],
+  ['Over Limit', 'bg-destructive'],
   ['No Data', 'bg-muted-foreground/10'],
 ];

@@ -223,7 +223,8 @@ export function SettingsView({ settings, updateSetting, onClearData, version, on
 function ClearDataButton({ onConfirm }: { onConfirm: () => void }) {
   return (
     <AlertDialog>
-      <AlertDialogTrigger asChild>
+      {/* A plain button: the pop-up role makes some readers call it a combo box. */}
+      <AlertDialogTrigger asChild aria-haspopup={undefined}>
         <Button variant="destructive" size="sm">
           Clear Data
         </Button>
