@@ -146,7 +146,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     assert.equal((await texts(driver, '[data-testid="sub-app-row"]')).length, EXPECTED.firefoxDomains.length);
 
     // The whole browser: both tabs, the hostile title as a plain title text.
-    await click(driver, '[data-bundle-id="org.mozilla.firefox"] [role="button"]');
+    await click(driver, '[data-bundle-id="org.mozilla.firefox"] [data-row-action]');
     await waitFor('the detail of Firefox', async () => (await hash(driver)) === '#/app/Firefox');
     await waitFor('both tabs', async () => (await texts(driver, '[data-testid="session-row"]')).length === 2);
     assert.ok(await script(driver, 'return [...document.querySelectorAll("[title]")].some((e) => e.title === "Page title: " + arguments[0])', HOSTILE_TITLE));

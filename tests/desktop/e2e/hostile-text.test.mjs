@@ -125,8 +125,8 @@ describe('hostile names on the screens', { concurrency: false }, () => {
 
   test('the megabyte application opens from the dashboard', async () => {
     await go(driver, '#/');
-    await waitFor('its row', async () => (await count(driver, '[data-bundle-id="com.example.hostile.megabyte"] [role="button"]')) === 1);
-    await script(driver, 'document.querySelector(\'[data-bundle-id="com.example.hostile.megabyte"] [role="button"]\').click()');
+    await waitFor('its row', async () => (await count(driver, '[data-bundle-id="com.example.hostile.megabyte"] [data-row-action]')) === 1);
+    await script(driver, 'document.querySelector(\'[data-bundle-id="com.example.hostile.megabyte"] [data-row-action]\').click()');
     await waitFor('its session', async () => (await count(driver, '[data-testid="session-row"]')) === 1);
     await expectShown(driver, 'the megabyte application\'s detail', ['megabyte']);
   });

@@ -92,9 +92,12 @@ for (const theme of ['light', 'dark']) {
       await press(driver, 'button', 'Generate Markdown Export');
       const preview = await waitFor('the report', () => text(driver, '[data-testid="export-preview"]'), 60000);
       const today = preview.slice(preview.lastIndexOf('\n## '));
-      // Today: the browser's hour as its two tabs, the IDE's as its two projects, never its own rows beside them.
+      // Today: the browser's hour as its two tabs (of two classes, so not
+      // folded under one label), the IDE's as its two projects, never its own
+      // rows beside them.
       const entries = today.split('\n').filter((line) => line.startsWith('- ') && line.includes('**'));
-      assert.deepEqual(entries.map((line) => line.replace(/^- \S+ /, '').replace(/ \[.*$/, '')), ['**Firefox** 1h', '**Code** 1h30m', '**Code** 15m']);
+      assert.deepEqual(entries.map((line) => line.replace(/^- \S+ /, '').replace(/ \[.*$/, '')),
+        ['**Firefox** 40m', '**Firefox** 20m', '**Code** 1h30m', '**Code** 15m']);
       assert.match(today, /\*\*Active:\*\* 2h45m/);
 
       await press(driver, '[data-testid="export-result"] button', 'Copy Text');
