@@ -231,10 +231,13 @@ TEST_F(FirefoxTabsTest, EveryTabChangeIsARowOfItsOwnHost) {
     bool click;
     bool quick;  // the next change follows 200 ms later
   };
-  const Step steps[] = {{1, false, false}, {2, false, false}, {3, false, true},  {0, false, false}, {3, true, false},
+  // A tab's first showing is no quick one: Firefox builds a tab's page for
+  // readers only once it is first shown, and on a loaded machine a tab left
+  // 200 ms later may not have it yet (its row then goes by its title).
+  const Step steps[] = {{1, false, false}, {2, false, false}, {3, false, false}, {0, false, false}, {3, true, false},
                         {2, true, true},   {1, true, false},  {2, false, false}, {3, false, false}, {0, false, true},
                         {1, false, false}, {0, true, false},  {1, true, true},   {2, false, false}, {1, true, false},
-                        {0, true, false},  {3, true, true},   {0, false, false}, {1, false, false}, {2, false, false}};
+                        {0, true, false},  {3, true, true},   {0, false, false}, {1, false, true},  {2, false, false}};
   std::vector<std::pair<std::string, std::string>> expected = {{"127.0.0.1", "Tab A"}};
   int at = 0;
   for (const auto& step : steps) {
