@@ -157,10 +157,20 @@ export async function panel(displayEnv, { dark }) {
     output: running.output,
     async stop() {
       await running.stop();
-      // Its settings daemon ends with the bus, and may still be saving
-      // into the folder as it goes.
+      // Its settings daemon ends with the bus, and may go on saving into the
+      // folder for a while: what it leaves in the temporary folder is no
+      // failure of the test.
       await bus.stop();
-      rmSync(config, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      const remove = () => rmSync(config, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      try {
+        remove();
+      } catch {
+        setTimeout(() => {
+          try {
+            remove();
+          } catch {}
+        }, 10000).unref();
+      }
     },
   };
 }
