@@ -95,7 +95,9 @@ for (const theme of ['light', 'dark']) {
       // Today: the browser's hour as its two tabs (of two classes, so not
       // folded under one label), the IDE's as its two projects, never its own
       // rows beside them.
-      const entries = today.split('\n').filter((line) => line.startsWith('- ') && line.includes('**'));
+      // Only the seeded programs: the test desktop's own windows are captured too.
+      const entries = today.split('\n')
+        .filter((line) => line.startsWith('- ') && (line.includes('**Firefox**') || line.includes('**Code**')));
       assert.deepEqual(entries.map((line) => line.replace(/^- \S+ /, '').replace(/ \[.*$/, '')),
         ['**Firefox** 40m', '**Firefox** 20m', '**Code** 1h30m', '**Code** 15m']);
       assert.match(today, /\*\*Active:\*\* 2h45m/);
