@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, test } from './bounds.mjs';
+import { describe, test, waitingFor } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, launch, makeHome, program, waitFor } from './harness.mjs';
 import { display, part, prepareHome, rows, swaySession, windowManager } from './desktops.mjs';
@@ -36,7 +36,7 @@ async function rowEndsWhenTheDisplayGoes(tamrix, db, kill, lost, name) {
     await waitFor('the row a second old', () => Date.now() > open.start_time + 1000);
     const killed = Date.now();
     kill();
-    const exit = await Promise.race([tamrix.exited, new Promise((r) => setTimeout(() => r('still running 30 s after the kill'), 30000))]);
+    const exit = await waitingFor('the program to end once its display went', tamrix.exited);
     assert.deepEqual(exit, { code: 0, signal: null }, tamrix.output.text);
     assert.match(tamrix.output.text, lost);
     assert.match(tamrix.output.text, /Open sessions closed - exiting/);

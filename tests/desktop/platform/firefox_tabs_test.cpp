@@ -13,6 +13,7 @@
 
 #include "accessibility.h"
 #include "capture_threads.h"
+#include "children.h"
 #include "fixture.h"
 #include "lib/app_state.h"
 #include "loopback_pages.h"
@@ -24,52 +25,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool on_path(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A child on `display` that dies with the test, with `env` set in its
-// environment (an empty value unsets).
-pid_t spawn(const std::vector<std::string>& argv, const std::string& display, int keep_fd = -1,
-            const std::vector<std::pair<std::string, std::string>>& env = {}) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  for (const auto& [name, value] : env) value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keep_fd) close(fd);
-  if (keep_fd < 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-  }
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-void end(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(50ms);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
-    pclose(pipe);
-  }
-  return out;
-}
+using testkit::end;
+using testkit::on_path;
+using testkit::output_of;
+using testkit::spawn;
 
 // Pages "Tab A" … "Tab D" at /a.html … /d.html on a loopback port, reached
 // as 127.0.0.1 and as localhost.
@@ -107,8 +66,7 @@ class FirefoxTabsTest : public ::testing::Test {
     close(ready[1]);
     display = testkit::read_display_name(ready[0]);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    openbox = spawn({"openbox", "--sm-disable"}, display, -1,
-                    {{"XDG_DATA_DIRS", "/usr/local/share:/usr/share"}, {"XDG_CONFIG_DIRS", "/etc/xdg"}});
+    openbox = spawn({"openbox", "--sm-disable"}, display, -1, testkit::system_folders());
     ASSERT_TRUE(testkit::eventually([&] { return !xdo("getactivewindow 2>&1").starts_with("Your windowmanager"); }, 30s));
     ASSERT_TRUE(testkit::switch_session_accessibility_on());
     app.emplace();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "capture_threads.h"
+#include "children.h"
 #include "fixture.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
@@ -23,43 +24,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool on_path(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testkit::end;
+using testkit::on_path;
+using testkit::output_of;
 
-// A child that dies with the test, on `display` when given. The test's
-// data folders hold only its fixture: the window manager gets the system's
-// back, for its themes.
+// The test's data folders hold only its fixture: the window manager gets
+// the system's back, for its themes.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& display = "", int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
-  setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keep_fd) close(fd);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-void end(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
-    pclose(pipe);
-  }
-  return out;
+  return testkit::spawn(argv, display, keep_fd, testkit::system_folders(), true);
 }
 
 // The wall clock as the system keeps it, moved by `offset` when the test
