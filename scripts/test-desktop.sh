@@ -13,4 +13,9 @@ fi
 export NO_AT_BRIDGE=1
 if [ "$(id -u)" -eq 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi
 unset DBUS_SESSION_BUS_ADDRESS
-exec dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash tests/desktop/run.sh "$@"
+# The accessibility bus keeps its socket in the runtime folder, else in one
+# fixed place under the home: two runs at once would take each other's.
+XDG_RUNTIME_DIR="$(mktemp -d -t tamrix-runtime.XXXXXX)"
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash tests/desktop/run.sh "$@"

@@ -137,6 +137,7 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
 
 uint64_t AppObserver::begin_change() {
   // What waited for its address goes first, in order.
+  send_retry_fallback();
   if (activation_ && !activation_->sent) send_activation(*activation_, true);
   ++change_;
   return ++generation_;
@@ -182,6 +183,15 @@ void AppObserver::address_read(uint64_t generation, uint64_t change, std::option
     return;
   }
   if (url) addressed_.insert(activation.event.pid);
+  if (!url && addressed_.contains(activation.event.pid)) {
+    // The tab's page may not be there yet: the switch goes now, its tab
+    // when the address comes or the reads are used up.
+    if (!activation.sent) send_activation(activation, true);
+    FocusEvent tab = activation.event;
+    tab.kind = FocusEventKind::TitleChanged;
+    if (!retry_later(tab, true, generation, change, 1)) slot_.send(std::move(tab));
+    return;
+  }
   if (!activation.sent) {
     activation.event.url = url;
     caches_.addresses.set_last(url);
@@ -190,7 +200,6 @@ void AppObserver::address_read(uint64_t generation, uint64_t change, std::option
   }
   // The AppSwitch went without it: the address, or for a browser that
   // gives none its title, follows for the tab, dated at the activation.
-  if (!url && addressed_.contains(activation.event.pid)) return;
   FocusEvent event = activation.event;
   event.kind = url ? FocusEventKind::UrlChanged : FocusEventKind::TitleChanged;
   event.url = url;
@@ -246,6 +255,7 @@ void AppObserver::window_changed(platform::Change::Kind kind, const std::optiona
       slot_.send(std::move(event));
       return;
     }
+    send_retry_fallback();
     generation = generation_;
     change = ++change_;
   }
@@ -267,6 +277,10 @@ void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusE
     url.reset();
   }
   if (url) addressed_.insert(event.pid);
+  if (!url && event.kind != FocusEventKind::UrlChanged && change == change_ && addressed_.contains(event.pid)) {
+    event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
+    if (retry_later(event, false, generation, change, 1)) return;
+  }
   if (event.kind == FocusEventKind::UrlChanged) {
     if (!url || caches_.addresses.is_last(*url)) return;
     caches_.addresses.set_last(url);
@@ -317,15 +331,64 @@ void AppObserver::look_at_clock() {
 
 std::chrono::milliseconds AppObserver::next_wait() {
   std::lock_guard lock(send_mutex_);
-  if (!activation_ || activation_->sent) return kClockLook;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(activation_->until - std::chrono::steady_clock::now());
+  std::optional<std::chrono::steady_clock::time_point> due;
+  if (activation_ && !activation_->sent) due = activation_->until;
+  if (retry_ && retry_->due) due = due ? std::min(*due, *retry_->due) : *retry_->due;
+  if (!due) return kClockLook;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
   return std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0), kClockLook);
 }
 
 void AppObserver::flush_overdue() {
+  std::unique_lock lock(send_mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (activation_ && !activation_->sent && now >= activation_->until) send_activation(*activation_, true);
+  if (!retry_ || !retry_->due || now < *retry_->due) return;
+  retry_->due.reset();
+  const uint64_t generation = retry_->generation, change = retry_->change;
+  const auto window = of_process(retry_->fallback);
+  // Reads may run on this thread, and they take the lock.
+  lock.unlock();
+  reads_.run([this, generation, change, window] {
+    if (auto url = read_address(generation, change, window)) retry_read(change, std::move(*url));
+  });
+}
+
+bool AppObserver::retry_later(FocusEvent event, bool after_switch, uint64_t generation, uint64_t change, int reads) {
+  if (!addressed_.contains(event.pid) || reads >= kAddressReads) return false;
+  retry_ = Retry{std::move(event), after_switch, generation, change, reads,
+                 std::chrono::steady_clock::now() + kAddressRetry};
+  return true;
+}
+
+void AppObserver::send_retry_fallback() {
+  if (!retry_) return;
+  FocusEvent event = std::move(retry_->fallback);
+  retry_.reset();
+  slot_.send(std::move(event));
+}
+
+void AppObserver::retry_read(uint64_t change, std::optional<std::string> url) {
+  if (url && url->empty()) url.reset();
   std::lock_guard lock(send_mutex_);
-  if (activation_ && !activation_->sent && std::chrono::steady_clock::now() >= activation_->until)
-    send_activation(*activation_, true);
+  // A later change has sent it already.
+  if (!retry_ || retry_->change != change) return;
+  if (!url) {
+    Retry left = std::move(*retry_);
+    retry_.reset();
+    if (!retry_later(left.fallback, left.after_switch, left.generation, left.change, left.reads + 1))
+      slot_.send(std::move(left.fallback));
+    return;
+  }
+  FocusEvent event = std::move(retry_->fallback);
+  const bool after_switch = retry_->after_switch;
+  retry_.reset();
+  if (after_switch) event.kind = FocusEventKind::UrlChanged;
+  event.url = url;
+  caches_.addresses.set_last(url);
+  event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
+  log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL on a later read: {}", support::debug_optional(url));
+  slot_.send(std::move(event));
 }
 
 void run_app_observer_thread(platform::Platform& platform, AppObserver& observer) {

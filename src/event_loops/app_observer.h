@@ -83,6 +83,12 @@ struct ObserverCaches {
 
 // How long a browser's AppSwitch waits for its address.
 inline constexpr std::chrono::milliseconds kAddressWait{250};
+// A browser that has given addresses and gives none for a change may not
+// have built the tab's page for readers yet (Firefox does so at a tab's first
+// showing, late on a busy machine): it is asked again this often, this many
+// times, before the change goes by its title alone.
+inline constexpr std::chrono::milliseconds kAddressRetry{300};
+inline constexpr int kAddressReads = 6;
 // How often the observer compares the wall clock with the time that passed.
 inline constexpr std::chrono::milliseconds kClockLook{1000};
 
@@ -116,7 +122,8 @@ class AppObserver {
   // How long the caller may wait for changes before flush_overdue or the
   // next look at the clock is due.
   std::chrono::milliseconds next_wait();
-  // Sends a browser's AppSwitch that has waited kAddressWait, without its address.
+  // Sends a browser's AppSwitch that has waited kAddressWait, without its
+  // address, and asks again for an address that did not come.
   void flush_overdue();
 
  private:
@@ -129,6 +136,15 @@ class AppObserver {
     bool sent = false;
   };
 
+  // A change whose address did not come, asked again until kAddressReads.
+  struct Retry {
+    FocusEvent fallback;  // as it goes when no address comes
+    bool after_switch = false;  // the AppSwitch went already: an address follows as UrlChanged
+    uint64_t generation = 0, change = 0;
+    int reads = 1;
+    std::optional<std::chrono::steady_clock::time_point> due;  // none while a read runs
+  };
+
   void activate(const platform::Application& app, int64_t at_ms, bool at_start);
   // Under send_mutex_.
   void send_activation(Activation& activation, bool pending);
@@ -136,6 +152,11 @@ class AppObserver {
   std::optional<std::string> read_address(uint64_t generation, uint64_t change, const platform::Application& window);
   void address_read(uint64_t generation, uint64_t change, std::optional<std::string> url);
   void send_with_address(uint64_t generation, uint64_t change, FocusEvent event, std::optional<std::string> url);
+  // Under send_mutex_. False when `event`'s browser never gave an address or
+  // the reads are used up: it goes as it is.
+  bool retry_later(FocusEvent event, bool after_switch, uint64_t generation, uint64_t change, int reads);
+  void send_retry_fallback();
+  void retry_read(uint64_t change, std::optional<std::string> url);
 
   platform::Platform& platform_;
   ObserverCaches& caches_;
@@ -150,6 +171,7 @@ class AppObserver {
   uint64_t change_ = 0;
   std::optional<Activation> activation_;  // the latest browser activation
   std::set<uint32_t> addressed_;  // browsers that have given an address
+  std::optional<Retry> retry_;
   support::ClockJumpWatch clock_;  // the observer thread's
   AddressReads reads_;  // last: its thread ends before the rest goes
 };

@@ -219,12 +219,10 @@ TEST_F(FirefoxTabsTest, EveryTabChangeIsARowOfItsOwnHost) {
   EXPECT_EQ(rows, expected);
 }
 
-// Some starts gave no address for the whole run: Firefox, started under a
-// load of about 25, never joined the accessibility bus. Five starts, each on
-// a new profile: each gives its first tab's host, and the next tab's. Still
-// failing about one start in ten under load, so left out of the runs until
-// Firefox's late start is picked up.
-TEST_F(FirefoxTabsTest, DISABLED_EveryStartGivesAddresses) {
+// Five starts, each on a new profile: each gives its first tab's host, and
+// the next tab's. Firefox joins the accessibility bus only if it finds the bus
+// when it starts, so a run that shares its bus with another loses addresses.
+TEST_F(FirefoxTabsTest, EveryStartGivesAddresses) {
   capture.start(*app, *platform);
   for (int start = 0; start < 5; ++start) {
     SCOPED_TRACE(start);

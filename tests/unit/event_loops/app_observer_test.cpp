@@ -319,6 +319,76 @@ TEST_F(Observer, AnAddressBelongsToTheTabChangeThatAskedForIt) {
   }
 }
 
+// Firefox builds a tab's page for readers only when the tab is first shown,
+// and on a busy machine after its title changed: the address read then found
+// none and the visit went by its title for good. A browser that has given
+// addresses is asked again, and a change goes by its title only when the
+// reads are used up or the next change comes.
+TEST_F(Observer, ABrowserThatGaveAddressesIsAskedAgainForATabWithoutOne) {
+  const platform::Application firefox{"Firefox", "org.mozilla.firefox", 9, {}};
+  const auto retried = [&] {
+    ASSERT_TRUE(testkit::eventually([&] { return observer.next_wait() == std::chrono::milliseconds(0); },
+                                    std::chrono::seconds(10)));
+    observer.flush_overdue();
+  };
+  const auto start = [&] {
+    platform.set_title(9, "A - Firefox");
+    platform.set_address(9, "https://a.example/");
+    observer.handle({Kind::AppActivated, firefox, {}, 1000});
+    ASSERT_EQ(sent().at(0).url, "https://a.example/");
+  };
+
+  SCOPED_TRACE("a title change: the address of a later read");
+  start();
+  platform.set_address(9, std::nullopt);
+  observer.handle({Kind::TitleChanged, {}, std::string("B - Firefox"), 2000});
+  EXPECT_TRUE(sent().empty());
+  retried();
+  EXPECT_TRUE(sent().empty());
+  platform.set_address(9, "https://b.example/");
+  retried();
+  auto events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::TitleChanged);
+  EXPECT_EQ(events[0].window_title, "B - Firefox");
+  EXPECT_EQ(events[0].url, "https://b.example/");
+  EXPECT_EQ(events[0].at_ms, 2000);
+
+  SCOPED_TRACE("no address in any read: by its title");
+  platform.set_address(9, std::nullopt);
+  observer.handle({Kind::TitleChanged, {}, std::string("C - Firefox"), 3000});
+  for (int read = 1; read < kAddressReads; ++read) retried();
+  events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].window_title, "C - Firefox");
+  EXPECT_EQ(events[0].url, std::nullopt);
+  EXPECT_EQ(events[0].at_ms, 3000);
+
+  SCOPED_TRACE("the next change comes first: in order, the first by its title");
+  observer.handle({Kind::TitleChanged, {}, std::string("D - Firefox"), 4000});
+  observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}, 4100});
+  events = sent();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].window_title, "D - Firefox");
+  EXPECT_EQ(events[0].url, std::nullopt);
+  EXPECT_EQ(events[1].bundle_id, "com.microsoft.VSCode");
+  EXPECT_EQ(observer.next_wait(), kClockLook);
+
+  SCOPED_TRACE("an activation: the switch at once, the tab's address after it");
+  observer.handle({Kind::AppActivated, firefox, {}, 5000});
+  events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::AppSwitch);
+  EXPECT_TRUE(events[0].url_pending);
+  platform.set_address(9, "https://e.example/");
+  retried();
+  events = sent();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, FocusEventKind::UrlChanged);
+  EXPECT_EQ(events[0].url, "https://e.example/");
+  EXPECT_EQ(events[0].at_ms, 5000);
+}
+
 // A resume from sleep or a clock set by hand moves the wall clock and not
 // the time that passed: what was open ends keeping the time that passed,
 // and the application in front comes again at the new time.
