@@ -14,7 +14,10 @@ interface AppIconProps {
   onBroken?: () => void;
 }
 
-/** An application's icon; its first letter stands in until the image has arrived, or for good without one. */
+/**
+ * An application's icon; its first letter stands in until the image has arrived, or for good without one.
+ * Its name is always written beside it, so a screen reader skips the icon rather than read the name twice.
+ */
 export function AppIcon({ image: src, appName, className, fallbackClassName, onBroken }: AppIconProps) {
   const [arrived, setArrived] = useState<string | null>(null);
   const [failed, setFailed] = useState<string | null>(null);
@@ -24,7 +27,7 @@ export function AppIcon({ image: src, appName, className, fallbackClassName, onB
   const image = usable && (
     <img
       src={src}
-      alt={appName}
+      alt=""
       draggable={false}
       className={loaded ? cn('object-contain', className) : 'hidden'}
       onLoad={() => {
@@ -41,7 +44,7 @@ export function AppIcon({ image: src, appName, className, fallbackClassName, onB
 
   // The letter stands in until the image has arrived, never an empty box.
   return (
-    <div className={cn('flex items-center justify-center font-bold text-white', fallbackClassName)} aria-label={appName}>
+    <div className={cn('flex items-center justify-center font-bold text-white', fallbackClassName)} aria-hidden="true">
       {(Array.from(appName.slice(0, 2))[0] ?? '').toUpperCase()}
       {image}
     </div>

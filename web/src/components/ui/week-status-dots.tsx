@@ -46,28 +46,29 @@ export function WeekStatusDots({
   withPercentage = WITH_PERCENTAGE,
 }: WeekStatusDotsProps) {
   const week = Array.from({ length: 7 }, (_, i) => statuses[i] ?? padWith);
+  const days = week.map((status, i) => {
+    const look = Object.hasOwn(looks, status) ? looks[status] : { ...other, label: other.label || status };
+    let tooltip = `${DAY_NAMES[i]}: ${look.label}`;
+    if (percentages && withPercentage.has(status)) tooltip += ` (${percentText(percentages[i] ?? 0)})`;
+    return { status, look, tooltip };
+  });
 
+  // One name for the week, its days apart: read inside a card's own name,
+  // seven names of their own ran together ("(0%)Tuesday").
   return (
-    <div className="flex items-end gap-1">
-      {week.map((status, i) => {
-        const look = Object.hasOwn(looks, status) ? looks[status] : { ...other, label: other.label || status };
-        let tooltip = `${DAY_NAMES[i]}: ${look.label}`;
-        if (percentages && withPercentage.has(status)) tooltip += ` (${percentText(percentages[i] ?? 0)})`;
-        return (
-          <div key={i} className="flex flex-col items-center gap-0.5">
-            {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}
-            <div
-              title={tooltip}
-              role="img"
-              aria-label={tooltip}
-              data-status={status}
-              className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px] leading-none', look.className)}
-            >
-              {look.symbol}
-            </div>
+    <div className="flex items-end gap-1" role="img" aria-label={days.map((day) => day.tooltip).join(', ')}>
+      {days.map(({ status, look, tooltip }, i) => (
+        <div key={i} className="flex flex-col items-center gap-0.5">
+          {showLabels && <span className="text-[9px] text-muted-foreground">{DAY_LETTERS[i]}</span>}
+          <div
+            title={tooltip}
+            data-status={status}
+            className={cn('flex h-5 w-5 items-center justify-center rounded-full text-[10px] leading-none', look.className)}
+          >
+            {look.symbol}
           </div>
-        );
-      })}
+        </div>
+      ))}
     </div>
   );
 }

@@ -101,6 +101,7 @@ function ScoreNumber({ score, onOpenBreakdown }: { score: ProductivityScore; onO
           <button
             type="button"
             title="Click to view breakdown"
+            aria-label={`Productivity score ${rounded}`}
             onClick={onOpenBreakdown}
             className={cn('text-4xl font-bold leading-none hover:opacity-80', label.color)}
             data-testid="score"
