@@ -106,7 +106,7 @@ void focus_event_to_rows(benchmark::State& st) {
   Workspace w(st.range(0) != 0);
   auto [first_sender, first_receiver] = event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
   auto [second_sender, second_receiver] =
-      event_loops::make_channel<event_loops::ForwardedFocusEvent>(event_loops::kQueueCapacity);
+      event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
   auto handled = std::make_shared<std::atomic<uint64_t>>(0);
   std::thread forwarding([from = std::move(first_receiver), to = std::move(second_sender)]() mutable {
     event_loops::run_forwarding_thread(std::move(from), std::move(to));
