@@ -2,6 +2,8 @@
 // is what makes the report upkeep's writes cost; an empty file hides it):
 //   focus_event_to_rows: an application switch from the first queue, through
 //     the forwarding and focus observer threads, until its rows are committed;
+//   switch_statements_alone: the same statements as one such switch writes,
+//     in one transaction on a capture connection of the same file, its floor;
 //   idle_polling_pass:   one polling pass with nothing changed.
 //   input_batch_to_rows: one polling pass's key and click counts recorded;
 //   reader_under_foreign_lock: a reader command (argument 0: the application
@@ -106,7 +108,7 @@ void focus_event_to_rows(benchmark::State& st) {
   Workspace w(st.range(0) != 0);
   auto [first_sender, first_receiver] = event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
   auto [second_sender, second_receiver] =
-      event_loops::make_channel<event_loops::ForwardedFocusEvent>(event_loops::kQueueCapacity);
+      event_loops::make_channel<event_loops::FocusEvent>(event_loops::kQueueCapacity);
   auto handled = std::make_shared<std::atomic<uint64_t>>(0);
   std::thread forwarding([from = std::move(first_receiver), to = std::move(second_sender)]() mutable {
     event_loops::run_forwarding_thread(std::move(from), std::move(to));
@@ -138,6 +140,33 @@ void focus_event_to_rows(benchmark::State& st) {
   focus.join();
 }
 BENCHMARK(focus_event_to_rows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(0)->Arg(1);
+
+void switch_statements_alone(benchmark::State& st) {
+  Workspace w(st.range(0) != 0);
+  auto& sessions = *w.state->sessions;
+  std::vector<double> samples;
+  uint64_t sent = 0;
+  for (auto _ : st) {
+    // The switch's change, kept but not written: only the write is timed.
+    std::vector<database::Change> change;
+    {
+      database::ChangeQueue::WriteOnce held(sessions.changes());
+      sessions.switch_to({sent % 2 ? "TextEdit" : "Terminal", sent % 2 ? "com.apple.TextEdit" : "com.apple.Terminal", 0,
+                          "window " + std::to_string(sent), {}},
+                         0);
+      change = sessions.changes().take_waiting();
+    }
+    ++sent;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& c : change)
+      if (!database::write_change_now(*w.state->capture_pool, c, database::kChangeLockWaitMs)) st.SkipWithError("not written");
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    samples.push_back(took.count());
+    st.SetIterationTime(took.count() / 1e6);
+  }
+  report_samples(st, std::move(samples));
+}
+BENCHMARK(switch_statements_alone)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(0)->Arg(1);
 
 void input_batch_to_rows(benchmark::State& st) {
   Workspace w(st.range(0) != 0);

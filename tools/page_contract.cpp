@@ -15,6 +15,7 @@
 #include "event_loops/capture_events.h"
 #include "lib/contract.h"
 #include "lib/dispatcher.h"
+#include "services/blocking/blocking.h"
 #include "services/pomodoro_timer/blocking.h"
 
 namespace {
@@ -28,7 +29,7 @@ void add_event_payloads(RecordShapes& s) {
   lib::page_type<event_loops::TabChangedPayload>(s);
   lib::page_type<event_loops::InputPayload>(s);
   lib::page_type<event_loops::ActivityUpdatePayload>(s);
-  lib::page_type<event_loops::LimitBlockedPayload>(s);
+  lib::page_type<services::blocking::LimitBlockedPayload>(s);
   lib::page_type<services::pomodoro_timer::PomodoroBlockedPayload>(s);
   lib::page_type<commands::export_data::ExportProgress>(s);
   // The blocked application's screen writes subApp beside the table (null

@@ -23,8 +23,8 @@ bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEven
   switch (event.kind) {
     case shell::RunEvent::Kind::Reopen:
       shell::show_main_window(shell);
-      shell::hide_overlays(shell);
-      if (state) *state->current_limit_block.write() = std::nullopt;
+      if (state) state->blocking.lift(shell);
+      else shell::hide_overlays(shell);
       return false;
     case shell::RunEvent::Kind::ExitRequested:
       // Only the program's own exit carries a code; the tray keeps it alive otherwise.

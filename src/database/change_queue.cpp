@@ -15,6 +15,11 @@ constexpr int64_t kRetryEveryMs = 1000;
 // row some path never closes must not grow the map for good.
 constexpr size_t kOpenRowsKept = 64;
 
+// The queue whose writes this thread holds back (ChangeQueue::WriteOnce),
+// and whether one of them asked to be tried at once.
+thread_local const ChangeQueue* held_back = nullptr;
+thread_local bool held_back_now = false;
+
 void bind_value(SQLite::Statement& st, int index, const Value& value) {
   if (const auto* i = std::get_if<int64_t>(&value)) st.bind(index, *i);
   else if (const auto* s = std::get_if<std::string>(&value)) st.bind(index, *s);
@@ -109,7 +114,27 @@ bool ChangeQueue::keep(Change change) {
   return true;
 }
 
+ChangeQueue::WriteOnce::WriteOnce(ChangeQueue& queue) : queue_(queue), outer_(held_back), now_(held_back_now) {
+  held_back = &queue;
+  held_back_now = false;
+}
+
+ChangeQueue::WriteOnce::~WriteOnce() {
+  const bool now = held_back_now;
+  held_back = outer_;
+  held_back_now = now_;
+  try {
+    queue_.write_waiting(now);
+  } catch (const std::exception& e) {
+    log::error(kTarget, "{}", e.what());
+  }
+}
+
 bool ChangeQueue::write_waiting(bool now, int lock_wait_ms) {
+  if (held_back == this) {
+    held_back_now = held_back_now || now;
+    return false;
+  }
   while (true) {
     std::unique_lock writer(writer_, std::try_to_lock);
     if (!writer) return false;
@@ -133,25 +158,17 @@ bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
   // A connection opened while the file could not be written stays read-only
   // after it can.
   if (told) pool_.reopen();
-  while (true) {
-    Change head;
-    uint64_t generation;
-    {
-      std::lock_guard lock(mutex_);
-      if (waiting_.empty()) break;
-      head = waiting_.front();
-      generation = generation_;
-    }
-    const auto written = write_change_now(pool_, head, lock_wait_ms, told);
-    told = note_outcome(written);
-    std::lock_guard lock(mutex_);
-    if (!written && !written.refused) {
-      last_failure_ = support::clock().monotonic_ms();
-      return false;
-    }
-    // A refused change would be refused again: it is dropped, as it would
-    // have been when written at once.
-    if (generation == generation_) waiting_.pop_front();
+  switch (write_all(told, lock_wait_ms)) {
+    case AllAtOnce::Written: break;
+    case AllAtOnce::Failed: return false;
+    case AllAtOnce::OneByOne:
+      while (true) {
+        {
+          std::lock_guard lock(mutex_);
+          if (waiting_.empty()) break;
+        }
+        if (!write_head(told, lock_wait_ms)) return false;
+      }
   }
   std::optional<Change> closes;
   {
@@ -172,6 +189,56 @@ bool ChangeQueue::write_some(bool now, int lock_wait_ms) {
   late_closes_.clear();
   dropping_ = false;
   last_failure_.reset();
+  return true;
+}
+
+ChangeQueue::AllAtOnce ChangeQueue::write_all(bool& told, int lock_wait_ms) {
+  std::vector<Change> all;
+  uint64_t generation;
+  {
+    std::lock_guard lock(mutex_);
+    // One change goes the way of each: a refusal then drops it alone.
+    if (waiting_.size() < 2) return AllAtOnce::OneByOne;
+    all.assign(waiting_.begin(), waiting_.end());
+    generation = generation_;
+  }
+  const auto written = write_change(
+      pool_, kTarget,
+      [&](Connection& conn) {
+        for (const auto& change : all)
+          for (const auto& statement : change.statements) run_statement(conn, change, statement);
+      },
+      lock_wait_ms, told);
+  // A refusal names one change: the others are written without it.
+  if (!written && written.refused) return AllAtOnce::OneByOne;
+  told = note_outcome(written);
+  std::lock_guard lock(mutex_);
+  if (!written) {
+    last_failure_ = support::clock().monotonic_ms();
+    return AllAtOnce::Failed;
+  }
+  if (generation == generation_) waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(all.size()));
+  return AllAtOnce::Written;
+}
+
+bool ChangeQueue::write_head(bool& told, int lock_wait_ms) {
+  Change head;
+  uint64_t generation;
+  {
+    std::lock_guard lock(mutex_);
+    head = waiting_.front();
+    generation = generation_;
+  }
+  const auto written = write_change_now(pool_, head, lock_wait_ms, told);
+  told = note_outcome(written);
+  std::lock_guard lock(mutex_);
+  if (!written && !written.refused) {
+    last_failure_ = support::clock().monotonic_ms();
+    return false;
+  }
+  // A refused change would be refused again: it is dropped, as it would
+  // have been when written at once.
+  if (generation == generation_) waiting_.pop_front();
   return true;
 }
 

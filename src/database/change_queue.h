@@ -10,6 +10,10 @@
 // held elsewhere, a full disk) stays at the head, later changes wait behind
 // it, and the next write tries again, so rows never land out of order.
 //
+// What one thread keeps while it holds a WriteOnce (one observed change: a
+// switch with what it ends, opens and flushes; a polling pass) is written
+// when that ends, and what waits then is written as one transaction.
+//
 // A row a change inserts has its id chosen here, above every id its table
 // has given out and every one handed out before, so the caller knows it
 // before the row exists. The table is read on a connection of the queue's
@@ -107,6 +111,21 @@ class ChangeQueue {
   void watch_writability(std::function<void(const Unwritable&)> watcher);
   // The tracked rows were deleted: what waits belongs to them.
   void forget();
+  // While alive, this thread's writes of the queue wait; its end writes
+  // what waits. Other threads write as always.
+  class WriteOnce {
+   public:
+    explicit WriteOnce(ChangeQueue& queue);
+    ~WriteOnce();
+    WriteOnce(const WriteOnce&) = delete;
+    WriteOnce& operator=(const WriteOnce&) = delete;
+
+   private:
+    ChangeQueue& queue_;
+    const ChangeQueue* outer_;
+    bool now_;
+  };
+
   // While held, no change is written: other writers move on at once.
   std::unique_lock<std::mutex> hold_writing() { return std::unique_lock(writer_); }
   // Everything still waiting, in order, as changes (the late closes last),
@@ -115,6 +134,12 @@ class ChangeQueue {
 
  private:
   bool write_some(bool now, int lock_wait_ms);
+  // Writes the head of what waits; false when it cannot be written now.
+  bool write_head(bool& told, int lock_wait_ms);
+  // Writes everything waiting in one transaction. OneByOne: a single change
+  // waits, or the database refused one of them, which is then dropped alone.
+  enum class AllAtOnce { Written, Failed, OneByOne };
+  AllAtOnce write_all(bool& told, int lock_wait_ms);
   bool retry_due() const;
   // Under writer_: what a written or failed change says of the database;
   // answers whether it cannot be written now.

@@ -8,10 +8,21 @@
 
 namespace tamrix::event_loops {
 
+namespace {
+
+// The input so far goes to the session in front, then every open row closes.
+void flush_and_end(AppState& state, InputBaselines& baselines, int64_t at, bool for_exit) {
+  HeldInput held(state, baselines);
+  state.sessions->observe([&](auto& o) {
+    held.record(o, at);
+    o.end_everything(at, for_exit);
+  });
+}
+
+}  // namespace
+
 void end_open_sessions(AppState& state, InputBaselines& baselines, int64_t at_ms) {
-  const int64_t at = at_ms != 0 ? at_ms : support::clock().now_ms();
-  flush_input(state, baselines, {}, at);
-  state.sessions->end_everything(at);
+  flush_and_end(state, baselines, at_ms != 0 ? at_ms : support::clock().now_ms(), false);
 }
 
 void end_capture(AppState& state, InputBaselines& baselines) {
@@ -21,8 +32,7 @@ void end_capture(AppState& state, InputBaselines& baselines) {
   std::lock_guard lock(ending);
   if (state.shutdown_flag->exchange(true)) return;
   const int64_t at = support::clock().now_ms();
-  flush_input(state, baselines, {}, at);
-  state.sessions->end_everything(at, true);
+  flush_and_end(state, baselines, at, true);
   // What the database cannot take now is kept for the next start.
   database::keep_waiting_changes(state.sessions->changes(), state.journal_path());
 }

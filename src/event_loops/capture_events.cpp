@@ -27,25 +27,6 @@ Json tab_changed_payload(const std::string& browser, const std::string& bundle_i
   return support::to_json(TabChangedPayload{browser, bundle_id, domain, title, url, timestamp});
 }
 
-Json limit_blocked_payload(const services::goals::LimitBlock& block) {
-  const auto& g = block.goal;
-  return support::to_json(LimitBlockedPayload{.goal_id = g.id,
-                                              .goal_name = g.name,
-                                              .app_name = block.app_name,
-                                              .bundle_id = block.bundle_id,
-                                              .sub_app = block.sub_app,
-                                              .target_type = g.target_type,
-                                              .target_display_name = g.target_display_name,
-                                              .sub_target_display_name = g.sub_target_display_name,
-                                              .limit_ms = g.limit_ms,
-                                              .current_ms = block.progress.current_ms,
-                                              .percentage = block.progress.percentage,
-                                              .period = g.period,
-                                              .allow_extensions = g.allow_extensions,
-                                              .time_window_start = g.time_window_start,
-                                              .time_window_end = g.time_window_end});
-}
-
 Json input_payload(uint64_t keystrokes, uint64_t clicks, const std::string& app_name, const std::string& bundle_id,
                    const std::optional<std::string>& sub_app, const std::optional<std::string>& sub_app_context,
                    int64_t timestamp) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "event_loops/focus_events.h"
-#include "services/goals/limit_block.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -33,29 +32,6 @@ struct TabChangedPayload {
 
   static constexpr std::string_view record_name = "TabChangedPayload";
   TAMRIX_FIELDS(TabChangedPayload, browser, bundle_id, domain, title, url, timestamp);
-};
-
-struct LimitBlockedPayload {
-  int64_t goal_id = 0;
-  std::string goal_name;
-  std::string app_name;
-  std::string bundle_id;
-  std::optional<std::string> sub_app;
-  std::string target_type;
-  std::string target_display_name;
-  std::optional<std::string> sub_target_display_name;
-  int64_t limit_ms = 0;
-  int64_t current_ms = 0;
-  double percentage = 0;  // null when not finite
-  std::string period;
-  bool allow_extensions = false;
-  std::optional<int64_t> time_window_start;
-  std::optional<int64_t> time_window_end;
-
-  static constexpr std::string_view record_name = "LimitBlockedPayload";
-  TAMRIX_FIELDS(LimitBlockedPayload, goal_id, goal_name, app_name, bundle_id, sub_app, target_type, target_display_name,
-                sub_target_display_name, limit_ms, current_ms, percentage, period, allow_extensions, time_window_start,
-                time_window_end);
 };
 
 struct InputPayload {
@@ -88,9 +64,6 @@ Json focus_changed_payload(const FocusEvent& event, int64_t timestamp);
 Json tab_changed_payload(const std::string& browser, const std::string& bundle_id,
                          const std::optional<std::string>& domain, const std::string& title, const std::string& url,
                          int64_t timestamp);
-
-// "limit:blocked": the fifteen keys the overlay reads, goalId to timeWindowEnd.
-Json limit_blocked_payload(const services::goals::LimitBlock& block);
 
 // "activity:input": keystrokes, clicks, appName, bundleId, subApp, subAppContext, timestamp.
 Json input_payload(uint64_t keystrokes, uint64_t clicks, const std::string& app_name, const std::string& bundle_id,

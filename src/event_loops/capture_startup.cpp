@@ -80,7 +80,7 @@ void launch_in_order(const CaptureWiring& w, std::vector<std::thread>& threads) 
   w.slot.fill(std::move(first_sender));
   auto observer = std::make_shared<AppObserver>(w.platform, w.caches, w.slot, true);
   threads.emplace_back([&platform = w.platform, observer] { run_app_observer_thread(platform, *observer); });
-  auto [second_sender, second_receiver] = make_channel<ForwardedFocusEvent>(kQueueCapacity);
+  auto [second_sender, second_receiver] = make_channel<FocusEvent>(kQueueCapacity);
   threads.emplace_back([from = std::move(first_receiver), to = std::move(second_sender)]() mutable {
     run_forwarding_thread(std::move(from), std::move(to));
   });

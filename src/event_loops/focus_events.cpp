@@ -61,13 +61,9 @@ size_t ObserverSenderSlot::queued() {
   return sender_ ? sender_->queued() : 0;
 }
 
-void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to) {
+void run_forwarding_thread(Receiver<FocusEvent> from, Sender<FocusEvent> to) {
   support::name_this_thread("focus forward");
-  while (auto event = from.receive()) {
-    ForwardedFocusEvent forwarded;
-    static_cast<FocusEvent&>(forwarded) = std::move(*event);
-    to.send(std::move(forwarded));
-  }
+  while (auto event = from.receive()) to.send(std::move(*event));
 }
 
 }  // namespace tamrix::event_loops

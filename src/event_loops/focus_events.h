@@ -54,12 +54,6 @@ struct FocusEvent {
   std::optional<int64_t> idle_ms;
 };
 
-// The second queue's element: the event unchanged and an application path
-// that nothing fills.
-struct ForwardedFocusEvent : FocusEvent {
-  std::optional<std::string> app_path;
-};
-
 // Where observers send: empty until capture start-up fills it; the first
 // sender given stays for good.
 class ObserverSenderSlot {
@@ -82,6 +76,6 @@ class ObserverSenderSlot {
 
 // Moves each event to the second queue, waiting while it is full; an event
 // the closed second queue refuses is dropped. Ends when the first queue closes.
-void run_forwarding_thread(Receiver<FocusEvent> from, Sender<ForwardedFocusEvent> to);
+void run_forwarding_thread(Receiver<FocusEvent> from, Sender<FocusEvent> to);
 
 }  // namespace tamrix::event_loops

@@ -34,22 +34,18 @@ namespace {
 constexpr std::string_view kTarget = "tamrix_lib::event_loops::focus_observer_thread";
 namespace pomodoro = services::pomodoro_timer;
 namespace at = services::activity_tracker;
+using services::open_sessions::OpenSessions;
 
 int64_t now_ms() { return support::clock().now_ms(); }
 
-// Links a sub-application session to the running pomodoro with the
-// pomodoro's verdict on that sub-application.
-void link_sub_session(AppState& state, const pomodoro::FocusCheck& view, const std::string& bundle_id,
-                      const std::optional<std::string>& sub_app, std::optional<int64_t> sub_session_id) {
-  if (!view.links() || !view.session_id || !sub_session_id) return;
+// Whether the running pomodoro blocks `sub_app` of the application, for
+// the link of its session; none when no session is linked.
+std::optional<bool> sub_app_link(AppState& state, const pomodoro::FocusCheck& view, const std::string& bundle_id,
+                                 const std::optional<std::string>& sub_app) {
+  if (!view.links() || !view.session_id) return std::nullopt;
   const std::string category = types::defaults::resolve_category(state.categories, *state.capture_pool, bundle_id, sub_app);
-  bool blocked;
-  {
-    auto timer = state.pomodoro_timer.read();
-    blocked = pomodoro::should_block_app(*timer, bundle_id, sub_app, category);
-  }
-  pomodoro::link_app_session(state.sessions->changes(), *view.session_id, *sub_session_id, blocked);
-  state.sessions->write_changes();
+  auto timer = state.pomodoro_timer.read();
+  return pomodoro::should_block_app(*timer, bundle_id, sub_app, category);
 }
 
 }  // namespace
@@ -60,11 +56,12 @@ bool is_ignored_for_tracking(std::string_view bundle_id) {
          bundle_id.starts_with("com.apple.preference.");
 }
 
-void FocusObserver::handle(const ForwardedFocusEvent& event) {
+void FocusObserver::handle(const FocusEvent& event) {
   try {
     log_event(event);
     if (event.kind == FocusEventKind::NothingInFront) {
       if (state_) end_open_sessions(*state_, *baselines_, event.at_ms);
+      project_in_front_.reset();
     } else if (is_ignored_for_tracking(event.bundle_id)) {
       if (state_ && event.kind == FocusEventKind::AppSwitch) handle_ignored(*state_, event);
     } else if (state_) {
@@ -78,7 +75,7 @@ void FocusObserver::handle(const ForwardedFocusEvent& event) {
   if (handled_) ++*handled_;
 }
 
-void FocusObserver::log_event(const ForwardedFocusEvent& e) {
+void FocusObserver::log_event(const FocusEvent& e) {
   const bool repeated = e.window_title == last_title_;
   switch (e.kind) {
     case FocusEventKind::AppSwitch:
@@ -108,20 +105,29 @@ struct Road {
   AppState& state;
   shell::Shell& shell;
   InputBaselines& baselines;
-  const ForwardedFocusEvent& e;
+  const FocusEvent& e;
+  std::optional<std::string>& project_in_front;
   bool app_switch = e.kind == FocusEventKind::AppSwitch;
   bool ide = tracking::is_ide_app(e.bundle_id);
   bool browser = tracking::is_browser_app(e.bundle_id);
-  bool had_app = false;
   std::optional<tracking::extraction::ProjectTitle> project_title{};
   pomodoro::FocusedApp focused{};
   pomodoro::FocusCheck view{};
-  std::optional<services::goals::LimitBlock> limit{};
+  std::optional<services::blocking::LimitBlock> limit{};
+  // For the change of the sessions, worked out before their lock is taken.
+  std::optional<int64_t> idle_since{};
+  std::optional<tracking::ProjectInfo> discovered{};
+  std::optional<bool> project_link{}, tab_link{};
+  std::optional<std::string> domain{}, page{};
+  // What the change left to do once the lock is let go.
+  std::optional<int64_t> app_row{}, project_row{}, tab_row{};
+  bool rediscover = false;
 
   database::Pool& db() const { return *state.capture_pool; }
+  const std::string* project() const {
+    return ide && project_title && project_title->project_name ? &*project_title->project_name : nullptr;
+  }
 };
-
-void note_app_being_left(Road& r) { r.had_app = r.state.sessions->current_app().has_value(); }
 
 // The IDE's project, the browser's domain or page title, and its category.
 void work_out_sub_app(Road& r) {
@@ -141,13 +147,7 @@ void ask_pomodoro(Road& r) { r.view = pomodoro::decide_focus(r.state.pomodoro_ti
 
 // A limit overlay shown for another target comes down; its block stays.
 void hide_limit_overlay_of_other_target(Road& r) {
-  std::optional<std::pair<std::string, std::optional<std::string>>> shown_block;
-  {
-    auto block = r.state.current_limit_block.read();
-    if (*block) shown_block.emplace((*block)->bundle_id, (*block)->sub_app);
-  }
-  if (shown_block && (shown_block->first != r.e.bundle_id || shown_block->second != r.focused.sub_app))
-    shell::hide_if_present(r.shell, shell::kLimitOverlay);
+  r.state.blocking.hide_for_other_target(r.shell, r.e.bundle_id, r.focused.sub_app);
 }
 
 void check_usage_limit(Road& r) {
@@ -159,124 +159,139 @@ void check_usage_limit(Road& r) {
 // pomodoro leaves every overlay as it is.
 void show_verdict(Road& r) {
   if (r.view.decision && !r.view.stopped) {
-    pomodoro::cover_focused_app(r.state.pomodoro_timer, r.shell, r.focused, r.view);
+    services::blocking::Blocking::cover(r.shell, r.state.pomodoro_timer, r.focused, r.view);
   } else if (r.limit) {
-    *r.state.current_limit_block.write() = *r.limit;
-    shell::hide_if_present(r.shell, shell::kPomodoroOverlay);
-    shell::OverlayPlacement placement = shell::Maximized{};
-    if (r.focused.page_area) placement = shell::PageArea{*r.focused.page_area};
-    shell::show_limit_overlay(r.shell, placement);
-    r.shell.emit("limit:blocked", limit_blocked_payload(*r.limit));
+    r.state.blocking.block(r.shell, *r.limit, r.focused.page_area);
   } else if (!r.view.stopped) {
-    shell::hide_if_present(r.shell, shell::kPomodoroOverlay);
-    shell::hide_if_present(r.shell, shell::kLimitOverlay);
-    r.state.current_limit_block.write()->reset();
+    r.state.blocking.lift(r.shell);
   }
 }
 
 void tell_page_focus_changed(Road& r) { r.shell.emit("activity:focus-changed", focus_changed_payload(r.e, now_ms())); }
 
-// The input so far goes to the application being left, then its session
-// closes and this one's opens. False when nothing may open: the exit has
-// begun, or the database refused the switch (every session stays as it was).
-bool switch_app_session(Road& r) {
-  if (r.e.idle_ms) note_idle_before_switch(r.state, *r.e.idle_ms, r.e.at_ms);
-  if (r.had_app) flush_input(r.state, r.baselines, {}, r.e.at_ms);
-  else store_input_totals(r.state, r.baselines);
-  // After the exit's last closes nothing opens again.
+// Everything the change of the sessions needs from elsewhere: the idle
+// state, the pomodoro's verdicts for the session links, the browser's
+// domain or page and, for a project that starts a new session, discovery,
+// which runs git and so never under the sessions' lock.
+void prepare_change(Road& r) {
   const auto& e = r.e;
-  return r.state.sessions->switch_to(at::CurrentApp{e.app_name, e.bundle_id, 0, e.window_title, e.app_path}, e.at_ms);
-}
-
-void link_app_session_to_pomodoro(Road& r) {
-  if (!r.view.links()) {
-    pomodoro::set_linked_app_session(r.state.pomodoro_timer, std::nullopt);
-    return;
+  if (r.app_switch && e.idle_ms) r.idle_since = idle_start_at_switch(r.state, *e.idle_ms, e.at_ms);
+  if (const auto* project = r.project()) {
+    if (r.app_switch || r.project_in_front != *project) r.discovered = tracking::discover_project(*project);
+    r.project_link = sub_app_link(r.state, r.view, e.bundle_id, *project);
   }
-  if (!r.view.session_id) return;
-  const auto current = r.state.sessions->snapshot().activity.current_session_id;
-  const auto linked = r.state.pomodoro_timer.read()->linked_app_session_id;
-  if (current && linked != current) {
-    pomodoro::link_app_session(r.state.sessions->changes(), *r.view.session_id, *current, r.view.decision);
-    r.state.sessions->write_changes();
-    pomodoro::set_linked_app_session(r.state.pomodoro_timer, current);
-  }
-}
-
-// The IDE's project session follows the title.
-bool follow_ide_project(Road& r) {
-  if (!r.ide || !r.project_title || !r.project_title->project_name) return true;
-  const auto& e = r.e;
-  const std::string& project = *r.project_title->project_name;
-  if (r.state.sessions->snapshot().activity.sub_app != project) flush_input(r.state, r.baselines, {}, e.at_ms);
-  // Discovery runs git: never under the sessions' lock.
-  tracking::ProjectInfo discovered;
-  if (r.state.sessions->project_starts_new(project)) discovered = tracking::discover_project(project);
-  auto context = support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
-  const auto project_session = r.state.sessions->follow_project({e.bundle_id, e.app_name, project, *e.window_title},
-                                                                discovered, std::move(context), e.at_ms);
-  link_sub_session(r.state, r.view, e.bundle_id, project, project_session);
-  return true;
-}
-
-void follow_tab_with_address(Road& r) {
-  const auto& e = r.e;
-  const auto domain = tracking::address_domain(*e.url);
-  auto context = support::to_json_text(support::to_json(tracking::TabContext{domain, e.window_title.value_or(""), *e.url}));
-  const auto tab_session =
-      r.state.sessions->follow_tab(e.bundle_id, e.app_name, *e.url, e.window_title, std::move(context), e.at_ms);
-  link_sub_session(r.state, r.view, e.bundle_id, domain, tab_session);
-  r.shell.emit("activity:tab-changed",
-               tab_changed_payload(e.app_name, e.bundle_id, domain, e.window_title.value_or(""), *e.url, now_ms()));
-}
-
-void follow_tab_without_address(Road& r) {
-  const auto& e = r.e;
-  auto page = tracking::extraction::clean_browser_title(*e.window_title);
-  if (!page) return;
-  auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*page}));
-  r.state.sessions->follow_page(e.bundle_id, e.app_name, *page, std::move(context), e.at_ms);
-  r.shell.emit("activity:tab-changed", tab_changed_payload(e.app_name, e.bundle_id, page, *page, "", now_ms()));
-}
-
-// The browser's tab session follows the address, or the page title while
-// the address is unknown.
-void follow_browser_tab(Road& r) {
   if (!r.browser) return;
-  if (r.e.url && !r.e.url->empty()) follow_tab_with_address(r);
-  else if (r.e.window_title && !r.e.url_pending) follow_tab_without_address(r);
+  if (e.url && !e.url->empty()) {
+    r.domain = tracking::address_domain(*e.url);
+    r.tab_link = sub_app_link(r.state, r.view, e.bundle_id, r.domain);
+  } else if (e.window_title && !e.url_pending) {
+    r.page = tracking::extraction::clean_browser_title(*e.window_title);
+  }
+}
+
+void link_to_pomodoro(Road& r, OpenSessions::Observation& o, std::optional<int64_t> row, std::optional<bool> blocked) {
+  if (row && blocked) pomodoro::link_app_session(o.changes(), *r.view.session_id, *row, *blocked);
+}
+
+// The input so far goes to the application being left (or, at a new
+// project, to its project so far), then its session closes and this one's
+// opens, and the project or tab follows.
+void change_sessions(Road& r, HeldInput& input, OpenSessions::Observation& o) {
+  const auto& e = r.e;
+  // After the exit's last closes nothing opens again.
+  if (o.closed()) return;
+  const auto* project = r.project();
+  if (r.app_switch) {
+    if (r.idle_since) o.note_idle_start(*r.idle_since);
+    if (o.activity().current_app) input.record(o, e.at_ms);
+    else input.take();
+    o.switch_to(at::CurrentApp{e.app_name, e.bundle_id, 0, e.window_title, std::nullopt}, e.at_ms);
+    r.app_row = o.activity().current_session_id;
+    if (r.view.links() && r.view.session_id) link_to_pomodoro(r, o, r.app_row, r.view.decision);
+  } else if (project && o.activity().sub_app != *project) {
+    input.record(o, e.at_ms);
+  }
+  if (project) {
+    if (services::project_tracker::starts_new_session(o.project(), *project) && !r.discovered) {
+      // Cleared meanwhile by another thread: found out again, as a change of its own.
+      r.rediscover = true;
+    } else {
+      auto context = support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
+      r.project_row = o.follow_project({e.bundle_id, e.app_name, *project, *e.window_title},
+                                       r.discovered.value_or(tracking::ProjectInfo{}), std::move(context), e.at_ms);
+      link_to_pomodoro(r, o, r.project_row, r.project_link);
+    }
+  }
+  r.project_in_front = o.project().project_name;
+  if (r.domain) {
+    auto context = support::to_json_text(support::to_json(tracking::TabContext{r.domain, e.window_title.value_or(""), *e.url}));
+    r.tab_row = o.follow_tab(e.bundle_id, e.app_name, *e.url, e.window_title, std::move(context), e.at_ms);
+    link_to_pomodoro(r, o, r.tab_row, r.tab_link);
+  } else if (r.page) {
+    auto context = support::to_json_text(support::to_json(tracking::PageTitleContext{*r.page}));
+    o.follow_page(e.bundle_id, e.app_name, *r.page, std::move(context), e.at_ms);
+  }
+}
+
+void record_change(Road& r) {
+  HeldInput input(r.state, r.baselines);
+  r.state.sessions->observe([&](OpenSessions::Observation& o) { change_sessions(r, input, o); });
+}
+
+// A project whose tracker another thread cleared between the discovery
+// check and the change: discovered now, and followed on its own.
+void follow_rediscovered_project(Road& r) {
+  const auto& e = r.e;
+  const std::string& project = *r.project();
+  const auto discovered = tracking::discover_project(project);
+  auto context = support::to_json_text(support::to_json(tracking::ProjectFileContext{r.project_title->file_name}));
+  r.state.sessions->observe([&](OpenSessions::Observation& o) {
+    if (o.closed()) return;
+    r.project_row = o.follow_project({e.bundle_id, e.app_name, project, *e.window_title}, discovered,
+                                     std::move(context), e.at_ms);
+    link_to_pomodoro(r, o, r.project_row, r.project_link);
+    r.project_in_front = o.project().project_name;
+  });
+}
+
+// The pomodoro remembers the app session it linked; the page hears of the tab.
+void after_change(Road& r) {
+  const auto& e = r.e;
+  if (r.app_switch) {
+    if (!r.view.links()) pomodoro::set_linked_app_session(r.state.pomodoro_timer, std::nullopt);
+    else if (r.view.session_id && r.app_row) pomodoro::set_linked_app_session(r.state.pomodoro_timer, r.app_row);
+  }
+  if (r.domain)
+    r.shell.emit("activity:tab-changed",
+                 tab_changed_payload(e.app_name, e.bundle_id, r.domain, e.window_title.value_or(""), *e.url, now_ms()));
+  else if (r.page)
+    r.shell.emit("activity:tab-changed", tab_changed_payload(e.app_name, e.bundle_id, r.page, *r.page, "", now_ms()));
 }
 
 }  // namespace
 
-void FocusObserver::handle_tracked(AppState& state, const ForwardedFocusEvent& e) {
-  Road road{state, shell_, *baselines_, e};
-  note_app_being_left(road);
+void FocusObserver::handle_tracked(AppState& state, const FocusEvent& e) {
+  Road road{state, shell_, *baselines_, e, project_in_front_};
   work_out_sub_app(road);
   ask_pomodoro(road);
   hide_limit_overlay_of_other_target(road);
   check_usage_limit(road);
   show_verdict(road);
   tell_page_focus_changed(road);
-  if (road.app_switch) {
-    if (!switch_app_session(road)) return;
-    link_app_session_to_pomodoro(road);
-  }
-  if (!follow_ide_project(road)) return;
-  follow_browser_tab(road);
+  prepare_change(road);
+  record_change(road);
+  if (road.rediscover) follow_rediscovered_project(road);
+  after_change(road);
 }
 
-void FocusObserver::handle_ignored(AppState& state, const ForwardedFocusEvent& e) {
+void FocusObserver::handle_ignored(AppState& state, const FocusEvent& e) {
   end_open_sessions(state, *baselines_, e.at_ms);
-  if (e.window_title == "Tamrix") {
-    shell::hide_if_present(shell_, shell::kLimitOverlay);
-    shell::hide_if_present(shell_, shell::kPomodoroOverlay);
-    state.current_limit_block.write()->reset();
-  }
+  project_in_front_.reset();
+  if (e.window_title == "Tamrix") state.blocking.lift(shell_);
   shell_.emit("app:activated", nullptr);
 }
 
-void run_focus_observer_thread(Receiver<ForwardedFocusEvent> receiver, FocusObserver observer,
+void run_focus_observer_thread(Receiver<FocusEvent> receiver, FocusObserver observer,
                                std::shared_ptr<std::atomic<bool>> stop) {
   support::name_this_thread("focus observer");
   log::info(kTarget, "Focus observer thread started - listening for app and window changes");

@@ -36,23 +36,26 @@ class FocusObserver {
       : shell_(shell), state_(state), baselines_(std::move(baselines)), handled_(std::move(handled)) {}
 
   // Handles one event completely; never throws.
-  void handle(const ForwardedFocusEvent& event);
+  void handle(const FocusEvent& event);
 
  private:
-  void log_event(const ForwardedFocusEvent& event);
-  void handle_tracked(AppState& state, const ForwardedFocusEvent& event);
-  void handle_ignored(AppState& state, const ForwardedFocusEvent& event);
+  void log_event(const FocusEvent& event);
+  void handle_tracked(AppState& state, const FocusEvent& event);
+  void handle_ignored(AppState& state, const FocusEvent& event);
 
   shell::Shell& shell_;
   AppState* state_;
   std::shared_ptr<InputBaselines> baselines_;
   std::shared_ptr<std::atomic<uint64_t>> handled_;
   std::optional<std::string> last_title_;
+  // The project of the IDE in front as the last change left it: discovery
+  // runs only for a project that starts a new session.
+  std::optional<std::string> project_in_front_;
 };
 
 // The thread body: runs until the queue closes or `stop` (when given) is
 // found set after an event arrives.
-void run_focus_observer_thread(Receiver<ForwardedFocusEvent> receiver, FocusObserver observer,
+void run_focus_observer_thread(Receiver<FocusEvent> receiver, FocusObserver observer,
                                std::shared_ptr<std::atomic<bool>> stop);
 
 }  // namespace tamrix::event_loops

@@ -12,20 +12,21 @@ constexpr std::string_view kIdle = "tamrix_lib::event_loops::idle_detection";
 
 void on_resume_from_idle(AppState& state) { state.sessions->resume_from_idle(support::clock().now_ms()); }
 
-void went_idle(AppState& state, int64_t idle_ms, int64_t threshold, int64_t now_ms) {
+// Marks the user idle; answers the moment the idle began.
+int64_t mark_idle(AppState& state, int64_t idle_ms, int64_t threshold, int64_t now_ms) {
   const int64_t idle_start = now_ms - idle_ms;
   log::info(kIdle, "[IDLE] User went idle (system_idle_ms={}, threshold={}, idle_start_time={})", idle_ms, threshold,
             idle_start);
   *state.is_idle.write() = true;
-  state.sessions->note_idle_start(idle_start);
+  return idle_start;
 }
 
 }  // namespace
 
-void note_idle_before_switch(AppState& state, int64_t idle_ms, int64_t at_ms) {
+std::optional<int64_t> idle_start_at_switch(AppState& state, int64_t idle_ms, int64_t at_ms) {
   const int64_t threshold = state.settings.read()->idle_timeout_ms;
-  if (threshold <= 0 || idle_ms < threshold || *state.is_idle.read()) return;
-  went_idle(state, idle_ms, threshold, at_ms);
+  if (threshold <= 0 || idle_ms < threshold || *state.is_idle.read()) return std::nullopt;
+  return mark_idle(state, idle_ms, threshold, at_ms);
 }
 
 void run_idle_check(AppState& state, platform::Platform& platform) {
@@ -34,7 +35,7 @@ void run_idle_check(AppState& state, platform::Platform& platform) {
   if (threshold <= 0) return;
   const bool idle = *state.is_idle.read();
   if (idle_ms >= threshold && !idle) {
-    went_idle(state, idle_ms, threshold, support::clock().now_ms());
+    state.sessions->note_idle_start(mark_idle(state, idle_ms, threshold, support::clock().now_ms()));
   } else if (idle_ms < threshold && idle) {
     log::info(kIdle, "[IDLE] User resumed from idle (system_idle_ms={}, threshold={})", idle_ms, threshold);
     *state.is_idle.write() = false;

@@ -39,6 +39,14 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     log::info(kTarget, "Polling loop received shutdown signal - exiting");
     return PassEnd::Stopped;
   }
+  if (!run_steps()) return PassEnd::Cut;
+  if (sleep) sleep(kPassSleep);
+  return PassEnd::Slept;
+}
+
+bool PollingLoop::run_steps() {
+  // What the pass keeps is written once, at its end, as one transaction.
+  database::ChangeQueue::WriteOnce once(state_.sessions->changes());
   if (cleanup_counter_ >= 299) {
     std::set<std::string> running;
     for (const auto& app : services::activity_tracker::get_running_apps(platform_)) running.insert(app.bundle_id);
@@ -55,7 +63,7 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     if (!limit_step()) {
       limit_check_counter_ = 1;
       resume_after_limit_ = true;
-      return PassEnd::Cut;
+      return false;
     }
   } else {
     ++limit_check_counter_;
@@ -64,14 +72,8 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
   // Changes the database could not take wait until it can.
   state_.sessions->write_changes();
 
-  bool tracking, had_app;
-  {
-    const auto sessions = state_.sessions->snapshot();
-    tracking = sessions.activity.is_tracking;
-    had_app = sessions.activity.current_app.has_value();
-  }
-  if (tracking) {
-    own_app_in_front(had_app);
+  if (const auto front = state_.sessions->in_front(); front.tracking) {
+    own_app_in_front(front.app.has_value());
     keep_monitor_running();
     flush_and_report();
   }
@@ -86,8 +88,7 @@ PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<boo
     ++idle_check_counter_;
   }
   run_break_reminder_check(state_, shell_);
-  if (sleep) sleep(kPassSleep);
-  return PassEnd::Slept;
+  return true;
 }
 
 bool PollingLoop::limit_step() {
@@ -97,14 +98,14 @@ bool PollingLoop::limit_step() {
     return false;
   }
   state_.sessions->refresh_open_rows(support::clock().now_ms());
-  const auto tracker = state_.sessions->snapshot().activity;
+  const auto front = state_.sessions->in_front();
   std::optional<std::string> name, bundle;
-  if (tracker.current_app) {
-    name = tracker.current_app->name;
-    bundle = tracker.current_app->bundle_id;
+  if (front.app) {
+    name = front.app->name;
+    bundle = front.app->bundle_id;
   }
-  const auto& sub_app = tracker.sub_app;
-  const auto sub_session = tracker.current_sub_session_id;
+  const auto& sub_app = front.sub_app;
+  const auto sub_session = front.sub_session_id;
   log::info(kTarget, "Limit check: app={}, sub_app={}, sub_session_id={}", support::debug_optional(bundle),
             support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
@@ -116,17 +117,7 @@ bool PollingLoop::limit_step() {
                   : std::string("None"));
   if (!block) return true;
 
-  *state_.current_limit_block.write() = *block;
-  // Asked on the main loop, where the answer costs no wait: an overlay on
-  // screen is left where it is.
-  shell_.run_on_main([&shell = shell_, goal = block->goal.name] {
-    const auto shown = shell.is_window_visible(shell::kLimitOverlay);
-    if (shown.value_or(false)) return;
-    // A missing overlay is built shown, which is no news.
-    if (shown) log::info(kTarget, "Showing limit overlay for {}", goal);
-    shell::show_limit_overlay(shell, shell::Maximized{});
-  });
-  shell_.emit("limit:blocked", limit_blocked_payload(*block));
+  state_.blocking.block_in_front(shell_, *block);
   return true;
 }
 
@@ -156,13 +147,13 @@ void PollingLoop::keep_monitor_running() {
 }
 
 void PollingLoop::flush_and_report() {
-  services::activity_tracker::ActivityTracker tracker;
-  const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) { tracker = state_.sessions->snapshot().activity; });
+  services::open_sessions::InFront front;
+  const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) { front = state_.sessions->in_front(); });
   if (!flushed.any) return;
-  const std::string name = tracker.current_app ? tracker.current_app->name : "";
-  const std::string bundle = tracker.current_app ? tracker.current_app->bundle_id : "";
-  const auto& sub_app = tracker.sub_app;
-  const auto& context = tracker.sub_app_context;
+  const std::string name = front.app ? front.app->name : "";
+  const std::string bundle = front.app ? front.app->bundle_id : "";
+  const auto& sub_app = front.sub_app;
+  const auto& context = front.sub_app_context;
   shell_.emit("activity:input",
               input_payload(flushed.keystrokes, flushed.clicks, name, bundle, sub_app, context, support::clock().now_ms()));
   shell_.emit("activity:update", support::to_json(ActivityUpdatePayload{"input", support::clock().now_ms()}));

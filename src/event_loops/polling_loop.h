@@ -41,6 +41,7 @@ class PollingLoop {
                    const std::function<void(std::chrono::milliseconds)>& sleep);
 
  private:
+  bool run_steps();  // false: cut at the limit step
   bool limit_step();  // false: skipped for the pomodoro
   void own_app_in_front(bool had_app);
   void keep_monitor_running();

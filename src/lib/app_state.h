@@ -8,7 +8,7 @@
 
 #include "database/pool.h"
 #include "services/activity_tracker/background_polling.h"
-#include "services/goals/limit_block.h"
+#include "services/blocking/blocking.h"
 #include "services/input_monitor/input_monitor.h"
 #include "services/pomodoro_timer/state.h"
 #include "services/open_sessions/open_sessions.h"
@@ -30,8 +30,8 @@ struct AppState {
   // The categories resolved over the database, for capture and commands alike.
   types::defaults::SharedCategoryCache categories;
   support::Guarded<bool> is_idle{false};
-  // The usage limit blocking the front application; set and cleared by capture.
-  support::Guarded<std::optional<services::goals::LimitBlock>> current_limit_block;
+  // The usage limit's block, the pomodoro's cover and their overlays.
+  services::blocking::Blocking blocking;
   // Capture's open sessions and the queue of every capture and pomodoro row.
   std::unique_ptr<services::open_sessions::OpenSessions> sessions;
   // Over the desktop's input source once capture has started; until then

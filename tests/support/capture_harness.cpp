@@ -1,5 +1,7 @@
 #include "support/capture_harness.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 #include "event_loops/app_observer.h"
@@ -11,6 +13,25 @@ namespace tamrix::testkit {
 namespace {
 
 constexpr auto kWait = std::chrono::seconds(20);
+
+std::atomic<uint64_t> committed{0};
+
+int count_commit(void* db) {
+  // A read transaction ends with no commit of its own to count.
+  if (sqlite3_txn_state(static_cast<sqlite3*>(db), nullptr) == SQLITE_TXN_WRITE) ++committed;
+  return 0;
+}
+
+int hook_connection(sqlite3* db, char**, const void*) {
+  sqlite3_commit_hook(db, count_commit, db);
+  return SQLITE_OK;
+}
+
+// Every connection opened from now on counts its commits.
+const bool hooked = [] {
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(hook_connection));
+  return true;
+}();
 
 }  // namespace
 
@@ -42,6 +63,11 @@ CaptureHarness::~CaptureHarness() {
   changed_.notify_all();
   if (threads_.size() > 3) threads_[3].join();
   support::set_clock(std::make_shared<support::SystemClock>());
+}
+
+uint64_t CaptureHarness::commits() {
+  (void)hooked;
+  return committed.load();
 }
 
 void CaptureHarness::start_tracker() {

@@ -49,6 +49,8 @@ class CaptureHarness {
   // Releases `n` polling passes and waits until they have slept.
   void run_passes(int n);
   void advance(int64_t ms) { clock->advance(ms); }
+  // Write transactions committed on any database of this process so far.
+  static uint64_t commits();
 
   std::shared_ptr<support::ManualClock> clock;
   TestApp app;

@@ -32,8 +32,8 @@ std::optional<std::string> read_period(database::Connection& conn, const std::st
 }
 
 lib::Reply goals_get_current_limit_block(const lib::Args&, lib::CommandContext& ctx) {
-  const auto block = ctx.state->current_limit_block.snapshot();
-  return lib::Reply::ok(block ? limit_block_to_json(*block) : Json(nullptr));
+  const auto block = ctx.state->blocking.limit_block();
+  return lib::Reply::ok(block ? services::blocking::limit_block_to_json(*block) : Json(nullptr));
 }
 
 lib::Reply goals_extend_limit(const lib::Args& args, lib::CommandContext& ctx) {
@@ -86,7 +86,7 @@ lib::Reply goals_extend_limit(const lib::Args& args, lib::CommandContext& ctx) {
   log::info("tamrix_lib::commands::goals::extensions",
             "Goal limit extended by {} minutes goal_id={} period_start={} total_extensions={}", EXTENSION_MINUTES,
             goal_id, period_start, *total);
-  ctx.state->current_limit_block.write()->reset();
+  ctx.state->blocking.lift_limit();
   return lib::Reply::ok(*total);
 }
 
@@ -107,7 +107,7 @@ lib::Reply goals_get_extensions(const lib::Args& args, lib::CommandContext& ctx)
 
 void register_extension_commands(lib::CommandTable& table) {
   table.add_all(lib::RunMode::Task, {
-      TAMRIX_COMMAND(goals_get_current_limit_block, std::optional<services::goals::LimitBlock>)
+      TAMRIX_COMMAND(goals_get_current_limit_block, std::optional<services::blocking::LimitBlock>)
           .on_page("goals.getCurrentLimitBlock"),
       TAMRIX_COMMAND(goals_extend_limit, int64_t, lib::required<int64_t>("goalId")).on_page("goals.extendLimit"),
       TAMRIX_COMMAND(goals_get_extensions, int64_t, lib::required<int64_t>("goalId")).on_page("goals.getExtensions"),

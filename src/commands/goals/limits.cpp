@@ -67,7 +67,7 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
     const auto period = services::goals::goal_period_bounds(today, g.period);
     const int64_t usage = services::goals::calculate_goal_usage(pool, g, period.start_text(), period.end_text());
     if (usage >= g.limit_ms)
-      return lib::Reply::ok(limit_block_to_json(limit_block_for(g, usage, app_name, bundle_id, sub_app)));
+      return lib::Reply::ok(services::blocking::limit_block_to_json(services::blocking::limit_block_for(g, usage, app_name, bundle_id, sub_app)));
   }
   return lib::Reply::ok(nullptr);
 }

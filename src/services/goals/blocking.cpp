@@ -40,7 +40,7 @@ bool goal_matches_app(const Goal& g, const std::string& bundle_id, const std::op
   return false;
 }
 
-std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
+std::optional<blocking::LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
                                                const std::string& bundle_id,
                                                const std::string& app_name, const std::optional<std::string>& sub_app) {
   const auto goals = load_enabled_limits(pool);
@@ -98,7 +98,7 @@ std::optional<LimitBlock> check_limit_blocking(database::Pool& pool, types::defa
       log::warn(kTarget, "  [Goal {}:{}] !!! LIMIT EXCEEDED !!! Blocking app. current_ms={} >= effective_limit_ms={}",
                 g.id, g.name, usage, effective);
       log::warn(kTarget, "=== BLOCKING CHECK END === BLOCKING app={}, goal={}", bundle_id, g.name);
-      return limit_block_for(g, usage, app_name, bundle_id, sub_app);
+      return blocking::limit_block_for(g, usage, app_name, bundle_id, sub_app);
     }
     log::info(kTarget, "  [Goal {}:{}] Under limit - remaining: {}ms ({:.1f}s)", g.id, g.name, effective - usage,
               seconds(effective - usage));

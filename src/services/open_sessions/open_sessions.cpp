@@ -31,6 +31,12 @@ Snapshot OpenSessions::snapshot() const {
   return {activity_, browser_, project_};
 }
 
+InFront OpenSessions::in_front() const {
+  std::lock_guard lock(mutex_);
+  return {activity_.is_tracking, activity_.current_app, activity_.sub_app, activity_.sub_app_context,
+          activity_.current_sub_session_id};
+}
+
 bool OpenSessions::is_tracking() const {
   std::lock_guard lock(mutex_);
   return activity_.is_tracking;
@@ -64,33 +70,49 @@ void OpenSessions::stop() {
   write_changes();
 }
 
-bool OpenSessions::switch_to(CurrentApp app, int64_t at_ms) {
+void OpenSessions::observe(const std::function<void(Observation&)>& body) {
+  Observation observation(*this);
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    at::switch_app_session(activity_, changes_, std::move(app), at_ms);
-    // The switch closed the tab or project row they held, also for the same
-    // application again: its tab or project starts afresh, never on a
-    // closed row (which a later pass would extend).
-    browser_tracker::clear_browser_tracker(browser_);
-    project_tracker::clear_project_tracker(project_);
+    body(observation);
   }
-  write_changes();
-  return true;
+  write_changes(observation.write_now_);
+}
+
+bool OpenSessions::switch_to(CurrentApp app, int64_t at_ms) {
+  bool opened = false;
+  observe([&](Observation& o) {
+    if (o.closed()) return;
+    o.switch_to(std::move(app), at_ms);
+    opened = true;
+  });
+  return opened;
+}
+
+void OpenSessions::Observation::switch_to(CurrentApp app, int64_t at_ms) {
+  at::switch_app_session(s_.activity_, s_.changes_, std::move(app), at_ms);
+  // The switch closed the tab or project row they held, also for the same
+  // application again: its tab or project starts afresh, never on a closed
+  // row (which a later pass would extend).
+  browser_tracker::clear_browser_tracker(s_.browser_);
+  project_tracker::clear_project_tracker(s_.project_);
 }
 
 void OpenSessions::end_everything(int64_t at_ms, bool for_exit) {
-  {
-    std::lock_guard lock(mutex_);
-    if (browser_.bundle_id) {
-      browser_tracker::end_browser_session(browser_, changes_, at_ms);
-      browser_tracker::forget_browser_app(browser_);
-    }
-    if (project_.bundle_id) project_tracker::end_project_session(project_, changes_, at_ms);
-    at::end_current_app_session(activity_, changes_, at_ms);
-    if (for_exit) closed_ = true;
+  observe([&](Observation& o) { o.end_everything(at_ms, for_exit); });
+}
+
+void OpenSessions::Observation::end_everything(int64_t at_ms, bool for_exit) {
+  if (s_.browser_.bundle_id) {
+    browser_tracker::end_browser_session(s_.browser_, s_.changes_, at_ms);
+    browser_tracker::forget_browser_app(s_.browser_);
   }
-  write_changes(for_exit);
+  if (s_.project_.bundle_id) project_tracker::end_project_session(s_.project_, s_.changes_, at_ms);
+  at::end_current_app_session(s_.activity_, s_.changes_, at_ms);
+  if (for_exit) {
+    s_.closed_ = true;
+    write_now_ = true;
+  }
 }
 
 bool OpenSessions::project_starts_new(const std::string& project) const {
@@ -102,48 +124,64 @@ std::optional<int64_t> OpenSessions::follow_project(const project_tracker::Proje
                                                     const tracking::ProjectInfo& discovered, std::string context,
                                                     int64_t at_ms) {
   std::optional<int64_t> row;
-  {
-    std::lock_guard lock(mutex_);
-    project_tracker::handle_project_change(project_, changes_, focus, discovered, at_ms);
-    row = project_.session_id;
-    at::set_sub_app(activity_, changes_, focus.project_name, std::move(context), row,
-                    project_.session_start.value_or(at_ms));
-  }
-  write_changes();
+  observe([&](Observation& o) { row = o.follow_project(focus, discovered, std::move(context), at_ms); });
   return row;
+}
+
+std::optional<int64_t> OpenSessions::Observation::follow_project(const project_tracker::ProjectFocus& focus,
+                                                                 const tracking::ProjectInfo& discovered,
+                                                                 std::string context, int64_t at_ms) {
+  auto& project = s_.project_;
+  project_tracker::handle_project_change(project, s_.changes_, focus, discovered, at_ms);
+  at::set_sub_app(s_.activity_, s_.changes_, focus.project_name, std::move(context), project.session_id,
+                  project.session_start.value_or(at_ms));
+  return project.session_id;
 }
 
 std::optional<int64_t> OpenSessions::follow_tab(const std::string& bundle_id, const std::string& app_name,
                                                 const std::string& url, const std::optional<std::string>& title,
                                                 std::string context, int64_t at_ms) {
   std::optional<int64_t> row;
-  {
-    std::lock_guard lock(mutex_);
-    browser_tracker::handle_domain_change(browser_, changes_, bundle_id, app_name, url, title, at_ms);
-    row = browser_.session_id;
-    at::set_sub_app(activity_, changes_, browser_.current_tab->domain, std::move(context), row,
-                    browser_.session_start.value_or(at_ms));
-  }
-  write_changes();
+  observe([&](Observation& o) { row = o.follow_tab(bundle_id, app_name, url, title, std::move(context), at_ms); });
   return row;
+}
+
+std::optional<int64_t> OpenSessions::Observation::follow_tab(const std::string& bundle_id, const std::string& app_name,
+                                                             const std::string& url,
+                                                             const std::optional<std::string>& title,
+                                                             std::string context, int64_t at_ms) {
+  auto& browser = s_.browser_;
+  browser_tracker::handle_domain_change(browser, s_.changes_, bundle_id, app_name, url, title, at_ms);
+  at::set_sub_app(s_.activity_, s_.changes_, browser.current_tab->domain, std::move(context), browser.session_id,
+                  browser.session_start.value_or(at_ms));
+  return browser.session_id;
 }
 
 std::optional<int64_t> OpenSessions::follow_page(const std::string& bundle_id, const std::string& app_name,
                                                  const std::string& page, std::string context, int64_t at_ms) {
   std::optional<int64_t> row;
-  {
-    std::lock_guard lock(mutex_);
-    browser_tracker::handle_tab_without_url(browser_, changes_, bundle_id, app_name, page, at_ms);
-    row = browser_.session_id;
-    at::set_sub_app(activity_, changes_, page, std::move(context), row, browser_.session_start.value_or(at_ms));
-  }
-  write_changes();
+  observe([&](Observation& o) { row = o.follow_page(bundle_id, app_name, page, std::move(context), at_ms); });
   return row;
+}
+
+std::optional<int64_t> OpenSessions::Observation::follow_page(const std::string& bundle_id,
+                                                              const std::string& app_name, const std::string& page,
+                                                              std::string context, int64_t at_ms) {
+  auto& browser = s_.browser_;
+  browser_tracker::handle_tab_without_url(browser, s_.changes_, bundle_id, app_name, page, at_ms);
+  at::set_sub_app(s_.activity_, s_.changes_, page, std::move(context), browser.session_id,
+                  browser.session_start.value_or(at_ms));
+  return browser.session_id;
 }
 
 void OpenSessions::record_input(at::CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms) {
   std::lock_guard lock(mutex_);
   at::record_input_counts(activity_, changes_, counted, keystrokes, clicks, until_ms);
+}
+
+void OpenSessions::Observation::record_input(at::CountedInput counted, uint64_t keystrokes, uint64_t clicks,
+                                             int64_t until_ms) {
+  at::record_input_counts(s_.activity_, s_.changes_, counted, keystrokes, clicks, until_ms);
 }
 
 void OpenSessions::refresh_open_rows(int64_t now) {
@@ -174,7 +212,11 @@ void OpenSessions::forget_quit_apps(const std::set<std::string>& running) {
 
 void OpenSessions::note_idle_start(int64_t start) {
   std::lock_guard lock(mutex_);
-  at::note_idle_start(activity_, start);
+  Observation(*this).note_idle_start(start);
+}
+
+void OpenSessions::Observation::note_idle_start(int64_t start) {
+  at::note_idle_start(s_.activity_, start);
   log::debug(kTracker, "[IDLE] User went idle (start_time={}), break timer reset", start);
 }
 

@@ -9,6 +9,10 @@
 // one writing already). So no lock here is ever held across a wait for
 // SQLite, and a reader's snapshot never waits for the database.
 //
+// An observed change (a switch with what it ends, opens and flushes) takes
+// the lock once: observe() runs its whole operations in order under it and
+// writes what they kept as one transaction.
+//
 // Lock order: the queue's writing (held by clear_tracked_data across its
 // deletes) before this lock; a caller may hold the input baselines' mutex
 // (event_loops/input_flush.h) when it takes this lock; under this lock only
@@ -34,6 +38,14 @@
 namespace tamrix::services::open_sessions {
 
 using activity_tracker::CurrentApp;
+
+// What the polling loop asks of the front each second.
+struct InFront {
+  bool tracking = false;
+  std::optional<CurrentApp> app;
+  std::optional<std::string> sub_app, sub_app_context;
+  std::optional<int64_t> sub_session_id;
+};
 
 struct Snapshot {
   activity_tracker::ActivityTracker activity;
@@ -66,9 +78,39 @@ class OpenSessions {
 
   // A copy of everything, for readers.
   Snapshot snapshot() const;
+  InFront in_front() const;
   bool is_tracking() const;
   std::optional<CurrentApp> current_app() const;
   std::optional<browser_tracker::BrowserTab> current_tab() const;
+
+  // The operations of one observed change, run under the lock that
+  // observe() holds. Each does what the operation of its name below does.
+  class Observation {
+   public:
+    const activity_tracker::ActivityTracker& activity() const { return s_.activity_; }
+    const project_tracker::ProjectTracker& project() const { return s_.project_; }
+    // The exit has closed everything: nothing may open again.
+    bool closed() const { return s_.closed_; }
+    database::ChangeQueue& changes() { return s_.changes_; }
+    void note_idle_start(int64_t start);
+    void record_input(activity_tracker::CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms);
+    void switch_to(CurrentApp app, int64_t at_ms);
+    void end_everything(int64_t at_ms, bool for_exit);
+    std::optional<int64_t> follow_project(const project_tracker::ProjectFocus& focus,
+                                          const tracking::ProjectInfo& discovered, std::string context, int64_t at_ms);
+    std::optional<int64_t> follow_tab(const std::string& bundle_id, const std::string& app_name, const std::string& url,
+                                      const std::optional<std::string>& title, std::string context, int64_t at_ms);
+    std::optional<int64_t> follow_page(const std::string& bundle_id, const std::string& app_name,
+                                       const std::string& page, std::string context, int64_t at_ms);
+
+   private:
+    friend class OpenSessions;
+    explicit Observation(OpenSessions& s) : s_(s) {}
+    OpenSessions& s_;
+    bool write_now_ = false;
+  };
+  // Runs `body` under the lock, then writes what it kept in one transaction.
+  void observe(const std::function<void(Observation&)>& body);
 
   // Starts tracking once, remembering the running applications; `front`
   // gets its first session.

@@ -1,5 +1,6 @@
 #include "services/pomodoro_timer/focus_check.h"
 
+#include "services/blocking/blocking.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "shell/windows.h"
@@ -34,24 +35,11 @@ FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& focused) {
   return check;
 }
 
-void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& focused, const FocusCheck& check) {
-  shell::OverlayPlacement placement = shell::Maximized{};
-  if (focused.page_area && tracking::is_browser_app(focused.bundle_id)) placement = shell::PageArea{*focused.page_area};
-  shell::show_pomodoro_overlay(shell, "Focus Mode", placement, true, true);
-  {
-    auto t = timer.write();
-    t->state.blocked_app_name = focused.app_name;
-    t->state.blocked_sub_app = focused.sub_app;
-  }
-  emit_blocked(shell, {focused.app_name, focused.bundle_id, check.is_long_break, check.remaining_seconds, check.status,
-                       true, focused.sub_app});
-}
-
 FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& focused) {
   FocusCheck check = decide_focus(timer, focused);
   if (check.stopped || !check.decision) return check;
   check.blocks = true;
-  cover_focused_app(timer, shell, focused, check);
+  blocking::Blocking::cover(shell, timer, focused, check);
   return check;
 }
 

@@ -50,10 +50,6 @@ struct FocusCheck {
 // false: covering is the caller's next step, after the other overlays.
 FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& app);
 
-// Covers the application with the "Focus Mode" overlay, records the blocked
-// names and tells the overlay.
-void cover_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& app, const FocusCheck& check);
-
 // Both steps: decides, and covers when the decision blocks.
 FocusCheck check_focused_app(SharedTimer& timer, shell::Shell& shell, const FocusedApp& app);
 

@@ -21,14 +21,14 @@ TEST(RunEvents, ReopenShowsMainHidesOverlaysAndLiftsTheLimitBlock) {
   shell.add_window("main", false);
   shell.add_window("limit-overlay", true);
   shell.add_window("pomodoro-overlay", true);
-  *app.state->current_limit_block.write() = services::goals::LimitBlock{};
+  app.state->blocking.block(shell, services::blocking::LimitBlock{});
 
   EXPECT_FALSE(handle_run_event(shell, app.state.get(), kReopen));
   EXPECT_TRUE(shell.window("main")->visible);
   EXPECT_TRUE(shell.has_window("limit-overlay")) << "hidden, not closed";
   EXPECT_FALSE(shell.window("limit-overlay")->visible);
   EXPECT_FALSE(shell.window("pomodoro-overlay")->visible);
-  EXPECT_FALSE(app.state->current_limit_block.read()->has_value());
+  EXPECT_FALSE(app.state->blocking.limit_block().has_value());
 }
 
 TEST(RunEvents, ReopenBeforeSetupOnlyShowsTheWindow) {

@@ -24,7 +24,7 @@ void wait_until(Pred pred) {
 
 TEST(ObserverQueues, StalledConsumerKeeps2001EventsInOrderAndDropsTheRest) {
   auto [first_in, first_out] = make_channel<FocusEvent>(kQueueCapacity);
-  auto [second_in, second_out] = make_channel<ForwardedFocusEvent>(kQueueCapacity);
+  auto [second_in, second_out] = make_channel<FocusEvent>(kQueueCapacity);
   std::thread forwarding([from = std::move(first_out), to = std::move(second_in)]() mutable {
     run_forwarding_thread(std::move(from), std::move(to));
   });
@@ -38,7 +38,6 @@ TEST(ObserverQueues, StalledConsumerKeeps2001EventsInOrderAndDropsTheRest) {
   // Taking one lets the held event in and frees one place in the first queue.
   auto taken = second_out.receive();
   EXPECT_EQ(taken->window_title, "0");
-  EXPECT_EQ(taken->app_path, std::nullopt);
   wait_until([&] { return first_in.queued() == 999; });
   EXPECT_TRUE(first_in.try_send(numbered(2001)));
   for (int i = 1; i <= 2001; ++i) ASSERT_EQ(second_out.receive()->window_title, std::to_string(i));
@@ -49,8 +48,8 @@ TEST(ObserverQueues, StalledConsumerKeeps2001EventsInOrderAndDropsTheRest) {
 
 TEST(ObserverQueues, ClosedSecondQueueIsDrainedAndDiscarded) {
   auto [first_in, first_out] = make_channel<FocusEvent>(kQueueCapacity);
-  std::optional<Receiver<ForwardedFocusEvent>> second_out;
-  auto channel = make_channel<ForwardedFocusEvent>(kQueueCapacity);
+  std::optional<Receiver<FocusEvent>> second_out;
+  auto channel = make_channel<FocusEvent>(kQueueCapacity);
   second_out.emplace(std::move(channel.second));
   std::thread forwarding([from = std::move(first_out), to = std::move(channel.first)]() mutable {
     run_forwarding_thread(std::move(from), std::move(to));

@@ -33,8 +33,8 @@ std::vector<Json> payloads(testkit::FakeShell& shell, const std::string& name) {
   return out;
 }
 
-services::goals::LimitBlock block_for(const std::string& bundle_id) {
-  services::goals::LimitBlock block;
+services::blocking::LimitBlock block_for(const std::string& bundle_id) {
+  services::blocking::LimitBlock block;
   block.goal.id = 7;
   block.goal.name = "Less video";
   block.bundle_id = bundle_id;
@@ -68,8 +68,8 @@ TEST(FocusRoad, IgnoredApplicationClosesTheSessionsAndLeavesTheBlock) {
   h.start_tracker();
   h.send(app_switch("com.apple.TextEdit", "TextEdit", "notes.txt"));
   h.settle();
+  h.state().blocking.block(h.app.shell, block_for("com.example.video"));
   show_overlays(h.app.shell);
-  *h.state().current_limit_block.write() = block_for("com.example.video");
   h.advance(5000);
   h.send(app_switch("com.apple.Spotlight", "Spotlight"));
   h.send(title_change("com.apple.Spotlight", "Spotlight", "Search"));  // only logged
@@ -86,7 +86,7 @@ TEST(FocusRoad, IgnoredApplicationClosesTheSessionsAndLeavesTheBlock) {
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 1u);
   EXPECT_EQ(payloads(h.app.shell, "activity:focus-changed").size(), 1u);  // TextEdit's only
   EXPECT_TRUE(visible(h.app.shell, shell::kLimitOverlay));
-  EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
+  EXPECT_TRUE(h.state().blocking.limit_block().has_value());
 }
 
 TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
@@ -94,8 +94,8 @@ TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
   h.start_tracker();
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
+  h.state().blocking.block(h.app.shell, block_for("com.example.video"));
   show_overlays(h.app.shell);
-  *h.state().current_limit_block.write() = block_for("com.example.video");
   // Another window of the program does not lift it.
   h.send(app_switch("com.tamrix.app", "Tamrix", "Settings"));
   h.settle();
@@ -104,7 +104,7 @@ TEST(FocusRoad, ProgramsOwnMainWindowAlsoLiftsTheBlocking) {
   h.settle();
   EXPECT_FALSE(visible(h.app.shell, shell::kPomodoroOverlay));
   EXPECT_FALSE(visible(h.app.shell, shell::kLimitOverlay));
-  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+  EXPECT_FALSE(h.state().blocking.limit_block().has_value());
   EXPECT_EQ(payloads(h.app.shell, "app:activated").size(), 2u);
 }
 
@@ -150,7 +150,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_TRUE(payloads(h.app.shell, "limit:blocked").empty());
   EXPECT_TRUE(visible(h.app.shell, shell::kPomodoroOverlay));
   EXPECT_EQ(h.app.shell.window(shell::kPomodoroOverlay)->spec.title, "Focus Mode");
-  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+  EXPECT_FALSE(h.state().blocking.limit_block().has_value());
   EXPECT_EQ(h.state().pomodoro_timer.read()->state.blocked_app_name, "Firefox");
   const auto app_row = session_rows(h.state(), "app").at(0).id;
   EXPECT_EQ(h.state().pomodoro_timer.read()->linked_app_session_id, app_row);
@@ -172,7 +172,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_EQ(limits[0]["bundleId"], "org.mozilla.firefox");
   EXPECT_EQ(limits[0]["limitMs"], 0);
   EXPECT_EQ(limits[0].size(), 15u);
-  EXPECT_TRUE(h.state().current_limit_block.read()->has_value());
+  EXPECT_TRUE(h.state().blocking.limit_block().has_value());
   EXPECT_TRUE(visible(h.app.shell, shell::kLimitOverlay));
   EXPECT_FALSE(visible(h.app.shell, shell::kPomodoroOverlay));
   EXPECT_FALSE(h.state().pomodoro_timer.read()->linked_app_session_id);
@@ -181,7 +181,7 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   h.send(app_switch("com.apple.TextEdit", "TextEdit"));
   h.settle();
   EXPECT_FALSE(visible(h.app.shell, shell::kLimitOverlay));
-  EXPECT_FALSE(h.state().current_limit_block.read()->has_value());
+  EXPECT_FALSE(h.state().blocking.limit_block().has_value());
 }
 
 TEST(FocusRoad, BrowserDomainChangeSwitchesTheTabSession) {

@@ -151,7 +151,7 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
       ASSERT_TRUE(*app.state->is_idle.read());
     }
     clock->set_now(t0 + 14'000);
-    note_idle_before_switch(*app.state, 12'000, t0 + 14'000);
+    if (auto since = idle_start_at_switch(*app.state, 12'000, t0 + 14'000)) app.state->sessions->note_idle_start(*since);
     ASSERT_TRUE(app.state->sessions->switch_to(at::CurrentApp{"Code", "com.microsoft.VSCode", 0, {}, {}}, t0 + 14'000));
     const int64_t code = *app.state->sessions->snapshot().activity.current_session_id;
     clock->set_now(t0 + 20'000);
@@ -170,7 +170,7 @@ TEST_F(IdleAndBreak, IdleAcrossASwitchIsSplitBetweenTheTwoSessions) {
     // Back before the next switch: that one records nothing more, and a
     // switch made by the user's own input is no idle.
     clock->set_now(t0 + 30'000);
-    note_idle_before_switch(*app.state, 0, t0 + 30'000);
+    EXPECT_EQ(idle_start_at_switch(*app.state, 0, t0 + 30'000), std::nullopt);
     ASSERT_TRUE(app.state->sessions->switch_to(at::CurrentApp{"TextEdit", "com.apple.TextEdit", 0, {}, {}}, t0 + 30'000));
     EXPECT_EQ(testkit::idle_rows(*app.state).size(), before + 2);
     clock->set_now(t0 + 40'000);

@@ -65,7 +65,7 @@ TEST_F(Polling, EveryTenthPassWritesTheSessionAndBlocksOverTheLimit) {
   EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 9000);
   ASSERT_TRUE(app.shell.window(shell::kLimitOverlay));
   EXPECT_TRUE(app.shell.window(shell::kLimitOverlay)->visible);
-  EXPECT_TRUE(app.state->current_limit_block.read()->has_value());
+  EXPECT_TRUE(app.state->blocking.limit_block().has_value());
   const auto names = app.shell.emitted_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 1);
 }

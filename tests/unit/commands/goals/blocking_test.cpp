@@ -38,7 +38,7 @@ TEST(LimitBlocking, FirstMatchingGoalOverItsLimitBlocksNewestFirst) {
   EXPECT_DOUBLE_EQ(block->progress.percentage, 60.0 / 45.0 * 100.0);
   EXPECT_TRUE(block->progress.is_exceeded);
   EXPECT_EQ(block->progress.remaining_ms, 0);
-  const auto json = limit_block_to_json(*block);
+  const auto json = services::blocking::limit_block_to_json(*block);
   EXPECT_EQ(json["appName"], "Terminal");
   EXPECT_FALSE(json.contains("subApp"));
 

@@ -11,8 +11,8 @@ using testkit::goals::GoalFixture;
 
 namespace {
 
-services::goals::LimitBlock some_block() {
-  services::goals::LimitBlock b;
+services::blocking::LimitBlock some_block() {
+  services::blocking::LimitBlock b;
   b.goal.id = 42;
   b.goal.name = "Other goal";
   b.progress.goal = b.goal;
@@ -25,20 +25,20 @@ TEST(GoalExtensions, FiveThenTenThenRefusedAndTheSlotEmptied) {
   GoalFixture f;
   const int64_t id = f.goal("limit", "app", "com.apple.Terminal", 3'600'000);
   EXPECT_TRUE(f.call("goals_get_current_limit_block").value().is_null());
-  *f.app->state->current_limit_block.write() = some_block();
+  f.app->state->blocking.block(f.app->shell, some_block());
   const auto held = f.call("goals_get_current_limit_block").value();
   EXPECT_EQ(held["bundleId"], "com.apple.Terminal");
   EXPECT_FALSE(held.contains("subApp"));
 
   EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).value(), 5);
-  EXPECT_FALSE(f.app->state->current_limit_block.snapshot().has_value());  // whichever goal it named
+  EXPECT_FALSE(f.app->state->blocking.limit_block().has_value());  // whichever goal it named
   EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).value(), 10);
   EXPECT_EQ(f.call("goals_get_extensions", {{"goalId", id}}).value(), 10);
 
-  *f.app->state->current_limit_block.write() = some_block();
+  f.app->state->blocking.block(f.app->shell, some_block());
   const auto third = f.call("goals_extend_limit", {{"goalId", id}});
   EXPECT_EQ(third.error(), "Maximum extensions (2) already used for this period");
-  EXPECT_TRUE(f.app->state->current_limit_block.snapshot().has_value());  // a refusal leaves it
+  EXPECT_TRUE(f.app->state->blocking.limit_block().has_value());  // a refusal leaves it
 
   auto conn = f.pool().get_connection();
   SQLite::Statement rows(conn->db(), "SELECT period_start, extended_at, extension_minutes FROM goal_extensions");
@@ -83,9 +83,9 @@ TEST(GoalExtensions, ARefusedInsertRejectsAndLeavesTheBlock) {
   const int64_t id = f.goal("limit", "app", "com.apple.Terminal", 3'600'000);
   // A trigger stands in for any refusal of the insert.
   f.exec("CREATE TRIGGER refuse BEFORE INSERT ON goal_extensions BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  *f.app->state->current_limit_block.write() = some_block();
+  f.app->state->blocking.block(f.app->shell, some_block());
   EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).error(), "Failed to record extension: refused");
-  EXPECT_TRUE(f.app->state->current_limit_block.snapshot().has_value());
+  EXPECT_TRUE(f.app->state->blocking.limit_block().has_value());
   // The transaction is closed: the connection takes the next request.
   f.exec("DROP TRIGGER refuse");
   EXPECT_EQ(f.call("goals_extend_limit", {{"goalId", id}}).value(), 5);
