@@ -261,6 +261,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   const int code = host.run([&running](shell::Shell& shell, const shell::RunEvent& event) {
     return handle_run_event(shell, running.setup.state.get(), event);
   });
+  if (running.platform) running.platform->release_desktop();
   if (auto failed = host.start_failure()) fatal(*failed);
   running.claim.reset();  // its socket goes while the lock still holds
   std::fflush(nullptr);

@@ -136,6 +136,9 @@ class Platform {
   virtual std::vector<BundleInfo> installed_applications() { return {}; }
   // Brings the application with `bundle_id` to the front.
   virtual bool activate_application(const std::string& bundle_id) = 0;
+  // Gives back, before the program ends, what the layer put into the
+  // desktop for its life (a compositor's script).
+  virtual void release_desktop() {}
 };
 
 // The address an address field's text stands for: the text itself when it

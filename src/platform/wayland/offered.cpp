@@ -1,5 +1,6 @@
 #include "platform/wayland/offered.h"
 
+#include <gio/gio.h>
 #include <wayland-client.h>
 
 #include <cstdlib>
@@ -35,6 +36,23 @@ Offer compositor_offer() {
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return offer;
+}
+
+std::string reporting_compositor() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return {};
+  std::string found;
+  GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "org.kde.KWin"),
+                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  if (owned) {
+    gboolean has = FALSE;
+    g_variant_get(owned, "(b)", &has);
+    if (has) found = "org.kde.KWin";
+    g_variant_unref(owned);
+  }
+  g_object_unref(bus);
+  return found;
 }
 
 }  // namespace tamrix::platform::wayland

@@ -17,4 +17,16 @@ struct Offer {
 // Nothing connected when WAYLAND_DISPLAY is unset or nobody answers there.
 Offer compositor_offer();
 
+// The bus name of the session's compositor where it can report its window
+// in front itself, through a script of the program's (KWin: org.kde.KWin);
+// empty where none runs on the session bus.
+std::string reporting_compositor();
+
+// Whether the program is a Wayland client of this compositor: where the
+// compositor names its windows to others, or reports them itself, and
+// stacks layers over them (only a layer covers its native windows).
+inline bool runs_natively(const Offer& offer, const std::string& reporter) {
+  return offer.layers && (offer.front_windows || !reporter.empty());
+}
+
 }  // namespace tamrix::platform::wayland

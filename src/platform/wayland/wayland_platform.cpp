@@ -15,6 +15,9 @@
 #include "platform/linux/desktop_apps.h"
 #include "platform/linux/icons.h"
 #include "platform/linux/window_app.h"
+#include "platform/linux/window_stack.h"
+#include "platform/wayland/compositor_report.h"
+#include "platform/wayland/kwin_script.h"
 #include "platform/wayland/sway_tree.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -160,7 +163,8 @@ struct Listeners {
   static constexpr wl_registry_listener kRegistry{global, global_remove};
 };
 
-std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path address_reader) {
+std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path address_reader,
+                                                      const std::string& reporting_compositor) {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return nullptr;
   std::unique_ptr<WaylandPlatform> platform(new WaylandPlatform(display, std::move(address_reader)));
@@ -169,7 +173,15 @@ std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path add
   wl_registry_add_listener(p.registry_, &Listeners::kRegistry, &p);
   // The globals, then the windows there now, then their first states.
   wl_display_roundtrip(display);
-  if (!p.manager_) return nullptr;
+  if (!p.manager_) {
+    if (reporting_compositor.empty()) return nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      // The object first: the script reports the window in front as it starts.
+      p.reports_ = CompositorReport::open(bus, reporting_compositor);
+      if (p.reports_ && reporting_compositor == "org.kde.KWin") p.script_ = KwinScript::load(bus);
+      g_object_unref(bus);
+    }
+  }
   p.start_idle_watch();
   wl_display_roundtrip(display);
   wl_display_roundtrip(display);
@@ -185,8 +197,9 @@ std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path add
     [[maybe_unused]] auto written = write(p.wake_write_, "s", 1);
   });
   log::info(kTarget,
-            "Wayland session: the front window from the compositor{}{}, idle time {}; key and click counts are not "
+            "Wayland session: the front window from the compositor{}{}{}, idle time {}; key and click counts are not "
             "available",
+            p.script_ ? " through KWin's script" : p.manager_ ? "" : " (not reported: none is recorded)",
             std::getenv("SWAYSOCK") ? ", processes from sway" : "", p.x_ ? ", XWayland windows named by X11" : "",
             p.idle_notification_ || p.kde_idle_timeout_ ? "from the compositor" : "not available");
   return platform;
@@ -204,6 +217,8 @@ WaylandPlatform::WaylandPlatform(wl_display* display, std::filesystem::path addr
 WaylandPlatform::~WaylandPlatform() {
   shut_down();
   sleep_watch_.reset();
+  release_desktop();
+  reports_.reset();
   for (auto& t : toplevels_) zwlr_foreign_toplevel_handle_v1_destroy(t->handle);
   toplevels_.clear();
   if (manager_) zwlr_foreign_toplevel_manager_v1_destroy(manager_);
@@ -268,6 +283,7 @@ Application WaylandPlatform::describe(const std::string& app_id, const std::opti
 }
 
 void WaylandPlatform::settle(const std::function<void(const Change&)>& sink) {
+  if (!manager_) return;
   Toplevel* active = nullptr;
   std::string app_id;
   std::optional<std::string> title;
@@ -316,6 +332,71 @@ void WaylandPlatform::settle(const std::function<void(const Change&)>& sink) {
   else if (app->pid == watched_pid_) sink(Change{Change::Kind::WindowFocused, Application{}, title, now});
 }
 
+Application WaylandPlatform::describe_reported(const FrontReport& report) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& w : reported_windows_)
+      if (w.app_class == report.app_class && w.pid == report.pid) return w.app;
+  }
+  std::optional<Application> app;
+  // An XWayland window is named as the X11 layer names it (its class and
+  // instance, where the compositor gives only one of them).
+  if (report.pid != 0) {
+    std::lock_guard lock(x_mutex_);
+    if (x_ && !x_->lost())
+      for (const auto& w : linux::running_window_apps(*x_))
+        if (w.pid == report.pid) app = Application{w.name, w.bundle_id, report.pid, std::nullopt, std::nullopt};
+  }
+  if (!app) app = app_of_app_id(report.app_class, report.pid);
+  std::lock_guard lock(mutex_);
+  // Kept for the process's life; a long day's processes, not for ever.
+  if (reported_windows_.size() >= 256) reported_windows_.erase(reported_windows_.begin());
+  reported_windows_.push_back({report.app_class, report.pid, *app});
+  return *app;
+}
+
+void WaylandPlatform::take_reports(const std::function<void(const Change&)>& sink) {
+  for (const auto& report : reports_->take()) {
+    if (report.app_class.empty()) {
+      {
+        std::lock_guard lock(mutex_);
+        reported_front_.reset();
+      }
+      // KWin reports none on its way from one window to the next: only a
+      // none that lasts ends the row.
+      if (reported_.app && !none_until_) {
+        none_until_ = std::chrono::steady_clock::now() + linux::kNoneGrace;
+        none_since_ms_ = report.at_ms;
+      }
+      continue;
+    }
+    none_until_.reset();
+    Application app = describe_reported(report);
+    app.window_title = report.title;
+    {
+      std::lock_guard lock(mutex_);
+      reported_front_ = app;
+      // The newest last: the topmost window of each.
+      const auto at = std::find_if(reported_windows_.begin(), reported_windows_.end(), [&](const auto& w) {
+        return w.app_class == report.app_class && w.pid == report.pid;
+      });
+      if (at != reported_windows_.end()) std::rotate(at, at + 1, reported_windows_.end());
+      reported_windows_.back().app.window_title = report.title;
+    }
+    if (reported_.app && same_app(*reported_.app, app)) {
+      if (reported_.title == report.title) continue;
+      reported_.title = report.title;
+      if (app.pid == watched_pid_) sink(Change{Change::Kind::TitleChanged, Application{}, report.title, report.at_ms});
+      continue;
+    }
+    log::debug(kTarget, "Front window: {} ({}) pid {}", app.name, app.bundle_id, app.pid);
+    reported_ = {nullptr, app, report.title};
+    sink(Change{Change::Kind::AppActivated, app, std::nullopt, report.at_ms});
+  }
+}
+
+void WaylandPlatform::release_desktop() { script_.reset(); }
+
 void WaylandPlatform::take_sleeps(const std::function<void(const Change&)>& sink) {
   std::deque<std::pair<bool, int64_t>> sleeps;
   {
@@ -359,13 +440,14 @@ bool WaylandPlatform::wait_for_changes(const std::function<void(const Change&)>&
     const auto now = std::chrono::steady_clock::now();
     const auto until = none_until_ ? std::min(deadline, *none_until_) : deadline;
     const int left = std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_read_, POLLIN, 0}};
-    const int ready = reported ? 0 : poll(fds, 2, left);
+    pollfd fds[3] = {{fd, POLLIN, 0}, {wake_read_, POLLIN, 0}, {reports_ ? reports_->wake_fd() : -1, POLLIN, 0}};
+    const int ready = reported ? 0 : poll(fds, 3, left);
     if (ready > 0 && (fds[0].revents & POLLIN)) wl_display_read_events(display_);
     else wl_display_cancel_read(display_);
     if (wl_display_dispatch_pending(display_) < 0 || (fds[0].revents & (POLLERR | POLLHUP)))
       lose("The connection to the compositor was lost");
     settle(counting);
+    if (reports_) take_reports(counting);
     if (none_until_ && std::chrono::steady_clock::now() >= *none_until_) {
       none_until_.reset();
       reported_ = {};
@@ -386,6 +468,7 @@ std::optional<Application> WaylandPlatform::front_application() {
   std::optional<std::string> title;
   {
     std::lock_guard lock(mutex_);
+    if (!manager_) return reported_front_;
     for (auto& t : toplevels_)
       if (t->activated && (!active || t->activated_order > active->activated_order)) active = t.get();
     if (!active) return std::nullopt;
@@ -399,6 +482,11 @@ std::optional<Application> WaylandPlatform::front_application() {
 std::vector<Application> WaylandPlatform::running_applications() {
   std::lock_guard lock(mutex_);
   std::vector<Application> out;
+  // Those reported whose process still runs.
+  for (const auto& w : reported_windows_)
+    if (w.pid != 0 && access(("/proc/" + std::to_string(w.pid)).c_str(), F_OK) == 0 &&
+        std::none_of(out.begin(), out.end(), [&](const Application& a) { return same_app(a, w.app); }))
+      out.push_back(w.app);
   for (auto& t : toplevels_) {
     const Application app = t->app ? *t->app : app_of_app_id(t->app_id, 0);
     if (app.bundle_id.empty()) continue;
@@ -411,6 +499,8 @@ std::vector<Application> WaylandPlatform::running_applications() {
 std::optional<Application> WaylandPlatform::topmost_foreign_application() {
   std::lock_guard lock(mutex_);
   std::optional<Application> best;
+  for (const auto& w : reported_windows_)
+    if (!is_own(w.app) && !w.app.bundle_id.empty()) best = w.app;
   uint64_t best_order = 0;
   for (auto& t : toplevels_) {
     const Application app = t->app ? *t->app : app_of_app_id(t->app_id, 0);
@@ -425,6 +515,11 @@ std::optional<Application> WaylandPlatform::topmost_foreign_application() {
 
 std::optional<std::string> WaylandPlatform::focused_window_title(int64_t pid) {
   std::lock_guard lock(mutex_);
+  if (!manager_) {
+    for (auto w = reported_windows_.rbegin(); w != reported_windows_.rend(); ++w)
+      if (w->pid == pid) return w->app.window_title;
+    return std::nullopt;
+  }
   const Toplevel* best = nullptr;
   for (auto& t : toplevels_) {
     if (!t->app || t->app->pid != pid) continue;
@@ -468,7 +563,7 @@ int64_t WaylandPlatform::idle_ms() {
   return support::clock().monotonic_ms() - idle_since_ms_ + kIdleStep;
 }
 
-bool WaylandPlatform::permitted() { return manager_ && !lost_; }
+bool WaylandPlatform::permitted() { return (manager_ || reports_) && !lost_; }
 
 std::optional<std::vector<unsigned char>> WaylandPlatform::application_icon_png(const std::string& bundle_id) {
   if (auto png = linux::desktop_icon_png(bundle_id)) return png;

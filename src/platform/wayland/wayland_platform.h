@@ -1,6 +1,7 @@
 #pragma once
 // The Platform of a Wayland session whose compositor names its windows to
-// other programs (the wlroots foreign-toplevel protocol: sway and its kin).
+// other programs (the wlroots foreign-toplevel protocol: sway and its kin),
+// or reports them itself (KWin, through a script of the program's).
 // The window in front is the one the compositor marks activated, XWayland
 // windows included; sway's IPC adds each window's process and place, and
 // the X display, where there is one, names an XWayland window as the X11
@@ -36,12 +37,19 @@ struct org_kde_kwin_idle_timeout;
 
 namespace tamrix::platform::wayland {
 
+class CompositorReport;
+class KwinScript;
+struct FrontReport;
+
 class WaylandPlatform final : public Platform {
  public:
   // Nothing when no compositor answers at WAYLAND_DISPLAY or it offers no
-  // foreign-toplevel manager.
+  // foreign-toplevel manager. Without one, the compositor that owns the bus
+  // name `reporting_compositor` says the window in front (KWin: through the
+  // script loaded for the platform's life).
   static std::unique_ptr<WaylandPlatform> open(
-      std::filesystem::path address_reader = linux::default_address_reader());
+      std::filesystem::path address_reader = linux::default_address_reader(),
+      const std::string& reporting_compositor = {});
   ~WaylandPlatform() override;
 
   std::optional<Application> front_application() override;
@@ -70,6 +78,8 @@ class WaylandPlatform final : public Platform {
   std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
   bool activate_application(const std::string& bundle_id) override;
 
+  // Unloads the compositor's script.
+  void release_desktop() override;
   void shut_down();
 
   struct Toplevel;
@@ -83,6 +93,9 @@ class WaylandPlatform final : public Platform {
   Application describe(const std::string& app_id, const std::optional<std::string>& title);
   // Compares the activated window with the one last reported.
   void settle(const std::function<void(const Change&)>& sink);
+  // The compositor's own reports, as changes.
+  void take_reports(const std::function<void(const Change&)>& sink);
+  Application describe_reported(const FrontReport& report);
   void take_sleeps(const std::function<void(const Change&)>& sink);
   void lose(const char* why);
   void start_idle_watch();
@@ -97,12 +110,22 @@ class WaylandPlatform final : public Platform {
   org_kde_kwin_idle_timeout* kde_idle_timeout_ = nullptr;
   int wake_read_ = -1, wake_write_ = -1;
   std::atomic<bool> lost_{false};
+  std::unique_ptr<CompositorReport> reports_;
+  std::unique_ptr<KwinScript> script_;
 
   // The windows, as the compositor last said them; changed by the pumping
   // thread under the lock.
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Toplevel>> toplevels_;
   uint64_t activations_ = 0;
+  // The windows the compositor reported, newest last, and the one in front.
+  struct ReportedWindow {
+    std::string app_class;
+    uint32_t pid = 0;
+    Application app;
+  };
+  std::vector<ReportedWindow> reported_windows_;
+  std::optional<Application> reported_front_;
 
   // What the pumping thread reported last.
   struct Reported {

@@ -15,6 +15,7 @@
 
 #include "platform/autostart_entry.h"
 #include "shell/gtk/impl.h"
+#include "shell/gtk/kde_shortcut.h"
 #include "support/log.h"
 
 namespace tamrix::shell::gtk {
@@ -322,8 +323,18 @@ Outcome GtkShell::register_shortcut(const Shortcut& shortcut, std::function<void
     if (!impl.plugins.count(Plugin::GlobalShortcut)) return plugin_missing("global-shortcut");
     const std::string accelerator = accelerator_of(shortcut);
     if (impl.shortcut_accelerator == accelerator) return accelerator + " is already registered";
-    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
-      return "a Wayland session grabs no key for a program: bind \"tamrix --toggle\" to a key in the compositor";
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+      if (!kde_shortcuts_offered())
+        return "a Wayland session grabs no key for a program: bind \"tamrix --toggle\" to a key in the compositor";
+      auto* self = &impl;
+      if (auto failed = bind_kde_shortcut(shortcut, [self] {
+            if (self->on_shortcut) self->on_shortcut(true);
+          }))
+        return failed;
+      impl.on_shortcut = std::move(on_key);
+      impl.shortcut_accelerator = accelerator;
+      return std::nullopt;
+    }
     impl.on_shortcut = std::move(on_key);
     if (!keybinder_bind(accelerator.c_str(), on_shortcut, &impl)) {
       impl.on_shortcut = nullptr;

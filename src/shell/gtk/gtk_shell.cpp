@@ -91,13 +91,15 @@ void on_activate(GApplication*, gpointer data) {
 
 bool open_display() {
   if (gdk_display_get_default()) return true;
-  // A compositor that names its windows to others and stacks layers over
+  // A compositor that names or reports its windows and stacks layers over
   // them gets a native client: only a layer covers its native windows.
   // Elsewhere GTK would pick Wayland whenever WAYLAND_DISPLAY is set; the
   // overlays' placement, the shortcut's grab and capture need X11, which
   // XWayland gives.
   const auto offer = platform::wayland::compositor_offer();
-  const bool native = offer.front_windows && offer.layers;
+  const bool native = offer.connected &&
+                      platform::wayland::runs_natively(
+                          offer, offer.front_windows ? std::string() : platform::wayland::reporting_compositor());
   const bool x11 = !native && x_display_reachable();
   if (native) {
     gdk_set_allowed_backends("wayland");
@@ -109,7 +111,7 @@ bool open_display() {
   }
   else if (x11) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  if (!x11 && !offer.front_windows)
+  if (!x11 && !native)
     log::error("tamrix_lib::platform",
                "No X11 display (a Wayland session without XWayland): the front application, window titles, "
                "browser addresses, idle time and key and click counts are not recorded, and the global shortcut "

@@ -3,7 +3,7 @@
 // own (where a real panel must not meet the fake tray host) and xfce4-panel
 // with its tray. Each part ends with stop().
 import { execFile, spawn } from 'node:child_process';
-import { chownSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -265,12 +265,11 @@ export async function rows(db, sql) {
 const TEST_USER = 'tamrix-wl';
 
 /**
- * A headless sway (with or without XWayland) run as an unprivileged user of
- * the test's own (sway refuses root): `run(command, args, env)` starts a
- * program as that user inside the session, whose `env` names the session's
- * Wayland socket and, with XWayland, its X display.
+ * The unprivileged user a compositor runs as when the tests run as root
+ * (sway and KWin refuse root, or root's bus): made for the test where
+ * absent. `as(command, args)` is how to start a program as that user.
  */
-export async function swaySession({ xwayland }) {
+async function sessionUser() {
   const root = process.getuid() === 0;
   let created = false;
   if (root && !(await run('id', ['-u', TEST_USER]).then(() => true, () => false))) {
@@ -279,6 +278,27 @@ export async function swaySession({ xwayland }) {
   }
   const uid = root ? Number((await run('id', ['-u', TEST_USER])).stdout) : process.getuid();
   const gid = root ? Number((await run('id', ['-g', TEST_USER])).stdout) : process.getgid();
+  return {
+    root,
+    uid,
+    gid,
+    as: (command, args) =>
+      root ? ['setpriv', ['--reuid', String(uid), '--regid', String(gid), '--clear-groups', '--', command, ...args]] : [command, args],
+    async remove() {
+      if (created) await run('userdel', [TEST_USER]).catch(() => {});
+    },
+  };
+}
+
+/**
+ * A headless sway (with or without XWayland) run as an unprivileged user of
+ * the test's own (sway refuses root): `run(command, args, env)` starts a
+ * program as that user inside the session, whose `env` names the session's
+ * Wayland socket and, with XWayland, its X display.
+ */
+export async function swaySession({ xwayland }) {
+  const user = await sessionUser();
+  const { root, uid, gid } = user;
   const runtime = mkdtempSync(join(tmpdir(), 'tamrix-sway-'));
   const home = join(runtime, 'home');
   mkdirSync(home);
@@ -286,9 +306,7 @@ export async function swaySession({ xwayland }) {
   writeFile(join(runtime, 'config'), `xwayland ${xwayland ? 'enable' : 'disable'}\nexec sh -c 'echo "$DISPLAY" > ${runtime}/display'\n`);
   if (root) await run('chown', ['-R', `${uid}:${gid}`, runtime]);
   const base = { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: runtime };
-  const asUser = (command, args, env) =>
-    part(root ? 'setpriv' : command,
-      root ? ['--reuid', String(uid), '--regid', String(gid), '--clear-groups', '--', command, ...args] : args, env);
+  const asUser = (command, args, env) => part(...user.as(command, args), env);
   const sway = asUser('sway', ['-c', join(runtime, 'config')],
     { ...base, WLR_BACKENDS: 'headless', WLR_LIBINPUT_NO_DEVICES: '1', WLR_RENDERER: 'pixman' });
   await waitFor('sway running', () => {
@@ -312,7 +330,85 @@ export async function swaySession({ xwayland }) {
     async stop() {
       await sway.stop();
       rmSync(runtime, { recursive: true, force: true });
-      if (created) await run('userdel', [TEST_USER]).catch(() => {});
+      await user.remove();
+    },
+  };
+}
+
+/**
+ * A headless KWin with XWayland, as an unprivileged user, in a mount and
+ * network namespace of its own: its XWayland's display number, taken from
+ * a private /tmp/.X11-unix, meets no other session's. KWin runs from a copy
+ * of its binary, still named kwin_wayland, without the file capability
+ * that an unprivileged start is refused for. `run(command, args, env)`
+ * starts a program inside the session as that user; `script(text)` runs a
+ * KWin script there. Programs whose executable is in `trusted` may use
+ * KWin's restricted interfaces (its fake input, for typing).
+ */
+export async function kwinSession({ trusted = [] } = {}) {
+  const user = await sessionUser();
+  const runtime = mkdtempSync(join(tmpdir(), 'tamrix-kwin-'));
+  const home = join(runtime, 'home');
+  mkdirSync(join(runtime, 'bin'));
+  copyFileSync('/usr/bin/kwin_wayland', join(runtime, 'bin/kwin_wayland'));
+  // KWin lets a client use a restricted interface when a desktop entry for
+  // its executable asks for it.
+  trusted.forEach((path, i) =>
+    writeFile(join(home, `.local/share/applications/tamrix-test-${i}.desktop`),
+      `[Desktop Entry]\nType=Application\nName=Test ${i}\nNoDisplay=true\nExec=${path}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n`));
+  chmodSync(runtime, 0o700);
+  if (user.root) await run('chown', ['-R', `${user.uid}:${user.gid}`, runtime]);
+  const base = { PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: runtime };
+  // What KWin starts once XWayland listens says where the session is.
+  const told = `echo "$DISPLAY" > ${runtime}/display.new; echo "$DBUS_SESSION_BUS_ADDRESS" >> ${runtime}/display.new; mv ${runtime}/display.new ${runtime}/display`;
+  const [command, args] = user.as('dbus-run-session', ['--', join(runtime, 'bin/kwin_wayland'), '--virtual', '--xwayland',
+    '--socket', 'wayland-kde', '--width', '1280', '--height', '800', `sh -c '${told}'`]);
+  const inside = `mount -t tmpfs tmpfs /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix && ip link set lo up; exec "$@"`;
+  const kwin = part('unshare', [...(user.root ? [] : ['-r']), '-m', '-n', '--propagation', 'private', 'sh', '-c', inside, 'sh', command, ...args], base);
+  try {
+    await waitFor('KWin running with XWayland', () => {
+      if (kwin.child.exitCode !== null) throw new Error(`kwin_wayland ended: ${kwin.output.text}`);
+      return existsSync(join(runtime, 'display'));
+    }, 60000);
+  } catch (error) {
+    await kwin.stop();
+    rmSync(runtime, { recursive: true, force: true });
+    throw error;
+  }
+  const [displayName, bus] = readFileSync(join(runtime, 'display'), 'utf8').trim().split('\n');
+  const env = { ...base, WAYLAND_DISPLAY: 'wayland-kde', DISPLAY: displayName, DBUS_SESSION_BUS_ADDRESS: bus };
+  const enter = ['-t', String(kwin.child.pid), ...(user.root ? [] : ['-U', '--preserve-credentials']), '-m', '-n'];
+  const runInside = (cmd, cmdArgs, extra = {}) => part('nsenter', [...enter, ...user.as(cmd, cmdArgs).flat()], { ...env, ...extra });
+  const finish = async (cmd, cmdArgs) => {
+    const child = runInside(cmd, cmdArgs);
+    const { code } = await child.exited;
+    if (code !== 0) throw new Error(`${cmd} ${cmdArgs.join(' ')}: exit ${code}: ${child.output.text}`);
+    return child.output.text;
+  };
+  const scripting = (method, ...values) =>
+    finish('gdbus', ['call', '--session', '-d', 'org.kde.KWin', '-o', '/Scripting', '-m', `org.kde.kwin.Scripting.${method}`, ...values]);
+  let scripts = 0;
+  return {
+    env,
+    home,
+    compositor: kwin,
+    run: runInside,
+    finish,
+    scripting,
+    /** Runs `text` as a KWin script to its end; what it print()s lands in the compositor's output. */
+    async script(text) {
+      const name = `tamrix-test-${++scripts}`;
+      const file = join(runtime, `${name}.js`);
+      writeFileSync(file, text);
+      if (user.root) chownSync(file, user.uid, user.gid);
+      await scripting('loadScript', file, name);
+      await scripting('start');
+      return () => scripting('unloadScript', name);
+    },
+    async stop() {
+      await kwin.stop();
+      rmSync(runtime, { recursive: true, force: true });
+      await user.remove();
     },
   };
 }

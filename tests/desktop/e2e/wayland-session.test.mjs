@@ -8,8 +8,9 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from
 import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
-import { artifacts, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
+import { artifacts, pageProcesses, program, sleep, waitFor } from './harness.mjs';
 import { prepareHome as homeWith, rows, swaySession } from './desktops.mjs';
+import { idleRecorded, overLimit, switchesRecorded } from './wayland-checks.mjs';
 
 const run = promisify(execFile);
 const swayMissing = await run('sway', ['--version']).then(
@@ -119,26 +120,8 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
 
   test('20 switches between native and XWayland windows each open a row for the window sway put in front, dated by the switch', async () => {
     // Before: 0 rows for any native window; XWayland ones only.
-    const lastId = async () => (await rows(db, 'SELECT MAX(id) AS id FROM app_sessions'))[0]?.id ?? 0;
-    let seen = await lastId();
-    const errors = [];
-    for (let i = 0; i < 20; ++i) {
-      const target = i % 2 ? XTERM : i % 4 === 0 ? NOTES : EDITOR;
-      await inSession(session, 'swaymsg', [`${criteria(target)} focus`]);
-      const switched = Date.now();
-      const row = await waitFor(`the row of switch ${i + 1} (${target.bundle})`, async () => {
-        const found = await rows(db, `SELECT id, bundle_id, start_time FROM app_sessions WHERE session_type = 'app' AND id > ${seen} ORDER BY id`);
-        return found.length ? found : null;
-      }, 10000, 20);
-      assert.deepEqual(row.map((r) => r.bundle_id), [target.bundle], `switch ${i + 1}`);
-      seen = row[0].id;
-      errors.push(Math.abs(row[0].start_time - switched));
-    }
-    errors.sort((a, b) => a - b);
-    console.log(`[ figures ] row start against the switch: min ${errors[0]} ms, median ${errors[10]} ms, max ${errors[19]} ms over 20 switches`);
-    // Measured here 0 to 27 ms; a loaded machine delays a thread's wake-up now and then.
-    assert.ok(errors[10] <= 100, `median ${errors[10]} ms`);
-    assert.ok(errors[19] < 1000, `slowest switch ${errors[19]} ms`);
+    const targets = [...Array(20).keys()].map((i) => (i % 2 ? XTERM : i % 4 === 0 ? NOTES : EDITOR));
+    await switchesRecorded(db, targets, (target) => inSession(session, 'swaymsg', [`${criteria(target)} focus`]).then(() => null));
     // The process sway names for each native window, not 0.
     const pids = await rows(db, "SELECT COUNT(*) AS n FROM app_sessions WHERE bundle_id = 'tamrix-notes'");
     assert.ok(pids[0].n >= 5);
@@ -155,32 +138,11 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
 
   test('a pause past the idle threshold is recorded as idle, from the last key to the next one typed', async () => {
     await inSession(session, 'swaymsg', [`${criteria(EDITOR)} focus`]);
-    // Earlier pauses of this session may have gone idle already: only what
-    // the log says from here on counts.
-    const from = tamrix.output.text.length;
     // wtype's virtual keyboard is input to sway as any keyboard is: the
     // compositor's idle timer restarts with its keys. Its first key can be
     // lost while sway takes in the new keyboard, so a few; without a line's
     // end the editor's title stays.
-    await inSession(session, 'wtype', ['xxx']);
-    const lastKey = Date.now();
-    const wentIdle = await waitFor('idle from the last key', () => {
-      const starts = [...tamrix.output.text.slice(from).matchAll(/User went idle .*idle_start_time=(\d+)/g)].map((m) => Number(m[1]));
-      return starts.find((start) => start >= lastKey - 1500);
-    }, 30000);
-    // Back at the keyboard: typing until the idle check (every fifth pass of
-    // the polling loop, as on X11) sees it.
-    const back = tamrix.output.text.length;
-    const resumed = Date.now();
-    await waitFor('resumed', async () => {
-      await inSession(session, 'wtype', ['xxx']);
-      return tamrix.output.text.slice(back).includes('[IDLE] User resumed from idle');
-    }, 20000, 300);
-    const period = await waitFor('the idle period', async () =>
-      (await rows(db, `SELECT start_time, end_time FROM session_idle_periods WHERE start_time = ${wentIdle}`))[0]);
-    console.log(`[ figures ] idle period from ${period.start_time - lastKey} ms after the last key to ${period.end_time - resumed} ms after the next`);
-    assert.ok(Math.abs(period.start_time - lastKey) < 1500, JSON.stringify({ period, lastKey }));
-    assert.ok(period.end_time >= resumed - 100 && period.end_time - resumed < 7000, JSON.stringify({ period, resumed }));
+    await idleRecorded(db, tamrix.output, () => inSession(session, 'wtype', ['xxx']));
   });
 
   test('a limit overlay covers a blocked native program above every window and takes its keys', async () => {
@@ -188,13 +150,7 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
     const notes = views(await tree(session)).find((v) => v.app_id === NOTES.app_id);
     const area = { x: notes.rect.x + 40, y: notes.rect.y + 60, width: 200, height: 200 };
     const bare = await picture(session, 'wayland-before-overlay');
-    const midnight = new Date(new Date().setHours(0, 0, 0, 0)).getTime();
-    const now = Date.now();
-    await run('sqlite3', ['-cmd', '.timeout 5000', db, `
-      INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date)
-        VALUES ('Notes', '${NOTES.bundle}', 'app', ${midnight + 60000}, ${midnight + 660000}, 600000, '${localDate()}');
-      INSERT INTO goals (name, type, target_type, target_value, target_display_name, limit_ms, period, created_at, updated_at)
-        VALUES ('Fewer notes', 'limit', 'app', '${NOTES.bundle}', 'Notes', 60000, 'daily', ${now}, ${now});`]);
+    await overLimit(db, { bundle: NOTES.bundle, name: 'Notes' });
     await inSession(session, 'swaymsg', [`${criteria(NOTES)} focus`]);
     await waitFor('the overlay drawn over the notes', async () => (await picture(session, 'wayland-limit-overlay')).colours(area) > 4 * bare.colours(area), 30000, 500);
     // Typed while it is up, the keys go to the overlay, not to the notes.
