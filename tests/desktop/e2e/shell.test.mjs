@@ -8,10 +8,13 @@ import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { Key } from 'selenium-webdriver';
 import { after, before, describe, test } from './bounds.mjs';
+import { rows } from './desktops.mjs';
 import {
   busEvents,
   dataDir,
+  fakeApps,
   holdKeys,
   invoke,
   invokeText,
@@ -299,6 +302,40 @@ describe('Ctrl+Q in the main window', () => {
         started.child.kill('SIGKILL');
         await started.exited;
       }
+      home.remove();
+    }
+  });
+});
+
+// A desktop without a tray (GNOME's) leaves the page as the only way out.
+describe('"Quit Tamrix" in the page', () => {
+  test('reached by keyboard, it ends the program with the open row closed', async () => {
+    const home = makeHome();
+    const session = await startSession(home.env);
+    const apps = fakeApps();
+    try {
+      const { driver } = session;
+      const pid = await windowPid(await waitFor('the main window', () => visibleWindow('Tamrix')));
+      await apps.activate(await apps.window('quitprobe', 'QuitProbe', 41017, 'Quit probe'));
+      const db = join(dataDir(home.home), 'activity.db');
+      const open = await waitFor('the open row of the program in front', async () =>
+        (await rows(db, "SELECT id FROM app_sessions WHERE session_type = 'app' AND app_name = 'QuitProbe'"))[0]);
+      await driver.executeScript('document.activeElement?.blur()');
+      for (let i = 0; i < 40; ++i) {
+        const here = await driver.executeScript('return document.activeElement?.textContent ?? null');
+        if (here === 'Quit Tamrix') break;
+        await driver.actions().sendKeys(Key.TAB).perform();
+      }
+      const asked = Date.now();
+      await driver.actions().sendKeys(Key.ENTER).perform();
+      await waitFor('the program ended', () => !processAlive(pid), 20000);
+      assert.match(session.output.text, /Open sessions closed - exiting/);
+      const [row] = await rows(db, `SELECT start_time, end_time, duration_ms FROM app_sessions WHERE id = ${open.id}`);
+      assert.ok(row.end_time >= asked, JSON.stringify({ row, asked }));
+      assert.equal(row.duration_ms, row.end_time - row.start_time);
+    } finally {
+      await apps.close();
+      await session.stop();
       home.remove();
     }
   });
