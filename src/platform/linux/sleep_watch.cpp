@@ -1,5 +1,6 @@
 #include "platform/linux/sleep_watch.h"
 
+#include "platform/linux/loop_end.h"
 #include "support/log.h"
 #include "support/thread_name.h"
 
@@ -29,17 +30,7 @@ SleepWatch::~SleepWatch() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  // Queued on the loop's context: it ends the loop even when the loop has
-  // not begun to run yet.
-  GSource* quit = g_idle_source_new();
-  g_source_set_callback(
-      quit, [](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_, nullptr);
-  g_source_attach(quit, context_);
-  g_source_unref(quit);
+  end_loop_soon(context_, loop_);
   thread_.join();
   g_main_loop_unref(loop_);
   g_main_context_unref(context_);

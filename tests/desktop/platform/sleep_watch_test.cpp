@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 
 #include "platform/linux/linux_platform.h"
+#include "private_bus.h"
 #include "program.h"
 #include "x_client.h"
 
@@ -23,50 +20,13 @@ using namespace std::chrono_literals;
 // name owned by the test.
 class FakeSystemBus {
  public:
-  FakeSystemBus() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      dup2(out[1], STDOUT_FILENO);
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    char address[512] = {};
-    for (size_t n = 0; n < sizeof address - 1;) {
-      const ssize_t got = read(out[0], address + n, sizeof address - 1 - n);
-      if (got <= 0 || memchr(address + n, '\n', static_cast<size_t>(got))) break;
-      n += static_cast<size_t>(got);
-    }
-    close(out[0]);
-    address_ = std::string(address, strcspn(address, "\n"));
-    GError* error = nullptr;
-    login_ = g_dbus_connection_new_for_address_sync(
-        address_.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_clear_error(&error);
-    if (!login_) return;
-    GVariant* owned = g_dbus_connection_call_sync(login_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.freedesktop.login1", 0u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    g_clear_error(&error);
-    if (owned) g_variant_unref(owned);
-  }
+  FakeSystemBus() : login_(bus_.connect_as("org.freedesktop.login1")) {}
   ~FakeSystemBus() {
     if (login_) g_object_unref(login_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
   }
 
   bool ready() const { return login_ != nullptr; }
-  const std::string& address() const { return address_; }
+  const std::string& address() const { return bus_.address(); }
   void prepare_for_sleep(bool going) {
     g_dbus_connection_emit_signal(login_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                                   "PrepareForSleep", g_variant_new("(b)", going), nullptr);
@@ -74,8 +34,7 @@ class FakeSystemBus {
   }
 
  private:
-  pid_t pid_ = -1;
-  std::string address_;
+  testkit::PrivateBus bus_;
   GDBusConnection* login_ = nullptr;
 };
 
