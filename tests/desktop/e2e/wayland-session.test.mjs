@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, localDate, pageProcesses, program, sleep, waitFor } from './harness.mjs';
-import { prepareHome as homeWith, rows, swaySession } from './desktops.mjs';
+import { prepareHome as homeWith, idleBetweenKeys, rows, swaySession } from './desktops.mjs';
 
 const run = promisify(execFile);
 const swayMissing = await run('sway', ['--version']).then(
@@ -155,32 +155,11 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
 
   test('a pause past the idle threshold is recorded as idle, from the last key to the next one typed', async () => {
     await inSession(session, 'swaymsg', [`${criteria(EDITOR)} focus`]);
-    // Earlier pauses of this session may have gone idle already: only what
-    // the log says from here on counts.
-    const from = tamrix.output.text.length;
     // wtype's virtual keyboard is input to sway as any keyboard is: the
     // compositor's idle timer restarts with its keys. Its first key can be
     // lost while sway takes in the new keyboard, so a few; without a line's
     // end the editor's title stays.
-    await inSession(session, 'wtype', ['xxx']);
-    const lastKey = Date.now();
-    const wentIdle = await waitFor('idle from the last key', () => {
-      const starts = [...tamrix.output.text.slice(from).matchAll(/User went idle .*idle_start_time=(\d+)/g)].map((m) => Number(m[1]));
-      return starts.find((start) => start >= lastKey - 1500);
-    }, 30000);
-    // Back at the keyboard: typing until the idle check (every fifth pass of
-    // the polling loop, as on X11) sees it.
-    const back = tamrix.output.text.length;
-    const resumed = Date.now();
-    await waitFor('resumed', async () => {
-      await inSession(session, 'wtype', ['xxx']);
-      return tamrix.output.text.slice(back).includes('[IDLE] User resumed from idle');
-    }, 20000, 300);
-    const period = await waitFor('the idle period', async () =>
-      (await rows(db, `SELECT start_time, end_time FROM session_idle_periods WHERE start_time = ${wentIdle}`))[0]);
-    console.log(`[ figures ] idle period from ${period.start_time - lastKey} ms after the last key to ${period.end_time - resumed} ms after the next`);
-    assert.ok(Math.abs(period.start_time - lastKey) < 1500, JSON.stringify({ period, lastKey }));
-    assert.ok(period.end_time >= resumed - 100 && period.end_time - resumed < 7000, JSON.stringify({ period, resumed }));
+    await idleBetweenKeys(tamrix, db, () => inSession(session, 'wtype', ['xxx']));
   });
 
   test('a limit overlay covers a blocked native program above every window and takes its keys', async () => {
