@@ -23,7 +23,7 @@ packages=(
   # with XWayland.
   openbox xfwm4 xfce4-panel tint2 xfce4-notifyd xterm firefox-esr faketime
   sway xwayland foot wtype grim
-  kwin-wayland gnome-text-editor
+  kwin-wayland gnome-shell mutter gnome-text-editor
   # Capture and overlays in a Wayland session: the client library, the
   # protocols' XML (generated at build time) and layer-shell for GTK.
   libwayland-dev wayland-protocols plasma-wayland-protocols libgtk-layer-shell-dev

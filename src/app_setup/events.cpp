@@ -1,5 +1,6 @@
 #include "app_setup/events.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -12,7 +13,10 @@
 namespace tamrix::app_setup {
 namespace {
 
+// Once, whichever way the program ends first.
 void close_everything(AppState& state) {
+  static std::atomic<bool> closed{false};
+  if (closed.exchange(true)) return;
   event_loops::end_capture(state, *state.sessions->input_baselines());
   log::info("tamrix_lib", "Open sessions closed - exiting");
 }
@@ -27,8 +31,11 @@ bool handle_run_event(shell::Shell& shell, AppState* state, const shell::RunEven
       else shell::hide_overlays(shell);
       return false;
     case shell::RunEvent::Kind::ExitRequested:
-      // Only the program's own exit carries a code; the tray keeps it alive otherwise.
-      return !event.exit_code.has_value();
+      // Only the program's own exit carries a code (Quit in the tray or the
+      // page); the tray keeps it alive otherwise.
+      if (!event.exit_code) return true;
+      if (state) close_everything(*state);
+      return false;
     case shell::RunEvent::Kind::EndRequested:
       if (!state) return false;  // nothing is open yet
       end_in_order(shell, *state);

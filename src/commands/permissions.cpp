@@ -1,8 +1,11 @@
 // permission_check, permission_request, permission_open_settings. Only
-// "accessibility" is a permission the program knows.
+// "accessibility" is a permission the program knows. Apart from it, what a
+// desktop must be allowed (GNOME Shell's extension): permission_get_desktop_access,
+// permission_answer_desktop_access.
 #include "commands/application.h"
 #include "platform/permissions.h"
 #include "support/log.h"
+#include "support/record.h"
 
 namespace tamrix::commands {
 namespace {
@@ -29,6 +32,42 @@ lib::Reply permission_open_settings(const lib::Args& args, lib::CommandContext&)
   return lib::Reply::fail("Permission settings are not available on this desktop");
 }
 
+struct DesktopAccessStatus {
+  std::string desktop;
+  // "notAsked", "active", "needsLogin", "declined" or "extensionsOff"
+  std::string state;
+
+  static constexpr std::string_view record_name = "DesktopAccessStatus";
+  TAMRIX_FIELDS(DesktopAccessStatus, desktop, state);
+};
+
+std::optional<DesktopAccessStatus> status_of(const std::optional<platform::DesktopAccess>& access) {
+  if (!access) return std::nullopt;
+  using State = platform::DesktopAccess::State;
+  static constexpr std::pair<State, std::string_view> kNames[] = {
+      {State::NotAsked, "notAsked"},     {State::Active, "active"}, {State::NeedsLogin, "needsLogin"},
+      {State::Declined, "declined"},     {State::ExtensionsOff, "extensionsOff"},
+  };
+  for (const auto& [state, name] : kNames)
+    if (state == access->state) return DesktopAccessStatus{access->desktop, std::string(name)};
+  return std::nullopt;
+}
+
+// Null where the desktop asks for nothing.
+lib::Reply permission_get_desktop_access(const lib::Args&, lib::CommandContext& ctx) {
+  if (!ctx.platform) return lib::Reply::ok(nullptr);
+  const auto status = status_of(ctx.platform->desktop_access());
+  return status ? lib::Reply::ok(support::to_json(*status)) : lib::Reply::ok(nullptr);
+}
+
+lib::Reply permission_answer_desktop_access(const lib::Args& args, lib::CommandContext& ctx) {
+  const bool allow = args.required<bool>("allow");
+  if (!ctx.platform) return lib::Reply::fail("Tamrix has not started");
+  const auto status = status_of(ctx.platform->answer_desktop_access(allow));
+  if (!status) return lib::Reply::fail("This desktop asks for nothing to allow");
+  return lib::Reply::ok(support::to_json(*status));
+}
+
 }  // namespace
 
 void register_permission_commands(lib::CommandTable& table) {
@@ -38,6 +77,10 @@ void register_permission_commands(lib::CommandTable& table) {
           .on_page("permissions.request"),
       TAMRIX_COMMAND(permission_open_settings, void, lib::optional<std::string>("permissionType"))
           .on_page("permissions.openSettings"),
+      TAMRIX_COMMAND(permission_get_desktop_access, std::optional<DesktopAccessStatus>)
+          .on_page("permissions.getDesktopAccess"),
+      TAMRIX_COMMAND(permission_answer_desktop_access, DesktopAccessStatus, lib::required<bool>("allow"))
+          .on_page("permissions.answerDesktopAccess"),
   });
 }
 

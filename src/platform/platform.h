@@ -75,6 +75,20 @@ struct BundleInfo {
   std::string bundle_id;
 };
 
+// What the user must allow before capture sees every window of the desktop
+// (GNOME Shell names the window in front only to an extension of its own).
+struct DesktopAccess {
+  enum class State {
+    NotAsked,       // not answered yet
+    Active,         // allowed and working
+    NeedsLogin,     // allowed; the desktop takes it up at the next login
+    Declined,       // the user said no
+    ExtensionsOff,  // allowed, but the user has switched the desktop's extensions off
+  };
+  std::string desktop;  // as its users know it: "GNOME"
+  State state = State::NotAsked;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -139,6 +153,12 @@ class Platform {
   // Gives back, before the program ends, what the layer put into the
   // desktop for its life (a compositor's script).
   virtual void release_desktop() {}
+
+  // Nothing where the desktop asks for nothing.
+  virtual std::optional<DesktopAccess> desktop_access() { return std::nullopt; }
+  // Keeps the user's answer and, allowed, does what the desktop needs; the
+  // state after.
+  virtual std::optional<DesktopAccess> answer_desktop_access(bool) { return std::nullopt; }
 };
 
 // The address an address field's text stands for: the text itself when it

@@ -34,6 +34,10 @@
 //                                    prints "ready", then each line on stdin
 //                                    replaces the text and is answered "ok";
 //                                    ends when stdin closes
+//   desktop_probe remote-keys        keys typed through mutter's remote desktop
+//                                    (GNOME Shell), one a line on stdin:
+//                                    "<keysym> <1|0>" presses or releases it;
+//                                    prints "ready", then "ok" for each
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -563,6 +567,44 @@ int address_window(const char* text) {
   return 0;
 }
 
+// The session lives as long as this connection: the probe stays until
+// stdin closes.
+int remote_keys() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  const auto ask = [&](const char* path, const char* interface, const char* method, GVariant* args,
+                       const char* type) -> GVariant* {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.gnome.Mutter.RemoteDesktop", path, interface, method, args,
+                                                  type ? G_VARIANT_TYPE(type) : nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+                                                  nullptr, &error);
+    if (!reply) {
+      std::fprintf(stderr, "remote-keys: %s: %s\n", method, error ? error->message : "no answer");
+      std::exit(1);
+    }
+    return reply;
+  };
+  if (!bus) return 1;
+  GVariant* made = ask("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", nullptr,
+                       "(o)");
+  const gchar* path = nullptr;
+  g_variant_get(made, "(&o)", &path);
+  const std::string session = path;
+  g_variant_unref(ask(session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr, nullptr));
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (std::string line; std::getline(std::cin, line);) {
+    int keysym = 0;
+    int pressed = 0;
+    if (std::sscanf(line.c_str(), "%i %d", &keysym, &pressed) != 2) continue;
+    g_variant_unref(ask(session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
+                        g_variant_new("(ub)", static_cast<guint32>(keysym), pressed != 0), nullptr));
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  g_variant_unref(made);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -583,8 +625,9 @@ int main(int argc, char** argv) {
   if (command == "clipboard" && argc == 2) return clipboard();
   if (command == "apps" && argc == 2) return apps();
   if (command == "address-window" && argc == 3) return address_window(argv[2]);
+  if (command == "remote-keys" && argc == 2) return remote_keys();
   std::fprintf(stderr,
                "usage: desktop_probe serve <log> | menu-labels | menu-shortcuts | menu-click <label> | close <xid> | icon-sizes <xid> | "
-               "screenshot <png> [xid [x y]...] | clipboard | apps | address-window <text>\n");
+               "screenshot <png> [xid [x y]...] | clipboard | apps | address-window <text> | remote-keys\n");
   return 2;
 }

@@ -46,10 +46,11 @@ using Toplevel = WaylandPlatform::Toplevel;
 
 bool same_app(const Application& a, const Application& b) { return a.pid == b.pid && a.bundle_id == b.bundle_id; }
 
-// Who a window with this app id is when nothing else is known of it: the
-// desktop entry named after the app id (Wayland-native programs use their
-// entry's id), or the X class for an XWayland window.
-Application app_of_app_id(const std::string& app_id, int64_t pid) {
+bool is_own(const Application& app) { return app.bundle_id == linux::kOwnBundleId; }
+
+}  // namespace
+
+Application application_of_app_id(const std::string& app_id, int64_t pid) {
   Application app;
   app.pid = pid;
   const auto entry = linux::desktop_app_for_window(app_id, app_id);
@@ -63,10 +64,6 @@ Application app_of_app_id(const std::string& app_id, int64_t pid) {
   if (app.name.empty()) app.name = app.bundle_id;
   return app;
 }
-
-bool is_own(const Application& app) { return app.bundle_id == linux::kOwnBundleId; }
-
-}  // namespace
 
 struct Listeners {
   static void title(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title) {
@@ -277,7 +274,7 @@ Application WaylandPlatform::describe(const std::string& app_id, const std::opti
       if (auto window = linux::describe_window(*x_, view->x_window))
         return {window->name, window->bundle_id, window->pid ? window->pid : view->pid, std::nullopt, title};
   }
-  auto app = app_of_app_id(app_id, view ? view->pid : 0);
+  auto app = application_of_app_id(app_id, view ? view->pid : 0);
   app.window_title = title;
   return app;
 }
@@ -488,7 +485,7 @@ std::vector<Application> WaylandPlatform::running_applications() {
         std::none_of(out.begin(), out.end(), [&](const Application& a) { return same_app(a, w.app); }))
       out.push_back(w.app);
   for (auto& t : toplevels_) {
-    const Application app = t->app ? *t->app : app_of_app_id(t->app_id, 0);
+    const Application app = t->app ? *t->app : application_of_app_id(t->app_id, 0);
     if (app.bundle_id.empty()) continue;
     if (std::none_of(out.begin(), out.end(), [&](const Application& a) { return same_app(a, app); }))
       out.push_back(app);
@@ -503,7 +500,7 @@ std::optional<Application> WaylandPlatform::topmost_foreign_application() {
     if (!is_own(w.app) && !w.app.bundle_id.empty()) best = w.app;
   uint64_t best_order = 0;
   for (auto& t : toplevels_) {
-    const Application app = t->app ? *t->app : app_of_app_id(t->app_id, 0);
+    const Application app = t->app ? *t->app : application_of_app_id(t->app_id, 0);
     if (is_own(app) || app.bundle_id.empty()) continue;
     if (!best || t->activated_order > best_order) {
       best = app;
@@ -580,7 +577,7 @@ bool WaylandPlatform::activate_application(const std::string& bundle_id) {
   if (!seat_ || lost_) return false;
   const Toplevel* best = nullptr;
   for (auto& t : toplevels_) {
-    const Application app = t->app ? *t->app : app_of_app_id(t->app_id, 0);
+    const Application app = t->app ? *t->app : application_of_app_id(t->app_id, 0);
     if (app.bundle_id == bundle_id && (!best || t->activated_order > best->activated_order)) best = t.get();
   }
   if (!best) return false;

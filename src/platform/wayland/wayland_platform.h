@@ -154,6 +154,12 @@ class WaylandPlatform final : public Platform {
   std::atomic<bool> shut_down_{false};
 };
 
+// Who a window with this app id is when nothing else is known of it: the
+// desktop entry named after the app id (Wayland-native programs use their
+// entry's id), or the X class for an XWayland window; the program itself
+// by its process or its id.
+Application application_of_app_id(const std::string& app_id, int64_t pid);
+
 // The compositor reports idle after this long without input, and input
 // again after it; below it, idle_ms() answers 0.
 inline constexpr int64_t kIdleStep = 1000;

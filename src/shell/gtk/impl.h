@@ -72,6 +72,8 @@ struct View {
   bool pointer_outside = false;
   // Its grab of the keyboard is in force.
   bool holding = false;
+  // GNOME Shell (through the program's extension) keeps it in front.
+  bool kept_in_front = false;
 };
 
 struct GtkShell::Impl {

@@ -113,7 +113,38 @@ bool wants_keyboard(View& view) {
 
 void update_hold(View& view);
 
+// Under GNOME Shell no window may keep the keyboard from the compositor's
+// own switcher: the program's extension brings a blocking overlay back to
+// the front whenever another window takes it, once told which window it is.
+void keep_in_front(View& view) {
+  const bool wanted = view.blocking && !view.page_gone && gtk_widget_get_mapped(GTK_WIDGET(view.window));
+  if (wanted == view.kept_in_front || view.layered) return;
+  view.kept_in_front = wanted;
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(view.window), "tamrix-shell"));
+  GDBusConnection* bus = impl->app ? g_application_get_dbus_connection(G_APPLICATION(impl->app)) : nullptr;
+  if (!bus) return;
+  static const bool gnome_shell = [bus] {
+    GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", "org.gnome.Shell"), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    gboolean has = FALSE;
+    if (owned) {
+      g_variant_get(owned, "(b)", &has);
+      g_variant_unref(owned);
+    }
+    return has == TRUE;
+  }();
+  if (!gnome_shell) return;
+  const char* title = gtk_window_get_title(view.window);
+  g_dbus_connection_call(bus, "org.gnome.Shell", "/org/tamrix/Tamrix/Overlay", "org.tamrix.Overlay",
+                         wanted ? "Hold" : "Release", wanted ? g_variant_new("(s)", title ? title : "") : nullptr,
+                         nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+  log::debug("tamrix_lib::shell", "GNOME Shell asked to {} {}", wanted ? "keep in front" : "let go of", view.label);
+}
+
 void release_keyboard(View& view) {
+  keep_in_front(view);
   stop_holding_keyboard(view);
   if (!std::exchange(view.holding, false)) return;
   GtkWidget* widget = GTK_WIDGET(view.window);
@@ -125,6 +156,7 @@ void release_keyboard(View& view) {
 }
 
 void update_hold(View& view) {
+  keep_in_front(view);
   if (!wants_keyboard(view)) return release_keyboard(view);
   if (view.keyboard_retry || hold_keyboard(&view) == G_SOURCE_REMOVE) return;
   view.keyboard_retry = g_timeout_add(50, hold_keyboard, &view);

@@ -19,8 +19,8 @@ async function descendants(pid) {
 }
 
 /** A program of the desktop; its output is kept for a failing test's message. */
-export function part(command, args, env) {
-  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+export function part(command, args, env, { input = false } = {}) {
+  const child = spawn(command, args, { env, stdio: [input ? 'pipe' : 'ignore', 'pipe', 'pipe'] });
   const output = { text: '' };
   child.stdout.on('data', (d) => (output.text += d));
   child.stderr.on('data', (d) => (output.text += d));
@@ -409,6 +409,110 @@ export async function kwinSession({ trusted = [] } = {}) {
       await kwin.stop();
       rmSync(runtime, { recursive: true, force: true });
       await user.remove();
+    },
+  };
+}
+
+const GNOME_USER = 'tamrix-gn';
+export const EXTENSION_UUID = 'tamrix@tamrix.app';
+
+/** GNOME Shell's major version, or a reason it cannot run here. */
+export async function gnomeShellVersion() {
+  return run('gnome-shell', ['--version']).then(
+    ({ stdout }) => Number(/GNOME Shell (\d+)/.exec(stdout)?.[1]),
+    () => 'gnome-shell is not installed (scripts/install-deps.sh installs it with mutter and gnome-text-editor)',
+  );
+}
+
+/**
+ * A headless GNOME Shell on Wayland with XWayland, run as an unprivileged
+ * user of the test's own, in a mount namespace of its own: a private
+ * /tmp/.X11-unix (its XWayland takes a free display number, which must not
+ * meet another session's), no systemd to be seen, and a system bus and a
+ * session bus of its own. The program's extension (the build's copy for
+ * `form`) and a test helper that opens the shell's Eval are in place and
+ * switched on before the shell starts. `run(command, args, env)` starts a
+ * program as that user inside the session; `evaluate(js)` answers what the
+ * shell's JavaScript gave.
+ */
+export async function gnomeSession({ form, buildDir }) {
+  if (!(await run('id', ['-u', GNOME_USER]).then(() => true, () => false)))
+    await run('useradd', ['--system', '--no-create-home', '--shell', '/usr/sbin/nologin', GNOME_USER]);
+  const uid = Number((await run('id', ['-u', GNOME_USER])).stdout);
+  const gid = Number((await run('id', ['-g', GNOME_USER])).stdout);
+  const runtime = mkdtempSync(join(tmpdir(), 'tamrix-gnome-'));
+  const home = join(runtime, 'home');
+  const extensions = join(home, '.local/share/gnome-shell/extensions');
+  mkdirSync(join(extensions, EXTENSION_UUID), { recursive: true });
+  for (const file of ['extension.js', 'metadata.json'])
+    writeFileSync(join(extensions, EXTENSION_UUID, file), readFileSync(join(buildDir, 'gnome-shell', String(form), EXTENSION_UUID, file)));
+  const helper = join(extensions, 'eval@tamrix.test');
+  mkdirSync(helper);
+  writeFileSync(join(helper, 'metadata.json'), JSON.stringify({ uuid: 'eval@tamrix.test', name: 'Eval for tests', description: 'Opens the shell\'s Eval to the tests',
+    'shell-version': form === 43 ? ['43', '44'] : ['45', '46', '47', '48', '49'] }));
+  // The shell answers Eval only in its unsafe mode.
+  writeFileSync(join(helper, 'extension.js'), form === 43
+    ? 'function init() { return { enable() { global.context.unsafe_mode = true; }, disable() {} }; }\n'
+    : "import { Extension } from 'resource:///org/gnome/shell/extensions/extension.js';\n" +
+      'export default class extends Extension { enable() { global.context.unsafe_mode = true; } disable() {} }\n');
+  await run('chown', ['-R', `${uid}:${gid}`, runtime]);
+  await run('chmod', ['700', runtime]);
+
+  const holder = part('unshare', ['-m', '--propagation', 'private', 'sh', '-c',
+    'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && { [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; } && echo ready && exec sleep 100000'], process.env);
+  await waitFor('the private mounts', () => {
+    if (holder.child.exitCode !== null) throw new Error(`unshare ended: ${holder.output.text}`);
+    return holder.output.text.includes('ready');
+  });
+  const base = {
+    PATH: process.env.PATH, HOME: home, XDG_RUNTIME_DIR: runtime, LANG: 'C.UTF-8',
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${runtime}/bus`, DBUS_SYSTEM_BUS_ADDRESS: `unix:path=${runtime}/system_bus`,
+    XDG_CURRENT_DESKTOP: 'GNOME', XDG_SESSION_TYPE: 'wayland',
+  };
+  const asUser = (command, args, env, options) => part('nsenter', ['-t', String(holder.child.pid), '-m', '--',
+    'setpriv', '--reuid', String(uid), '--regid', String(gid), '--clear-groups', '--', command, ...args], env, options);
+  const buses = ['bus', 'system_bus'].map((name) =>
+    asUser('dbus-daemon', ['--session', '--nofork', `--address=unix:path=${runtime}/${name}`], base));
+  await waitFor('the buses', () => existsSync(join(runtime, 'bus')) && existsSync(join(runtime, 'system_bus')));
+  const inSession = async (command, args, extra = {}) => {
+    const child = asUser(command, args, { ...base, ...extra });
+    const { code } = await child.exited;
+    if (code !== 0) throw new Error(`${command} ${args.join(' ')}: exit ${code}: ${child.output.text}`);
+    return child.output.text;
+  };
+  await inSession('gsettings', ['set', 'org.gnome.shell', 'enabled-extensions', `['${EXTENSION_UUID}', 'eval@tamrix.test']`]);
+  const shell = asUser('gnome-shell', ['--headless', '--wayland', '--virtual-monitor', '1280x800'], base);
+  const evaluate = async (js) => {
+    const out = await inSession('gdbus', ['call', '--session', '--dest', 'org.gnome.Shell', '--object-path', '/org/gnome/Shell',
+      '--method', 'org.gnome.Shell.Eval', js]);
+    const m = /^\((true|false), (['"])(.*)\2\)\s*$/s.exec(out);
+    if (!m || m[1] !== 'true') throw new Error(`Eval ${js}: ${out}`);
+    return m[3] === '' ? undefined : JSON.parse(m[3].replace(/\\(['"\\])/g, '$1'));
+  };
+  const displayName = await waitFor('GNOME Shell running with its Eval open', async () => {
+    if (shell.child.exitCode !== null) throw new Error(`gnome-shell ended: ${shell.output.text}`);
+    const name = /Using public X11 display (:\d+)/.exec(shell.output.text)?.[1];
+    if (!name) return null;
+    return (await evaluate('global.display.get_n_monitors()').catch(() => null)) === 1 ? name : null;
+  }, 60000, 250);
+  // The shell starts in its overview.
+  await evaluate('imports.ui.main.overview.hide()');
+  const auth = readdirSync(runtime).find((name) => name.startsWith('.mutter-Xwaylandauth'));
+  const env = { ...base, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: displayName, ...(auth ? { XAUTHORITY: join(runtime, auth) } : {}) };
+  const keybindings = asUser('/usr/libexec/gsd-media-keys', [], env);
+  return {
+    env,
+    home,
+    compositor: shell,
+    evaluate,
+    inSession: (command, args, extra = {}) => inSession(command, args, { ...env, ...extra }),
+    run: (command, args, extra = {}, options = {}) => asUser(command, args, { ...env, ...extra }, options),
+    async stop() {
+      await keybindings.stop();
+      await shell.stop();
+      for (const bus of buses) await bus.stop();
+      await holder.stop();
+      rmSync(runtime, { recursive: true, force: true });
     },
   };
 }

@@ -8,10 +8,13 @@ import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { Key } from 'selenium-webdriver';
 import { after, before, describe, test } from './bounds.mjs';
+import { prepareHome, rows } from './desktops.mjs';
 import {
   busEvents,
   dataDir,
+  fakeApps,
   holdKeys,
   invoke,
   invokeText,
@@ -299,6 +302,41 @@ describe('Ctrl+Q in the main window', () => {
         started.child.kill('SIGKILL');
         await started.exited;
       }
+      home.remove();
+    }
+  });
+});
+
+// A desktop without a tray (GNOME's) leaves the page as the only way out.
+describe('"Quit Tamrix" in the page', () => {
+  test('reached by keyboard, it ends the program with the open row closed', async () => {
+    const home = makeHome();
+    prepareHome(home.home, { trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false,
+      idleTimeoutMs: 300000, breakReminderMs: 0, onboardingCompleted: true });
+    const session = await startSession(home.env);
+    const apps = fakeApps();
+    try {
+      const { driver } = session;
+      const pid = await windowPid(await waitFor('the main window', () => visibleWindow('Tamrix')));
+      const here = () => driver.executeScript('return document.activeElement?.textContent?.trim() ?? null');
+      for (let i = 0; i < 80 && (await here()) !== 'Quit Tamrix'; ++i) await driver.actions().sendKeys(Key.TAB).perform();
+      assert.equal(await here(), 'Quit Tamrix');
+      // Another program in front, with its row open, while the page keeps its focus.
+      await apps.activate(await apps.window('quitprobe', 'QuitProbe', 41017, 'Quit probe'));
+      const db = join(dataDir(home.home), 'activity.db');
+      const open = await waitFor('the open row of the program in front', async () =>
+        (await rows(db, "SELECT id FROM app_sessions WHERE session_type = 'app' AND app_name = 'QuitProbe'"))[0]);
+      await sleep(300);
+      const asked = Date.now();
+      // The driver may lose its view before it answers: the program has ended.
+      await driver.actions().sendKeys(Key.ENTER).perform().catch(() => {});
+      await waitFor('the program ended', () => !processAlive(pid), 20000);
+      const [row] = await rows(db, `SELECT start_time, end_time, duration_ms FROM app_sessions WHERE id = ${open.id}`);
+      assert.ok(row.end_time >= asked, JSON.stringify({ row, asked }));
+      assert.equal(row.duration_ms, row.end_time - row.start_time);
+    } finally {
+      await apps.close();
+      await session.stop();
       home.remove();
     }
   });

@@ -131,6 +131,11 @@ export interface DailySummary {
   apps: AppSummary[];
 }
 
+export interface DesktopAccessStatus {
+  desktop: string;
+  state: string;
+}
+
 export interface DomainMapping {
   domain: string;
   category: string;
@@ -644,7 +649,9 @@ export interface Commands {
   input_start: { args: Record<string, never>; reply: boolean };
   input_status: { args: Record<string, never>; reply: boolean };
   input_stop: { args: Record<string, never>; reply: boolean };
+  permission_answer_desktop_access: { args: { allow: boolean }; reply: DesktopAccessStatus };
   permission_check: { args: { permissionType: string }; reply: boolean };
+  permission_get_desktop_access: { args: Record<string, never>; reply: DesktopAccessStatus | null };
   permission_open_settings: { args: { permissionType?: string | null }; reply: null };
   permission_request: { args: { permissionType: string }; reply: boolean };
   pomodoro_add_custom_app: { args: { bundleId: string; appName: string; appPath?: string | null }; reply: PomodoroCustomApp };
@@ -765,7 +772,9 @@ export const COMMAND_NAMES: readonly CommandName[] = [
   'input_start',
   'input_status',
   'input_stop',
+  'permission_answer_desktop_access',
   'permission_check',
+  'permission_get_desktop_access',
   'permission_open_settings',
   'permission_request',
   'pomodoro_add_custom_app',
@@ -913,7 +922,9 @@ export function commandMethods(call: CommandCall) {
       stop: () => call('input_stop', {}),
     },
     permissions: {
+      answerDesktopAccess: (allow: boolean) => call('permission_answer_desktop_access', { allow }),
       check: (permissionType: string) => call('permission_check', { permissionType }),
+      getDesktopAccess: () => call('permission_get_desktop_access', {}),
       openSettings: (permissionType?: string | null) => call('permission_open_settings', { permissionType }),
       request: (permissionType: string) => call('permission_request', { permissionType }),
     },
@@ -1049,7 +1060,9 @@ export const COMMAND_METHODS: readonly CommandMethod[] = [
   { method: 'input.isMonitoring', command: 'input_status', params: [] },
   { method: 'input.start', command: 'input_start', params: [] },
   { method: 'input.stop', command: 'input_stop', params: [] },
+  { method: 'permissions.answerDesktopAccess', command: 'permission_answer_desktop_access', params: [{ key: 'allow', type: 'boolean', required: true }] },
   { method: 'permissions.check', command: 'permission_check', params: [{ key: 'permissionType', type: 'string', required: true }] },
+  { method: 'permissions.getDesktopAccess', command: 'permission_get_desktop_access', params: [] },
   { method: 'permissions.openSettings', command: 'permission_open_settings', params: [{ key: 'permissionType', type: 'string', required: false }] },
   { method: 'permissions.request', command: 'permission_request', params: [{ key: 'permissionType', type: 'string', required: true }] },
   { method: 'pomodoro.addCustomApp', command: 'pomodoro_add_custom_app', params: [{ key: 'bundleId', type: 'string', required: true }, { key: 'appName', type: 'string', required: true }, { key: 'appPath', type: 'string', required: false }] },

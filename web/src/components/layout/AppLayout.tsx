@@ -3,6 +3,7 @@ import { Suspense, useState } from 'react';
 import { Outlet } from 'react-router';
 import { dragRegionProps } from '../../lib/shell';
 import { AccessibilityBanner } from './AccessibilityBanner';
+import { DesktopAccessNotice } from './DesktopAccessNotice';
 import { RecordingBanner } from './RecordingBanner';
 import { Sidebar } from './Sidebar';
 
@@ -37,6 +38,7 @@ export function AppLayout() {
           </button>
         </div>
         <AccessibilityBanner />
+        <DesktopAccessNotice />
         <RecordingBanner />
         <main className="scrollbar-thin @container min-w-0 flex-1 overflow-y-auto">
           {/* The frame stays drawn while a screen's code arrives. */}

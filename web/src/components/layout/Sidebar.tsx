@@ -4,6 +4,7 @@ import {
   Download,
   LayoutDashboard,
   MonitorSmartphone,
+  Power,
   Settings,
   Target,
   type LucideIcon,
@@ -91,6 +92,33 @@ export function SidebarNavItem({ to, icon: Icon, label, end, isCollapsed, onNavi
   );
 }
 
+/**
+ * Ends the program as the tray's Quit does, its open rows closed first.
+ * Desktops without a tray (GNOME's) leave no other way in the window.
+ */
+export function QuitButton({ isCollapsed }: { isCollapsed: boolean }) {
+  const quit = () => {
+    window.tamrix.application.quit().catch((error) => console.error('Failed to quit:', error));
+  };
+  return (
+    <button
+      type="button"
+      onClick={quit}
+      title={isCollapsed ? 'Quit Tamrix' : undefined}
+      aria-label={isCollapsed ? 'Quit Tamrix' : undefined}
+      className={cn(
+        'flex w-full items-center gap-3 rounded-md px-3 py-2 text-sm font-medium text-muted-foreground outline-none transition-all hover:bg-secondary hover:text-foreground focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring',
+        isCollapsed && 'justify-center px-2',
+      )}
+    >
+      <span className="flex h-5 w-5 shrink-0 items-center justify-center">
+        <Power size={20} />
+      </span>
+      {!isCollapsed && <span className="truncate">Quit Tamrix</span>}
+    </button>
+  );
+}
+
 const MAIN_ITEMS: Array<Omit<SidebarNavItemProps, 'isCollapsed' | 'onNavigate'>> = [
   { to: '/', icon: LayoutDashboard, label: 'Dashboard', end: true },
   { to: '/screen-time', icon: MonitorSmartphone, label: 'Screen Time' },
@@ -145,8 +173,9 @@ export function Sidebar({ asMenu = false, onNavigate }: SidebarProps) {
           <SidebarNavItem key={item.to} {...item} isCollapsed={collapsed} onNavigate={onNavigate} />
         ))}
         {/* With the 6 px gap between items this leaves 16 px above the border. */}
-        <div className="mt-2.5 border-t pt-4">
+        <div className="mt-2.5 flex flex-col gap-1.5 border-t pt-4">
           <SidebarNavItem to="/settings" icon={Settings} label="Settings" isCollapsed={collapsed} onNavigate={onNavigate} />
+          <QuitButton isCollapsed={collapsed} />
         </div>
       </nav>
     </aside>
