@@ -344,7 +344,7 @@ Application WaylandPlatform::describe_reported(const FrontReport& report) {
       for (const auto& w : linux::running_window_apps(*x_))
         if (w.pid == report.pid) app = Application{w.name, w.bundle_id, report.pid, std::nullopt, std::nullopt};
   }
-  if (!app) app = app_of_app_id(report.app_class, report.pid);
+  if (!app) app = application_of_app_id(report.app_class, report.pid);
   std::lock_guard lock(mutex_);
   // Kept for the process's life; a long day's processes, not for ever.
   if (reported_windows_.size() >= 256) reported_windows_.erase(reported_windows_.begin());
