@@ -1,10 +1,12 @@
 // The page's weight against the floor (not tests; nothing here fails a
 // build). The floor is bench_bare_window: a GTK window of the main window's
-// size with a WebKit view that loads one line of HTML. Runs of the two
-// alternate, so both see the same load; each figure is min/median/max and
-// the ratio of the medians:
+// size with a WebKit view that loads one line of HTML; beside it, the same
+// floor loading the program's built page with no core behind it (the page's
+// own share). Runs alternate, so all see the same load; each figure is
+// min/median/max and the ratio of the medians:
 //   - start to page loaded, empty data: spawn, until "Page loaded in window
-//     main" (the floor: "Page loaded"); target <= 1.1x;
+//     main" (the floor: "Page loaded"); target <= 1.1x; and from spawn to
+//     the web process's start;
 //   - PSS of the process and its WebKit processes with the dashboard shown,
 //     SETTLE_MS after the load, and their private pages (which do not
 //     depend on what else runs); target <= 1.25x;
@@ -16,14 +18,15 @@
 //     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
-// a change) to start and weigh alongside. Run as
+// a change) to start and weigh alongside, TAMRIX_BENCH_BASELINE_PAGE_DIR its
+// built page for the floor. Run as
 // TAMRIX_BENCH_SCRIPT=page_weight_bench.mjs bench/desktop/run.sh [start | idle].
 import { spawn } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
-import { processTree, readProc, rollupKb } from './processes.mjs';
+import { childStart, processTree, readProc, rollupKb } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 const bare = join(build, 'bench/bench_bare_window');
@@ -107,11 +110,16 @@ async function idleCpu(pid, ms) {
   };
 }
 
-/** Spawns `command` and waits for `line` in its output: the start time, the child, its end. */
+/**
+ * Spawns `command` and waits for `line` in its output: the start time, when
+ * its web process started, the child, its end.
+ */
 async function startUntil(command, args, env, line) {
   const t0 = performance.now();
   const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let text = '';
+  let done = false;
+  const webProcess = childStart(child.pid, 'WebKitWebProces', t0, () => done);
   const loaded = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`${command}: no "${line}" (exit ${child.exitCode}): ${text}`)), 120000);
     const seen = (d) => {
@@ -122,14 +130,16 @@ async function startUntil(command, args, env, line) {
     };
     child.stdout.on('data', seen);
     child.stderr.on('data', (d) => (text += d));
-  });
+  }).finally(() => (done = true));
   const exited = new Promise((r) => child.on('exit', r));
-  return { loaded, pid: child.pid, stop: async () => (child.kill('SIGKILL'), await exited) };
+  return { loaded, webProcess: await webProcess, pid: child.pid, stop: async () => (child.kill('SIGKILL'), await exited) };
 }
 
 const startProgram = (home, binary = join(build, 'tamrix')) =>
   startUntil(binary, [], { ...home.env, TAMRIX_LOG: 'tamrix_lib::shell=debug' }, 'Page loaded in window main');
 const startFloor = (home) => startUntil(bare, [], home.env, 'Page loaded');
+const pageDir = process.env.TAMRIX_BENCH_PAGE_DIR || join(build, 'renderer');
+const startPageFloor = (home) => startUntil(bare, ['--page', pageDir], home.env, 'Page loaded');
 
 /** Settings past the onboarding, so that the window opens on the dashboard. */
 function pastOnboarding(home) {
@@ -142,10 +152,14 @@ function pastOnboarding(home) {
 async function startAndWeight() {
   const home = makeHome();
   pastOnboarding(home);
-  const subjects = [['program', startProgram], ['floor', startFloor]];
+  const subjects = [['program', startProgram], ['page floor', startPageFloor], ['floor', startFloor]];
   const baseline = process.env.TAMRIX_BENCH_BASELINE;
   if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
+  // The page of the build before, in the floor (its built folder).
+  const baselinePage = process.env.TAMRIX_BENCH_BASELINE_PAGE_DIR;
+  if (baselinePage) subjects.splice(-1, 0, ['baseline page floor', (h) => startUntil(bare, ['--page', baselinePage], h.env, 'Page loaded')]);
   const start = Object.fromEntries(subjects.map(([name]) => [name, []]));
+  const webProcess = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const pss = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const own = Object.fromEntries(subjects.map(([name]) => [name, []]));
   const parts = Object.fromEntries(subjects.map(([name]) => [name, {}]));
@@ -156,6 +170,7 @@ async function startAndWeight() {
       for (const [which, begin] of subjects) {
         const run = await begin(home);
         start[which].push(run.loaded);
+        if (run.webProcess !== null) webProcess[which].push(run.webProcess);
         await sleep(SETTLE_MS);
         const pids = tree(run.pid);
         pss[which].push(rollupMiB(pids, ['Pss']));
@@ -166,12 +181,15 @@ async function startAndWeight() {
     }
     for (const [title, unit, digits, values, target] of [
       ['start to page loaded, empty data', 'ms', 0, start, 1.1],
+      ['start to the web process started', 'ms', 0, webProcess, 1.1],
       ['PSS with the window shown', 'MiB', 1, pss, 1.25],
       ['private memory with the window shown', 'MiB', 1, own, 1.25],
     ]) {
       const floor = { name: 'floor', values: values.floor };
       report(title, unit, digits, { name: 'program', values: values.program }, floor, target);
       if (baseline) report(`  before: ${baseline}`, unit, digits, { name: 'baseline', values: values.baseline }, floor, target);
+      report('  the page alone', unit, digits, { name: 'page floor', values: values['page floor'] }, floor, target);
+      if (baselinePage) report(`  the page alone before: ${baselinePage}`, unit, digits, { name: 'baseline page floor', values: values['baseline page floor'] }, floor, target);
     }
     console.log('PSS by process, median MiB:');
     for (const [which, byComm] of Object.entries(parts))

@@ -32,3 +32,24 @@ export const rollupKb = (pids, fields = ['Pss']) =>
     const rollup = readProc(`/proc/${p}/smaps_rollup`);
     return sum + fields.reduce((s, f) => s + Number(new RegExp(`^${f}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0), 0);
   }, 0);
+
+/**
+ * Milliseconds from `t0` (performance.now()) until a process named `comm`
+ * appears among `pid`'s children, looked for every 2 ms; resolves with null
+ * once `done()` is true and none came.
+ */
+export async function childStart(pid, comm, t0, done) {
+  while (!done()) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      return null;
+    }
+    for (const task of tasks)
+      for (const child of readProc(`/proc/${pid}/task/${task}/children`).split(' ').filter(Boolean))
+        if (readProc(`/proc/${child}/comm`).trim() === comm) return performance.now() - t0;
+    await new Promise((r) => setTimeout(r, 2));
+  }
+  return null;
+}

@@ -1,6 +1,8 @@
 #include "lib/http_client.h"
 
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <map>
@@ -8,6 +10,50 @@
 
 namespace tamrix::lib {
 namespace {
+
+// libcurl and the TLS and directory libraries below it took about 10 ms to
+// load and bind at every start, before the window's page process could
+// start; the first request loads them instead, on the thread that asks.
+struct Curl {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_perform) easy_perform;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_strerror) easy_strerror;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& out) {
+  out = reinterpret_cast<F>(dlsym(library, name));
+  return out != nullptr;
+}
+
+// The library, loaded and initialised once; null with `error` set when it cannot be.
+const Curl* curl_library(std::string& error) {
+  static Curl curl{};
+  static std::string failure;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      failure = std::string("cannot load the HTTP library: ") + (why ? why : "libcurl.so.4");
+      return;
+    }
+    if (!bind(library, "curl_global_init", curl.global_init) || !bind(library, "curl_easy_init", curl.easy_init) ||
+        !bind(library, "curl_easy_setopt", curl.easy_setopt) || !bind(library, "curl_easy_perform", curl.easy_perform) ||
+        !bind(library, "curl_easy_getinfo", curl.easy_getinfo) ||
+        !bind(library, "curl_easy_strerror", curl.easy_strerror) || !bind(library, "curl_easy_cleanup", curl.easy_cleanup)) {
+      failure = "the HTTP library (libcurl.so.4) lacks a function the program uses";
+      return;
+    }
+    curl.global_init(CURL_GLOBAL_DEFAULT);
+  });
+  error = failure;
+  return failure.empty() ? &curl : nullptr;
+}
 
 struct Body {
   std::string text;
@@ -29,43 +75,46 @@ size_t append_body(char* data, size_t size, size_t count, void* out) {
 }  // namespace
 
 HttpResult http_get(const std::string& url, std::chrono::milliseconds timeout, size_t max_body) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpResult result;
-  CURL* curl = curl_easy_init();
+  const Curl* lib = curl_library(result.error);
+  if (!lib) {
+    result.client_failed = true;
+    return result;
+  }
+  CURL* curl = lib->easy_init();
   if (!curl) {
     result.client_failed = true;
-    result.error = curl_easy_strerror(CURLE_FAILED_INIT);
+    result.error = lib->easy_strerror(CURLE_FAILED_INIT);
     return result;
   }
   char error[CURL_ERROR_SIZE] = {};
   HttpResponse response;
   Body body{{}, max_body};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix/" TAMRIX_VERSION);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  lib->easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix/" TAMRIX_VERSION);
+  lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   // A declared length over the cap fails before the body comes.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body));
-  const CURLcode code = curl_easy_perform(curl);
+  lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body));
+  const CURLcode code = lib->easy_perform(curl);
   const bool too_large = code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && body.over);
   if (code == CURLE_OK || too_large) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(body.text);
     if (too_large) response.body_error = "the response is larger than " + std::to_string(max_body) + " bytes";
     result.response = std::move(response);
   } else {
-    result.error = std::strlen(error) ? error : curl_easy_strerror(code);
+    result.error = std::strlen(error) ? error : lib->easy_strerror(code);
   }
-  curl_easy_cleanup(curl);
+  lib->easy_cleanup(curl);
   return result;
 }
 

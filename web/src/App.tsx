@@ -1,10 +1,5 @@
-import { StyleCacheProvider } from './lib/style-nonce';
 import { AppRoutes } from './routes';
 
 export function App() {
-  return (
-    <StyleCacheProvider>
-      <AppRoutes />
-    </StyleCacheProvider>
-  );
+  return <AppRoutes />;
 }

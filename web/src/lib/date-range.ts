@@ -4,8 +4,8 @@
  * Stepping keeps the length: 10–16 June steps back to 3–9 June and forward to
  * 17–23 June; a forward step that would end after today does not happen.
  */
-import { addDays, differenceInCalendarDays, format, isValid, startOfDay, subDays } from 'date-fns';
-import { parseDateString, toDateString } from './format';
+import { addDays, differenceInCalendarDays, isValid, startOfDay, subDays } from 'date-fns';
+import { monthDayText, parseDateString, toDateString } from './format';
 
 export interface DateRange {
   startDate: string;
@@ -37,7 +37,7 @@ export function datePresets(now: Date = new Date()): DatePreset[] {
 /** "yyyy-MM-dd" → "MMM d". */
 export function formatShortDate(date: string): string {
   const day = parseDateString(date);
-  return isValid(day) ? format(day, 'MMM d') : date;
+  return isValid(day) ? monthDayText(day) : date;
 }
 
 export function dateRangeLabel(range: DateRange, now: Date = new Date()): string {

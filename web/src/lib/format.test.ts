@@ -1,3 +1,4 @@
+import { format, parse } from 'date-fns';
 import { describe, expect, it } from 'vitest';
 import {
   eventTypeIcon,
@@ -7,6 +8,8 @@ import {
   formatDurationShort,
   formatScore,
   formatSecondsAsTime,
+  monthDayText,
+  parseDateString,
   parseJsonOrNull,
   parseTimeString,
   percentText,
@@ -14,6 +17,7 @@ import {
   SHOWN_TEXT_LIMIT,
   shownText,
   timeToSeconds,
+  toDateString,
 } from './format';
 
 describe('formatDuration', () => {
@@ -72,6 +76,27 @@ describe('formatDayLabel', () => {
     ['2024-12-31', 'Tue, Dec 31'],
   ])('%s → %s', (date, label) => {
     expect(formatDayLabel(date, now)).toBe(label);
+  });
+});
+
+// The page's own reader and writer of dates stand in for the date library's
+// general ones on the first screen: they must read and write what it did.
+describe('dates read and written as the date library does', () => {
+  it.each([
+    '2025-01-06', '2024-02-29', '2023-02-29', '2025-12-31', '2025-13-01', '2025-04-31', '2025-00-10', '2025-01-00',
+    '2025-1-6', '0024-03-01', '2025-01-06 ', '2025-01-06x', '2025/01/06', '25-01-06', '', 'today', '2025-01-123',
+  ])('%j', (text) => {
+    const ours = parseDateString(text);
+    const theirs = parse(text, 'yyyy-MM-dd', new Date());
+    expect(ours.getTime()).toEqual(theirs.getTime());
+    if (!Number.isNaN(theirs.getTime())) {
+      expect(toDateString(ours)).toBe(format(theirs, 'yyyy-MM-dd'));
+      expect(monthDayText(ours)).toBe(format(theirs, 'MMM d'));
+    }
+  });
+
+  it('refuses to write an invalid date', () => {
+    expect(() => toDateString(new Date(Number.NaN))).toThrow(RangeError);
   });
 });
 

@@ -5,8 +5,12 @@
  *   formatDuration(125_000)     → "2m 5s"
  *   formatDurationShort(125_000) → "2m"
  *   parseTimeString("9:05")     → 32_700
+ *
+ * The first screen's dates are read and written here by hand: the date
+ * library's general parser and formatter were a fifth of the page's first
+ * script, for three fixed patterns.
  */
-import { format, isValid, parse, subDays } from 'date-fns';
+import { isValid, subDays } from 'date-fns';
 
 export function formatDuration(ms: number): string {
   const s = Math.round(ms / 1000);
@@ -36,24 +40,45 @@ export function formatTime(ms: number): string {
   return new Date(ms).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
 }
 
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+
+const padded = (n: number, width: number) => String(n).padStart(width, '0');
+
+/** "yyyy-MM-dd" of a local date; throws a RangeError for an invalid one. */
 export function toDateString(date: Date): string {
-  return format(date, 'yyyy-MM-dd');
+  if (!isValid(date)) throw new RangeError('Invalid time value');
+  return `${padded(date.getFullYear(), 4)}-${padded(date.getMonth() + 1, 2)}-${padded(date.getDate(), 2)}`;
+}
+
+/** "Jan 6" */
+export function monthDayText(date: Date): string {
+  return `${MONTHS[date.getMonth()]} ${date.getDate()}`;
 }
 
 export function getTodayString(): string {
   return toDateString(new Date());
 }
 
-/** Local midnight of a "yyyy-MM-dd" date, or an invalid date for other text. */
+/**
+ * Local midnight of a "yyyy-MM-dd" date, or an invalid date for other text
+ * and for a day its month does not have. Shorter fields are read too
+ * ("2025-1-6"), and trailing blanks.
+ */
 export function parseDateString(date: string): Date {
-  return parse(date, 'yyyy-MM-dd', new Date());
+  const match = /^(\d{1,4})-(\d{1,2})-(\d{1,2})\s*$/.exec(date);
+  if (!match) return new Date(Number.NaN);
+  const [year, month, day] = match.slice(1).map(Number);
+  const out = new Date(2000, 0, 1);
+  out.setFullYear(year, month - 1, day);
+  return out.getFullYear() === year && out.getMonth() === month - 1 && out.getDate() === day ? out : new Date(Number.NaN);
 }
 
 export function formatDayLabel(date: string, now: Date = new Date()): string {
   if (date === toDateString(now)) return 'Today';
   if (date === toDateString(subDays(now, 1))) return 'Yesterday';
   const day = parseDateString(date);
-  return isValid(day) ? format(day, 'EEE, MMM d') : date;
+  return isValid(day) ? `${WEEKDAYS[day.getDay()]}, ${monthDayText(day)}` : date;
 }
 
 const EVENT_ICONS: Record<string, string> = {

@@ -1,7 +1,7 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { Component, type ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { preloadable } from './preloadable';
+import { openedLater, preloadable } from './preloadable';
 
 afterEach(cleanup);
 
@@ -53,5 +53,26 @@ describe('preloadable', () => {
       </Caught>,
     );
     expect(await screen.findByText('chart')).toBeTruthy();
+  });
+});
+
+describe('openedLater', () => {
+  function Shown({ open }: { open: boolean }) {
+    return <p>{open ? 'open' : 'closed'}</p>;
+  }
+
+  it('fetches the dialog at its first opening and keeps it mounted once closed', async () => {
+    const load = vi.fn(() => Promise.resolve(Shown));
+    const Dialog = openedLater(load);
+    const { rerender } = render(<Dialog open={false} />);
+    expect(load).not.toHaveBeenCalled();
+    expect(screen.queryByText('closed')).toBeNull();
+
+    rerender(<Dialog open />);
+    expect(await screen.findByText('open')).toBeTruthy();
+    // Closing reaches the dialog itself, which ends as it does when drawn with its screen.
+    rerender(<Dialog open={false} />);
+    expect(screen.getByText('closed')).toBeTruthy();
+    expect(load).toHaveBeenCalledTimes(1);
   });
 });

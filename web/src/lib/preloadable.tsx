@@ -43,3 +43,17 @@ export function preloadable<P extends object>(load: () => Promise<ComponentType<
   }
   return { Component: Preloaded, preload };
 }
+
+/**
+ * A dialog whose code is fetched when it first opens. Once open it stays
+ * mounted, as a dialog drawn with the screen does, so that it closes with its
+ * own ending and gives focus back.
+ */
+export function openedLater<P extends { open: boolean }>(load: () => Promise<ComponentType<P>>) {
+  const { Component } = preloadable(load);
+  return function OpenedLater(props: P) {
+    const [opened, setOpened] = useState(props.open);
+    if (props.open && !opened) setOpened(true);
+    return opened ? <Component {...props} /> : null;
+  };
+}

@@ -11,6 +11,9 @@ export const SCORE_LABELS: Record<ScoreLabel, { text: string; color: string; ton
   very_low: { text: 'Very Low', color: 'text-destructive', tone: 'destructive' },
 };
 
+/** The word of a score's label, read as "mixed" when the core names one the page does not know. */
+export const scoreLabel = (label: string) => SCORE_LABELS[label as ScoreLabel] ?? SCORE_LABELS.mixed;
+
 /** Context-switch load; icons are drawn at size 14. */
 export const LOAD_LEVELS: Record<LoadLevel, { text: string; color: string; tone: BadgeTone; icon: LucideIcon; tooltip: string }> = {
   low: {

@@ -2,7 +2,8 @@ import { act, cleanup, render } from '@testing-library/react';
 import ReactSelect from 'react-select';
 import { afterEach, describe, expect, it } from 'vitest';
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from '../components/ui/dialog';
-import { applyStyleNonce, readStyleNonce, StyleCacheProvider } from './style-nonce';
+import { StyleCacheProvider } from './style-cache';
+import { applyStyleNonce, readStyleNonce } from './style-nonce';
 
 afterEach(cleanup);
 

@@ -7,16 +7,19 @@ import { DateRangePicker } from '../../components/ui/date-range-picker';
 import { useAppContext, type DateRange } from '../../context/AppContext';
 import { getTodayString } from '../../lib/format';
 import type { ContextSwitchStats, DailySummary, DomainSummary, GoalProgress, ProductivityScore, ProjectSummary } from '../../generated/contract';
+import { openedLater } from '../../lib/preloadable';
 import { useReloadRange } from '../shared/useReloadRange';
 import { ActivityChart } from './ActivityChart';
 import { AppRow, type SubAppKind } from './AppRow';
 import { bucketSessionsByHour, bucketSessionsByRange } from './chart-data';
-import { ClassAppsDialog } from './ClassAppsDialog';
 import { sortedApps, topDomains as findTopDomains, topProjects as findTopProjects, type ProductivityClass } from './dashboard-data';
-import { DeepWorkDialog } from './DeepWorkDialog';
 import { DomainTooltip, ProjectTooltip, type AnchorPoint } from './HoverCards';
 import { StatCards } from './StatCards';
 import { hasProjectDetails, TopUsagePanel, type UsageTab } from './TopUsagePanel';
+
+// The dashboard's dialogs come when first opened.
+const ClassAppsDialog = openedLater(() => import('./ClassAppsDialog').then((module) => module.ClassAppsDialog));
+const DeepWorkDialog = openedLater(() => import('./DeepWorkDialog').then((module) => module.DeepWorkDialog));
 
 export function appDetailPath(appName: string, subApp?: { kind: SubAppKind; name: string }): string {
   const path = `/app/${encodeURIComponent(appName)}`;

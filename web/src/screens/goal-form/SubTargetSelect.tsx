@@ -3,6 +3,7 @@ import CreatableSelect from 'react-select/creatable';
 import type { StylesConfig } from 'react-select';
 import { useCommand } from '../../hooks/useCommand';
 import type { SubAppName } from '../../generated/contract';
+import { StyleCacheProvider } from '../../lib/style-cache';
 
 interface SubTargetSelectProps {
   value: string;
@@ -68,23 +69,25 @@ export function SubTargetSelect({ value, onChange, isBrowser = false, isIde = fa
   return (
     <div className="flex flex-col gap-1.5" data-testid="sub-target">
       <label className="text-sm font-medium">{isBrowser ? 'Domain (optional)' : 'Project (optional)'}</label>
-      <CreatableSelect<Option, false>
-        classNamePrefix="sub-target"
-        value={selected}
-        options={options}
-        isClearable
-        isLoading={loading}
-        placeholder={`Select or type a ${word}...`}
-        noOptionsMessage={() => (loading ? 'Loading...' : `Type a ${word} name`)}
-        formatCreateLabel={(typed) => `Use "${typed}"`}
-        onChange={(option) => onChange(option?.value ?? '')}
-        onCreateOption={(typed) => onChange(typed)}
-        aria-live="off"
-        ariaLiveMessages={SILENT}
-        screenReaderStatus={() => ''}
-        maxMenuHeight={200}
-        styles={STYLES}
-      />
+      <StyleCacheProvider>
+        <CreatableSelect<Option, false>
+          classNamePrefix="sub-target"
+          value={selected}
+          options={options}
+          isClearable
+          isLoading={loading}
+          placeholder={`Select or type a ${word}...`}
+          noOptionsMessage={() => (loading ? 'Loading...' : `Type a ${word} name`)}
+          formatCreateLabel={(typed) => `Use "${typed}"`}
+          onChange={(option) => onChange(option?.value ?? '')}
+          onCreateOption={(typed) => onChange(typed)}
+          aria-live="off"
+          ariaLiveMessages={SILENT}
+          screenReaderStatus={() => ''}
+          maxMenuHeight={200}
+          styles={STYLES}
+        />
+      </StyleCacheProvider>
       <p className="text-xs text-muted-foreground">
         {isBrowser
           ? 'Track a specific domain, or leave empty to track the entire browser'

@@ -4,10 +4,7 @@
  * on every load (in place of `STYLE_NONCE_PLACEHOLDER`) and allows only that
  * nonce in style-src, so every injected style element must carry it.
  */
-import createCache, { type EmotionCache } from '@emotion/cache';
-import { CacheProvider } from '@emotion/react';
 import { setNonce } from 'get-nonce';
-import { useMemo, type ReactNode } from 'react';
 
 export const STYLE_NONCE_PLACEHOLDER = '__TAMRIX_STYLE_NONCE__';
 
@@ -26,12 +23,7 @@ export function applyStyleNonce(nonce: string | undefined): void {
   if (nonce) setNonce(nonce);
 }
 
-export function createStyleCache(nonce: string | undefined): EmotionCache {
-  return createCache({ key: 'tamrix', nonce });
-}
-
-/** The style cache of react-select (emotion), carrying the nonce. */
-export function StyleCacheProvider({ children }: { children: ReactNode }) {
-  const cache = useMemo(() => createStyleCache(styleNonce), []);
-  return <CacheProvider value={cache}>{children}</CacheProvider>;
+/** The nonce `applyStyleNonce` was given. */
+export function styleNonceOf(): string | undefined {
+  return styleNonce;
 }
