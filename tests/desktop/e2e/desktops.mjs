@@ -495,8 +495,11 @@ export async function gnomeSession({ form, buildDir }) {
     if (!name) return null;
     return (await evaluate('global.display.get_n_monitors()').catch(() => null)) === 1 ? name : null;
   }, 60000, 250);
-  // The shell starts in its overview.
-  await evaluate('imports.ui.main.overview.hide()');
+  // The shell opens its overview at the end of its startup animation, which
+  // it holds back until it is idle, often after Eval already answers; hidden
+  // before that, the overview would come up later and take every key.
+  await waitFor('GNOME Shell started', () => shell.output.text.includes('GNOME Shell started at'), 60000);
+  await waitFor('the overview hidden', () => evaluate('(() => { const o = imports.ui.main.overview; o.hide(); return !o.visible; })()'), 10000, 100);
   const auth = readdirSync(runtime).find((name) => name.startsWith('.mutter-Xwaylandauth'));
   const env = { ...base, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: displayName, ...(auth ? { XAUTHORITY: join(runtime, auth) } : {}) };
   const keybindings = asUser('/usr/libexec/gsd-media-keys', [], env);

@@ -137,8 +137,12 @@ describe(`in a headless GNOME Shell ${skip ? '' : version} session with the prog
     await activate(CODE);
     const project = (name) => rows(db, `SELECT id FROM app_sessions WHERE session_type = 'project' AND sub_app = '${name}' AND bundle_id = '${CODE.bundle}'`);
     await waitFor('the project from the title', async () => (await project('alpha')).length > 0);
-    await keys.type('lib.rs - beta - Visual Studio Code\n');
-    await waitFor('the project from the new title', async () => (await project('beta')).length > 0);
+    // Keys sent while the X server has yet to hand the window its focus are
+    // lost: the line again until the window has taken it.
+    await waitFor('the project from the new title', async () => {
+      await keys.type('lib.rs - beta - Visual Studio Code\n');
+      return (await project('beta')).length > 0;
+    }, 20000, 1000);
   });
 
   test('a pause past the idle threshold is recorded as idle, from the last key to the next one typed', async () => {
