@@ -185,6 +185,8 @@ describe('dashboard', () => {
   it('opens the deep-work sessions and from them the filtered detail', async () => {
     await open('#/');
     await page.getByText('3 deep blocks').click();
+    // The dialog's code comes at its first opening.
+    await page.getByTestId('deep-work-row').first().waitFor();
     expect(await page.getByTestId('deep-work-row').count()).toBe(5);
     expect(await page.getByTestId('deep-work-row').first().innerText()).toContain('1h 30m');
     await page.getByTestId('deep-work-row').first().click();
@@ -249,7 +251,7 @@ describe('application detail', () => {
     // The first row starts expanded and holds its event, matched by session id.
     expect(await page.getByTestId('event-line').first().innerText()).toContain('Keystroke ×42');
 
-    await page.getByRole('button', { name: 'tamrix' }).click();
+    await page.getByRole('button', { name: 'tamrix', exact: true }).click();
     await page.getByRole('option', { name: 'All projects' }).click();
     await expect.poll(() => page.getByTestId('session-row').count()).toBe(2);
     const scratch = page.getByTestId('session-row').first();
