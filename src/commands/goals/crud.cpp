@@ -8,6 +8,7 @@
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/validators/goal_input.h"
+#include "database/record_rows.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 #include "lib/context.h"
@@ -94,19 +95,20 @@ struct StoredGoal {
   std::optional<std::string> active_days;
   std::optional<int64_t> time_window_start;
   std::optional<int64_t> time_window_end;
+
+  static constexpr std::string_view record_name = "StoredGoal";
+  TAMRIX_FIELDS(StoredGoal, name, limit_ms, enabled, notify_at, type, period, sub_target, sub_target_display_name,
+                allow_extensions, active_days, time_window_start, time_window_end);
 };
 
 std::optional<StoredGoal> read_stored(database::Connection& conn, int64_t id) {
   try {
-    auto s = conn.prepare(
-        "SELECT name, limit_ms, enabled, notify_at, type, period, sub_target, sub_target_display_name, "
-        "allow_extensions, active_days, time_window_start, time_window_end FROM goals WHERE id = ?1");
+    auto s = conn.prepare("SELECT " + database::column_list<StoredGoal>() + " FROM goals WHERE id = ?1");
     s.bind(1, static_cast<int64_t>(id));
     if (!s.executeStep()) return std::nullopt;
-    using namespace database;
-    return StoredGoal{read_text(s, 0), read_i64(s, 1),      read_i32(s, 2),      read_text(s, 3),
-                      read_text(s, 4), read_text(s, 5),     read_opt_text(s, 6), read_opt_text(s, 7),
-                      read_i32(s, 8),  read_opt_text(s, 9), read_opt_i64(s, 10), read_opt_i64(s, 11)};
+    StoredGoal stored{};
+    database::RecordRows<StoredGoal>(s).read(s, stored);
+    return stored;
   } catch (const SQLite::Exception&) {
     return std::nullopt;
   } catch (const database::RowError&) {

@@ -3,7 +3,7 @@
 
 #include "commands/habits/commands.h"
 #include "commands/habits/rest_days.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -20,14 +20,22 @@ lib::Reply habits_get_rest_days(const lib::Args& args, lib::CommandContext& ctx)
   Json out = Json::array();
   auto conn = ctx.state->get_connection();
   try {
-    auto& s = conn->cached(
-        "SELECT id, goal_id, date, reason, created_at FROM goal_rest_days "
-        "WHERE goal_id = ?1 AND date BETWEEN ?2 AND ?3 ORDER BY date");
+    static const std::string sql = "SELECT " + database::column_list<RestDay>() +
+                                   " FROM goal_rest_days WHERE goal_id = ?1 AND date BETWEEN ?2 AND ?3 ORDER BY date";
+    auto& s = conn->cached(sql);
     s.bind(1, static_cast<int64_t>(goal_id));
     s.bind(2, start);
     s.bind(3, end);
-    while (s.executeStep())
-      if (auto day = map_rest_day_row(s)) out.push_back(rest_day_to_json(*day));
+    const database::RecordRows<RestDay> rows(s);
+    while (s.executeStep()) {
+      RestDay day;
+      try {
+        rows.read(s, day);
+      } catch (const database::RowError&) {
+        continue;
+      }
+      out.push_back(rest_day_to_json(day));
+    }
   } catch (const SQLite::Exception&) {
     return lib::Reply::ok(Json::array());
   }

@@ -12,6 +12,7 @@
 #include "commands/tracker/report_commands.h"
 #include "database/fast_rows.h"
 #include "database/migrations.h"
+#include "database/record_rows.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 #include "support/utf8.h"
@@ -95,8 +96,8 @@ constexpr const char* kProjectSql =
     "ORDER BY g.date, g.bundle_id, g.total_duration_ms DESC, g.sub_app DESC";
 
 // The idle periods of the range's session rows, each row's by start.
-constexpr const char* kIdleSql =
-    "SELECT ip.id, ip.session_id, ip.start_time, ip.end_time, ip.duration_ms FROM session_idle_periods ip "
+constexpr const char* kIdleFrom =
+    " FROM session_idle_periods ip "
     "JOIN app_sessions s ON s.id = ip.session_id WHERE s.date BETWEEN ?1 AND ?2 "
     "ORDER BY ip.session_id, ip.start_time";
 
@@ -448,10 +449,12 @@ class Builder {
   // export hands over its events.
   void read_idle() {
     try {
-      auto& stmt = conn_.cached(kIdleSql);
+      static const std::string sql = "SELECT " + database::column_list<helpers::IdlePeriod>("ip") + kIdleFrom;
+      auto& stmt = conn_.cached(sql);
+      const database::RecordRows<helpers::IdlePeriod> periods(stmt);
       each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
-        const helpers::IdlePeriod p{read_i64(row, 0), read_i64(row, 1), read_i64(row, 2), read_i64(row, 3),
-                                    read_i64(row, 4)};
+        helpers::IdlePeriod p;
+        periods.read(row, p);
         if (auto it = listed_.find(p.session_id); it != listed_.end()) {
           days_[it->second.day].apps[it->second.app].sessions[it->second.session].idle_periods.push_back(p);
         } else if (auto left = left_out_.find(p.session_id); left != left_out_.end()) {
