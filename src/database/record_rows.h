@@ -10,9 +10,10 @@
 //
 // Columns are read strictly (rows.h): an integer member from an INTEGER, a
 // text from a TEXT, a bool from an INTEGER (non-zero is true), a double from
-// either number; a value of another type throws RowError, so the row can be
-// skipped. An optional member reads NULL as absent, and with Odd::Absent any
-// other type as absent too. A member of any other type (a list, a record) is
+// either number, a fixed text (support/fixed_text.h) from a TEXT that is one
+// of its texts; anything else throws RowError, so the row can be skipped. An
+// optional member reads NULL as absent, and with Odd::Absent any other type as
+// absent too. A member of any other type (a list, a record) is
 // stored as its JSON text: NULL or text that does not read as it leaves the
 // member as it was. A member the select leaves out keeps its value; a result
 // column no member is named for is a fault of the select (std::logic_error)
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "database/rows.h"
+#include "support/fixed_text.h"
 #include "support/record.h"
 
 namespace tamrix::database {
@@ -50,9 +52,16 @@ std::string column_of_key(std::string_view key);
 template <class M>
 bool holds(SQLite::Statement& s, int column) {
   const int type = s.getColumn(column).getType();
-  if constexpr (std::is_same_v<M, std::string>) return type == SQLITE_TEXT;
+  if constexpr (std::is_same_v<M, std::string> || support::FixedText<M>) return type == SQLITE_TEXT;
   else if constexpr (std::is_floating_point_v<M>) return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
   else return type == SQLITE_INTEGER;
+}
+// A TEXT column holding one of the enumeration's texts; any other throws RowError.
+template <support::FixedText E>
+E read_fixed_text(SQLite::Statement& s, int column) {
+  const auto text = read_text_view(s, column);
+  if (const auto value = support::from_text<E>(text)) return *value;
+  throw RowError(support::unknown_variant_text<E>(text) + " at column " + s.getColumnName(column));
 }
 // Reads the JSON text of a member of a type that has no column type.
 bool read_json_text(SQLite::Statement& s, int column, Json& out);
@@ -64,6 +73,7 @@ void read_column(SQLite::Statement& s, int column, M& out, Odd odd) {
   else if constexpr (std::is_same_v<M, int32_t>) out = read_i32(s, column);
   else if constexpr (std::is_same_v<M, double>) out = read_f64(s, column);
   else if constexpr (std::is_same_v<M, std::string>) read_text_into(s, column, out);
+  else if constexpr (support::FixedText<M>) out = read_fixed_text<M>(s, column);
   else if constexpr (support::is_optional<M>::value) {
     using V = typename M::value_type;
     if (s.getColumn(column).isNull() || (odd == Odd::Absent && !holds<V>(s, column))) {

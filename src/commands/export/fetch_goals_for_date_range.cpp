@@ -141,7 +141,7 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
     ExportGoalStatus status{goal.name, goal.type, goal.period, used, goal.limit_ms, target, used - target, false,
                             basis, std::nullopt};
     if (counted_days == 0) status.excused = rested ? "rest day" : "inactive";
-    if (goal.type == "limit") {
+    if (goal.type == services::goals::GoalType::Limit) {
       status.met = used <= target;
       out.limits.push_back(std::move(status));
     } else {

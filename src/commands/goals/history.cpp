@@ -42,7 +42,7 @@ lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandC
   const auto today = support::local_date_of(support::clock().now_ms());
   std::vector<Goal> kept, enabled;
   for (auto& g : queries::load_all_goals(pool)) {
-    if (goal_type && g.type != *goal_type) continue;
+    if (goal_type && support::text_of(g.type) != *goal_type) continue;
     if (enabled_filter && g.enabled != *enabled_filter) continue;
     if (g.enabled) enabled.push_back(g);
     kept.push_back(std::move(g));

@@ -64,7 +64,7 @@ lib::Reply tracker_get_all_sub_app_names(const lib::Args&, lib::CommandContext& 
       "FROM app_sessions "
       "WHERE sub_app IS NOT NULL AND sub_app != '' AND session_type IN ('browser_tab', 'project') "
       "GROUP BY sub_app, session_type ORDER BY SUM(duration_ms) DESC",
-      no_bindings, [](SubAppName& name) { return offered_sub_app_name(name.name, name.type); });
+      no_bindings, [](SubAppName& name) { return offered_sub_app_name(name.name, support::text_of(name.type)); });
   return lib::Reply::ok(support::to_json(names));
 }
 

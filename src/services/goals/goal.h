@@ -12,15 +12,20 @@
 #include <vector>
 
 #include "database/record_rows.h"
+#include "support/fixed_text.h"
 #include "support/json.h"
 #include "support/record.h"
 
 namespace tamrix::services::goals {
 
+// A time to stay under, or one to reach.
+enum class GoalType { Limit, Minimum };
+TAMRIX_TEXTS(GoalType, "GoalType", {GoalType::Limit, "limit"}, {GoalType::Minimum, "minimum"});
+
 struct Goal {
   int64_t id = 0;
   std::string name;
-  std::string type;          // "limit" or "minimum"
+  GoalType type = GoalType::Limit;
   std::string target_type;   // "app" or "category"
   std::string target_value;  // bundle identifier or category name
   std::string target_display_name;
