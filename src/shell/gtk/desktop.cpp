@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/autostart_entry.h"
+#include "shell/autostart_entry.h"
 #include "shell/gtk/impl.h"
 #include "shell/gtk/kde_shortcut.h"
 #include "support/log.h"
@@ -384,16 +384,16 @@ Outcome GtkShell::open_url(std::string_view url) {
 
 Outcome GtkShell::set_launch_at_login(bool enabled) {
   if (!impl_->plugins.count(Plugin::Autostart)) return plugin_missing("autostart");
-  if (!enabled) return platform::disable_autostart();
+  if (!enabled) return shell::disable_autostart();
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "Failed to find the program's path: " + ec.message();
-  return platform::enable_autostart(program, impl_->login_args);
+  return shell::enable_autostart(program, impl_->login_args);
 }
 
 std::optional<bool> GtkShell::launch_at_login_enabled() {
   if (!impl_->plugins.count(Plugin::Autostart)) return std::nullopt;
-  return platform::autostart_enabled();
+  return shell::autostart_enabled();
 }
 
 void GtkShell::save_panel(std::string_view default_name, std::vector<FileFilter> filters, PathCallback done) {
