@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "commands/pomodoro/commands.h"
+#include "database/pool.h"
 #include "database/record_rows.h"
 #include "database/rows.h"
-#include "lib/app_state.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/clock.h"
@@ -80,7 +80,7 @@ lib::Reply pomodoro_add_custom_app(const lib::Args& args, lib::CommandContext& c
   const auto app_name = args.required<std::string>("appName");
   const auto app_path = args.optional<std::string>("appPath");
   const int64_t now = support::clock().now_ms();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto stmt = conn->prepare(
         "INSERT INTO pomodoro_custom_apps (bundle_id, app_name, app_path, created_at) VALUES (?1, ?2, ?3, ?4) "
@@ -108,7 +108,7 @@ lib::Reply pomodoro_get_custom_apps(const lib::Args&, lib::CommandContext& ctx) 
   static const std::string sql =
       "SELECT " + database::column_list<PomodoroCustomApp>() + " FROM pomodoro_custom_apps ORDER BY app_name ASC";
   std::vector<PomodoroCustomApp> out;
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     out = database::read_records<PomodoroCustomApp>(conn->cached(sql));
   } catch (const SQLite::Exception&) {
@@ -119,7 +119,7 @@ lib::Reply pomodoro_get_custom_apps(const lib::Args&, lib::CommandContext& ctx) 
 
 lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext& ctx) {
   const auto bundle_id = args.required<std::string>("bundleId");
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto stmt = conn->prepare("DELETE FROM pomodoro_custom_apps WHERE bundle_id = ?1");
     stmt.bind(1, bundle_id);

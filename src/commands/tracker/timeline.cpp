@@ -8,9 +8,9 @@
 #include "commands/tracker/date_range.h"
 #include "commands/tracker/switch_metrics.h"
 #include "commands/tracker/timeline.h"
+#include "database/pool.h"
 #include "database/record_rows.h"
 #include "database/schema.h"
-#include "lib/app_state.h"
 
 namespace tamrix::commands {
 
@@ -42,7 +42,7 @@ using helpers::AppSession;
 
 lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = tracker::date_range_args(args);
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   std::vector<AppSession> sessions;
   try {
     auto& stmt = conn->cached(tracker::timeline_sql());
@@ -57,7 +57,7 @@ lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx)
 
 lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = tracker::date_range_args(args);
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   const auto metrics = tracker::collect_switch_metrics(*conn, range.start, range.end);
   return lib::Reply::ok(support::to_json(tracker::context_switch_stats(metrics)));
 }
