@@ -67,8 +67,8 @@ struct ActivityEvent {
   bool operator==(const ActivityEvent&) const = default;
 
   static constexpr std::string_view record_name = "ActivityEvent";
-  TAMRIX_FIELDS(ActivityEvent, id | omit, type, app_name, bundle_id, timestamp, date, count | not_stored, metadata | omit,
-                sub_app | omit, sub_app_context | omit, session_id | omit);
+  TAMRIX_FIELDS(ActivityEvent, id | omit, type, app_name, bundle_id, timestamp, date, count | not_stored,
+                metadata | omit, sub_app | omit, sub_app_context | omit, session_id | omit);
 };
 
 Json idle_period_to_json(const IdlePeriod& period);

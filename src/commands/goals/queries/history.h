@@ -44,7 +44,8 @@ enum class PeriodTime { NotBegun, Current, Finished };
 // in-progress, no usage → no-data, else met; any other goal: at or over the
 // target → met, else current → in-progress, no usage → no-data, else
 // exceeded.
-GoalPeriodStatus period_status(services::goals::GoalType goal_type, PeriodTime when, int64_t usage_ms, int64_t limit_ms);
+GoalPeriodStatus period_status(services::goals::GoalType goal_type, PeriodTime when, int64_t usage_ms,
+                               int64_t limit_ms);
 
 struct GoalHistoryEntry {
   std::string date;  // the day, or the week's Monday
