@@ -249,7 +249,7 @@ describe('application detail', () => {
     // The first row starts expanded and holds its event, matched by session id.
     expect(await page.getByTestId('event-line').first().innerText()).toContain('Keystroke ×42');
 
-    await page.getByRole('button', { name: 'tamrix' }).click();
+    await page.getByRole('button', { name: 'tamrix', exact: true }).click();
     await page.getByRole('option', { name: 'All projects' }).click();
     await expect.poll(() => page.getByTestId('session-row').count()).toBe(2);
     const scratch = page.getByTestId('session-row').first();
