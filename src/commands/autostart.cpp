@@ -5,7 +5,7 @@
 
 #include "commands/application.h"
 #include "lib/app_state.h"
-#include "platform/autostart_entry.h"
+#include "shell/autostart_entry.h"
 #include "shell/shell.h"
 #include "support/log.h"
 
@@ -37,7 +37,7 @@ lib::Reply autostart_disable(const lib::Args&, lib::CommandContext& ctx) { retur
 // The desktop has no login-items pane: the folder of autostart entries is
 // where the user sees and edits them.
 lib::Reply autostart_open_settings(const lib::Args&, lib::CommandContext& ctx) {
-  auto dir = platform::autostart_dir();
+  auto dir = shell::autostart_dir();
   if (!dir) return lib::Reply::fail("Could not find the home folder");
   std::error_code ec;
   std::filesystem::create_directories(*dir, ec);

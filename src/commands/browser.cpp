@@ -4,7 +4,7 @@
 #include "commands/helpers/session_rows.h"
 #include "commands/helpers/summary_records.h"
 #include "commands/registry.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "types/defaults/category.h"
@@ -77,27 +77,21 @@ lib::Reply browser_get_summary(const lib::Args& args, lib::CommandContext& ctx) 
   try {
     auto& stmt = conn->cached(browser_summary_sql());
     stmt.bind(1, date);
-    while (stmt.executeStep()) {
-      try {
-        out.push_back({database::read_text(stmt, 0), database::read_text(stmt, 1), database::read_i64(stmt, 2),
-                       database::read_i32(stmt, 3), database::read_i32(stmt, 4)});
-      } catch (const database::RowError&) {
-      }
-    }
+    out = database::read_records<BrowserSummary>(stmt);
   } catch (const std::exception&) {
     // What was read is answered.
   }
   return lib::Reply::ok(support::to_json(out));
 }
 
-std::optional<DomainSummary> map_domain_row(SQLite::Statement& row) {
+// The domain's own columns, then its latest context and its browser.
+std::optional<DomainSummary> map_domain_row(const database::RecordRows<DomainSummary>& rows, SQLite::Statement& row) {
   try {
     DomainSummary d;
-    d.domain = database::read_text(row, 0);
-    const auto bundle_id = database::read_text(row, 6);
-    d.category = database::read_opt_text(row, 3);
-    d.productivity_type = database::read_opt_text(row, 4);
-    d.representative_url = helpers::SessionContext(helpers::text_or_absent(row, 5)).text("url");
+    rows.read(row, d);
+    const auto bundle_id = database::read_text(row, row.getColumnIndex("bundle_id"));
+    d.representative_url =
+        helpers::SessionContext(helpers::text_or_absent(row, row.getColumnIndex("latest_context"))).text("url");
     if (!d.category) d.category = defaults::default_category_for(bundle_id, d.domain);
     if (!d.productivity_type) {
       if (auto listed = defaults::lookup_domain_default(d.domain))
@@ -106,8 +100,6 @@ std::optional<DomainSummary> map_domain_row(SQLite::Statement& row) {
         d.productivity_type = std::string(defaults::productivity_name(
             defaults::category_default_productivity(defaults::category_from_name(*d.category))));
     }
-    d.total_duration_ms = database::read_i64(row, 1);
-    d.visit_count = database::read_i32(row, 2);
     return d;
   } catch (const database::RowError&) {
     return std::nullopt;
@@ -123,8 +115,9 @@ lib::Reply browser_get_top_domains(const lib::Args& args, lib::CommandContext& c
     auto& stmt = conn->cached(top_domains_sql());
     stmt.bind(1, date);
     stmt.bind(2, limit);
+    const database::RecordRows<DomainSummary> rows(stmt, database::Odd::SkipRow, {"latest_context", "bundle_id"});
     while (stmt.executeStep())
-      if (auto d = map_domain_row(stmt)) out.push_back(std::move(*d));
+      if (auto d = map_domain_row(rows, stmt)) out.push_back(std::move(*d));
   } catch (const std::exception&) {
     // What was read is answered.
   }
@@ -143,7 +136,7 @@ std::string today_date_string() { return support::clock().today(); }
 
 const std::string& browser_summary_sql() {
   static const std::string sql =
-      "SELECT app_name, bundle_id, SUM(duration_ms) AS total_duration_ms, COUNT(*) AS tab_count, "
+      "SELECT app_name AS browser, bundle_id, SUM(duration_ms) AS total_duration_ms, COUNT(*) AS tab_count, "
       "COUNT(DISTINCT sub_app) AS unique_domains FROM app_sessions "
       "WHERE date = ?1 AND session_type = 'browser_tab' GROUP BY app_name, bundle_id "
       "ORDER BY total_duration_ms DESC";
@@ -152,7 +145,7 @@ const std::string& browser_summary_sql() {
 
 const std::string& top_domains_sql() {
   static const std::string sql =
-      "SELECT s.sub_app, SUM(s.duration_ms) AS total_duration_ms, COUNT(*) AS visit_count, ac.category, "
+      "SELECT s.sub_app AS domain, SUM(s.duration_ms) AS total_duration_ms, COUNT(*) AS visit_count, ac.category, "
       "ac.productivity_type, lc.sub_app_context AS latest_context, s.bundle_id "
       "FROM app_sessions s "
       "LEFT JOIN app_categories ac ON s.bundle_id = ac.bundle_id AND s.sub_app = ac.sub_app "

@@ -8,7 +8,7 @@
 
 #include "commands/defaults.h"
 #include "commands/registry.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -40,11 +40,6 @@ std::string fallback_category(std::string_view bundle_id) {
   return "Other";
 }
 
-std::optional<std::string> text_if_text(SQLite::Statement& row, int column) {
-  if (row.getColumn(column).getType() != SQLITE_TEXT) return std::nullopt;
-  return database::read_text(row, column);
-}
-
 lib::Reply category_get(const lib::Args& args, lib::CommandContext& ctx) {
   const auto bundle_id = args.required<std::string>("bundleId");
   auto conn = ctx.state->get_connection();
@@ -59,28 +54,17 @@ lib::Reply category_get(const lib::Args& args, lib::CommandContext& ctx) {
 }
 
 lib::Reply category_get_all(const lib::Args&, lib::CommandContext& ctx) {
+  static const std::string sql =
+      "SELECT " + database::column_list<AppCategory>() + " FROM app_categories ORDER BY updated_at DESC";
   auto conn = ctx.state->get_connection();
-  Json list = Json::array();
+  std::vector<AppCategory> list;
   try {
-    auto& stmt = conn->cached(
-        "SELECT id, bundle_id, app_name, category, productivity_type, sub_app, updated_at "
-        "FROM app_categories ORDER BY updated_at DESC");
-    while (stmt.executeStep()) {
-      try {
-        list.push_back(support::to_json(AppCategory{.id = database::read_i64(stmt, 0),
-                                                    .bundle_id = database::read_text(stmt, 1),
-                                                    .app_name = database::read_text(stmt, 2),
-                                                    .category = database::read_text(stmt, 3),
-                                                    .productivity_type = text_if_text(stmt, 4),
-                                                    .sub_app = text_if_text(stmt, 5),
-                                                    .updated_at = database::read_i64(stmt, 6)}));
-      } catch (const database::RowError&) {
-      }
-    }
+    // A kind or sub-application that is not text reads as none.
+    list = database::read_records<AppCategory>(conn->cached(sql), database::Odd::Absent);
   } catch (const std::exception&) {
     // A failed read ends the list.
   }
-  return lib::Reply::ok(std::move(list));
+  return lib::Reply::ok(support::to_json(list));
 }
 
 void write_override(database::Connection& conn, const std::string& bundle_id, const std::string& app_name,

@@ -3,7 +3,7 @@
 #include "commands/helpers/session_context.h"
 #include "commands/helpers/session_rows.h"
 #include "commands/registry.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -18,20 +18,16 @@ constexpr std::string_view kSeparator = " \u2014 ";
 
 using helpers::ProjectSummary;
 
-std::optional<ProjectSummary> map_project_row(SQLite::Statement& row) {
+// The project's own columns; its path and repository from the latest context.
+std::optional<ProjectSummary> map_project_row(const database::RecordRows<ProjectSummary>& rows,
+                                              SQLite::Statement& row) {
   try {
     ProjectSummary p;
-    p.project_name = database::read_text(row, 0);
-    p.ide_name = database::read_text(row, 1);
-    p.bundle_id = database::read_text(row, 2);
-    p.total_duration_ms = database::read_i64(row, 3);
-    p.session_count = database::read_i32(row, 4);
-    const helpers::SessionContext context(helpers::text_or_absent(row, 5));
+    rows.read(row, p);
+    const helpers::SessionContext context(helpers::text_or_absent(row, row.getColumnIndex("sub_app_context")));
     p.project_path = context.text("projectPath");
     p.git_repo = context.text("gitRepo");
     p.git_branch = context.text("gitBranch");
-    p.category = database::read_opt_text(row, 6);
-    p.productivity_type = database::read_opt_text(row, 7);
     return p;
   } catch (const database::RowError&) {
     return std::nullopt;
@@ -124,8 +120,9 @@ std::vector<ProjectSummary> query_project_summaries(database::Pool& pool, const 
     stmt->bind(1, date);
     if (bundle_id) stmt->bind(2, *bundle_id);
     stmt->bind(bundle_id ? 3 : 2, limit);
+    const database::RecordRows<ProjectSummary> rows(*stmt, database::Odd::SkipRow, {"sub_app_context"});
     while (stmt->executeStep())
-      if (auto p = map_project_row(*stmt)) out.push_back(std::move(*p));
+      if (auto p = map_project_row(rows, *stmt)) out.push_back(std::move(*p));
   } catch (const std::exception&) {
     // A failed step answers what was read.
   }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "database/migrations.h"
+#include "lib/dispatcher.h"
 #include "support/file_write.h"
 #include "support/log.h"
 #include "tracking/earlier_runs.h"
@@ -81,5 +82,11 @@ std::unique_ptr<AppState> AppState::create(const std::filesystem::path& app_data
   if (ec) log::warn("tamrix_lib::platform::icon_cache", "Failed to create icon cache directory: {}", ec.message());
   return state;
 }
+
+namespace lib {
+
+database::Pool& CommandContext::pool() const { return *state->pool; }
+
+}  // namespace lib
 
 }  // namespace tamrix

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/fixed_text.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -39,6 +40,7 @@ struct RecordShapes {
 
 // A text of a few fixed values, named on the page: 'met' | 'missed'.
 std::string text_union(RecordShapes& shapes, std::string name, std::initializer_list<std::string_view> values);
+std::string text_union(RecordShapes& shapes, std::string name, const std::vector<std::string_view>& values);
 
 // Writes the page's type of a value, adding the records it names.
 using TypeOf = std::string (*)(RecordShapes&);
@@ -77,6 +79,15 @@ struct PageType<Json> {
 template <>
 struct PageType<void> {
   static std::string write(RecordShapes&) { return "null"; }
+};
+template <support::FixedText E>
+struct PageType<E> {
+  static std::string write(RecordShapes& s) {
+    constexpr auto table = support::texts_of<E>();
+    std::vector<std::string_view> values;
+    for (const auto& [_, text] : table.values) values.push_back(text);
+    return text_union(s, std::string(table.name), values);
+  }
 };
 template <class T>
 struct PageType<std::optional<T>> {

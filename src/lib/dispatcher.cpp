@@ -62,6 +62,10 @@ Reply within_reply_limit(Reply reply, size_t limit) {
 }
 
 std::string text_union(RecordShapes& shapes, std::string name, std::initializer_list<std::string_view> values) {
+  return text_union(shapes, std::move(name), std::vector<std::string_view>(values));
+}
+
+std::string text_union(RecordShapes& shapes, std::string name, const std::vector<std::string_view>& values) {
   std::string type;
   for (const auto v : values) type += (type.empty() ? "'" : " | '") + std::string(v) + "'";
   shapes.aliases.emplace(name, std::move(type));

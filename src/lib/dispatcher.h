@@ -20,6 +20,9 @@
 
 namespace tamrix {
 struct AppState;
+namespace database {
+class Pool;
+}
 namespace shell {
 class Shell;
 }
@@ -163,6 +166,9 @@ struct CommandContext {
   std::string window;  // label of the calling window
   std::shared_ptr<ReplyChannel> reply;  // for handlers that answer later
   platform::Platform* platform = nullptr;  // null: no application in front
+
+  // The state's shared pool, for handlers that need nothing else of it.
+  database::Pool& pool() const;
 };
 
 using Handler = std::function<Reply(const Args&, CommandContext&)>;

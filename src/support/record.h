@@ -15,7 +15,9 @@
 // TAMRIX_FIELDS lists the members in key order, each under its own name in
 // camelCase. After a member, `| omit` leaves the key out while it is absent
 // (Absent::Omit), `| or_default` lets a missing key keep the initial value,
-// and `| key("macOS")` writes it under a key of its own. Spelled out, the
+// `| key("macOS")` writes it under a key of its own, and `| not_stored`
+// marks a member no database column holds (database/record_rows.h reads the
+// others from a row by their names). Spelled out, the
 // same table is std::tuple{field("startTime", &Span::start_time),
 // field("end", &Span::end, Absent::Omit)}, the form a Record specialisation
 // carries (defaulted(...) for `| or_default`).
@@ -66,16 +68,17 @@ struct Field {
   M T::*member;
   Absent absent = Absent::Null;
   bool defaulted = false;  // a missing key keeps the member's initial value
+  bool stored = true;      // a column of the record's table holds it
 };
 
 template <class T, class M>
 constexpr Field<T, M> field(std::string_view key, M T::*member, Absent absent = Absent::Null) {
-  return {key, member, absent, false};
+  return {key, member, absent, false, true};
 }
 
 template <class T, class M>
 constexpr Field<T, M> defaulted(std::string_view key, M T::*member, Absent absent = Absent::Null) {
-  return {key, member, absent, true};
+  return {key, member, absent, true, true};
 }
 
 // An entry of TAMRIX_RECORD: a member with the options written after it.
@@ -85,15 +88,18 @@ struct MemberEntry {
   Absent absent = Absent::Null;
   bool defaulted = false;
   std::string_view key;  // empty: the member's own name in camelCase
+  bool stored = true;
 };
 
 struct OmitOption {};
 struct OrDefaultOption {};
+struct NotStoredOption {};
 struct KeyOption {
   std::string_view key;
 };
 inline constexpr OmitOption omit{};
 inline constexpr OrDefaultOption or_default{};
+inline constexpr NotStoredOption not_stored{};
 constexpr KeyOption key(std::string_view k) { return {k}; }
 
 template <class T, class M>
@@ -107,6 +113,11 @@ constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, OrDefaultOption) {
   return e;
 }
 template <class T, class M>
+constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, NotStoredOption) {
+  e.stored = false;
+  return e;
+}
+template <class T, class M>
 constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, KeyOption k) {
   e.key = k.key;
   return e;
@@ -114,7 +125,7 @@ constexpr MemberEntry<T, M> operator|(MemberEntry<T, M> e, KeyOption k) {
 template <class T, class M, class Option>
 requires requires(MemberEntry<T, M> e, Option option) { e | option; }
 constexpr MemberEntry<T, M> operator|(M T::*member, Option option) {
-  return MemberEntry<T, M>{member, Absent::Null, false, {}} | option;
+  return MemberEntry<T, M>{member, Absent::Null, false, {}, true} | option;
 }
 
 // The text of a member's entry as the macro quotes it ("sub_app | omit").
@@ -152,11 +163,11 @@ struct CamelKey {
 
 template <EntryText Entry, class T, class M>
 constexpr Field<T, M> entry_field(M T::*member) {
-  return {CamelKey<Entry>::value, member, Absent::Null, false};
+  return {CamelKey<Entry>::value, member, Absent::Null, false, true};
 }
 template <EntryText Entry, class T, class M>
 constexpr Field<T, M> entry_field(MemberEntry<T, M> e) {
-  return {e.key.empty() ? CamelKey<Entry>::value : e.key, e.member, e.absent, e.defaulted};
+  return {e.key.empty() ? CamelKey<Entry>::value : e.key, e.member, e.absent, e.defaulted, e.stored};
 }
 
 // A record names itself in `record_name` (the reader's "struct <name>") and
@@ -427,6 +438,7 @@ using support::Absent;
 using support::defaulted;
 using support::field;
 using support::key;
+using support::not_stored;
 using support::omit;
 using support::or_default;
 }  // namespace tamrix

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "commands/export/build_export_data.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "services/goals/category_sessions.h"
 #include "services/goals/goal_usage.h"
 #include "support/dates.h"
@@ -16,8 +16,6 @@ namespace {
 
 using database::read_i32;
 using database::read_i64;
-using database::read_opt_i64;
-using database::read_opt_text;
 using database::read_text;
 
 std::vector<services::goals::Goal> read_enabled_goals(database::Connection& conn) {
@@ -143,7 +141,7 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
     ExportGoalStatus status{goal.name, goal.type, goal.period, used, goal.limit_ms, target, used - target, false,
                             basis, std::nullopt};
     if (counted_days == 0) status.excused = rested ? "rest day" : "inactive";
-    if (goal.type == "limit") {
+    if (goal.type == services::goals::GoalType::Limit) {
       status.met = used <= target;
       out.limits.push_back(std::move(status));
     } else {
@@ -157,17 +155,11 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
 std::vector<ExportPomodoroRow> fetch_pomodoro_rows_for_date(database::Connection& conn, const std::string& date) {
   std::vector<ExportPomodoroRow> rows;
   try {
-    auto& stmt = conn.cached(
-        "SELECT start_time, end_time, status, actual_focus_ms, actual_break_ms, completed_sessions "
-        "FROM pomodoro_sessions WHERE date = ?1 ORDER BY start_time ASC");
+    static const std::string sql = "SELECT " + database::column_list<ExportPomodoroRow>() +
+                                   " FROM pomodoro_sessions WHERE date = ?1 ORDER BY start_time ASC";
+    auto& stmt = conn.cached(sql);
     stmt.bind(1, date);
-    while (stmt.executeStep()) {
-      try {
-        rows.push_back({read_i64(stmt, 0), read_opt_i64(stmt, 1), read_text(stmt, 2), read_i64(stmt, 3),
-                        read_i64(stmt, 4), read_i32(stmt, 5)});
-      } catch (const database::RowError&) {
-      }
-    }
+    rows = database::read_records<ExportPomodoroRow>(stmt);
   } catch (const std::exception&) {
     // A failed step keeps the rows read so far.
   }
@@ -181,20 +173,19 @@ ExportPomodoroStats fetch_pomodoro_stats_for_range(database::Connection& conn, c
         "SELECT COUNT(*) as total, "
         "SUM(CASE WHEN status = 'completed' THEN 1 ELSE 0 END) as completed, "
         "SUM(CASE WHEN status = 'cancelled' THEN 1 ELSE 0 END) as cancelled, "
-        "COALESCE(SUM(actual_focus_ms), 0) as focus, "
-        "COALESCE(SUM(actual_break_ms), 0) as break_time "
+        "COALESCE(SUM(actual_focus_ms), 0) as focus_ms, "
+        "COALESCE(SUM(actual_break_ms), 0) as break_ms "
         "FROM pomodoro_sessions WHERE date BETWEEN ?1 AND ?2");
     stmt.bind(1, first_date);
     stmt.bind(2, last_date);
     if (!stmt.executeStep()) return {};
-    ExportPomodoroStats stats;
-    const int32_t total = read_i32(stmt, 0);
     // Over no rows the two SUMs are NULL, which the zero answer covers.
-    if (total == 0) {
+    if (read_i32(stmt, stmt.getColumnIndex("total")) == 0) {
       stmt.reset();
       return {};
     }
-    stats = {total, read_i32(stmt, 1), read_i32(stmt, 2), read_i64(stmt, 3), read_i64(stmt, 4)};
+    ExportPomodoroStats stats;
+    database::RecordRows<ExportPomodoroStats>(stmt).read(stmt, stats);
     stmt.reset();
     return stats;
   } catch (const std::exception&) {

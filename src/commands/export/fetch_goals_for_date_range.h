@@ -21,13 +21,15 @@
 #include <vector>
 
 #include "database/connection.h"
+#include "services/goals/goal.h"
+#include "services/pomodoro_timer/state.h"
 #include "support/record.h"
 
 namespace tamrix::commands::export_data {
 
 struct ExportGoalStatus {
   std::string name;
-  std::string goal_type;  // "limit" or "minimum"
+  services::goals::GoalType goal_type = services::goals::GoalType::Limit;
   std::string period;     // "daily" or "weekly"
   int64_t used_ms = 0;
   int64_t limit_ms = 0;   // the goal's, for one period
@@ -60,7 +62,7 @@ struct ExportDayGoals {
 struct ExportPomodoroRow {
   int64_t start_time = 0;
   std::optional<int64_t> end_time;
-  std::string status;  // "running", "completed" or "cancelled"
+  services::pomodoro_timer::PomodoroRowStatus status = services::pomodoro_timer::PomodoroRowStatus::Running;
   int64_t actual_focus_ms = 0;
   int64_t actual_break_ms = 0;
   int32_t completed_sessions = 0;

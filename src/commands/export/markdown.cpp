@@ -99,7 +99,10 @@ void goal_line(Writer& w, const ExportGoalStatus& g, GoalList list) {
 }
 
 void pomodoro_line(Writer& w, const ExportPomodoroRow& row) {
-  const char* icon = row.status == "completed" ? "✓" : row.status == "cancelled" ? "✗" : "⏳";
+  using services::pomodoro_timer::PomodoroRowStatus;
+  const char* icon = row.status == PomodoroRowStatus::Completed   ? "✓"
+                     : row.status == PomodoroRowStatus::Cancelled ? "✗"
+                                                                  : "⏳";
   w.line("- {}-{} Focus ({} work, {} break) {} {}", format_time_hhmm(row.start_time),
          row.end_time ? format_time_hhmm(*row.end_time) : "...", duration_ms_text(row.actual_focus_ms),
          duration_ms_text(row.actual_break_ms), icon, row.status);

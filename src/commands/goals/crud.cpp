@@ -8,8 +8,9 @@
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/validators/goal_input.h"
+#include "database/pool.h"
+#include "database/record_rows.h"
 #include "database/rows.h"
-#include "lib/app_state.h"
 #include "lib/context.h"
 #include "platform/platform.h"
 #include "services/front_app.h"
@@ -34,13 +35,13 @@ Json goal_or_null(const std::optional<Goal>& goal) { return goal ? goal_to_json(
 
 lib::Reply goals_get_all(const lib::Args&, lib::CommandContext& ctx) {
   Json out = Json::array();
-  for (const auto& g : queries::load_all_goals(*ctx.state->pool)) out.push_back(goal_to_json(g));
+  for (const auto& g : queries::load_all_goals(ctx.pool())) out.push_back(goal_to_json(g));
   return lib::Reply::ok(std::move(out));
 }
 
 lib::Reply goals_get(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
-  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, id)));
+  return lib::Reply::ok(goal_or_null(queries::load_goal(ctx.pool(), id)));
 }
 
 lib::Reply goals_create(const lib::Args& args, lib::CommandContext& ctx) {
@@ -48,7 +49,7 @@ lib::Reply goals_create(const lib::Args& args, lib::CommandContext& ctx) {
   const int64_t now = support::clock().now_ms();
   std::optional<int64_t> id;
   {
-    auto conn = ctx.state->get_connection();
+    auto conn = ctx.pool().get_connection();
     try {
       auto stmt = conn->prepare(
           "INSERT INTO goals (name, type, target_type, target_value, target_display_name, sub_target, "
@@ -77,7 +78,7 @@ lib::Reply goals_create(const lib::Args& args, lib::CommandContext& ctx) {
       return lib::Reply::ok(nullptr);
     }
   }
-  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, *id)));
+  return lib::Reply::ok(goal_or_null(queries::load_goal(ctx.pool(), *id)));
 }
 
 // The stored values an update starts from.
@@ -94,19 +95,20 @@ struct StoredGoal {
   std::optional<std::string> active_days;
   std::optional<int64_t> time_window_start;
   std::optional<int64_t> time_window_end;
+
+  static constexpr std::string_view record_name = "StoredGoal";
+  TAMRIX_FIELDS(StoredGoal, name, limit_ms, enabled, notify_at, type, period, sub_target, sub_target_display_name,
+                allow_extensions, active_days, time_window_start, time_window_end);
 };
 
 std::optional<StoredGoal> read_stored(database::Connection& conn, int64_t id) {
   try {
-    auto s = conn.prepare(
-        "SELECT name, limit_ms, enabled, notify_at, type, period, sub_target, sub_target_display_name, "
-        "allow_extensions, active_days, time_window_start, time_window_end FROM goals WHERE id = ?1");
+    auto s = conn.prepare("SELECT " + database::column_list<StoredGoal>() + " FROM goals WHERE id = ?1");
     s.bind(1, static_cast<int64_t>(id));
     if (!s.executeStep()) return std::nullopt;
-    using namespace database;
-    return StoredGoal{read_text(s, 0), read_i64(s, 1),      read_i32(s, 2),      read_text(s, 3),
-                      read_text(s, 4), read_text(s, 5),     read_opt_text(s, 6), read_opt_text(s, 7),
-                      read_i32(s, 8),  read_opt_text(s, 9), read_opt_i64(s, 10), read_opt_i64(s, 11)};
+    StoredGoal stored{};
+    database::RecordRows<StoredGoal>(s).read(s, stored);
+    return stored;
   } catch (const SQLite::Exception&) {
     return std::nullopt;
   } catch (const database::RowError&) {
@@ -119,7 +121,7 @@ lib::Reply goals_update(const lib::Args& args, lib::CommandContext& ctx) {
   const auto up = validators::read_goal_update_input(args, "updates");
   const int64_t now = support::clock().now_ms();
   {
-    auto conn = ctx.state->get_connection();
+    auto conn = ctx.pool().get_connection();
     if (auto st = read_stored(*conn, id)) {
       try {
         auto s = conn->prepare(
@@ -148,12 +150,12 @@ lib::Reply goals_update(const lib::Args& args, lib::CommandContext& ctx) {
       }
     }
   }
-  return lib::Reply::ok(goal_or_null(queries::load_goal(*ctx.state->pool, id)));
+  return lib::Reply::ok(goal_or_null(queries::load_goal(ctx.pool(), id)));
 }
 
 lib::Reply goals_delete(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     // One transaction: a goal is never left without its notifications but
     // still present, nor half deleted.

@@ -6,7 +6,7 @@
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/queries/week_statuses.h"
 #include "commands/habits/usage.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "support/clock.h"
 
 namespace tamrix::commands::goals {
@@ -19,7 +19,7 @@ namespace {
 lib::Reply goals_get_history(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
   const auto month = args.required<std::string>("month");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
   const auto today = support::local_date_of(support::clock().now_ms());
@@ -38,11 +38,11 @@ lib::Reply goals_get_history(const lib::Args& args, lib::CommandContext& ctx) {
 lib::Reply goals_get_all_with_week_progress(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_type = args.optional<std::string>("goalType");
   const auto enabled_filter = args.optional<bool>("enabled");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   const auto today = support::local_date_of(support::clock().now_ms());
   std::vector<Goal> kept, enabled;
   for (auto& g : queries::load_all_goals(pool)) {
-    if (goal_type && g.type != *goal_type) continue;
+    if (goal_type && support::text_of(g.type) != *goal_type) continue;
     if (enabled_filter && g.enabled != *enabled_filter) continue;
     if (g.enabled) enabled.push_back(g);
     kept.push_back(std::move(g));

@@ -62,7 +62,8 @@ lib::Reply goals_check_app_blocking(const lib::Args& args, lib::CommandContext& 
   const auto today = support::local_date_of(support::clock().now_ms());
   const std::string category = ::tamrix::types::defaults::resolve_category(ctx.state->categories, pool, bundle_id, sub_app);
   for (const auto& g : goals) {
-    if (!g.enabled || g.type != "limit" || !services::goals::goal_matches_app(g, bundle_id, sub_app, category))
+    if (!g.enabled || g.type != services::goals::GoalType::Limit ||
+        !services::goals::goal_matches_app(g, bundle_id, sub_app, category))
       continue;
     const auto period = services::goals::goal_period_bounds(today, g.period);
     const int64_t usage = services::goals::calculate_goal_usage(pool, g, period.start_text(), period.end_text());

@@ -5,7 +5,7 @@
 #include "commands/goals/calculations/batch_usage.h"
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "services/goals/goal_usage.h"
 #include "services/goals/periods.h"
 #include "support/clock.h"
@@ -44,7 +44,7 @@ Json progress_list(const std::vector<GoalProgress>& list) {
 
 lib::Reply goals_get_progress(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   const auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
   const auto period =
@@ -57,7 +57,7 @@ lib::Reply goals_get_progress_for_dates(const lib::Args& args, lib::CommandConte
   const auto id = args.required<int64_t>("id");
   const auto start = args.required<std::string>("startDate");
   const auto end = args.required<std::string>("endDate");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   const auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
   return lib::Reply::ok(
@@ -65,13 +65,13 @@ lib::Reply goals_get_progress_for_dates(const lib::Args& args, lib::CommandConte
 }
 
 lib::Reply goals_get_all_progress(const lib::Args&, lib::CommandContext& ctx) {
-  return lib::Reply::ok(progress_list(calculate_all_progress(*ctx.state->pool)));
+  return lib::Reply::ok(progress_list(calculate_all_progress(ctx.pool())));
 }
 
 lib::Reply goals_get_all_progress_for_dates(const lib::Args& args, lib::CommandContext& ctx) {
   const auto start = args.required<std::string>("startDate");
   const auto end = args.required<std::string>("endDate");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   std::vector<Goal> enabled;
   for (auto& g : queries::load_all_goals(pool))
     if (g.enabled) enabled.push_back(std::move(g));

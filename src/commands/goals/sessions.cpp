@@ -2,7 +2,7 @@
 #include "commands/goals/commands.h"
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/goals/queries/goal_sessions.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "services/goals/time_window.h"
 #include "support/clock.h"
 
@@ -13,7 +13,7 @@ lib::Reply goals_get_sessions(const lib::Args& args, lib::CommandContext& ctx) {
   const auto id = args.required<int64_t>("id");
   const auto start_date = args.optional<std::string>("startDate");
   const auto end_date = args.optional<std::string>("endDate");
-  auto& pool = *ctx.state->pool;
+  auto& pool = ctx.pool();
   auto goal = queries::load_goal(pool, id);
   if (!goal) return lib::Reply::ok(nullptr);
 

@@ -2,7 +2,7 @@
 #include <SQLiteCpp/Exception.h>
 
 #include "commands/habits/commands.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "services/goals/goal.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -16,7 +16,7 @@ lib::Reply habits_update_active_days(const lib::Args& args, lib::CommandContext&
   // Stored as given: order, repeats and numbers outside 1 … 7 included.
   const std::string text = services::goals::compact_int_list(days);
   const int64_t now = support::clock().now_ms();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto s = conn->prepare("UPDATE goals SET active_days = ?1, updated_at = ?2 WHERE id = ?3");
     s.bind(1, text);

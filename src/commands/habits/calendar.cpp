@@ -4,7 +4,7 @@
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/habits/commands.h"
 #include "commands/habits/usage.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "services/goals/goal_progress.h"
 #include "support/clock.h"
 
@@ -39,7 +39,7 @@ HabitCalendarDay entry_of(const services::goals::Goal& goal, CivilDate date, con
 lib::Reply habits_get_calendar(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_id = args.required<int64_t>("goalId");
   const auto month = args.required<std::string>("month");
-  auto result = build_habit_calendar(*ctx.state->pool, goal_id, month);
+  auto result = build_habit_calendar(ctx.pool(), goal_id, month);
   if (auto* error = std::get_if<std::string>(&result)) return lib::Reply::fail(std::move(*error));
   if (auto* calendar = std::get_if<HabitCalendar>(&result)) return lib::Reply::ok(support::to_json(*calendar));
   return lib::Reply::ok(nullptr);

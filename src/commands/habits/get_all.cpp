@@ -6,7 +6,7 @@
 #include "commands/goals/queries/goal_loaders.h"
 #include "commands/habits/commands.h"
 #include "commands/habits/usage.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "support/clock.h"
 
 namespace tamrix::commands::habits {
@@ -25,7 +25,7 @@ std::vector<services::goals::Goal> load_habits(database::Pool& pool) {
 
 lib::Reply habits_get_all(const lib::Args&, lib::CommandContext& ctx) {
   Json out = Json::array();
-  for (const auto& habit : list_habits(*ctx.state->pool, support::local_date_of(support::clock().now_ms())))
+  for (const auto& habit : list_habits(ctx.pool(), support::local_date_of(support::clock().now_ms())))
     out.push_back(support::to_json(habit));
   return lib::Reply::ok(std::move(out));
 }

@@ -23,10 +23,6 @@ struct RestDay {
   TAMRIX_FIELDS(RestDay, id, goal_id, date, reason, created_at);
 };
 
-// Columns id, goal_id, date, reason, created_at; nothing when one does not
-// hold its type.
-std::optional<RestDay> map_rest_day_row(SQLite::Statement& stmt);
-
 // Keys id, goalId, date, reason (null when absent), createdAt.
 Json rest_day_to_json(const RestDay& day);
 

@@ -3,8 +3,8 @@
 
 #include "commands/habits/commands.h"
 #include "commands/habits/rest_days.h"
-#include "database/rows.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
+#include "database/record_rows.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -18,16 +18,24 @@ lib::Reply habits_get_rest_days(const lib::Args& args, lib::CommandContext& ctx)
   const auto start = args.required<std::string>("startDate");
   const auto end = args.required<std::string>("endDate");
   Json out = Json::array();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
-    auto& s = conn->cached(
-        "SELECT id, goal_id, date, reason, created_at FROM goal_rest_days "
-        "WHERE goal_id = ?1 AND date BETWEEN ?2 AND ?3 ORDER BY date");
+    static const std::string sql = "SELECT " + database::column_list<RestDay>() +
+                                   " FROM goal_rest_days WHERE goal_id = ?1 AND date BETWEEN ?2 AND ?3 ORDER BY date";
+    auto& s = conn->cached(sql);
     s.bind(1, static_cast<int64_t>(goal_id));
     s.bind(2, start);
     s.bind(3, end);
-    while (s.executeStep())
-      if (auto day = map_rest_day_row(s)) out.push_back(rest_day_to_json(*day));
+    const database::RecordRows<RestDay> rows(s);
+    while (s.executeStep()) {
+      RestDay day;
+      try {
+        rows.read(s, day);
+      } catch (const database::RowError&) {
+        continue;
+      }
+      out.push_back(rest_day_to_json(day));
+    }
   } catch (const SQLite::Exception&) {
     return lib::Reply::ok(Json::array());
   }
@@ -39,7 +47,7 @@ lib::Reply habits_add_rest_day(const lib::Args& args, lib::CommandContext& ctx) 
   const auto date = args.required<std::string>("date");
   const auto reason = args.optional<std::string>("reason");
   const int64_t now = support::clock().now_ms();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto s = conn->prepare(
         "INSERT OR REPLACE INTO goal_rest_days (goal_id, date, reason, created_at) VALUES (?1, ?2, ?3, ?4)");
@@ -58,7 +66,7 @@ lib::Reply habits_add_rest_day(const lib::Args& args, lib::CommandContext& ctx) 
 lib::Reply habits_remove_rest_day(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_id = args.required<int64_t>("goalId");
   const auto date = args.required<std::string>("date");
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto s = conn->prepare("DELETE FROM goal_rest_days WHERE goal_id = ?1 AND date = ?2");
     s.bind(1, static_cast<int64_t>(goal_id));

@@ -6,19 +6,6 @@ namespace tamrix::commands::habits {
 
 using goals::queries::usage_on;
 
-std::string_view status_text(HabitDayStatus s) {
-  switch (s) {
-    case HabitDayStatus::Met: return "met";
-    case HabitDayStatus::Missed: return "missed";
-    case HabitDayStatus::InProgress: return "in-progress";
-    case HabitDayStatus::Rest: return "rest";
-    case HabitDayStatus::Inactive: return "inactive";
-    case HabitDayStatus::Future: return "future";
-    case HabitDayStatus::NoData: return "no-data";
-  }
-  return "no-data";
-}
-
 HabitDayStatus habit_status(goals::calculations::Verdict v) {
   using goals::calculations::Verdict;
   switch (v) {

@@ -17,13 +17,18 @@
 #include "commands/goals/calculations/goal_days.h"
 #include "lib/contract.h"
 #include "support/dates.h"
+#include "support/fixed_text.h"
 #include "support/record.h"
 
 namespace tamrix::commands::habits {
 
 enum class HabitDayStatus { Met, Missed, InProgress, Rest, Inactive, Future, NoData };
+TAMRIX_TEXTS(HabitDayStatus, "HabitDayStatus", {HabitDayStatus::Met, "met"}, {HabitDayStatus::Missed, "missed"},
+             {HabitDayStatus::InProgress, "in-progress"}, {HabitDayStatus::Rest, "rest"},
+             {HabitDayStatus::Inactive, "inactive"}, {HabitDayStatus::Future, "future"},
+             {HabitDayStatus::NoData, "no-data"});
 
-std::string_view status_text(HabitDayStatus status);
+inline std::string_view status_text(HabitDayStatus status) { return support::text_of(status); }
 
 using goals::calculations::RestDates;
 using goals::calculations::Streaks;
@@ -38,27 +43,3 @@ struct WeekStrip {
 WeekStrip calculate_week_statuses(const goals::calculations::GoalDays& days, support::CivilDate week_start);
 
 }  // namespace tamrix::commands::habits
-
-namespace tamrix::support {
-
-template <>
-struct Codec<commands::habits::HabitDayStatus> {
-  static Json write(commands::habits::HabitDayStatus s) { return std::string(commands::habits::status_text(s)); }
-};
-
-}  // namespace tamrix::support
-
-namespace tamrix::lib {
-
-template <>
-struct PageType<commands::habits::HabitDayStatus> {
-  static std::string write(RecordShapes& s) {
-    using enum commands::habits::HabitDayStatus;
-    using commands::habits::status_text;
-    return text_union(s, "HabitDayStatus", {status_text(Met), status_text(Missed), status_text(InProgress),
-                                            status_text(Rest), status_text(Inactive), status_text(Future),
-                                            status_text(NoData)});
-  }
-};
-
-}  // namespace tamrix::lib

@@ -48,7 +48,8 @@ struct AppSession {
 
   static constexpr std::string_view record_name = "AppSession";
   TAMRIX_FIELDS(AppSession, id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app,
-                sub_app_context, keystroke_count, click_count, idle_periods, is_browser, is_ide);
+                sub_app_context, keystroke_count | not_stored, click_count | not_stored, idle_periods | not_stored,
+                is_browser | not_stored, is_ide | not_stored);
 };
 
 struct ActivityEvent {
@@ -66,8 +67,8 @@ struct ActivityEvent {
   bool operator==(const ActivityEvent&) const = default;
 
   static constexpr std::string_view record_name = "ActivityEvent";
-  TAMRIX_FIELDS(ActivityEvent, id | omit, type, app_name, bundle_id, timestamp, date, count, metadata | omit,
-                sub_app | omit, sub_app_context | omit, session_id | omit);
+  TAMRIX_FIELDS(ActivityEvent, id | omit, type, app_name, bundle_id, timestamp, date, count | not_stored,
+                metadata | omit, sub_app | omit, sub_app_context | omit, session_id | omit);
 };
 
 Json idle_period_to_json(const IdlePeriod& period);

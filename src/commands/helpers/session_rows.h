@@ -6,42 +6,36 @@
 
 #include <optional>
 #include <string>
-#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "commands/helpers/session_records.h"
 #include "database/pool.h"
+#include "database/record_rows.h"
 #include "database/schema.h"
 
 namespace tamrix::commands::helpers {
 
-// The ten columns map_session_row reads, in its order.
-inline constexpr std::string_view SESSION_COLUMNS =
-    "id, app_name, bundle_id, session_type, start_time, end_time, duration_ms, date, sub_app, sub_app_context";
+// The stored columns of AppSession, the select list of every session read.
+inline const std::string SESSION_COLUMNS = database::column_list<AppSession>();
 
 // How many presses an event stands for (database::EVENT_COUNT_EXPRESSION),
-// selected last, named count.
-inline const std::string EVENT_COUNT_SQL = std::string(database::EVENT_COUNT_EXPRESSION) + " AS count";
+// selected last, named count: 1 unless a whole number.
+inline const std::string EVENT_COUNT_SQL = "CASE WHEN typeof(" + std::string(database::EVENT_COUNT_EXPRESSION) +
+                                           ") = 'integer' THEN " + std::string(database::EVENT_COUNT_EXPRESSION) +
+                                           " ELSE 1 END AS count";
 
-// The first ten of the eleven columns map_event_row reads; EVENT_COUNT_SQL follows.
-inline constexpr std::string_view EVENT_COLUMNS =
-    "id, type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, session_id";
+// The stored columns of ActivityEvent; EVENT_COUNT_SQL follows.
+inline const std::string EVENT_COLUMNS = database::column_list<ActivityEvent>();
 
 // The column's text, or absent when it holds NULL or another type.
 std::optional<std::string> text_or_absent(SQLite::Statement& row, int column);
 
-// Integers where required (id, start_time) and texts (app_name, bundle_id,
-// session_type, date), else nothing; the optional columns read as absent
-// when NULL or of another type. isBrowser/isIde come from the bundle id.
-std::optional<AppSession> map_session_row(SQLite::Statement& row);
-
-// Texts: type, app_name, bundle_id, date; integer: timestamp; id integer or
-// NULL. Optional columns absent when NULL or of another type; count 1
-// unless an integer.
-std::optional<ActivityEvent> map_event_row(SQLite::Statement& row);
-
+// Each row through the record's fields (database/record_rows.h): the
+// optional columns read as absent when NULL or of another type; a row whose
+// required columns do not hold their types is left out. isBrowser/isIde come
+// from the bundle id; an event's count from EVENT_COUNT_SQL.
 std::vector<AppSession> read_sessions(SQLite::Statement& stmt);
 std::vector<ActivityEvent> read_events(SQLite::Statement& stmt);
 

@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "commands/pomodoro/commands.h"
+#include "database/pool.h"
+#include "database/record_rows.h"
 #include "database/rows.h"
-#include "lib/app_state.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/clock.h"
@@ -79,7 +80,7 @@ lib::Reply pomodoro_add_custom_app(const lib::Args& args, lib::CommandContext& c
   const auto app_name = args.required<std::string>("appName");
   const auto app_path = args.optional<std::string>("appPath");
   const int64_t now = support::clock().now_ms();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto stmt = conn->prepare(
         "INSERT INTO pomodoro_custom_apps (bundle_id, app_name, app_path, created_at) VALUES (?1, ?2, ?3, ?4) "
@@ -104,28 +105,21 @@ lib::Reply pomodoro_add_custom_app(const lib::Args& args, lib::CommandContext& c
 }
 
 lib::Reply pomodoro_get_custom_apps(const lib::Args&, lib::CommandContext& ctx) {
-  Json out = Json::array();
-  auto conn = ctx.state->get_connection();
+  static const std::string sql =
+      "SELECT " + database::column_list<PomodoroCustomApp>() + " FROM pomodoro_custom_apps ORDER BY app_name ASC";
+  std::vector<PomodoroCustomApp> out;
+  auto conn = ctx.pool().get_connection();
   try {
-    auto& stmt = conn->cached(
-        "SELECT id, bundle_id, app_name, app_path, created_at FROM pomodoro_custom_apps ORDER BY app_name ASC");
-    while (stmt.executeStep()) {
-      try {
-        out.push_back(support::to_json(PomodoroCustomApp{database::read_i64(stmt, 0), database::read_text(stmt, 1),
-                                                         database::read_text(stmt, 2), database::read_opt_text(stmt, 3),
-                                                         database::read_i64(stmt, 4)}));
-      } catch (const database::RowError&) {
-      }
-    }
+    out = database::read_records<PomodoroCustomApp>(conn->cached(sql));
   } catch (const SQLite::Exception&) {
     // The rows read so far stand.
   }
-  return lib::Reply::ok(std::move(out));
+  return lib::Reply::ok(support::to_json(out));
 }
 
 lib::Reply pomodoro_remove_custom_app(const lib::Args& args, lib::CommandContext& ctx) {
   const auto bundle_id = args.required<std::string>("bundleId");
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   try {
     auto stmt = conn->prepare("DELETE FROM pomodoro_custom_apps WHERE bundle_id = ?1");
     stmt.bind(1, bundle_id);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/pool.h"
+#include "services/pomodoro_timer/records.h"
 #include "services/pomodoro_timer/state.h"
 #include "support/json.h"
 #include "support/record.h"
@@ -26,7 +27,7 @@ struct PomodoroSession {
   int32_t completed_sessions = 0;
   int64_t actual_focus_ms = 0;
   int64_t actual_break_ms = 0;
-  std::string status;
+  services::pomodoro_timer::PomodoroRowStatus status = services::pomodoro_timer::PomodoroRowStatus::Running;
   std::vector<services::pomodoro_timer::PomodoroAllowedTarget> allowed_targets;
   std::string date;
   int64_t created_at = 0;
@@ -40,13 +41,13 @@ struct PomodoroSession {
 struct PomodoroInterval {
   int64_t id = 0;
   int64_t pomodoro_session_id = 0;
-  std::string type;
+  services::pomodoro_timer::IntervalType type = services::pomodoro_timer::IntervalType::Focus;
   int32_t sequence_number = 0;
   int64_t planned_ms = 0;
   int64_t actual_ms = 0;
   int64_t start_time = 0;
   std::optional<int64_t> end_time;
-  std::string status;
+  services::pomodoro_timer::IntervalStatus status = services::pomodoro_timer::IntervalStatus::Running;
 
   static constexpr std::string_view record_name = "PomodoroInterval";
   TAMRIX_FIELDS(PomodoroInterval, id, pomodoro_session_id, type, sequence_number, planned_ms, actual_ms, start_time,

@@ -4,7 +4,7 @@
 
 #include "commands/tracker/app_lists.h"
 #include "commands/tracker/report_commands.h"
-#include "database/rows.h"
+#include "database/record_rows.h"
 #include "lib/app_state.h"
 #include "support/utf8.h"
 #include "tracking/classification.h"
@@ -12,25 +12,19 @@
 namespace tamrix::commands::tracker {
 namespace {
 
-using database::read_i64;
-using database::read_text;
-
-// Rows of one cached statement, each mapped or skipped; a failing statement
-// ends the list with what was read.
+// Rows of one cached statement read as T, each then kept or not by `keep`,
+// which may fill what the row does not hold; a row that does not read is
+// skipped, and a failing statement ends the list with what was read.
 template <typename T>
 std::vector<T> read_list(AppState& state, const std::string& sql, const std::function<void(SQLite::Statement&)>& bind,
-                         const std::function<std::optional<T>(SQLite::Statement&)>& map) {
+                         const std::function<bool(T&)>& keep = [](T&) { return true; }) {
   std::vector<T> out;
   auto conn = state.get_connection();
   try {
     auto& stmt = conn->cached(sql);
     bind(stmt);
-    while (stmt.executeStep()) {
-      try {
-        if (auto item = map(stmt)) out.push_back(std::move(*item));
-      } catch (const database::RowError&) {
-      }
-    }
+    for (auto& item : database::read_records<T>(stmt))
+      if (keep(item)) out.push_back(std::move(item));
     stmt.tryReset();
   } catch (const std::exception&) {
   }
@@ -44,11 +38,10 @@ lib::Reply tracker_get_all_apps(const lib::Args&, lib::CommandContext& ctx) {
       *ctx.state,
       "SELECT DISTINCT bundle_id, app_name FROM app_sessions WHERE bundle_id IS NOT NULL AND bundle_id != '' "
       "ORDER BY app_name COLLATE NOCASE ASC",
-      no_bindings, [](SQLite::Statement& row) -> std::optional<TrackedApp> {
-        TrackedApp app{read_text(row, 0), read_text(row, 1)};
+      no_bindings, [](TrackedApp& app) {
         app.is_browser = tracking::is_browser_app(app.bundle_id);
         app.is_ide = tracking::is_ide_app(app.bundle_id);
-        return app;
+        return true;
       });
   return lib::Reply::ok(support::to_json(apps));
 }
@@ -60,25 +53,18 @@ lib::Reply tracker_get_sub_apps(const lib::Args& args, lib::CommandContext& ctx)
       "SELECT sub_app, SUM(duration_ms) as total_duration_ms, COUNT(*) as session_count FROM app_sessions "
       "WHERE bundle_id = ?1 AND sub_app IS NOT NULL AND sub_app != '' AND session_type IN ('browser_tab', 'project') "
       "GROUP BY sub_app ORDER BY total_duration_ms DESC",
-      [&](SQLite::Statement& s) { s.bind(1, bundle_id); },
-      [](SQLite::Statement& row) -> std::optional<SubAppUsage> {
-        return SubAppUsage{read_text(row, 0), read_i64(row, 1), read_i64(row, 2)};
-      });
+      [&](SQLite::Statement& s) { s.bind(1, bundle_id); });
   return lib::Reply::ok(support::to_json(usage));
 }
 
 lib::Reply tracker_get_all_sub_app_names(const lib::Args&, lib::CommandContext& ctx) {
   auto names = read_list<SubAppName>(
       *ctx.state,
-      "SELECT sub_app, CASE WHEN session_type = 'browser_tab' THEN 'domain' ELSE 'project' END as sub_type, "
-      "SUM(duration_ms) as total_duration FROM app_sessions "
+      "SELECT sub_app AS name, CASE WHEN session_type = 'browser_tab' THEN 'domain' ELSE 'project' END AS type "
+      "FROM app_sessions "
       "WHERE sub_app IS NOT NULL AND sub_app != '' AND session_type IN ('browser_tab', 'project') "
-      "GROUP BY sub_app, session_type ORDER BY total_duration DESC",
-      no_bindings, [](SQLite::Statement& row) -> std::optional<SubAppName> {
-        SubAppName name{read_text(row, 0), read_text(row, 1)};
-        if (!offered_sub_app_name(name.name, name.type)) return std::nullopt;
-        return name;
-      });
+      "GROUP BY sub_app, session_type ORDER BY SUM(duration_ms) DESC",
+      no_bindings, [](SubAppName& name) { return offered_sub_app_name(name.name, support::text_of(name.type)); });
   return lib::Reply::ok(support::to_json(names));
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/fixed_text.h"
 #include "support/record.h"
 
 namespace tamrix::commands::tracker {
@@ -29,9 +30,12 @@ struct SubAppUsage {
   TAMRIX_FIELDS(SubAppUsage, sub_app, total_duration_ms, session_count);
 };
 
+enum class SubAppKind { Domain, Project };
+TAMRIX_TEXTS(SubAppKind, "SubAppKind", {SubAppKind::Domain, "domain"}, {SubAppKind::Project, "project"});
+
 struct SubAppName {
   std::string name;
-  std::string type;  // "domain" or "project"
+  SubAppKind type = SubAppKind::Domain;
 
   static constexpr std::string_view record_name = "SubAppName";
   TAMRIX_FIELDS(SubAppName, name, type);

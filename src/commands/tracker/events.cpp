@@ -9,7 +9,7 @@
 #include "commands/helpers/session_rows.h"
 #include "commands/tracker/report_commands.h"
 #include "database/migrations.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 #include "support/clock.h"
 #include "tracking/classification.h"
 
@@ -42,14 +42,14 @@ lib::Reply tracker_get_recent_events(const lib::Args& args, lib::CommandContext&
   const int32_t limit = limit_arg ? *limit_arg : options && options->limit ? *options->limit : 100;
   static const std::string sql =
       event_select() + "WHERE " + own_data_exclusion("bundle_id") + " ORDER BY timestamp DESC LIMIT ?1";
-  auto events = run_event_query(*ctx.state->pool, sql, [&](SQLite::Statement& s) { s.bind(1, limit); });
+  auto events = run_event_query(ctx.pool(), sql, [&](SQLite::Statement& s) { s.bind(1, limit); });
   return lib::Reply::ok(helpers::events_to_json(events));
 }
 
 lib::Reply tracker_get_events_for_date(const lib::Args& args, lib::CommandContext& ctx) {
   const auto date = args.required<std::string>("date");
   const auto options = args.optional<EventQueryOptions>("options").value_or(EventQueryOptions{});
-  auto events = query_events_for_date(*ctx.state->pool, date, options.bundle_id, options.limit);
+  auto events = query_events_for_date(ctx.pool(), date, options.bundle_id, options.limit);
   return lib::Reply::ok(helpers::events_to_json(events));
 }
 
@@ -58,7 +58,7 @@ lib::Reply tracker_get_app_events(const lib::Args& args, lib::CommandContext& ct
   const auto options = args.optional<EventQueryOptions>("options").value_or(EventQueryOptions{});
   const auto bundle_id = bundle_arg ? bundle_arg : options.bundle_id;
   const std::string date = options.date ? *options.date : support::clock().today();
-  auto events = query_events_for_date(*ctx.state->pool, date, bundle_id, options.limit);
+  auto events = query_events_for_date(ctx.pool(), date, bundle_id, options.limit);
   return lib::Reply::ok(helpers::events_to_json(events));
 }
 

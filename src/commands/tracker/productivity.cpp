@@ -3,7 +3,7 @@
 #include "commands/registry.h"
 #include "commands/tracker/date_range.h"
 #include "commands/tracker/productivity_inputs.h"
-#include "lib/app_state.h"
+#include "database/pool.h"
 
 namespace tamrix::commands {
 namespace {
@@ -13,7 +13,7 @@ using namespace tracker;
 lib::Reply tracker_get_productivity_score(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = date_range_args(args);
   const auto config = scoring_config();
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   const auto current = collect_productivity_inputs(*conn, range.start, range.end);
 
   ProductivityScore score;

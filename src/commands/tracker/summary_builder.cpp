@@ -1,4 +1,5 @@
 #include "commands/tracker/summary_builder.h"
+#include "commands/tracker/summary_fold.h"
 
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include "commands/tracker/report_commands.h"
 #include "database/fast_rows.h"
 #include "database/migrations.h"
+#include "database/record_rows.h"
 #include "database/rows.h"
 #include "lib/app_state.h"
 #include "support/utf8.h"
@@ -95,19 +97,10 @@ constexpr const char* kProjectSql =
     "ORDER BY g.date, g.bundle_id, g.total_duration_ms DESC, g.sub_app DESC";
 
 // The idle periods of the range's session rows, each row's by start.
-constexpr const char* kIdleSql =
-    "SELECT ip.id, ip.session_id, ip.start_time, ip.end_time, ip.duration_ms FROM session_idle_periods ip "
+constexpr const char* kIdleFrom =
+    " FROM session_idle_periods ip "
     "JOIN app_sessions s ON s.id = ip.session_id WHERE s.date BETWEEN ?1 AND ?2 "
     "ORDER BY ip.session_id, ip.start_time";
-
-struct Counts {
-  int64_t keystrokes = 0, clicks = 0, scrolls = 0;
-};
-
-struct Override {
-  std::string category;
-  std::optional<std::string> productivity;
-};
 
 // Where a listed session row stands among the days' applications, and a
 // row left out (an "app" row beside its tabs or projects), by row id.
@@ -122,9 +115,7 @@ struct LeftOut {
 
 // One date's applications in the order first met (latest start first),
 // found by their repaired bundle id (Texts).
-struct Day {
-  std::string date;
-  std::vector<AppSummary> apps;
+struct Day : SummaryDay {
   std::unordered_map<const std::string*, size_t> by_bundle;
 };
 
@@ -216,19 +207,6 @@ class ContextMembers {
   std::vector<std::pair<std::string_view, std::string_view>> members_;
   std::optional<helpers::SessionContext> parsed_;
 };
-
-std::string key(const std::string& date, const std::string& bundle_id) {
-  std::string k;
-  k.reserve(date.size() + 1 + bundle_id.size());
-  k.append(date).push_back('\n');
-  k.append(bundle_id);
-  return k;
-}
-
-std::string default_class_text(const std::string& category) {
-  return std::string(defaults::productivity_name(
-      defaults::category_default_productivity(defaults::category_from_name(category))));
-}
 
 // Runs a statement to its end, skipping rows that do not read; a failing
 // statement ends with the rows it gave.
@@ -340,7 +318,7 @@ class Builder {
     auto found = day_index_.find(date);
     if (found == day_index_.end()) {
       found = day_index_.emplace(date, days_.size()).first;
-      days_.push_back(Day{date, {}, {}});
+      days_.push_back(Day{{date, {}}, {}});
     }
     Day& day = days_[found->second];
     for (const auto& r : pending_) {
@@ -378,7 +356,7 @@ class Builder {
         const std::string bundle_id = read_text(row, 1);
         const std::string type = read_text(row, 2);
         const int64_t n = read_i64(row, 3);
-        Counts& c = counts_[key(date, bundle_id)];
+        InputCounts& c = parts_.counts[summary_key(date, bundle_id)];
         if (type == "keystroke") c.keystrokes += n;
         else if (type == "mouse_click") c.clicks += n;
         else if (type == "mouse_scroll") c.scrolls += n;
@@ -409,7 +387,7 @@ class Builder {
         } else {
           d.productivity_type = default_class_text(*d.category);
         }
-        domains_[key(date, bundle_id)].push_back(std::move(d));
+        parts_.domains[summary_key(date, bundle_id)].push_back(std::move(d));
       });
     } catch (const std::exception&) {
     }
@@ -435,7 +413,7 @@ class Builder {
         p.git_branch = context.text("gitBranch");
         p.category = override_category ? *override_category : default_category(p.bundle_id, std::nullopt);
         p.productivity_type = override_class ? *override_class : default_class_text(*p.category);
-        projects_[key(date, p.bundle_id)].push_back(std::move(p));
+        parts_.projects[summary_key(date, p.bundle_id)].push_back(std::move(p));
       });
     } catch (const std::exception&) {
     }
@@ -448,10 +426,12 @@ class Builder {
   // export hands over its events.
   void read_idle() {
     try {
-      auto& stmt = conn_.cached(kIdleSql);
+      static const std::string sql = "SELECT " + database::column_list<helpers::IdlePeriod>("ip") + kIdleFrom;
+      auto& stmt = conn_.cached(sql);
+      const database::RecordRows<helpers::IdlePeriod> periods(stmt);
       each_row(stmt, start_, end_, [&](SQLite::Statement& row) {
-        const helpers::IdlePeriod p{read_i64(row, 0), read_i64(row, 1), read_i64(row, 2), read_i64(row, 3),
-                                    read_i64(row, 4)};
+        helpers::IdlePeriod p;
+        periods.read(row, p);
         if (auto it = listed_.find(p.session_id); it != listed_.end()) {
           days_[it->second.day].apps[it->second.app].sessions[it->second.session].idle_periods.push_back(p);
         } else if (auto left = left_out_.find(p.session_id); left != left_out_.end()) {
@@ -482,8 +462,8 @@ class Builder {
       while (stmt.executeStep()) {
         try {
           std::string bundle_id = read_text(stmt, 0);
-          Override o{read_text(stmt, 1), read_opt_text(stmt, 2)};
-          overrides_[std::move(bundle_id)] = std::move(o);
+          CategoryOverride o{read_text(stmt, 1), read_opt_text(stmt, 2)};
+          parts_.overrides[std::move(bundle_id)] = std::move(o);
         } catch (const database::RowError&) {
         }
       }
@@ -491,66 +471,14 @@ class Builder {
     }
   }
 
-  template <typename List>
-  List take(std::unordered_map<std::string, List>& lists, const std::string& k) {
-    auto it = lists.find(k);
-    return it == lists.end() ? List{} : std::move(it->second);
-  }
-
   std::vector<DailySummary> assemble() {
-    std::vector<DailySummary> out;
-    out.reserve(days_.size());
-    for (auto& day : days_) {
-      DailySummary summary;
-      summary.date = day.date;
-      for (auto& app : day.apps) {
-        const std::string k = key(day.date, app.bundle_id);
-        if (auto c = counts_.find(k); c != counts_.end()) {
-          app.keystroke_count = c->second.keystrokes;
-          app.click_count = c->second.clicks;
-          app.scroll_count = c->second.scrolls;
-        }
-        for (auto& s : app.sessions) {
-          app.active_duration_ms += s.duration_ms;
-          std::sort(s.idle_periods.begin(), s.idle_periods.end(),
-                    [](const helpers::IdlePeriod& a, const helpers::IdlePeriod& b) { return a.start_time < b.start_time; });
-          for (const auto& p : s.idle_periods) app.idle_duration_ms += p.duration_ms;
-        }
-        app.total_duration_ms = app.active_duration_ms;
-        if (auto o = overrides_.find(app.bundle_id); o != overrides_.end()) {
-          app.category = o->second.category;
-          app.productivity_type = o->second.productivity ? *o->second.productivity : default_class_text(*app.category);
-        } else {
-          app.category = default_category(app.bundle_id, std::nullopt);
-          app.productivity_type = default_class_text(*app.category);
-        }
-        app.domains = take(domains_, k);
-        app.projects = take(projects_, k);
-        app.is_browser = tracking::is_browser_app(app.bundle_id);
-        app.is_ide = tracking::is_ide_app(app.bundle_id);
-
-        summary.total_keystrokes += app.keystroke_count;
-        summary.total_clicks += app.click_count;
-        summary.total_scrolls += app.scroll_count;
-        // A browser's or IDE's day counts its domains or projects only.
-        int64_t counted = app.active_duration_ms;
-        if (!app.domains.empty()) {
-          counted = 0;
-          for (const auto& d : app.domains) counted += d.total_duration_ms;
-        } else if (!app.projects.empty()) {
-          counted = 0;
-          for (const auto& p : app.projects) counted += p.total_duration_ms;
-        }
-        summary.total_active_duration_ms += counted;
-      }
-      summary.apps = std::move(day.apps);
-      std::stable_sort(summary.apps.begin(), summary.apps.end(), [](const AppSummary& a, const AppSummary& b) {
-        return a.active_duration_ms > b.active_duration_ms;
-      });
-      out.push_back(std::move(summary));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const DailySummary& a, const DailySummary& b) { return a.date > b.date; });
-    return out;
+    std::vector<SummaryDay> days;
+    days.reserve(days_.size());
+    for (auto& day : days_) days.push_back(std::move(static_cast<SummaryDay&>(day)));
+    return fold_daily_summaries(std::move(days), std::move(parts_),
+                                [this](const std::string& bundle_id) -> const std::string& {
+                                  return default_category(bundle_id, std::nullopt);
+                                });
   }
 
   database::Connection& conn_;
@@ -583,10 +511,7 @@ class Builder {
   std::vector<PendingRow> pending_;
   std::unordered_set<std::string, database::TextHash, std::equal_to<>> with_sub_rows_;
   std::unordered_set<std::string> bundles_;
-  std::unordered_map<std::string, Counts> counts_;
-  std::unordered_map<std::string, std::vector<DomainSummary>> domains_;
-  std::unordered_map<std::string, std::vector<ProjectSummary>> projects_;
-  std::unordered_map<std::string, Override> overrides_;
+  SummaryParts parts_;
   std::unordered_map<std::string, std::string> default_categories_;
 };
 

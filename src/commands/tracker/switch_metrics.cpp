@@ -34,7 +34,9 @@ ContextSwitchStats context_switch_stats(const SwitchMetrics& m) {
   stats.deep_work_blocks = static_cast<int32_t>(m.deep_work_blocks);
   stats.avg_session_ms = m.total_duration_ms / static_cast<int64_t>(m.switch_count);
   if (m.span_hours > 0) stats.switches_per_hour = static_cast<float>(m.switch_count) / m.span_hours;
-  stats.load_level = stats.switches_per_hour < 5.0f ? "low" : stats.switches_per_hour < 15.0f ? "medium" : "high";
+  stats.load_level = stats.switches_per_hour < 5.0f    ? LoadLevel::Low
+                     : stats.switches_per_hour < 15.0f ? LoadLevel::Medium
+                                                       : LoadLevel::High;
   return stats;
 }
 

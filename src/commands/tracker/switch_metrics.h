@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/connection.h"
+#include "support/fixed_text.h"
 #include "support/record.h"
 
 namespace tamrix::commands::tracker {
@@ -39,11 +40,14 @@ struct SwitchMetrics {
   bool operator==(const SwitchMetrics&) const = default;
 };
 
+enum class LoadLevel { Low, Medium, High };
+TAMRIX_TEXTS(LoadLevel, "LoadLevel", {LoadLevel::Low, "low"}, {LoadLevel::Medium, "medium"}, {LoadLevel::High, "high"});
+
 struct ContextSwitchStats {
   int32_t switch_count = 0;
   int64_t avg_session_ms = 0;  // total duration over the number of switches
   int32_t deep_work_blocks = 0;
-  std::string load_level = "low";  // below 5 per hour "low", below 15 "medium", else "high"
+  LoadLevel load_level = LoadLevel::Low;  // below 5 switches an hour low, below 15 medium, else high
   float switches_per_hour = 0;
   bool operator==(const ContextSwitchStats&) const = default;
 

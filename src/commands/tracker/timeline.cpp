@@ -8,9 +8,9 @@
 #include "commands/tracker/date_range.h"
 #include "commands/tracker/switch_metrics.h"
 #include "commands/tracker/timeline.h"
-#include "database/rows.h"
+#include "database/pool.h"
+#include "database/record_rows.h"
 #include "database/schema.h"
-#include "lib/app_state.h"
 
 namespace tamrix::commands {
 
@@ -27,9 +27,7 @@ const std::string& timeline_sql() {
              ") FROM activity_events e WHERE e.session_id = s.id AND +e.type = '" + type +
              "' AND e.date >= ?1 AND e.date <= ?2), 0)";
     };
-    return "SELECT s.id, s.app_name, s.bundle_id, s.session_type, s.start_time, s.end_time, s.duration_ms, "
-           "s.date, s.sub_app, s.sub_app_context, " +
-           sum("keystroke") + " AS keystroke_count, " + sum("mouse_click") +
+    return "SELECT " + database::column_list<helpers::AppSession>("s") + ", " + sum("keystroke") + " AS keystroke_count, " + sum("mouse_click") +
            " AS click_count FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +
            helpers::session_kind_condition("s") + " ORDER BY s.start_time ASC";
   }();
@@ -42,35 +40,15 @@ namespace {
 
 using helpers::AppSession;
 
-std::vector<AppSession> read_timeline(SQLite::Statement& stmt) {
-  std::vector<AppSession> out;
-  try {
-    while (stmt.executeStep()) {
-      auto session = helpers::map_session_row(stmt);
-      if (!session) continue;
-      try {
-        session->keystroke_count = database::read_i64(stmt, 10);
-        session->click_count = database::read_i64(stmt, 11);
-      } catch (const database::RowError&) {
-        continue;
-      }
-      out.push_back(std::move(*session));
-    }
-  } catch (const std::exception&) {
-    // A failed step answers the rows read so far.
-  }
-  return out;
-}
-
 lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = tracker::date_range_args(args);
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   std::vector<AppSession> sessions;
   try {
     auto& stmt = conn->cached(tracker::timeline_sql());
     stmt.bind(1, range.start);
     stmt.bind(2, range.end);
-    sessions = read_timeline(stmt);
+    sessions = helpers::read_sessions(stmt);
   } catch (const std::exception&) {
     // Answers the empty list.
   }
@@ -79,7 +57,7 @@ lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx)
 
 lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = tracker::date_range_args(args);
-  auto conn = ctx.state->get_connection();
+  auto conn = ctx.pool().get_connection();
   const auto metrics = tracker::collect_switch_metrics(*conn, range.start, range.end);
   return lib::Reply::ok(support::to_json(tracker::context_switch_stats(metrics)));
 }

@@ -4,8 +4,8 @@
 
 namespace tamrix::commands::tracker {
 
-// The timeline's one statement over [?1, ?2]: the session columns of
-// map_session_row, then the session's keystroke and click sums.
+// The timeline's one statement over [?1, ?2]: the session columns, then the
+// session's keystroke and click sums.
 const std::string& timeline_sql();
 
 }  // namespace tamrix::commands::tracker

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "database/rows.h"
+#include "database/record_rows.h"
 
 namespace tamrix::services::goals {
 
@@ -35,29 +35,23 @@ std::string compact_int_list(const std::vector<int32_t>& values) {
   return out + "]";
 }
 
+namespace {
+
+// Stored weekdays that are NULL or do not read mean every day.
+const Goal& blank_goal() {
+  static const Goal blank = [] {
+    Goal g;
+    g.active_days = ALL_WEEKDAYS;
+    return g;
+  }();
+  return blank;
+}
+
+}  // namespace
+
 std::optional<Goal> map_goal_row(SQLite::Statement& s) {
   try {
-    Goal g;
-    g.id = read_i64(s, 0);
-    g.name = read_text(s, 1);
-    g.type = read_text(s, 2);
-    g.target_type = read_text(s, 3);
-    g.target_value = read_text(s, 4);
-    g.target_display_name = read_text(s, 5);
-    g.sub_target = read_opt_text(s, 6);
-    g.sub_target_display_name = read_opt_text(s, 7);
-    g.limit_ms = read_i64(s, 8);
-    g.period = read_text(s, 9);
-    g.enabled = read_i32(s, 10) != 0;
-    g.notify_at = parse_int_list(read_text(s, 11)).value_or(std::vector<int32_t>{});
-    g.allow_extensions = read_i32(s, 12) != 0;
-    const auto days = read_opt_text(s, 13);
-    g.active_days = (days ? parse_int_list(*days) : std::nullopt).value_or(ALL_WEEKDAYS);
-    g.time_window_start = read_opt_i64(s, 14);
-    g.time_window_end = read_opt_i64(s, 15);
-    g.created_at = read_i64(s, 16);
-    g.updated_at = read_i64(s, 17);
-    return g;
+    return RecordRows<Goal>(s).read(s, blank_goal());
   } catch (const RowError&) {
     return std::nullopt;
   } catch (const SQLite::Exception&) {
@@ -66,14 +60,7 @@ std::optional<Goal> map_goal_row(SQLite::Statement& s) {
 }
 
 std::vector<Goal> collect_goal_rows(SQLite::Statement& stmt) {
-  std::vector<Goal> out;
-  try {
-    while (stmt.executeStep()) {
-      if (auto g = map_goal_row(stmt)) out.push_back(std::move(*g));
-    }
-  } catch (const SQLite::Exception&) {
-  }
-  return out;
+  return read_records<Goal>(stmt, Odd::SkipRow, blank_goal());
 }
 
 Json goal_to_json(const Goal& g) { return support::to_json(g); }

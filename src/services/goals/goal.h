@@ -11,15 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include "database/record_rows.h"
+#include "support/fixed_text.h"
 #include "support/json.h"
 #include "support/record.h"
 
 namespace tamrix::services::goals {
 
+// A time to stay under, or one to reach.
+enum class GoalType { Limit, Minimum };
+TAMRIX_TEXTS(GoalType, "GoalType", {GoalType::Limit, "limit"}, {GoalType::Minimum, "minimum"});
+
 struct Goal {
   int64_t id = 0;
   std::string name;
-  std::string type;          // "limit" or "minimum"
+  GoalType type = GoalType::Limit;
   std::string target_type;   // "app" or "category"
   std::string target_value;  // bundle identifier or category name
   std::string target_display_name;
@@ -45,17 +51,15 @@ struct Goal {
                 time_window_start | omit, time_window_end | omit, created_at, updated_at);
 };
 
-// The eighteen columns, in table order, that every goal select reads.
-inline constexpr std::string_view GOAL_COLUMNS =
-    "id, name, type, target_type, target_value, target_display_name, sub_target, "
-    "sub_target_display_name, limit_ms, period, enabled, notify_at, allow_extensions, "
-    "active_days, time_window_start, time_window_end, created_at, updated_at";
+// The columns, in table order, that every goal select reads.
+inline const std::string GOAL_COLUMNS = database::column_list<Goal>();
 
 inline const std::vector<int32_t> DEFAULT_NOTIFY_AT = {80, 100};
 inline const std::vector<int32_t> ALL_WEEKDAYS = {1, 2, 3, 4, 5, 6, 7};
 
 // Maps the current row of a GOAL_COLUMNS select; nothing when a column does
-// not hold its type (unparsable thresholds or weekdays fall back instead).
+// not hold its type (unparsable thresholds read as none, unparsable or NULL
+// weekdays as every day).
 std::optional<Goal> map_goal_row(SQLite::Statement& stmt);
 
 // Steps through the statement: rows that do not map are skipped, an error

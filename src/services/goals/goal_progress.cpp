@@ -12,7 +12,7 @@ GoalProgress progress_for(const Goal& goal, int64_t usage_ms) {
   p.goal = goal;
   p.current_ms = usage_ms;
   p.percentage = usage_percentage(usage_ms, goal.limit_ms);
-  const bool is_limit = goal.type == "limit";
+  const bool is_limit = goal.type == GoalType::Limit;
   p.is_exceeded = is_limit && usage_ms > goal.limit_ms;
   p.is_achieved = !is_limit && usage_ms >= goal.limit_ms;
   int64_t left = 0;

@@ -16,6 +16,8 @@
 namespace tamrix::services::pomodoro_timer {
 
 enum class IntervalType { Focus, ShortBreak, LongBreak };
+TAMRIX_TEXTS(IntervalType, "PomodoroIntervalType", {IntervalType::Focus, "focus"},
+             {IntervalType::ShortBreak, "short_break"}, {IntervalType::LongBreak, "long_break"});
 
 // "focus", "short_break", "long_break".
 std::string_view interval_type_text(IntervalType type);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/fixed_text.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -23,6 +24,14 @@ inline constexpr std::string_view kPaused = "paused";
 inline constexpr std::string_view kBreak = "break";
 inline constexpr std::string_view kCompleted = "completed";
 }  // namespace status
+
+// The stored statuses of a pomodoro's row and of its intervals' rows.
+enum class PomodoroRowStatus { Running, Completed, Cancelled };
+TAMRIX_TEXTS(PomodoroRowStatus, "PomodoroSessionStatus", {PomodoroRowStatus::Running, "running"},
+             {PomodoroRowStatus::Completed, "completed"}, {PomodoroRowStatus::Cancelled, "cancelled"});
+enum class IntervalStatus { Running, Completed, Skipped };
+TAMRIX_TEXTS(IntervalStatus, "PomodoroIntervalStatus", {IntervalStatus::Running, "running"},
+             {IntervalStatus::Completed, "completed"}, {IntervalStatus::Skipped, "skipped"});
 
 struct PomodoroAllowedTarget {
   std::string type;  // "app" or "category"; anything else allows nothing

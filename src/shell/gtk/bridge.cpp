@@ -13,6 +13,7 @@
 #include "lib/dispatcher.h"
 #include "lib/dispatcher_slices.h"
 #include "shell/gtk/impl.h"
+#include "shell/gtk/scripts/scripts.h"
 #include "support/json.h"
 #include "support/log.h"
 #include "support/utf8.h"
@@ -29,197 +30,6 @@ constexpr const char* kPieceChannel = "tamrixReplyPiece";
 // page as long as it takes to cross it (about 30 ms a megabyte here): light
 // replies wait behind one piece at most, so pieces stay small.
 constexpr size_t kReplyPieceBytes = 256 * 1024;
-
-// window.__tamrixShell: invoke, listen, convertFileSrc. Events arrive through
-// __tamrixShellDeliver with the payload as JSON text, never as script source.
-constexpr const char* kBridgeScript = R"JS((() => {
-  'use strict';
-  if (window.__tamrixShell) return;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tamrix;
-  if (!channel) return;
-  const post = channel.postMessage.bind(channel);
-  // Every frame of the view reaches the channel; only this script, in the
-  // top page, knows the view's key that the shell asks each call to carry.
-  const key = '@CALL_KEY@';
-  // Taken now, before any page script could replace them.
-  const parse = JSON.parse.bind(JSON);
-  const stringify = JSON.stringify.bind(JSON);
-  const handlers = new Map();
-  let nextId = 1;
-  const pieces = window.webkit.messageHandlers.tamrixReplyPiece;
-  const askPiece = pieces ? pieces.postMessage.bind(pieces) : () => Promise.reject('no piece channel');
-  const encoder = new TextEncoder();
-  const encode = encoder.encode.bind(encoder);
-  const decoder = new TextDecoder();
-  const decode = decoder.decode.bind(decoder);
-  const now = performance.now.bind(performance);
-  const defineMember = Object.defineProperty;
-  const keysOf = Object.keys;
-  const text = (error) => (error instanceof Error ? error.message : error);
-  // A turn of the event loop, without the clamp that nested timers get.
-  const turns = new MessageChannel();
-  const waiting = [];
-  turns.port1.onmessage = () => waiting.shift()();
-  const nextTurn = () => new Promise((resolve) => { waiting.push(resolve); turns.port2.postMessage(0); });
-  // A large reply is named by "#<token> <bytes> <pieces> <plan>" and asked
-  // for piece by piece on a channel of its own. Handing it over whole in the
-  // message would hold every other reply to this page behind it; parsing it
-  // whole would hold this thread for seconds. The plan cuts it into slices
-  // of whole elements and members; each is parsed in its own turn.
-  //
-  // Two pieces are on their way at once, so one crosses while the next is
-  // cut. One large reply at a time is asked for and parsed, so the texts
-  // and values half made stay few.
-  async function fetched(token, count) {
-    const parts = new Array(count);
-    let next = 0;
-    const lane = async () => {
-      while (next < count) {
-        const k = next++;
-        parts[k] = await askPiece(token + ' ' + k);
-      }
-    };
-    await Promise.all([lane(), lane()]);
-    return parts;
-  }
-  let largeTurn = Promise.resolve();
-  function oneLargeAtATime(work) {
-    const done = largeTurn.then(work);
-    largeTurn = done.then(() => {}, () => {});
-    return done;
-  }
-  // The pieces stay apart: joined into one text, and that encoded again, a
-  // reply of tens of megabytes held this thread for a second at a stretch.
-  // The plan counts bytes: where the pieces hold as many characters as bytes
-  // (all ASCII) they are offsets into the pieces' texts; otherwise each piece
-  // is encoded in a turn of its own and its slices are decoded from it. Every
-  // piece starts at a character, so a slice over two decodes in two parts.
-  async function rebuilt(parts, size, plan) {
-    let chars = 0;
-    for (const part of parts) chars += part.length;
-    const ascii = chars === size;
-    let since = now();
-    const pause = async () => {
-      if (now() - since > 4) { await nextTurn(); since = now(); }
-    };
-    const pieces = ascii ? parts : [];
-    if (!ascii) {
-      for (let k = 0; k < parts.length; k++) {
-        await pause();
-        pieces.push(encode(parts[k]));
-        parts[k] = null;
-      }
-    }
-    const starts = [];
-    let bytes = 0;
-    for (const piece of pieces) {
-      starts.push(bytes);
-      bytes += piece.length;
-    }
-    if (bytes !== size) throw 'The reply could not be read: ' + bytes + ' bytes of ' + size;
-    const cut = ascii ? (piece, a, b) => piece.slice(a, b) : (piece, a, b) => decode(piece.subarray(a, b));
-    let k = 0;
-    const slice = async (a, b) => {
-      await pause();
-      while (k > 0 && starts[k] > a) k--;
-      while (k + 1 < pieces.length && starts[k + 1] <= a) k++;
-      let out = '';
-      for (let j = k; j < pieces.length && starts[j] < b; j++)
-        out += cut(pieces[j], Math.max(a, starts[j]) - starts[j], Math.min(b, starts[j] + pieces[j].length) - starts[j]);
-      return out;
-    };
-    const build = async (node) => {
-      if (node[0] === 0) return parse(await slice(node[1], node[2]));
-      if (node[0] === 1) {
-        const out = [];
-        for (const part of node[1]) {
-          if (part[0] !== 3) out.push(await build(part));
-          else for (const element of parse('[' + (await slice(part[1], part[2])) + ']')) out.push(element);
-        }
-        return out;
-      }
-      const out = {};
-      // Defined, not assigned: a member named __proto__ is a member, as in one parse.
-      const put = (key, value) => defineMember(out, key, { value, writable: true, enumerable: true, configurable: true });
-      for (const part of node[1]) {
-        if (part[0] === 5) { put(parse(await slice(part[1], part[2])), await build(part[3])); continue; }
-        const members = parse('{' + (await slice(part[1], part[2])) + '}');
-        for (const key of keysOf(members)) put(key, members[key]);
-      }
-      return out;
-    };
-    return build(plan);
-  }
-  function received(reply) {
-    if (reply.charCodeAt(0) !== 35) return parse(reply);
-    const [head, size, count] = reply.split(' ', 3);
-    const planAt = head.length + size.length + count.length + 3;
-    return oneLargeAtATime(() => fetched(head.slice(1), Number(count)).then(
-      (parts) => rebuilt(parts, Number(size), parse(reply.slice(planAt))), (error) => { throw 'The reply could not be read: ' + text(error); }));
-  }
-  // Calls travel as JSON text both ways: the reply is the core's own text,
-  // parsed here, so it keeps its key order and no structured value has to be
-  // built in the shell's process.
-  function invoke(command, args) {
-    try {
-      const message = stringify({ command: String(command), args: args === undefined || args === null ? {} : args });
-      return post(key + message).then(received, (error) => { throw text(error); });
-    } catch (error) {
-      return Promise.reject(text(error));
-    }
-  }
-  function listen(event, handler) {
-    if (typeof handler !== 'function') return Promise.reject('listen needs a handler function');
-    const name = String(event);
-    const id = nextId++;
-    handlers.set(id, handler);
-    return invoke('plugin:event|listen', { event: name, handler: id }).then(
-      () => () => {
-        if (!handlers.delete(id)) return;
-        invoke('plugin:event|unlisten', { event: name, eventId: id })
-          .catch((error) => console.warn('The shell kept a listener the page let go:', error));
-      },
-      (error) => { handlers.delete(id); throw error; });
-  }
-  function deliver(event, ids, payload) {
-    for (const id of parse(ids)) {
-      const handler = handlers.get(id);
-      if (!handler) continue;
-      try { handler({ event, id, payload: parse(payload) }); } catch (error) { console.error(error); }
-    }
-  }
-  function convertFileSrc(path) {
-    const p = String(path);
-    return 'tamrix-asset://localhost' + (p.startsWith('/') ? '' : '/') + p.split('/').map(encodeURIComponent).join('/');
-  }
-  Object.defineProperty(window, '__tamrixShellDeliver', { value: deliver });
-  Object.defineProperty(window, '__tamrixShell', { value: Object.freeze({ invoke, listen, convertFileSrc }), enumerable: true });
-})();)JS";
-
-// Presses on a marked element move (or, double-clicked, maximize) the window;
-// links meant for a new window open in the system browser instead.
-constexpr const char* kPageScript = R"JS((() => {
-  'use strict';
-  const shell = window.__tamrixShell;
-  if (!shell) return;
-  const DRAG = 'data-tamrix-drag-region';
-  document.addEventListener('mousedown', (event) => {
-    if (event.button !== 0 || !(event.target instanceof Element) || !event.target.hasAttribute(DRAG)) return;
-    event.preventDefault();
-    const command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize' : 'plugin:window|start_dragging';
-    shell.invoke(command).catch((error) => console.warn('The window did not move:', error));
-  });
-  document.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0) return;
-    const link = event.target instanceof Element ? event.target.closest('a') : null;
-    if (!link || link.target !== '_blank') return;
-    const href = link.href;
-    if (!/^(https?:\/\/|mailto:|tel:)/.test(href)) return;
-    event.preventDefault();
-    shell.invoke('plugin:shell|open', { path: href })
-      .catch((error) => console.warn('The link did not open in the browser:', error));
-  });
-})();)JS";
 
 // The reply of one page call. Owned by whoever answers; answered and freed on
 // the main thread exactly once.
@@ -492,10 +302,10 @@ void GtkShell::Impl::install_bridge(View& view) {
                    &view);
   // Base64 of random bytes: it stands in the script's quotes as it is.
   view.call_key = lib::make_nonce();
-  std::string bridge = kBridgeScript;
+  std::string bridge(bridge_script());
   bridge.replace(bridge.find("@CALL_KEY@"), std::string_view("@CALL_KEY@").size(), view.call_key);
-  for (const char* source : {bridge.c_str(), kPageScript}) {
-    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  for (const std::string& source : {bridge, std::string(page_script())}) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view.content, script);
     webkit_user_script_unref(script);

@@ -245,4 +245,14 @@ std::string missing_window(std::string_view label);
 // A PNG image decoded (a new reference), or nothing with the decoder's text.
 GdkPixbuf* decode_png(std::string_view bytes, std::string& error);
 
+// Shared by the desktop services (desktop.cpp):
+// "the <name> plug-in is not registered".
+std::string plugin_missing(const char* name);
+// "<Control><Shift>O" for GTK and keybinder.
+std::string accelerator_of(const Shortcut& shortcut);
+// A private folder of this login session for the images the desktop reads.
+std::string session_folder(const GtkShell::Impl& impl);
+// The error's text (freeing it), or `fallback` without one.
+std::string take_error(GError* error, const char* fallback);
+
 }  // namespace tamrix::shell::gtk

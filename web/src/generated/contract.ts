@@ -2,7 +2,13 @@
 // `cmake --build build --target page_contract` writes it again.
 
 export type GoalPeriodStatus = 'met' | 'exceeded' | 'in-progress' | 'no-data' | 'rest' | 'inactive';
+export type GoalType = 'limit' | 'minimum';
 export type HabitDayStatus = 'met' | 'missed' | 'in-progress' | 'rest' | 'inactive' | 'future' | 'no-data';
+export type LoadLevel = 'low' | 'medium' | 'high';
+export type PomodoroIntervalStatus = 'running' | 'completed' | 'skipped';
+export type PomodoroIntervalType = 'focus' | 'short_break' | 'long_break';
+export type PomodoroSessionStatus = 'running' | 'completed' | 'cancelled';
+export type SubAppKind = 'domain' | 'project';
 
 export interface ActivityEvent {
   id?: number;
@@ -97,7 +103,7 @@ export interface ContextSwitchStats {
   switchCount: number;
   avgSessionMs: number;
   deepWorkBlocks: number;
-  loadLevel: string;
+  loadLevel: LoadLevel;
   switchesPerHour: number;
 }
 
@@ -179,7 +185,7 @@ export interface FocusResult {
 export interface Goal {
   id: number;
   name: string;
-  type: string;
+  type: GoalType;
   targetType: string;
   targetValue: string;
   targetDisplayName: string;
@@ -418,13 +424,13 @@ export interface PomodoroCustomApp {
 export interface PomodoroInterval {
   id: number;
   pomodoroSessionId: number;
-  type: string;
+  type: PomodoroIntervalType;
   sequenceNumber: number;
   plannedMs: number;
   actualMs: number;
   startTime: number;
   endTime?: number;
-  status: string;
+  status: PomodoroIntervalStatus;
 }
 
 export interface PomodoroSession {
@@ -438,7 +444,7 @@ export interface PomodoroSession {
   completedSessions: number;
   actualFocusMs: number;
   actualBreakMs: number;
-  status: string;
+  status: PomodoroSessionStatus;
   allowedTargets: PomodoroAllowedTarget[];
   date: string;
   createdAt: number;
@@ -528,7 +534,7 @@ export interface SelectedApp {
 
 export interface SubAppName {
   name: string;
-  type: string;
+  type: SubAppKind;
 }
 
 export interface SubAppUsage {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kStreakWindowDays = 365;
 
-bool is_limit(const GoalDays& g) { return g.type == "limit"; }
+bool is_limit(const GoalDays& g) { return g.type == services::goals::GoalType::Limit; }
 
 bool before_tracking(const GoalDays& g, CivilDate last_day) { return !g.first_tracked || last_day < *g.first_tracked; }
 

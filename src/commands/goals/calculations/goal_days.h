@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "commands/goals/queries/daily_usage.h"
+#include "services/goals/goal.h"
 #include "support/dates.h"
 
 namespace tamrix::commands::goals::calculations {
@@ -42,7 +43,7 @@ using RestDates = std::unordered_set<std::string>;
 
 // What the verdicts are drawn from; the caller owns every referenced value.
 struct GoalDays {
-  std::string_view type;    // "limit", or any other type (a minimum goal)
+  services::goals::GoalType type = services::goals::GoalType::Limit;
   std::string_view period;  // "weekly", or any other (daily)
   int64_t target = 0;
   const std::vector<int32_t>* active_days = nullptr;

@@ -102,9 +102,7 @@ void attach_linked_events(database::Connection& conn, std::vector<GoalSession>& 
 // The bundle's events within the session's span; they name no session.
 void attach_span_events(database::Connection& conn, GoalSession& session) {
   static const std::string sql =
-      "SELECT id, type, app_name, bundle_id, timestamp, metadata, date, sub_app, sub_app_context, NULL, " +
-      std::string(helpers::EVENT_COUNT_SQL) +
-      " FROM activity_events WHERE bundle_id = ?1 AND timestamp >= ?2 AND timestamp <= ?3 "
+      kEventSelect + "WHERE bundle_id = ?1 AND timestamp >= ?2 AND timestamp <= ?3 "
       "ORDER BY timestamp DESC LIMIT 50";
   try {
     auto& stmt = conn.cached(sql);
@@ -112,6 +110,7 @@ void attach_span_events(database::Connection& conn, GoalSession& session) {
     stmt.bind(2, static_cast<int64_t>(session.start_time));
     stmt.bind(3, static_cast<int64_t>(session.end_time));
     session.events = helpers::read_events(stmt);
+    for (auto& e : session.events) e.session_id.reset();
   } catch (const SQLite::Exception&) {
   }
 }

@@ -9,22 +9,10 @@ using services::goals::usage_percentage;
 
 using support::CivilDate;
 
-std::string_view status_text(GoalPeriodStatus s) {
-  switch (s) {
-    case GoalPeriodStatus::Met: return "met";
-    case GoalPeriodStatus::Exceeded: return "exceeded";
-    case GoalPeriodStatus::InProgress: return "in-progress";
-    case GoalPeriodStatus::NoData: return "no-data";
-    case GoalPeriodStatus::Rest: return "rest";
-    case GoalPeriodStatus::Inactive: return "inactive";
-  }
-  return "no-data";
-}
-
-GoalPeriodStatus period_status(std::string_view goal_type, PeriodTime when, int64_t usage, int64_t limit) {
+GoalPeriodStatus period_status(services::goals::GoalType goal_type, PeriodTime when, int64_t usage, int64_t limit) {
   using S = GoalPeriodStatus;
   if (when == PeriodTime::NotBegun) return S::NoData;
-  if (goal_type == "limit") {
+  if (goal_type == services::goals::GoalType::Limit) {
     if (usage > limit) return S::Exceeded;
     if (when == PeriodTime::Current) return S::InProgress;
     return usage == 0 ? S::NoData : S::Met;

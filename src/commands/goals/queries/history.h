@@ -23,13 +23,16 @@
 #include "services/goals/goal.h"
 #include "lib/contract.h"
 #include "support/dates.h"
+#include "support/fixed_text.h"
 #include "support/record.h"
 
 namespace tamrix::commands::goals::queries {
 
 enum class GoalPeriodStatus { Met, Exceeded, InProgress, NoData, Rest, Inactive };
-
-std::string_view status_text(GoalPeriodStatus status);
+TAMRIX_TEXTS(GoalPeriodStatus, "GoalPeriodStatus", {GoalPeriodStatus::Met, "met"},
+             {GoalPeriodStatus::Exceeded, "exceeded"}, {GoalPeriodStatus::InProgress, "in-progress"},
+             {GoalPeriodStatus::NoData, "no-data"}, {GoalPeriodStatus::Rest, "rest"},
+             {GoalPeriodStatus::Inactive, "inactive"});
 
 GoalPeriodStatus history_status(calculations::Verdict verdict);
 
@@ -41,7 +44,8 @@ enum class PeriodTime { NotBegun, Current, Finished };
 // in-progress, no usage → no-data, else met; any other goal: at or over the
 // target → met, else current → in-progress, no usage → no-data, else
 // exceeded.
-GoalPeriodStatus period_status(std::string_view goal_type, PeriodTime when, int64_t usage_ms, int64_t limit_ms);
+GoalPeriodStatus period_status(services::goals::GoalType goal_type, PeriodTime when, int64_t usage_ms,
+                               int64_t limit_ms);
 
 struct GoalHistoryEntry {
   std::string date;  // the day, or the week's Monday
@@ -86,28 +90,3 @@ std::vector<GoalHistoryEntry> history_entries(const services::goals::Goal& goal,
 GoalHistorySummary summarize_history(const std::vector<GoalHistoryEntry>& entries, calculations::Streaks streaks);
 
 }  // namespace tamrix::commands::goals::queries
-
-namespace tamrix::support {
-
-template <>
-struct Codec<commands::goals::queries::GoalPeriodStatus> {
-  static Json write(commands::goals::queries::GoalPeriodStatus s) {
-    return std::string(commands::goals::queries::status_text(s));
-  }
-};
-
-}  // namespace tamrix::support
-
-namespace tamrix::lib {
-
-template <>
-struct PageType<commands::goals::queries::GoalPeriodStatus> {
-  static std::string write(RecordShapes& s) {
-    using enum commands::goals::queries::GoalPeriodStatus;
-    using commands::goals::queries::status_text;
-    return text_union(s, "GoalPeriodStatus", {status_text(Met), status_text(Exceeded), status_text(InProgress),
-                                              status_text(NoData), status_text(Rest), status_text(Inactive)});
-  }
-};
-
-}  // namespace tamrix::lib

@@ -24,7 +24,7 @@ std::vector<ReachedThreshold> reached_thresholds(const std::vector<GoalProgress>
 
 std::string notification_message(const Goal& goal, int32_t threshold) {
   const std::string t = std::to_string(threshold);
-  if (goal.type == "limit") {
+  if (goal.type == services::goals::GoalType::Limit) {
     if (threshold >= 100) return "You've exceeded your " + goal.period + " limit for " + goal.name + "!";
     return "You've used " + t + "% of your " + goal.period + " limit for " + goal.name;
   }

@@ -97,30 +97,29 @@ TEST(SessionTimeOfDay, ReadsLocalWallClockAndStandsInForAnUnwrittenEnd) {
 
 TEST(ProgressRule, FillsEveryFieldFromUsageAndLimit) {
   struct Case {
-    const char* type;
+    GoalType type;
     int64_t limit, usage;
     double percentage;
     bool exceeded, achieved;
     int64_t remaining;
   } cases[] = {
-      {"limit", 3'600'000, 1'800'000, 50.0, false, false, 1'800'000},
-      {"limit", 3'600'000, 3'600'000, 100.0, false, false, 0},  // equal is not over
-      {"limit", 3'600'000, 5'400'000, 150.0, true, false, 0},
-      {"minimum", 3'600'000, 3'600'000, 100.0, false, true, 0},  // equal reaches it
-      {"minimum", 3'600'000, 900'000, 25.0, false, false, 2'700'000},
-      {"limit", 0, 0, 0.0, false, false, 0},
-      {"limit", 0, 1, 0.0, true, false, 0},
-      {"minimum", 0, 0, 0.0, false, true, 0},
-      {"limit", -5, 0, 0.0, true, false, 0},
-      {"Limit", 100, 100, 100.0, false, true, 0},  // any other type is a minimum
-      {"limit", std::numeric_limits<int64_t>::min(), 10, 0.0, true, false, 0},
+      {GoalType::Limit, 3'600'000, 1'800'000, 50.0, false, false, 1'800'000},
+      {GoalType::Limit, 3'600'000, 3'600'000, 100.0, false, false, 0},  // equal is not over
+      {GoalType::Limit, 3'600'000, 5'400'000, 150.0, true, false, 0},
+      {GoalType::Minimum, 3'600'000, 3'600'000, 100.0, false, true, 0},  // equal reaches it
+      {GoalType::Minimum, 3'600'000, 900'000, 25.0, false, false, 2'700'000},
+      {GoalType::Limit, 0, 0, 0.0, false, false, 0},
+      {GoalType::Limit, 0, 1, 0.0, true, false, 0},
+      {GoalType::Minimum, 0, 0, 0.0, false, true, 0},
+      {GoalType::Limit, -5, 0, 0.0, true, false, 0},
+      {GoalType::Limit, std::numeric_limits<int64_t>::min(), 10, 0.0, true, false, 0},
   };
   for (const auto& c : cases) {
     Goal g;
     g.type = c.type;
     g.limit_ms = c.limit;
     const auto p = progress_for(g, c.usage);
-    const auto where = std::string(c.type) + " " + std::to_string(c.limit) + "/" + std::to_string(c.usage);
+    const auto where = std::string(support::text_of(c.type)) + " " + std::to_string(c.limit) + "/" + std::to_string(c.usage);
     EXPECT_EQ(p.current_ms, c.usage) << where;
     EXPECT_DOUBLE_EQ(p.percentage, c.percentage) << where;
     EXPECT_EQ(p.is_exceeded, c.exceeded) << where;
@@ -128,7 +127,7 @@ TEST(ProgressRule, FillsEveryFieldFromUsageAndLimit) {
     EXPECT_EQ(p.remaining_ms, c.remaining) << where;
   }
   Goal g;
-  g.type = "limit";
+  g.type = GoalType::Limit;
   g.limit_ms = 3'600'000;
   const auto j = progress_to_json(progress_for(g, 5'400'000));
   EXPECT_EQ(support::to_json_text(j).substr(support::to_json_text(j).find("\"currentMs\"")),

@@ -28,7 +28,7 @@ struct Days {
   GoalDays of(const char* type, const char* period, int64_t target, std::optional<int> tracked_since) const {
     std::optional<support::CivilDate> first;
     if (tracked_since) first = support::add_days(kToday, -*tracked_since);
-    return {type, period, target, &active, &rest, &usage, first, kToday};
+    return {*support::from_text<services::goals::GoalType>(type), period, target, &active, &rest, &usage, first, kToday};
   }
 };
 

@@ -60,14 +60,14 @@ TEST(ContextSwitchStats, LoadLevelThresholdsAndTheZeroRecord) {
     ContextSwitchStats stats;
   };
   const Case cases[] = {
-      {{2'100'000, 2, 1, 1.0f}, {2, 1'050'000, 1, "low", 2.0f}},
-      {{600'000, 49, 0, 10.0f}, {49, 12'244, 0, "low", 4.9f}},
-      {{600'000, 5, 0, 1.0f}, {5, 120'000, 0, "medium", 5.0f}},
-      {{600'000, 15, 0, 1.0f}, {15, 40'000, 0, "high", 15.0f}},
+      {{2'100'000, 2, 1, 1.0f}, {2, 1'050'000, 1, LoadLevel::Low, 2.0f}},
+      {{600'000, 49, 0, 10.0f}, {49, 12'244, 0, LoadLevel::Low, 4.9f}},
+      {{600'000, 5, 0, 1.0f}, {5, 120'000, 0, LoadLevel::Medium, 5.0f}},
+      {{600'000, 15, 0, 1.0f}, {15, 40'000, 0, LoadLevel::High, 15.0f}},
       // One long session: no switch, so even its deep-work block reads 0.
-      {{7'200'000, 0, 1, 2.0f}, {0, 0, 0, "low", 0.0f}},
+      {{7'200'000, 0, 1, 2.0f}, {0, 0, 0, LoadLevel::Low, 0.0f}},
       // Switches without a positive span have no rate.
-      {{30'000, 1, 0, 0.0f}, {1, 30'000, 0, "low", 0.0f}},
+      {{30'000, 1, 0, 0.0f}, {1, 30'000, 0, LoadLevel::Low, 0.0f}},
   };
   for (const auto& c : cases) EXPECT_EQ(context_switch_stats(c.metrics), c.stats) << c.metrics.switch_count;
 }

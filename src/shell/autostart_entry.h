@@ -9,7 +9,7 @@
 
 #include "shell/shell.h"
 
-namespace tamrix::platform {
+namespace tamrix::shell {
 
 // $XDG_CONFIG_HOME/autostart (XDG_CONFIG_HOME defaults to ~/.config; a
 // relative value is ignored); nothing without a home folder.
@@ -20,11 +20,11 @@ std::optional<std::filesystem::path> autostart_dir();
 std::optional<std::string> autostart_entry_text(const std::filesystem::path& program,
                                                 const std::vector<std::string>& args);
 
-shell::Outcome enable_autostart(const std::filesystem::path& program, const std::vector<std::string>& args);
+Outcome enable_autostart(const std::filesystem::path& program, const std::vector<std::string>& args);
 // Removes the entry; a missing one is success.
-shell::Outcome disable_autostart();
+Outcome disable_autostart();
 // Whether an entry exists that the desktop will start (not marked hidden or
 // disabled); nothing when it cannot be read.
 std::optional<bool> autostart_enabled();
 
-}  // namespace tamrix::platform
+}  // namespace tamrix::shell

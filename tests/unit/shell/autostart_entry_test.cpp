@@ -1,11 +1,11 @@
-#include "platform/autostart_entry.h"
+#include "shell/autostart_entry.h"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 
 using namespace tamrix;
-using namespace tamrix::platform;
+using namespace tamrix::shell;
 
 TEST(AutostartEntry, ExecQuotesPathsTheDesktopWouldSplit) {
   const std::pair<const char*, const char*> cases[] = {

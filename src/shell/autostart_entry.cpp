@@ -1,4 +1,4 @@
-#include "platform/autostart_entry.h"
+#include "shell/autostart_entry.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "support/file_write.h"
 
-namespace tamrix::platform {
+namespace tamrix::shell {
 namespace {
 
 constexpr const char* kEntryName = "com.tamrix.app.desktop";
@@ -46,7 +46,7 @@ std::optional<std::filesystem::path> entry_path() {
 std::optional<std::filesystem::path> autostart_dir() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
     return std::filesystem::path(xdg) / "autostart";
-  auto home = home_dir();
+  auto home = platform::home_dir();
   if (!home) return std::nullopt;
   return *home / ".config" / "autostart";
 }
@@ -67,7 +67,7 @@ std::optional<std::string> autostart_entry_text(const std::filesystem::path& pro
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-shell::Outcome enable_autostart(const std::filesystem::path& program, const std::vector<std::string>& args) {
+Outcome enable_autostart(const std::filesystem::path& program, const std::vector<std::string>& args) {
   auto path = entry_path();
   if (!path) return "Could not find the home folder";
   auto text = autostart_entry_text(program, args);
@@ -78,7 +78,7 @@ shell::Outcome enable_autostart(const std::filesystem::path& program, const std:
   return support::write_file_atomically(*path, *text);
 }
 
-shell::Outcome disable_autostart() {
+Outcome disable_autostart() {
   auto path = entry_path();
   if (!path) return "Could not find the home folder";
   std::error_code ec;
@@ -103,4 +103,4 @@ std::optional<bool> autostart_enabled() {
   return true;
 }
 
-}  // namespace tamrix::platform
+}  // namespace tamrix::shell
