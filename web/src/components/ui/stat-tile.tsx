@@ -9,7 +9,7 @@ const figure = cva('text-2xl', {
   variants: { look: { card: 'flex items-center gap-1 font-bold', bare: 'font-semibold tabular-nums', overlay: 'font-semibold tabular-nums' } },
 });
 const caption = cva('text-xs', {
-  variants: { look: { card: 'text-muted-foreground', bare: 'text-muted-foreground', overlay: 'uppercase tracking-wide text-white/40' } },
+  variants: { look: { card: 'text-muted-foreground', bare: 'text-muted-foreground', overlay: 'uppercase tracking-wide text-white/60' } },
 });
 
 interface StatTileProps extends HTMLAttributes<HTMLDivElement> {

@@ -160,7 +160,7 @@ function BlockView({ block, timeWindow, extensionMinutes, extending, onExtend, o
           <h1 className="text-4xl font-bold">Limit Reached</h1>
           <p data-testid="limit-target" className="text-lg text-white/80">
             {shownText(block.subTargetDisplayName ?? block.targetDisplayName)}
-            {block.subTargetDisplayName && <span className="text-white/40"> in {shownText(block.targetDisplayName)}</span>}
+            {block.subTargetDisplayName && <span className="text-white/60"> in {shownText(block.targetDisplayName)}</span>}
           </p>
           {block.targetType === 'category' && <p className="text-sm text-white/50">({blockedApp})</p>}
         </div>

@@ -163,7 +163,7 @@ function FocusScreen({ v, blocked, onStartBreak, onStop }: { v: Values; blocked:
       </div>
       {/* A paused focus phase cannot be skipped: its break waits for the resume. */}
       <PhaseActions label="Start Break" onClick={v.status === 'paused' ? undefined : onStartBreak} colour="bg-orange-700 hover:bg-orange-800" onStop={onStop} />
-      <p className="text-xs text-white/40">Switch to an allowed app to continue working</p>
+      <p className="text-xs text-white/60">Switch to an allowed app to continue working</p>
     </Backdrop>
   );
 }
@@ -190,7 +190,7 @@ function ShortBreakScreen({ v, onStartFocus, onStop }: { v: Values; onStartFocus
       </div>
       <div className="grid w-full max-w-sm grid-cols-2 gap-4 rounded-xl border border-white/10 bg-white/5 p-4">
         <div className="flex flex-col items-center gap-1">
-          <span className="text-xs uppercase tracking-widest text-white/40">Up Next</span>
+          <span className="text-xs uppercase tracking-widest text-white/60">Up Next</span>
           <span data-testid="up-next" className="flex items-center gap-1 text-sm font-medium">
             {next === v.perCycle ? (
               <>
@@ -202,7 +202,7 @@ function ShortBreakScreen({ v, onStartFocus, onStop }: { v: Values; onStartFocus
           </span>
         </div>
         <div className="flex flex-col items-center gap-2">
-          <span className="text-xs uppercase tracking-widest text-white/40">Progress</span>
+          <span className="text-xs uppercase tracking-widest text-white/60">Progress</span>
           <SessionDots current={v.session} total={v.perCycle} completed={v.completed} />
         </div>
       </div>
