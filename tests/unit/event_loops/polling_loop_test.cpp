@@ -211,5 +211,42 @@ TEST_F(Polling, BlockedApplicationGetsItsOverlayBackButAVisibleOneIsLeftAlone) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 3);
 }
 
+// Hidden, it passed every second for ever: the input counts, the idle
+// pomodoro's tick, nothing that anyone read.
+TEST_F(Polling, HiddenItSleepsUntilItsNextStepAndEverySecondOnlyWhileAPomodoroCounts) {
+  app.state->window_shown = false;
+  std::vector<int64_t> sleeps;
+  const auto pass = [&](int64_t woken_after = -1) {
+    loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+      sleeps.push_back(d.count());
+      if (woken_after >= 0) app.state->polling_wake->wake();
+      clock->advance(woken_after >= 0 ? woken_after : d.count());
+    });
+  };
+  pass();
+  app.platform.add_input(3, 0);
+  pass();
+  EXPECT_EQ(testkit::event_rows(*app.state).size(), 1u) << "no one reads the counts yet";
+  pass();
+  // The idle check at 4 s, the limit step with the input at 9 s, idle at 14 s.
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{4000, 5000, 5000}));
+  EXPECT_EQ(testkit::event_rows(*app.state).size(), 2u);  // activated, keystroke
+
+  ASSERT_TRUE(app.call("pomodoro_start", {{"input", {{"durationSeconds", 60}, {"allowedTargets", Json::array()}}}})
+                  .is_ok());
+  EXPECT_TRUE(app.state->polling_wake->wait_for(std::chrono::milliseconds(0))) << "the start ends the sleep";
+  sleeps.clear();
+  pass(300);  // counts its first second, then woken early
+  pass();     // not a second later: no count
+  pass();
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{1000, 700, 1000}));
+  EXPECT_EQ(app.state->pomodoro_timer.read()->state.remaining_seconds, 58u);
+  ASSERT_TRUE(app.call("pomodoro_stop").is_ok());
+  ASSERT_TRUE(app.call("pomodoro_dismiss").is_ok());
+  sleeps.clear();
+  pass();  // shows the end once
+  EXPECT_GT(sleeps.back(), 1000);
+}
+
 }  // namespace
 }  // namespace tamrix::event_loops
