@@ -71,7 +71,13 @@ bool PollingLoop::run_steps(int64_t now) {
     state_.sessions->forget_quit_apps(running);
   }
 
-  const bool limit_due = limit_.due(now);
+  const bool jumped = clock_.look().has_value();
+  if (jumped) platform_.interrupt_wait();
+  bool limit_due = limit_.due(now);
+  if (limit_due && jumped) {
+    limit_.again(now, kPassSleep.count());
+    limit_due = false;
+  }
   if (limit_due && !limit_step()) {
     // The pass that follows at once does not count as the next check.
     limit_.again(now, limit_.period_ms - kPassSleep.count());

@@ -14,7 +14,10 @@
 // and records the input counts there (a switch records them anyway); a
 // pomodoro's change or the main window's showing ends the sleep
 // (AppState::polling_wake). The pomodoro counts one second a second
-// however often the loop passes.
+// however often the loop passes. A pass that finds the wall clock moved apart
+// from the time that passed (a clock the desktop did not say was set)
+// interrupts the observer's wait, which ends what was open at the jump, and
+// leaves the rows' end times until then.
 //
 // A pass whose limit step is skipped ends at once and the next one follows
 // without a sleep. A failing pass (no pooled connection) ends with an ERROR
@@ -31,6 +34,7 @@
 #include "event_loops/app_observer.h"
 #include "event_loops/input_flush.h"
 #include "lib/forward.h"
+#include "support/clock_jump.h"
 
 namespace tamrix::event_loops {
 
@@ -77,6 +81,7 @@ class PollingLoop {
   std::shared_ptr<InputBaselines> baselines_;
   CurrentAppCache& current_app_;
   Every cleanup_{300'000, {}}, limit_{10'000, {}}, idle_{5'000, {}};
+  support::ClockJumpWatch clock_;
   // The time the loop has slept, which its steps are timed by: a pass's own
   // work and time that passed while it ran do not move them on.
   int64_t slept_ms_ = 0;

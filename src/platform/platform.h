@@ -126,6 +126,10 @@ class Platform {
   // the calling thread. Answers false once the platform is shut down for
   // good; without a display it simply waits out the slice.
   virtual bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) = 0;
+  // Ends the wait under way (or the next one) early, from any thread: the
+  // waiting thread has something to look at. Implementations also end it
+  // themselves when the wall clock is set.
+  virtual void interrupt_wait() {}
 
   // Input counting: running totals since the first start; counts only,
   // never which key. false: no input source could be opened.

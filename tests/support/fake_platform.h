@@ -21,6 +21,9 @@ class FakePlatform : public platform::Platform {
   // Hands over the posted changes; waits up to `slice` only while none is queued.
   bool wait_for_changes(const std::function<void(const platform::Change&)>& sink,
                         std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
+  // How often interrupt_wait was called.
+  int interrupts() const;
   bool start_input() override;
   void stop_input() override;
   platform::InputTotals input_totals() override;
@@ -72,6 +75,8 @@ class FakePlatform : public platform::Platform {
   std::deque<platform::Change> changes_;
   std::condition_variable changed_;
   bool shut_down_ = false;
+  int interrupts_ = 0;
+  bool interrupted_ = false;
   bool hold_addresses_ = false;
   int held_address_reads_ = 0;
   std::vector<std::pair<int64_t, bool>> watches_;

@@ -52,11 +52,13 @@ LinuxPlatform::LinuxPlatform(const char* display_name, std::filesystem::path add
       }
       watch_->wake();
     });
+  if (watch_) clock_set_watch_.emplace([this] { interrupt_wait(); });
 }
 
 LinuxPlatform::~LinuxPlatform() {
   shut_down();
   sleep_watch_.reset();
+  clock_set_watch_.reset();
   input_.stop();
 }
 
@@ -182,6 +184,10 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
     }
   }
   return !shut_down_;
+}
+
+void LinuxPlatform::interrupt_wait() {
+  if (watch_) watch_->wake();
 }
 
 bool LinuxPlatform::start_input() {

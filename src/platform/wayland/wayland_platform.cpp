@@ -193,6 +193,7 @@ std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path add
     }
     [[maybe_unused]] auto written = write(p.wake_write_, "s", 1);
   });
+  p.clock_set_watch_.emplace([&p] { p.interrupt_wait(); });
   log::info(kTarget,
             "Wayland session: the front window from the compositor{}{}{}, idle time {}; key and click counts are not "
             "available",
@@ -214,6 +215,7 @@ WaylandPlatform::WaylandPlatform(wl_display* display, std::filesystem::path addr
 WaylandPlatform::~WaylandPlatform() {
   shut_down();
   sleep_watch_.reset();
+  clock_set_watch_.reset();
   release_desktop();
   reports_.reset();
   for (auto& t : toplevels_) zwlr_foreign_toplevel_handle_v1_destroy(t->handle);
@@ -457,6 +459,10 @@ bool WaylandPlatform::wait_for_changes(const std::function<void(const Change&)>&
     if (woken || reported || std::chrono::steady_clock::now() >= deadline || shut_down_) break;
   }
   return !shut_down_;
+}
+
+void WaylandPlatform::interrupt_wait() {
+  if (wake_write_ >= 0) [[maybe_unused]] auto written = write(wake_write_, "c", 1);
 }
 
 std::optional<Application> WaylandPlatform::front_application() {

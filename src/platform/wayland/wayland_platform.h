@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/linux/browser_address.h"
+#include "platform/linux/clock_set_watch.h"
 #include "platform/linux/sleep_watch.h"
 #include "platform/linux/x_display.h"
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ class WaylandPlatform final : public Platform {
   // pass; the first wait begins with the window in front then. Sleep and
   // wake as on X11.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
   // No input source: always false, and the totals stay 0.
   bool start_input() override;
   void stop_input() override;
@@ -148,6 +150,8 @@ class WaylandPlatform final : public Platform {
   std::mutex sleeps_mutex_;
   std::deque<std::pair<bool, int64_t>> sleeps_;
   std::optional<linux::SleepWatch> sleep_watch_;
+  // Ends the wait when the clock is set, for the observer to compare the clocks.
+  std::optional<linux::ClockSetWatch> clock_set_watch_;
 
   std::mutex shut_down_mutex_;
   std::condition_variable shut_down_changed_;

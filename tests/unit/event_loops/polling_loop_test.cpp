@@ -248,5 +248,17 @@ TEST_F(Polling, HiddenItSleepsUntilItsNextStepAndEverySecondOnlyWhileAPomodoroCo
   EXPECT_GT(sleeps.back(), 1000);
 }
 
+// A wall clock set by hand while nothing changed went unnoticed until the
+// next switch, and the pass's refresh credited the jump to the open row.
+TEST_F(Polling, AClockJumpEndsTheObserversWaitAndIsNotRefreshedIntoTheRow) {
+  passes(9);
+  clock->set_now(clock->now_ms() + 3'600'000);
+  passes(1);  // the limit step's pass
+  EXPECT_EQ(app.platform.interrupts(), 1);
+  EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
+  passes(1);
+  EXPECT_EQ(app.platform.interrupts(), 1);
+}
+
 }  // namespace
 }  // namespace tamrix::event_loops
