@@ -97,7 +97,7 @@ bool PollingLoop::run_steps(int64_t now) {
 
   pomodoro_step(now);
 
-  if (idle_.due(now)) run_idle_check(state_, platform_);
+  idle_step(now);
   run_break_reminder_check(state_, shell_);
   return true;
 }
@@ -119,6 +119,25 @@ void PollingLoop::pomodoro_step(int64_t now) {
   ticked_status_ = state_.pomodoro_timer.read()->state.status;
 }
 
+void PollingLoop::idle_step(int64_t now) {
+  const int64_t threshold = state_.settings.read()->idle_timeout_ms;
+  if (threshold != idle_watched_) {
+    idle_watched_ = threshold;
+    idle_alarms_ = threshold > 0 && platform_.watch_idle(threshold, [went = idle_alarm_, wake = state_.polling_wake] {
+      *went = true;
+      wake->wake();
+    });
+    // The alarms tell only of what comes: the user may be away already.
+    if (idle_alarms_) {
+      run_idle_check(state_, platform_);
+      return;
+    }
+  }
+  // Without alarms it is asked; turned off, not at all.
+  idle_asked_ = !idle_alarms_ && threshold > 0;
+  if (idle_alarms_ ? idle_alarm_->exchange(false) : idle_.due(now)) run_idle_check(state_, platform_);
+}
+
 bool PollingLoop::every_second() {
   if (state_.window_shown || state_.settings.read()->break_reminder_ms > 0) return true;
   if (state_.sessions->changes().waiting() || restart_failed_) return true;
@@ -128,7 +147,7 @@ bool PollingLoop::every_second() {
 std::chrono::milliseconds PollingLoop::until_next_pass(int64_t now) {
   int64_t next = now + cleanup_.period_ms;
   for (const Every* step : {&cleanup_, &limit_, &idle_})
-    if (step->next_ms) next = std::min(next, *step->next_ms);
+    if (step->next_ms && (step != &idle_ || idle_asked_)) next = std::min(next, *step->next_ms);
   if (counting_ && next_tick_ms_) next = std::min(next, *next_tick_ms_);
   if (every_second()) next = std::min(next, now + kPassSleep.count());
   return std::chrono::milliseconds(std::clamp<int64_t>(next - now, 0, kPassSleep.count() * 300));

@@ -4,8 +4,9 @@
 // up to date and check the usage limit (every 10 s, skipped while a pomodoro
 // runs, has a break or awaits dismissal), close the session of the program
 // itself when it is in front, keep the input monitor running and record the
-// new key and click counts, advance the pomodoro, check idleness (every 5 s)
-// and break reminders, then sleep until the next pass is due.
+// new key and click counts, advance the pomodoro, check idleness (every 5 s,
+// or when the desktop's idle alarm goes off where it has one) and break
+// reminders, then sleep until the next pass is due.
 //
 // Passes come every second only while something needs one: the main window
 // shown (its page reads the input counts), a pomodoro counting down, break
@@ -72,6 +73,7 @@ class PollingLoop {
   void keep_monitor_running();
   void flush_and_report();
   void pomodoro_step(int64_t now);
+  void idle_step(int64_t now);
   bool every_second();
   std::chrono::milliseconds until_next_pass(int64_t now);
 
@@ -82,6 +84,12 @@ class PollingLoop {
   CurrentAppCache& current_app_;
   Every cleanup_{300'000, {}}, limit_{10'000, {}}, idle_{5'000, {}};
   support::ClockJumpWatch clock_;
+  // The idle threshold the desktop's alarms watch, once asked; with them
+  // the idle check runs only when one went off.
+  std::optional<int64_t> idle_watched_;
+  bool idle_alarms_ = false;
+  bool idle_asked_ = true;  // the idle check is timed
+  std::shared_ptr<std::atomic<bool>> idle_alarm_ = std::make_shared<std::atomic<bool>>(false);
   // The time the loop has slept, which its steps are timed by: a pass's own
   // work and time that passed while it ran do not move them on.
   int64_t slept_ms_ = 0;

@@ -43,7 +43,7 @@ struct AppState {
   support::Guarded<services::pomodoro_timer::PomodoroTimer> pomodoro_timer;
   // Ends the polling loop's sleep: a change it must follow within the second
   // (a pomodoro started or stopped, the main window shown or hidden, the
-  // user gone idle or back).
+  // user gone idle or back). Shared with the desktop layer's idle alarm.
   std::shared_ptr<support::Wakeup> polling_wake = std::make_shared<support::Wakeup>();
   // Whether the main window is on screen: while it is, the input counts the
   // page reads are written every second; hidden, with each session's write.

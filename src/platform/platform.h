@@ -142,6 +142,11 @@ class Platform {
 
   // Milliseconds since the last key press or pointer movement.
   virtual int64_t idle_ms() = 0;
+  // Calls `changed`, on a thread of the layer's, when the time without input
+  // reaches `threshold_ms` and when input ends such a time; a later call
+  // replaces the watch. false where the desktop offers no such alarm: the
+  // caller then asks idle_ms() every few seconds.
+  virtual bool watch_idle(int64_t /*threshold_ms*/, std::function<void()> /*changed*/) { return false; }
   // Whether the layer can see the desktop (on X11: the display is connected).
   virtual bool permitted() = 0;
 

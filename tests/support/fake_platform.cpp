@@ -52,6 +52,23 @@ bool FakePlatform::wait_for_changes(const std::function<void(const platform::Cha
   for (const auto& c : batch) sink(c);
   return true;
 }
+bool FakePlatform::watch_idle(int64_t, std::function<void()> changed) {
+  Lock l(mutex_);
+  if (idle_alarms_) idle_changed_ = std::move(changed);
+  return idle_alarms_;
+}
+void FakePlatform::set_idle_alarms(bool offered) {
+  Lock l(mutex_);
+  idle_alarms_ = offered;
+}
+void FakePlatform::idle_alarm() {
+  std::function<void()> changed;
+  {
+    Lock l(mutex_);
+    changed = idle_changed_;
+  }
+  if (changed) changed();
+}
 void FakePlatform::interrupt_wait() {
   {
     Lock l(mutex_);

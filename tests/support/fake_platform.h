@@ -28,6 +28,8 @@ class FakePlatform : public platform::Platform {
   void stop_input() override;
   platform::InputTotals input_totals() override;
   int64_t idle_ms() override;
+  // Only with set_idle_alarms(true); the alarm goes off with idle_alarm().
+  bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
   bool permitted() override;
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<platform::BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
@@ -48,6 +50,9 @@ class FakePlatform : public platform::Platform {
   int held_address_reads() const;
   void set_layout(int64_t pid, std::optional<platform::WindowLayout> layout);
   void set_idle_ms(int64_t ms);
+  void set_idle_alarms(bool offered);
+  // The idle time as set_idle_ms gave it crossed the watched threshold.
+  void idle_alarm();
   void add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls = 0);
   void set_icon(const std::string& bundle_id, std::vector<unsigned char> png);
   void set_permitted(bool p);
@@ -85,6 +90,8 @@ class FakePlatform : public platform::Platform {
   platform::InputTotals totals_;
   bool input_running_ = false;
   int64_t idle_ms_ = 0;
+  bool idle_alarms_ = false;
+  std::function<void()> idle_changed_;
   bool permitted_ = true;
   std::vector<std::string> activated_;
 };

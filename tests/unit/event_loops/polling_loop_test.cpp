@@ -248,6 +248,31 @@ TEST_F(Polling, HiddenItSleepsUntilItsNextStepAndEverySecondOnlyWhileAPomodoroCo
   EXPECT_GT(sleeps.back(), 1000);
 }
 
+// Idle was asked every fifth second; the desktop's alarms tell when it
+// begins and ends, at its moment.
+TEST_F(Polling, WithTheDesktopsIdleAlarmsIdleIsCheckedWhenOneGoesOff) {
+  app.state->window_shown = false;
+  app.platform.set_idle_alarms(true);
+  std::vector<int64_t> sleeps;
+  const auto pass = [&](int64_t alarm_after = -1) {
+    loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+      sleeps.push_back(d.count());
+      if (alarm_after < 0) return clock->advance(d.count());
+      clock->advance(alarm_after);
+      app.platform.set_idle_ms(app.state->settings.read()->idle_timeout_ms);
+      app.platform.idle_alarm();
+    });
+  };
+  pass();
+  pass(6'000);  // the limit step at 9 s; the alarm goes off 6 s into the next sleep
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{9000, 10000}));
+  const int64_t went_idle = clock->now_ms() - app.state->settings.read()->idle_timeout_ms;
+  pass();
+  EXPECT_TRUE(*app.state->is_idle.read());
+  EXPECT_EQ(app.state->sessions->snapshot().activity.idle_start, went_idle);
+  EXPECT_EQ(sleeps.back(), 4000) << "the next limit step stays where it was";
+}
+
 // A wall clock set by hand while nothing changed went unnoticed until the
 // next switch, and the pass's refresh credited the jump to the open row.
 TEST_F(Polling, AClockJumpEndsTheObserversWaitAndIsNotRefreshedIntoTheRow) {
