@@ -10,36 +10,16 @@
 // Target: <= 0.3 wake-ups a second for the program's own process.
 // Run as TAMRIX_BENCH_SCRIPT=wakeups_bench.mjs bench/desktop/run.sh.
 import { spawn } from 'node:child_process';
-import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { windowManager, windowOn } from '../../tests/desktop/e2e/desktops.mjs';
 import { dataDir, makeHome, repo, sleep, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures } from './figures.mjs';
-import { processTree, readProc } from './processes.mjs';
+import { processTree, threadsOf } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 const RUNS = Number(process.env.TAMRIX_BENCH_RUNS || 5);
 const SETTLE_MS = Number(process.env.TAMRIX_BENCH_SETTLE_MS || 5000);
 const WINDOW_MS = Number(process.env.TAMRIX_BENCH_WINDOW_MS || 30000);
-
-/** Voluntary switches of each thread of `pids`, by tid, with its name. */
-function switches(pids) {
-  const out = new Map();
-  for (const pid of pids) {
-    let tasks = [];
-    try {
-      tasks = readdirSync(`/proc/${pid}/task`);
-    } catch {
-      continue;  // gone meanwhile
-    }
-    for (const task of tasks) {
-      const status = readProc(`/proc/${pid}/task/${task}/status`);
-      const n = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-      out.set(task, { n, pid, name: readProc(`/proc/${pid}/task/${task}/comm`).trim() });
-    }
-  }
-  return out;
-}
 
 /**
  * Wake-ups a second over WINDOW_MS of the threads of `pid` itself and of the
@@ -47,20 +27,21 @@ function switches(pids) {
  */
 async function wakeups(pid) {
   const pids = processTree(pid).map((p) => p.pid);
-  const before = switches(pids);
+  const before = threadsOf(pids);
   await sleep(WINDOW_MS);
   const perSecond = (n) => (n * 1000) / WINDOW_MS;
   const byName = {};
   let own = 0;
   let below = 0;
-  for (const [tid, { n, pid: of, name }] of switches(pids)) {
-    const woke = n - (before.get(tid)?.n ?? 0);
+  for (const [tid, { wakes, pid: of, name }] of threadsOf(pids)) {
+    const woke = wakes - (before.get(tid)?.wakes ?? 0);
     if (of !== pid) {
       below += woke;
       continue;
     }
     own += woke;
-    byName[name] = (byName[name] ?? 0) + woke;
+    const thread = name.slice(name.indexOf('/') + 1);
+    byName[thread] = (byName[thread] ?? 0) + woke;
   }
   const busiest = Object.entries(byName).filter(([, n]) => n > 0).sort((a, b) => b[1] - a[1]).slice(0, 5)
     .map(([name, n]) => `${name} ${perSecond(n).toFixed(2)}/s`).join(', ');
