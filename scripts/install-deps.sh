@@ -13,7 +13,7 @@ packages=(
   libglib2.0-dev libcurl4-openssl-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libkeybinder-3.0-dev libnotify-dev
-  libx11-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0
+  libx11-dev libxext-dev libxss-dev libxi-dev libxtst-dev libatspi2.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0
   xvfb xauth x11-utils dbus libgl1-mesa-dri webkit2gtk-driver xdotool openssl sqlite3
   nodejs npm chromium
   fonts-noto-color-emoji sqlite3

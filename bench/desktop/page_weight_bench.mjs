@@ -26,7 +26,7 @@ import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
-import { childStart, processTree, readProc, rollupKb } from './processes.mjs';
+import { childStart, processTree, readProc, rollupKb, threadsOf } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
 const bare = join(build, 'bench/bench_bare_window');
@@ -50,28 +50,7 @@ const pssByProcess = (pid) => {
 const read = readProc;
 // PSS depends on what else shares the libraries; the private pages do not.
 const rollupMiB = (pids, fields) => rollupKb(pids, fields) / 1024;
-// A process's own schedstat is its main thread's alone: the run time is its
-// threads' sum, each thread counted from the first look that saw it (a thread
-// that ends in between takes its time with it).
-const threads = (pids) => {
-  const out = new Map();
-  for (const pid of pids) {
-    let tasks = [];
-    try {
-      tasks = readdirSync(`/proc/${pid}/task`);
-    } catch {
-      // gone meanwhile
-    }
-    const comm = read(`/proc/${pid}/comm`).trim();
-    for (const task of tasks) {
-      const ns = Number(read(`/proc/${pid}/task/${task}/schedstat`).split(' ')[0] || 0);
-      // Each sleep the thread goes to is one voluntary switch: its wake-ups.
-      const wakes = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(read(`/proc/${pid}/task/${task}/status`))?.[1] ?? 0);
-      out.set(Number(task), { ns, wakes, name: `${comm}/${read(`/proc/${pid}/task/${task}/comm`).trim()}` });
-    }
-  }
-  return out;
-};
+const threads = threadsOf;
 /** The run time of each thread since `before`, by its process's and its own name. */
 const ranSince = (before, pids) => {
   const byName = {};

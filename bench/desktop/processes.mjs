@@ -26,6 +26,32 @@ export function processTree(pid) {
   return out;
 }
 
+/**
+ * Each thread of `pids` by tid: its run time (ns, from schedstat) and its
+ * wake-ups so far (each sleep it goes to is one voluntary switch), with its
+ * process, named `process/thread`. A process's own schedstat is its main
+ * thread's alone, so run times are summed over threads, each counted from the
+ * first look that saw it (a thread that ends in between takes its time with it).
+ */
+export function threadsOf(pids) {
+  const out = new Map();
+  for (const pid of pids) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      // gone meanwhile
+    }
+    const comm = readProc(`/proc/${pid}/comm`).trim();
+    for (const task of tasks) {
+      const ns = Number(readProc(`/proc/${pid}/task/${task}/schedstat`).split(' ')[0] || 0);
+      const wakes = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(readProc(`/proc/${pid}/task/${task}/status`))?.[1] ?? 0);
+      out.set(Number(task), { ns, wakes, pid, name: `${comm}/${readProc(`/proc/${pid}/task/${task}/comm`).trim()}` });
+    }
+  }
+  return out;
+}
+
 /** The sum of smaps_rollup `fields` (kB) over `pids`, as smem counts them. */
 export const rollupKb = (pids, fields = ['Pss']) =>
   pids.reduce((sum, p) => {

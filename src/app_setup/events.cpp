@@ -77,8 +77,19 @@ bool handle_window_event(shell::Shell& shell, std::string_view label, const shel
     case shell::WindowEvent::Kind::CloseRequested:
       shell::hide_main_to_tray(shell);
       return true;
+    case shell::WindowEvent::Kind::Shown:
+    case shell::WindowEvent::Kind::Hidden:
+      return false;
   }
   return false;
+}
+
+void follow_main_window(AppState* state, const shell::WindowEvent& event) {
+  if (!state) return;
+  const bool shown = event.kind == shell::WindowEvent::Kind::Shown;
+  if (!shown && event.kind != shell::WindowEvent::Kind::Hidden) return;
+  state->window_shown = shown;
+  state->polling_wake->wake();
 }
 
 void main_window_listener(shell::Shell& shell, const shell::WindowEvent& event) {

@@ -26,6 +26,10 @@ void end_in_order(shell::Shell& shell, AppState& state);
 bool handle_window_event(shell::Shell& shell, std::string_view label, const shell::WindowEvent& event,
                          event_loops::CurrentAppCache& front);
 
+// The main window shown or hidden: capture's polling follows (every second
+// while the page may read its counts). `state` is null until setup has run.
+void follow_main_window(AppState* state, const shell::WindowEvent& event);
+
 // Attached to `main` by the setup hook: the page reloads its data whenever
 // the main window gains focus.
 void main_window_listener(shell::Shell& shell, const shell::WindowEvent& event);

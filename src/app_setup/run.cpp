@@ -228,6 +228,7 @@ void run(const std::vector<std::string>& args, shell::Host& host, const lib::Ass
   });
   host.on_window_event([&running](shell::Shell& shell, std::string_view label, const shell::WindowEvent& event) {
     const bool prevent = handle_window_event(shell, label, event, running.setup.capture.caches.current_app);
+    if (label == shell::kMainWindow) follow_main_window(running.setup.state.get(), event);
     if (label == shell::kMainWindow && running.setup.main_listener_attached)
       main_window_listener(shell, event);
     return prevent;

@@ -58,12 +58,15 @@ shell::Outcome setup_app(shell::Shell& shell, platform::Platform* platform, bool
   }
 
   log::info("tamrix_lib", "Tamrix setup complete");
+  // On the main thread the question costs no wait. A window shown before
+  // the state existed told no one.
+  const bool visible = shell.is_window_visible(shell::kMainWindow).value_or(false);
+  if (visible) result.state->window_shown = true;
   if (hidden) {
     log::info("tamrix_lib", "Skipping window show - launched at login (hidden mode)");
     return std::nullopt;
   }
-  // On the main thread the question costs no wait.
-  if (shell.is_window_visible(shell::kMainWindow).value_or(false)) return std::nullopt;
+  if (visible) return std::nullopt;
   shell::WindowIntent show;
   show.label = std::string(shell::kMainWindow);
   show.policy = shell::ActivationPolicy::Regular;

@@ -89,8 +89,11 @@ inline constexpr std::chrono::milliseconds kAddressWait{250};
 // times, before the change goes by its title alone.
 inline constexpr std::chrono::milliseconds kAddressRetry{300};
 inline constexpr int kAddressReads = 6;
-// How often the observer compares the wall clock with the time that passed.
-inline constexpr std::chrono::milliseconds kClockLook{1000};
+// The longest the observer waits for changes with nothing due. It compares
+// the wall clock with the time that passed before every change and whenever
+// its wait is interrupted: the desktop layer does so when the clock is set,
+// and the polling loop when its own look sees them apart.
+inline constexpr std::chrono::milliseconds kClockLook{std::chrono::minutes(10)};
 
 class AppObserver {
  public:
@@ -117,7 +120,7 @@ class AppObserver {
   // look (resume from sleep, clock set): what was open ends at the last
   // look's time on by the time that passed, as NothingInFront, and the
   // application in front comes again at the new time, as an AppSwitch. Looked at before
-  // every change and at least every kClockLook.
+  // every change and after every wait.
   void look_at_clock();
   // How long the caller may wait for changes before flush_overdue or the
   // next look at the clock is due.

@@ -31,6 +31,7 @@ void end_capture(AppState& state, InputBaselines& baselines) {
   static std::mutex ending;
   std::lock_guard lock(ending);
   if (state.shutdown_flag->exchange(true)) return;
+  state.polling_wake->wake();
   const int64_t at = support::clock().now_ms();
   flush_and_end(state, baselines, at, true);
   // What the database cannot take now is kept for the next start.

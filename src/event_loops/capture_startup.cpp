@@ -64,7 +64,7 @@ void run_auto_start(shell::Shell& shell, platform::Platform& platform, AppState*
 bool start_capture_threads(shell::Shell& shell, platform::Platform& platform, AppState* state, CaptureLinks& links) {
   if (links.started.exchange(true)) return false;
   for (auto& thread : launch_capture_threads(
-           {shell, platform, state, links.slot, links.caches, sleep_for, nullptr,
+           {shell, platform, state, links.slot, links.caches, {}, nullptr,
             state ? state->sessions->input_baselines() : nullptr}))
     thread.detach();
   return true;
@@ -90,7 +90,9 @@ void launch_in_order(const CaptureWiring& w, std::vector<std::thread>& threads) 
                         stop]() mutable { run_focus_observer_thread(std::move(receiver), std::move(observer), stop); });
   if (w.state) {
     auto loop = std::make_shared<PollingLoop>(w.shell, w.platform, *w.state, baselines, w.caches.current_app);
-    threads.emplace_back([loop, stop, sleep = w.sleep] { run_polling_loop(*loop, stop, sleep); });
+    Sleep sleep = w.sleep;
+    if (!sleep) sleep = [state = w.state](std::chrono::milliseconds d) { state->polling_wake->wait_for(d); };
+    threads.emplace_back([loop, stop, sleep] { run_polling_loop(*loop, stop, sleep); });
   }
 }
 

@@ -33,40 +33,55 @@ bool is_own_bundle_id(std::string_view bundle_id) {
   return bundle_id.find("tamrix") != std::string_view::npos || bundle_id == tracking::SHELL_DEV_BUNDLE_ID;
 }
 
+bool PollingLoop::Every::due(int64_t now) {
+  if (!next_ms) {
+    next_ms = now + period_ms - kPassSleep.count();
+    return period_ms <= kPassSleep.count();
+  }
+  if (now < *next_ms) return false;
+  next_ms = now + period_ms;
+  return true;
+}
+
 PollingLoop::PassEnd PollingLoop::run_pass(const std::shared_ptr<std::atomic<bool>>& stop,
                                            const std::function<void(std::chrono::milliseconds)>& sleep) {
   if (stop && *stop) {
     log::info(kTarget, "Polling loop received shutdown signal - exiting");
     return PassEnd::Stopped;
   }
-  if (!run_steps()) return PassEnd::Cut;
-  if (sleep) sleep(kPassSleep);
+  if (!run_steps(slept_ms_)) return PassEnd::Cut;
+  if (!sleep) return PassEnd::Slept;
+  const auto wait = until_next_pass(slept_ms_);
+  const int64_t before = support::clock().monotonic_ms();
+  const uint64_t wakes = state_.polling_wake->wakes();
+  sleep(wait);
+  // Woken early, only the time it slept counts.
+  const int64_t slept = support::clock().monotonic_ms() - before;
+  const bool woken = state_.polling_wake->wakes() != wakes;
+  slept_ms_ += woken ? std::clamp<int64_t>(slept, 0, wait.count()) : wait.count();
   return PassEnd::Slept;
 }
 
-bool PollingLoop::run_steps() {
+bool PollingLoop::run_steps(int64_t now) {
   // What the pass keeps is written once, at its end, as one transaction.
   database::ChangeQueue::WriteOnce once(state_.sessions->changes());
-  if (cleanup_counter_ >= 299) {
+  if (cleanup_.due(now)) {
     std::set<std::string> running;
     for (const auto& app : services::activity_tracker::get_running_apps(platform_)) running.insert(app.bundle_id);
     state_.sessions->forget_quit_apps(running);
-    cleanup_counter_ = 0;
-  } else {
-    ++cleanup_counter_;
   }
 
-  if (resume_after_limit_) {
-    resume_after_limit_ = false;
-  } else if (limit_check_counter_ >= 9) {
-    limit_check_counter_ = 0;
-    if (!limit_step()) {
-      limit_check_counter_ = 1;
-      resume_after_limit_ = true;
-      return false;
-    }
-  } else {
-    ++limit_check_counter_;
+  const bool jumped = clock_.look().has_value();
+  if (jumped) platform_.interrupt_wait();
+  bool limit_due = limit_.due(now);
+  if (limit_due && jumped) {
+    limit_.again(now, kPassSleep.count());
+    limit_due = false;
+  }
+  if (limit_due && !limit_step()) {
+    // The pass that follows at once does not count as the next check.
+    limit_.again(now, limit_.period_ms - kPassSleep.count());
+    return false;
   }
 
   // Changes the database could not take wait until it can.
@@ -75,20 +90,67 @@ bool PollingLoop::run_steps() {
   if (const auto front = state_.sessions->in_front(); front.tracking) {
     own_app_in_front(front.app.has_value());
     keep_monitor_running();
-    flush_and_report();
+    // Hidden, nothing reads the counts before the session's own write; the
+    // timed step keeps what a crash could lose small.
+    if (state_.window_shown || limit_due) flush_and_report();
   }
 
-  services::pomodoro_timer::tick(state_.pomodoro_timer, state_.sessions->changes(), *state_.capture_pool,
-                                 state_.categories, shell_, &platform_);
+  pomodoro_step(now);
 
-  if (idle_check_counter_ > 3) {
-    run_idle_check(state_, platform_);
-    idle_check_counter_ = 0;
-  } else {
-    ++idle_check_counter_;
-  }
+  idle_step(now);
   run_break_reminder_check(state_, shell_);
   return true;
+}
+
+void PollingLoop::pomodoro_step(int64_t now) {
+  const std::string status = state_.pomodoro_timer.read()->state.status;
+  counting_ = status == services::pomodoro_timer::status::kRunning || status == services::pomodoro_timer::status::kBreak;
+  if (counting_) {
+    // Kept while it pauses, so that pausing and resuming never counts faster.
+    if (next_tick_ms_ && now < *next_tick_ms_) return;
+    next_tick_ms_ = now + kPassSleep.count();
+  } else {
+    // A status that does not count needs one tick to show it (the tray, the
+    // overlay's end).
+    if (status == ticked_status_) return;
+  }
+  services::pomodoro_timer::tick(state_.pomodoro_timer, state_.sessions->changes(), *state_.capture_pool,
+                                 state_.categories, shell_, &platform_);
+  ticked_status_ = state_.pomodoro_timer.read()->state.status;
+}
+
+void PollingLoop::idle_step(int64_t now) {
+  const int64_t threshold = state_.settings.read()->idle_timeout_ms;
+  if (threshold != idle_watched_) {
+    idle_watched_ = threshold;
+    idle_alarms_ = threshold > 0 && platform_.watch_idle(threshold, [went = idle_alarm_, wake = state_.polling_wake] {
+      *went = true;
+      wake->wake();
+    });
+    // The alarms tell only of what comes: the user may be away already.
+    if (idle_alarms_) {
+      run_idle_check(state_, platform_);
+      return;
+    }
+  }
+  // Without alarms it is asked; turned off, not at all.
+  idle_asked_ = !idle_alarms_ && threshold > 0;
+  if (idle_alarms_ ? idle_alarm_->exchange(false) : idle_.due(now)) run_idle_check(state_, platform_);
+}
+
+bool PollingLoop::every_second() {
+  if (state_.window_shown || state_.settings.read()->break_reminder_ms > 0) return true;
+  if (state_.sessions->changes().waiting() || restart_failed_) return true;
+  return state_.pomodoro_timer.read()->state.status != ticked_status_;
+}
+
+std::chrono::milliseconds PollingLoop::until_next_pass(int64_t now) {
+  int64_t next = now + cleanup_.period_ms;
+  for (const Every* step : {&cleanup_, &limit_, &idle_})
+    if (step->next_ms && (step != &idle_ || idle_asked_)) next = std::min(next, *step->next_ms);
+  if (counting_ && next_tick_ms_) next = std::min(next, *next_tick_ms_);
+  if (every_second()) next = std::min(next, now + kPassSleep.count());
+  return std::chrono::milliseconds(std::clamp<int64_t>(next - now, 0, kPassSleep.count() * 300));
 }
 
 bool PollingLoop::limit_step() {
@@ -162,7 +224,7 @@ void PollingLoop::flush_and_report() {
 void run_polling_loop(PollingLoop& loop, std::shared_ptr<std::atomic<bool>> stop,
                       std::function<void(std::chrono::milliseconds)> sleep) {
   support::name_this_thread("polling loop");
-  log::info(kTarget, "Input/Pomodoro polling loop started (1 second interval)");
+  log::info(kTarget, "Input/Pomodoro polling loop started");
   while (true) {
     try {
       if (loop.run_pass(stop, sleep) == PollingLoop::PassEnd::Stopped) return;

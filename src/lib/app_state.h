@@ -13,6 +13,7 @@
 #include "services/pomodoro_timer/state.h"
 #include "services/open_sessions/open_sessions.h"
 #include "support/guarded.h"
+#include "support/wakeup.h"
 #include "types/defaults/category_cache.h"
 #include "types/settings.h"
 
@@ -40,6 +41,13 @@ struct AppState {
       std::make_unique<services::input_monitor::PlatformInputMonitor>(nullptr)};
   support::Guarded<services::input_monitor::CountingInputMonitor> counting_input_monitor;
   support::Guarded<services::pomodoro_timer::PomodoroTimer> pomodoro_timer;
+  // Ends the polling loop's sleep: a change it must follow within the second
+  // (a pomodoro started or stopped, the main window shown or hidden, the
+  // user gone idle or back). Shared with the desktop layer's idle alarm.
+  std::shared_ptr<support::Wakeup> polling_wake = std::make_shared<support::Wakeup>();
+  // Whether the main window is on screen: while it is, the input counts the
+  // page reads are written every second; hidden, with each session's write.
+  std::atomic<bool> window_shown{false};
   // Declared last: it ends, and is waited for, before the sessions it locks go.
   services::activity_tracker::BackgroundPolling tracker_polling;
 

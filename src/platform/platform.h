@@ -126,6 +126,10 @@ class Platform {
   // the calling thread. Answers false once the platform is shut down for
   // good; without a display it simply waits out the slice.
   virtual bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) = 0;
+  // Ends the wait under way (or the next one) early, from any thread: the
+  // waiting thread has something to look at. Implementations also end it
+  // themselves when the wall clock is set.
+  virtual void interrupt_wait() {}
 
   // Input counting: running totals since the first start; counts only,
   // never which key. false: no input source could be opened.
@@ -138,6 +142,11 @@ class Platform {
 
   // Milliseconds since the last key press or pointer movement.
   virtual int64_t idle_ms() = 0;
+  // Calls `changed`, on a thread of the layer's, when the time without input
+  // reaches `threshold_ms` and when input ends such a time; a later call
+  // replaces the watch. false where the desktop offers no such alarm: the
+  // caller then asks idle_ms() every few seconds.
+  virtual bool watch_idle(int64_t /*threshold_ms*/, std::function<void()> /*changed*/) { return false; }
   // Whether the layer can see the desktop (on X11: the display is connected).
   virtual bool permitted() = 0;
 

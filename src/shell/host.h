@@ -32,7 +32,8 @@ struct PluginSettings {
 };
 
 struct WindowEvent {
-  enum class Kind { CloseRequested, FocusGained };
+  // Shown and Hidden: the window was mapped or unmapped.
+  enum class Kind { CloseRequested, FocusGained, Shown, Hidden };
   Kind kind;
 };
 

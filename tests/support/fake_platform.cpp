@@ -44,12 +44,42 @@ bool FakePlatform::wait_for_changes(const std::function<void(const platform::Cha
   std::deque<platform::Change> batch;
   {
     std::unique_lock l(mutex_);
-    changed_.wait_for(l, slice, [&] { return shut_down_ || !changes_.empty(); });
+    changed_.wait_for(l, slice, [&] { return shut_down_ || interrupted_ || !changes_.empty(); });
+    interrupted_ = false;
     if (shut_down_) return false;
     batch.swap(changes_);
   }
   for (const auto& c : batch) sink(c);
   return true;
+}
+bool FakePlatform::watch_idle(int64_t, std::function<void()> changed) {
+  Lock l(mutex_);
+  if (idle_alarms_) idle_changed_ = std::move(changed);
+  return idle_alarms_;
+}
+void FakePlatform::set_idle_alarms(bool offered) {
+  Lock l(mutex_);
+  idle_alarms_ = offered;
+}
+void FakePlatform::idle_alarm() {
+  std::function<void()> changed;
+  {
+    Lock l(mutex_);
+    changed = idle_changed_;
+  }
+  if (changed) changed();
+}
+void FakePlatform::interrupt_wait() {
+  {
+    Lock l(mutex_);
+    ++interrupts_;
+    interrupted_ = true;
+  }
+  changed_.notify_all();
+}
+int FakePlatform::interrupts() const {
+  Lock l(mutex_);
+  return interrupts_;
 }
 bool FakePlatform::start_input() {
   Lock l(mutex_);

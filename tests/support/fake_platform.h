@@ -21,10 +21,15 @@ class FakePlatform : public platform::Platform {
   // Hands over the posted changes; waits up to `slice` only while none is queued.
   bool wait_for_changes(const std::function<void(const platform::Change&)>& sink,
                         std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
+  // How often interrupt_wait was called.
+  int interrupts() const;
   bool start_input() override;
   void stop_input() override;
   platform::InputTotals input_totals() override;
   int64_t idle_ms() override;
+  // Only with set_idle_alarms(true); the alarm goes off with idle_alarm().
+  bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
   bool permitted() override;
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<platform::BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
@@ -45,6 +50,9 @@ class FakePlatform : public platform::Platform {
   int held_address_reads() const;
   void set_layout(int64_t pid, std::optional<platform::WindowLayout> layout);
   void set_idle_ms(int64_t ms);
+  void set_idle_alarms(bool offered);
+  // The idle time as set_idle_ms gave it crossed the watched threshold.
+  void idle_alarm();
   void add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls = 0);
   void set_icon(const std::string& bundle_id, std::vector<unsigned char> png);
   void set_permitted(bool p);
@@ -72,6 +80,8 @@ class FakePlatform : public platform::Platform {
   std::deque<platform::Change> changes_;
   std::condition_variable changed_;
   bool shut_down_ = false;
+  int interrupts_ = 0;
+  bool interrupted_ = false;
   bool hold_addresses_ = false;
   int held_address_reads_ = 0;
   std::vector<std::pair<int64_t, bool>> watches_;
@@ -80,6 +90,8 @@ class FakePlatform : public platform::Platform {
   platform::InputTotals totals_;
   bool input_running_ = false;
   int64_t idle_ms_ = 0;
+  bool idle_alarms_ = false;
+  std::function<void()> idle_changed_;
   bool permitted_ = true;
   std::vector<std::string> activated_;
 };

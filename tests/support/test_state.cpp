@@ -7,6 +7,8 @@ namespace tamrix::testkit {
 TestApp::TestApp(database::PoolConfig config, const std::function<void(const std::filesystem::path&)>& before_start) {
   if (before_start) before_start(dir.path());
   state = AppState::create(dir.path(), config);
+  // As with the window open: the polling loop passes every second.
+  state->window_shown = true;
 }
 
 lib::Reply TestApp::call(const std::string& name, Json args) {

@@ -20,7 +20,12 @@ namespace {
 namespace timer = services::pomodoro_timer;
 constexpr std::string_view kTarget = "tamrix_lib::commands::pomodoro::lifecycle";
 
-lib::Reply state_reply(const timer::PomodoroState& state) { return lib::Reply::ok(timer::state_to_json(state)); }
+// The polling loop, which may sleep while no pomodoro counts, follows the
+// change within the second.
+lib::Reply state_reply(lib::CommandContext& ctx, const timer::PomodoroState& state) {
+  ctx.state->polling_wake->wake();
+  return lib::Reply::ok(timer::state_to_json(state));
+}
 
 // Only a log line: whether that application gets the overlay is for the next
 // focus change and the tick to decide.
@@ -61,13 +66,13 @@ lib::Reply pomodoro_start(const lib::Args& args, lib::CommandContext& ctx) {
   const auto started = timer::start(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), *config, now);
   if (started.session_id) link_open_app_session(ctx, *started.session_id);
   note_front_app(ctx);
-  return state_reply(ctx.state->pomodoro_timer.read()->state);
+  return state_reply(ctx, ctx.state->pomodoro_timer.read()->state);
 }
 
-lib::Reply pomodoro_pause(const lib::Args&, lib::CommandContext& ctx) { return state_reply(timer::pause(ctx.state->pomodoro_timer)); }
+lib::Reply pomodoro_pause(const lib::Args&, lib::CommandContext& ctx) { return state_reply(ctx, timer::pause(ctx.state->pomodoro_timer)); }
 
 lib::Reply pomodoro_resume(const lib::Args&, lib::CommandContext& ctx) {
-  return state_reply(timer::resume(ctx.state->pomodoro_timer));
+  return state_reply(ctx, timer::resume(ctx.state->pomodoro_timer));
 }
 
 lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
@@ -76,7 +81,7 @@ lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
   // Brought forward only: the overlay already covers the screen when it exists.
   shell::raise_if_present(*ctx.shell, shell::kPomodoroOverlay);
   timer::emit_status_changed(*ctx.shell, state);
-  return state_reply(state);
+  return state_reply(ctx, state);
 }
 
 lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
@@ -93,7 +98,7 @@ lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
     shell::hide_if_present(*ctx.shell, shell::kPomodoroOverlay);
   }
   timer::emit_status_changed(*ctx.shell, state);
-  return state_reply(state);
+  return state_reply(ctx, state);
 }
 
 lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
@@ -107,7 +112,7 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
     timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
   }
   timer::emit_status_changed(shell, state);
-  return state_reply(state);
+  return state_reply(ctx, state);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ lib::Reply pomodoro_dismiss(const lib::Args&, lib::CommandContext& ctx) {
   bring_back_main_window(shell);
   shell::close_if_present(shell, shell::kPomodoroOverlay);
   timer::emit_status_changed(shell, state);
+  ctx.state->polling_wake->wake();
   return lib::Reply::ok(timer::state_to_json(state));
 }
 

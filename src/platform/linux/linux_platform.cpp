@@ -52,11 +52,17 @@ LinuxPlatform::LinuxPlatform(const char* display_name, std::filesystem::path add
       }
       watch_->wake();
     });
+  if (watch_) clock_set_watch_.emplace([this] { interrupt_wait(); });
 }
 
 LinuxPlatform::~LinuxPlatform() {
   shut_down();
   sleep_watch_.reset();
+  clock_set_watch_.reset();
+  {
+    std::lock_guard lock(idle_alarm_mutex_);
+    idle_alarm_.reset();
+  }
   input_.stop();
 }
 
@@ -182,6 +188,24 @@ bool LinuxPlatform::wait_for_changes(const std::function<void(const Change&)>& s
     }
   }
   return !shut_down_;
+}
+
+void LinuxPlatform::interrupt_wait() {
+  if (watch_) watch_->wake();
+}
+
+bool LinuxPlatform::watch_idle(int64_t threshold_ms, std::function<void()> changed) {
+  std::lock_guard lock(idle_alarm_mutex_);
+  if (!idle_alarm_opened_ && query_) {
+    idle_alarm_opened_ = true;
+    idle_alarm_ = IdleAlarm::open(name_or_null(display_name_));
+    constexpr std::string_view kIdle = "tamrix_lib::platform::linux::idle";
+    if (idle_alarm_) log::info(kIdle, "Idle time from the X server's idle alarms");
+    else log::info(kIdle, "The X server has no idle counter: idle time is asked every few seconds");
+  }
+  if (!idle_alarm_) return false;
+  idle_alarm_->watch(threshold_ms, std::move(changed));
+  return true;
 }
 
 bool LinuxPlatform::start_input() {

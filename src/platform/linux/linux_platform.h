@@ -18,6 +18,8 @@
 #include "platform/linux/active_window_watch.h"
 #include "platform/linux/browser_address.h"
 #include "platform/linux/input_counter.h"
+#include "platform/linux/clock_set_watch.h"
+#include "platform/linux/idle_alarm.h"
 #include "platform/linux/sleep_watch.h"
 #include "platform/linux/x_display.h"
 #include "platform/platform.h"
@@ -51,10 +53,13 @@ class LinuxPlatform final : public Platform {
   // Where logind announces sleep: NothingInFront as the machine goes to
   // sleep, and AppActivated for the window in front once it woke.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
   bool start_input() override;
   void stop_input() override;
   InputTotals input_totals() override;
   int64_t idle_ms() override;
+  // Through the server's alarms on its idle counter, where it has one.
+  bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
   bool permitted() override;
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
@@ -83,6 +88,11 @@ class LinuxPlatform final : public Platform {
   std::mutex sleeps_mutex_;
   std::deque<std::pair<bool, int64_t>> sleeps_;
   std::optional<SleepWatch> sleep_watch_;  // after what it fills
+  // Ends the wait when the clock is set, for the observer to compare the clocks.
+  std::optional<ClockSetWatch> clock_set_watch_;
+  std::mutex idle_alarm_mutex_;
+  bool idle_alarm_opened_ = false;
+  std::unique_ptr<IdleAlarm> idle_alarm_;  // on a connection of its own
 
   std::mutex shut_down_mutex_;
   std::condition_variable shut_down_changed_;

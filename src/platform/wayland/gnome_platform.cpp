@@ -1,5 +1,6 @@
 #include "platform/wayland/gnome_platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -45,6 +46,27 @@ std::unique_ptr<GnomePlatform> GnomePlatform::open(GnomeShell shell, std::unique
             "click counts are not available",
             shell.extension_state() == ExtensionState::Active ? "running" : "not running");
   return std::unique_ptr<GnomePlatform>(new GnomePlatform(std::move(shell), std::move(x11), std::move(reports)));
+}
+
+GnomePlatform::GnomePlatform(GnomeShell shell, std::unique_ptr<Platform> x11, std::unique_ptr<CompositorReport> reports)
+    : shell_(std::move(shell)), x11_(std::move(x11)), reports_(std::move(reports)) {
+  int pipe[2];
+  if (pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wake_read_ = pipe[0];
+  wake_write_ = pipe[1];
+  clock_set_watch_.emplace([this] { interrupt_wait(); });
+}
+
+void GnomePlatform::interrupt_wait() {
+  // Before the extension speaks, the X11 layer waits.
+  x11_->interrupt_wait();
+  if (wake_write_ >= 0) [[maybe_unused]] auto written = write(wake_write_, "c", 1);
+}
+
+GnomePlatform::~GnomePlatform() {
+  clock_set_watch_.reset();
+  for (int fd : {wake_read_, wake_write_})
+    if (fd >= 0) close(fd);
 }
 
 std::optional<Application> GnomePlatform::front_application() {
@@ -113,8 +135,13 @@ bool GnomePlatform::wait_for_changes(const std::function<void(const Change&)>& s
   }
   const auto now = std::chrono::steady_clock::now();
   const auto until = none_until ? std::min(now + slice, *none_until) : now + slice;
-  pollfd ready{reports_->wake_fd(), POLLIN, 0};
-  poll(&ready, 1, std::max<int>(0, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+  pollfd ready[2] = {{reports_->wake_fd(), POLLIN, 0}, {wake_read_, POLLIN, 0}};
+  poll(ready, 2, std::max<int>(0, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+  if (ready[1].revents & POLLIN) {
+    char drained[16];
+    while (read(wake_read_, drained, sizeof(drained)) > 0) {
+    }
+  }
   for (const auto& report : reports_->take()) take(report, sink);
   std::optional<int64_t> none_since;
   {

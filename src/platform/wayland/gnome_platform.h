@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/clock_set_watch.h"
 #include "platform/platform.h"
 #include "platform/wayland/compositor_report.h"
 #include "platform/wayland/gnome_shell.h"
@@ -25,6 +26,7 @@ class GnomePlatform final : public Platform {
   // Puts the extension in place and takes `x11` over; nothing (and `x11`
   // left as it was) when the receiver cannot be exported on the session bus.
   static std::unique_ptr<GnomePlatform> open(GnomeShell shell, std::unique_ptr<Platform>& x11);
+  ~GnomePlatform() override;
 
   std::optional<Application> front_application() override;
   std::vector<Application> running_applications() override { return x11_->running_applications(); }
@@ -39,6 +41,7 @@ class GnomePlatform final : public Platform {
   // new title of the watched one, NothingInFront once nothing has been in
   // front for the X11 layer's grace.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
   bool start_input() override;
   void stop_input() override {}
   InputTotals input_totals() override { return {}; }
@@ -57,13 +60,15 @@ class GnomePlatform final : public Platform {
   std::optional<DesktopAccess> answer_desktop_access(bool allow) override;
 
  private:
-  GnomePlatform(GnomeShell shell, std::unique_ptr<Platform> x11, std::unique_ptr<CompositorReport> reports)
-      : shell_(std::move(shell)), x11_(std::move(x11)), reports_(std::move(reports)) {}
+  GnomePlatform(GnomeShell shell, std::unique_ptr<Platform> x11, std::unique_ptr<CompositorReport> reports);
   void take(const FrontReport& report, const std::function<void(const Change&)>& sink);
 
   GnomeShell shell_;
   std::unique_ptr<Platform> x11_;
   std::unique_ptr<CompositorReport> reports_;
+  // Readable once the wait is to end early (the clock was set).
+  int wake_read_ = -1, wake_write_ = -1;
+  std::optional<linux::ClockSetWatch> clock_set_watch_;
   std::atomic<bool> reported_{false};  // the extension has spoken: the X11 watch is no longer asked
   std::atomic<int64_t> watched_pid_{-1};
 

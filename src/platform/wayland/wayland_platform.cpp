@@ -130,8 +130,10 @@ struct Listeners {
     log::debug(kTarget, "No input for {} ms", kIdleStep);
   }
   static void resumed(void* data) {
-    static_cast<WaylandPlatform*>(data)->idle_ = false;
+    auto* owner = static_cast<WaylandPlatform*>(data);
+    owner->idle_ = false;
     log::debug(kTarget, "Input again");
+    owner->idle_ended();
   }
   static void ext_idled(void* data, ext_idle_notification_v1*) { went_idle(data); }
   static void ext_resumed(void* data, ext_idle_notification_v1*) { resumed(data); }
@@ -193,6 +195,7 @@ std::unique_ptr<WaylandPlatform> WaylandPlatform::open(std::filesystem::path add
     }
     [[maybe_unused]] auto written = write(p.wake_write_, "s", 1);
   });
+  p.clock_set_watch_.emplace([&p] { p.interrupt_wait(); });
   log::info(kTarget,
             "Wayland session: the front window from the compositor{}{}{}, idle time {}; key and click counts are not "
             "available",
@@ -214,6 +217,7 @@ WaylandPlatform::WaylandPlatform(wl_display* display, std::filesystem::path addr
 WaylandPlatform::~WaylandPlatform() {
   shut_down();
   sleep_watch_.reset();
+  clock_set_watch_.reset();
   release_desktop();
   reports_.reset();
   for (auto& t : toplevels_) zwlr_foreign_toplevel_handle_v1_destroy(t->handle);
@@ -436,7 +440,8 @@ bool WaylandPlatform::wait_for_changes(const std::function<void(const Change&)>&
     wl_display_flush(display_);
     const auto now = std::chrono::steady_clock::now();
     const auto until = none_until_ ? std::min(deadline, *none_until_) : deadline;
-    const int left = std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+    int left = std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+    if (const int idle_due = idle_watch_due(); idle_due >= 0) left = std::min(left, idle_due);
     pollfd fds[3] = {{fd, POLLIN, 0}, {wake_read_, POLLIN, 0}, {reports_ ? reports_->wake_fd() : -1, POLLIN, 0}};
     const int ready = reported ? 0 : poll(fds, 3, left);
     if (ready > 0 && (fds[0].revents & POLLIN)) wl_display_read_events(display_);
@@ -457,6 +462,10 @@ bool WaylandPlatform::wait_for_changes(const std::function<void(const Change&)>&
     if (woken || reported || std::chrono::steady_clock::now() >= deadline || shut_down_) break;
   }
   return !shut_down_;
+}
+
+void WaylandPlatform::interrupt_wait() {
+  if (wake_write_ >= 0) [[maybe_unused]] auto written = write(wake_write_, "c", 1);
 }
 
 std::optional<Application> WaylandPlatform::front_application() {
@@ -554,6 +563,44 @@ bool WaylandPlatform::start_input() {
 void WaylandPlatform::stop_input() {}
 
 InputTotals WaylandPlatform::input_totals() { return {}; }
+
+bool WaylandPlatform::watch_idle(int64_t threshold_ms, std::function<void()> changed) {
+  if (!idle_notification_ && !kde_idle_timeout_) return false;
+  {
+    std::lock_guard lock(idle_watch_mutex_);
+    idle_changed_ = std::move(changed);
+    idle_threshold_ms_ = threshold_ms;
+    idle_reached_told_ = false;
+  }
+  // The wait takes the new threshold up.
+  interrupt_wait();
+  return true;
+}
+
+int WaylandPlatform::idle_watch_due() {
+  std::function<void()> changed;
+  {
+    std::lock_guard lock(idle_watch_mutex_);
+    if (!idle_changed_ || !idle_ || idle_reached_told_) return -1;
+    const int64_t left = idle_since_ms_ + idle_threshold_ms_ - kIdleStep - support::clock().monotonic_ms();
+    if (left > 0) return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    idle_reached_told_ = true;
+    changed = idle_changed_;
+  }
+  changed();
+  return -1;
+}
+
+void WaylandPlatform::idle_ended() {
+  std::function<void()> changed;
+  {
+    std::lock_guard lock(idle_watch_mutex_);
+    if (!idle_reached_told_) return;
+    idle_reached_told_ = false;
+    changed = idle_changed_;
+  }
+  if (changed) changed();
+}
 
 int64_t WaylandPlatform::idle_ms() {
   if (!idle_) return 0;

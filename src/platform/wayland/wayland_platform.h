@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/linux/browser_address.h"
+#include "platform/linux/clock_set_watch.h"
 #include "platform/linux/sleep_watch.h"
 #include "platform/linux/x_display.h"
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ class WaylandPlatform final : public Platform {
   // pass; the first wait begins with the window in front then. Sleep and
   // wake as on X11.
   bool wait_for_changes(const std::function<void(const Change&)>& sink, std::chrono::milliseconds slice) override;
+  void interrupt_wait() override;
   // No input source: always false, and the totals stay 0.
   bool start_input() override;
   void stop_input() override;
@@ -73,6 +75,8 @@ class WaylandPlatform final : public Platform {
   bool counts_input() override { return false; }
   // Measured in steps of kIdleStep: 0 until that long without input.
   int64_t idle_ms() override;
+  // From the compositor's idle notifications, where it offers them.
+  bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
   bool permitted() override;
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override;
   std::optional<BundleInfo> read_application_bundle(const std::filesystem::path& path) override;
@@ -99,6 +103,10 @@ class WaylandPlatform final : public Platform {
   void take_sleeps(const std::function<void(const Change&)>& sink);
   void lose(const char* why);
   void start_idle_watch();
+  // Tells the idle watch that the threshold was reached or that input ended
+  // an idle time past it; answers the ms until the threshold, or -1.
+  int idle_watch_due();
+  void idle_ended();
 
   wl_display* display_;
   wl_registry* registry_ = nullptr;
@@ -140,6 +148,10 @@ class WaylandPlatform final : public Platform {
 
   std::atomic<bool> idle_{false};
   std::atomic<int64_t> idle_since_ms_{0};  // monotonic
+  std::mutex idle_watch_mutex_;
+  std::function<void()> idle_changed_;
+  int64_t idle_threshold_ms_ = 0;
+  bool idle_reached_told_ = false;  // for the idle time under way
 
   std::mutex x_mutex_;
   std::unique_ptr<linux::XDisplay> x_;  // XWayland, when there is one
@@ -148,6 +160,8 @@ class WaylandPlatform final : public Platform {
   std::mutex sleeps_mutex_;
   std::deque<std::pair<bool, int64_t>> sleeps_;
   std::optional<linux::SleepWatch> sleep_watch_;
+  // Ends the wait when the clock is set, for the observer to compare the clocks.
+  std::optional<linux::ClockSetWatch> clock_set_watch_;
 
   std::mutex shut_down_mutex_;
   std::condition_variable shut_down_changed_;

@@ -43,6 +43,14 @@ void on_active(GObject* window, GParamSpec*, gpointer data) {
   if (impl->window_event) impl->window_event(impl->self, view->label, WindowEvent{WindowEvent::Kind::FocusGained});
 }
 
+void tell_shown(GtkWidget* window, View& view, bool shown) {
+  auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(window), "tamrix-shell"));
+  if (impl->window_event)
+    impl->window_event(impl->self, view.label, WindowEvent{shown ? WindowEvent::Kind::Shown : WindowEvent::Kind::Hidden});
+}
+void on_mapped(GtkWidget* window, gpointer data) { tell_shown(window, *static_cast<View*>(data), true); }
+void on_unmapped(GtkWidget* window, gpointer data) { tell_shown(window, *static_cast<View*>(data), false); }
+
 void on_destroy(GtkWidget* window, gpointer data) {
   auto* view = static_cast<View*>(data);
   auto* impl = static_cast<GtkShell::Impl*>(g_object_get_data(G_OBJECT(window), "tamrix-shell"));
@@ -380,6 +388,8 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   gtk_widget_show(GTK_WIDGET(view.web));
   g_signal_connect(view.window, "delete-event", G_CALLBACK(on_delete), &view);
   g_signal_connect(view.window, "notify::is-active", G_CALLBACK(on_active), &view);
+  g_signal_connect(view.window, "map", G_CALLBACK(on_mapped), &view);
+  g_signal_connect(view.window, "unmap", G_CALLBACK(on_unmapped), &view);
   g_signal_connect(view.window, "destroy", G_CALLBACK(on_destroy), &view);
   g_signal_connect(view.web, "button-press-event", G_CALLBACK(on_press), &view);
   g_signal_connect(view.web, "close", G_CALLBACK(on_page_close), &view);

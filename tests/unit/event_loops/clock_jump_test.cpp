@@ -32,6 +32,8 @@ TEST(ClockJumps, OnlyTheTimeInFrontIsCreditedWhicheverWayTheClockMoves) {
     h.post({platform::Change::Kind::TitleChanged, {}, std::string("notes 2.txt")});
     h.settle();
     h.clock->set_now(h.clock->now_ms() + jump);
+    // As the desktop layer does the moment the clock is set.
+    h.app.platform.interrupt_wait();
     const int64_t resumed = h.clock->now_ms();
     // The observer's next look splits the session: what was open ends, and
     // the same application starts again.

@@ -211,5 +211,79 @@ TEST_F(Polling, BlockedApplicationGetsItsOverlayBackButAVisibleOneIsLeftAlone) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "limit:blocked"), 3);
 }
 
+// Hidden, it passed every second for ever: the input counts, the idle
+// pomodoro's tick, nothing that anyone read.
+TEST_F(Polling, HiddenItSleepsUntilItsNextStepAndEverySecondOnlyWhileAPomodoroCounts) {
+  app.state->window_shown = false;
+  std::vector<int64_t> sleeps;
+  const auto pass = [&](int64_t woken_after = -1) {
+    loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+      sleeps.push_back(d.count());
+      if (woken_after >= 0) app.state->polling_wake->wake();
+      clock->advance(woken_after >= 0 ? woken_after : d.count());
+    });
+  };
+  pass();
+  app.platform.add_input(3, 0);
+  pass();
+  EXPECT_EQ(testkit::event_rows(*app.state).size(), 1u) << "no one reads the counts yet";
+  pass();
+  // The idle check at 4 s, the limit step with the input at 9 s, idle at 14 s.
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{4000, 5000, 5000}));
+  EXPECT_EQ(testkit::event_rows(*app.state).size(), 2u);  // activated, keystroke
+
+  ASSERT_TRUE(app.call("pomodoro_start", {{"input", {{"durationSeconds", 60}, {"allowedTargets", Json::array()}}}})
+                  .is_ok());
+  EXPECT_TRUE(app.state->polling_wake->wait_for(std::chrono::milliseconds(0))) << "the start ends the sleep";
+  sleeps.clear();
+  pass(300);  // counts its first second, then woken early
+  pass();     // not a second later: no count
+  pass();
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{1000, 700, 1000}));
+  EXPECT_EQ(app.state->pomodoro_timer.read()->state.remaining_seconds, 58u);
+  ASSERT_TRUE(app.call("pomodoro_stop").is_ok());
+  ASSERT_TRUE(app.call("pomodoro_dismiss").is_ok());
+  sleeps.clear();
+  pass();  // shows the end once
+  EXPECT_GT(sleeps.back(), 1000);
+}
+
+// Idle was asked every fifth second; the desktop's alarms tell when it
+// begins and ends, at its moment.
+TEST_F(Polling, WithTheDesktopsIdleAlarmsIdleIsCheckedWhenOneGoesOff) {
+  app.state->window_shown = false;
+  app.platform.set_idle_alarms(true);
+  std::vector<int64_t> sleeps;
+  const auto pass = [&](int64_t alarm_after = -1) {
+    loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+      sleeps.push_back(d.count());
+      if (alarm_after < 0) return clock->advance(d.count());
+      clock->advance(alarm_after);
+      app.platform.set_idle_ms(app.state->settings.read()->idle_timeout_ms);
+      app.platform.idle_alarm();
+    });
+  };
+  pass();
+  pass(6'000);  // the limit step at 9 s; the alarm goes off 6 s into the next sleep
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{9000, 10000}));
+  const int64_t went_idle = clock->now_ms() - app.state->settings.read()->idle_timeout_ms;
+  pass();
+  EXPECT_TRUE(*app.state->is_idle.read());
+  EXPECT_EQ(app.state->sessions->snapshot().activity.idle_start, went_idle);
+  EXPECT_EQ(sleeps.back(), 4000) << "the next limit step stays where it was";
+}
+
+// A wall clock set by hand while nothing changed went unnoticed until the
+// next switch, and the pass's refresh credited the jump to the open row.
+TEST_F(Polling, AClockJumpEndsTheObserversWaitAndIsNotRefreshedIntoTheRow) {
+  passes(9);
+  clock->set_now(clock->now_ms() + 3'600'000);
+  passes(1);  // the limit step's pass
+  EXPECT_EQ(app.platform.interrupts(), 1);
+  EXPECT_EQ(testkit::session_rows(*app.state).at(0).duration_ms, 0);
+  passes(1);
+  EXPECT_EQ(app.platform.interrupts(), 1);
+}
+
 }  // namespace
 }  // namespace tamrix::event_loops
