@@ -59,7 +59,7 @@ export function DesktopAccessNotice() {
   };
 
   return (
-    <div className="px-6 pt-2" role="region" aria-label="GNOME extension">
+    <div className="px-6 pb-2 pt-2" role="region" aria-label="GNOME extension">
       <div className="no-drag flex items-center gap-4 rounded-lg border border-primary/40 bg-primary/5 p-4">
         <div className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-primary/15 text-primary">
           <PlugZap size={16} />
