@@ -112,3 +112,24 @@ describe('the goal form', () => {
     expect(await page.getByRole('button', { name: 'Create Goal' }).isVisible()).toBe(true);
   });
 });
+
+describe('a dialog in a small window', () => {
+  // 1200 x 800 at twice the desktop's text size lays out as 600 x 400.
+  it('stays inside the window and scrolls to its last line', async () => {
+    page = await openPage('#/', ANSWERS);
+    await page.setViewportSize({ width: 600, height: 400 });
+    await page.getByRole('button', { name: 'View breakdown' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.waitFor();
+    await dialog.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)));
+    const box = (await dialog.boundingBox())!;
+    expect(box.y).toBeGreaterThanOrEqual(0);
+    expect(box.y + box.height).toBeLessThanOrEqual(400);
+    await page.getByRole('heading', { name: 'Productivity Score Breakdown' }).waitFor();
+    const scrolled = await dialog.evaluate((el) => {
+      el.scrollTop = el.scrollHeight;
+      return el.scrollTop > 0 && el.scrollTop + el.clientHeight >= el.scrollHeight - 1;
+    });
+    expect(scrolled).toBe(true);
+  });
+});

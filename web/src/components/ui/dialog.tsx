@@ -11,8 +11,10 @@ export const DialogPortal = DialogPrimitive.Portal;
 export const DialogClose = DialogPrimitive.Close;
 
 export const dialogOverlayClasses = 'dialog-overlay fixed inset-0 z-50 bg-black/50 backdrop-blur-sm';
+// Never taller than the window: at a large text size a long dialog would
+// otherwise run past both edges, its title and last lines out of reach.
 export const dialogContentClasses =
-  'dialog-content fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 border bg-background p-6 shadow-lg sm:rounded-lg';
+  'dialog-content fixed left-1/2 top-1/2 z-50 grid max-h-[calc(100dvh-2rem)] w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto border bg-background p-6 shadow-lg sm:rounded-lg';
 
 export const DialogOverlay = withClasses(DialogPrimitive.Overlay, dialogOverlayClasses, 'DialogOverlay');
 
