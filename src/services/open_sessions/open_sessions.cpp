@@ -115,19 +115,6 @@ void OpenSessions::Observation::end_everything(int64_t at_ms, bool for_exit) {
   }
 }
 
-bool OpenSessions::project_starts_new(const std::string& project) const {
-  std::lock_guard lock(mutex_);
-  return project_tracker::starts_new_session(project_, project);
-}
-
-std::optional<int64_t> OpenSessions::follow_project(const project_tracker::ProjectFocus& focus,
-                                                    const tracking::ProjectInfo& discovered, std::string context,
-                                                    int64_t at_ms) {
-  std::optional<int64_t> row;
-  observe([&](Observation& o) { row = o.follow_project(focus, discovered, std::move(context), at_ms); });
-  return row;
-}
-
 std::optional<int64_t> OpenSessions::Observation::follow_project(const project_tracker::ProjectFocus& focus,
                                                                  const tracking::ProjectInfo& discovered,
                                                                  std::string context, int64_t at_ms) {
@@ -136,14 +123,6 @@ std::optional<int64_t> OpenSessions::Observation::follow_project(const project_t
   at::set_sub_app(s_.activity_, s_.changes_, focus.project_name, std::move(context), project.session_id,
                   project.session_start.value_or(at_ms));
   return project.session_id;
-}
-
-std::optional<int64_t> OpenSessions::follow_tab(const std::string& bundle_id, const std::string& app_name,
-                                                const std::string& url, const std::optional<std::string>& title,
-                                                std::string context, int64_t at_ms) {
-  std::optional<int64_t> row;
-  observe([&](Observation& o) { row = o.follow_tab(bundle_id, app_name, url, title, std::move(context), at_ms); });
-  return row;
 }
 
 std::optional<int64_t> OpenSessions::Observation::follow_tab(const std::string& bundle_id, const std::string& app_name,
@@ -155,13 +134,6 @@ std::optional<int64_t> OpenSessions::Observation::follow_tab(const std::string& 
   at::set_sub_app(s_.activity_, s_.changes_, browser.current_tab->domain, std::move(context), browser.session_id,
                   browser.session_start.value_or(at_ms));
   return browser.session_id;
-}
-
-std::optional<int64_t> OpenSessions::follow_page(const std::string& bundle_id, const std::string& app_name,
-                                                 const std::string& page, std::string context, int64_t at_ms) {
-  std::optional<int64_t> row;
-  observe([&](Observation& o) { row = o.follow_page(bundle_id, app_name, page, std::move(context), at_ms); });
-  return row;
 }
 
 std::optional<int64_t> OpenSessions::Observation::follow_page(const std::string& bundle_id,

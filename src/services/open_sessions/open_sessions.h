@@ -96,8 +96,12 @@ class OpenSessions {
     void record_input(activity_tracker::CountedInput counted, uint64_t keystrokes, uint64_t clicks, int64_t until_ms);
     void switch_to(CurrentApp app, int64_t at_ms);
     void end_everything(int64_t at_ms, bool for_exit);
+    // The IDE's project from its title; `discovered` is what discovery found
+    // for a project that starts a new session. Answers the project's row.
     std::optional<int64_t> follow_project(const project_tracker::ProjectFocus& focus,
                                           const tracking::ProjectInfo& discovered, std::string context, int64_t at_ms);
+    // The browser's tab by its address, or by its page title when it has
+    // none. Answers the tab's row.
     std::optional<int64_t> follow_tab(const std::string& bundle_id, const std::string& app_name, const std::string& url,
                                       const std::optional<std::string>& title, std::string context, int64_t at_ms);
     std::optional<int64_t> follow_page(const std::string& bundle_id, const std::string& app_name,
@@ -126,17 +130,6 @@ class OpenSessions {
   // closes (`for_exit`) nothing opens again.
   void end_everything(int64_t at_ms, bool for_exit = false);
 
-  // The IDE's project from its title; `discovered` is what discovery found
-  // for a project that starts a new session. Answers the project's row.
-  bool project_starts_new(const std::string& project) const;
-  std::optional<int64_t> follow_project(const project_tracker::ProjectFocus& focus,
-                                        const tracking::ProjectInfo& discovered, std::string context, int64_t at_ms);
-  // The browser's tab by its address, or by its page title when it has
-  // none. Answers the tab's row.
-  std::optional<int64_t> follow_tab(const std::string& bundle_id, const std::string& app_name, const std::string& url,
-                                    const std::optional<std::string>& title, std::string context, int64_t at_ms);
-  std::optional<int64_t> follow_page(const std::string& bundle_id, const std::string& app_name,
-                                     const std::string& page, std::string context, int64_t at_ms);
 
   // Keeps the presses since the last recording (see record_input_counts);
   // the caller writes them once its own lock is released.
