@@ -2,8 +2,9 @@
 // productivity score, browser and project reports, each through its handler
 // (reply text included) beside the bare SQL that gives the same answer on the
 // same file.
-//   bench_session_reports_bench [--scale N] [--runs N] [--plans]
-// --plans also prints each statement's query plan.
+//   bench_session_reports_bench [--scale N] [--runs N] [--plans] [--only TEXT]
+// --plans also prints each statement's query plan; --only times just the
+// lines whose name holds TEXT (one line under a profiler).
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -66,10 +67,12 @@ int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
   int runs = 15;
   bool plans = false;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) options.scale = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--plans") == 0) plans = true;
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
   }
   // Opening the state brings the schema up to date, which may write: a copy.
   std::string pattern = (std::filesystem::temp_directory_path() / "tamrix-reports-XXXXXX").string();
@@ -87,9 +90,10 @@ int main(int argc, char** argv) {
 
   auto command = [&](const std::string& name, Json args) {
     return [&state, name, args] {
-      const auto reply = bench::call_command(*state, name, args);
+      auto reply = bench::call_command(*state, name, args);
       if (!reply.is_ok()) std::fprintf(stderr, "%s failed: %s\n", name.c_str(), reply.error().c_str());
-      support::to_json_text(reply.value());
+      // The text the page is sent, as the bridge takes it.
+      reply.take_text();
     };
   };
   // Each bare run takes its own pooled connection, as the command does.
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
   std::printf("heavy year at scale %d, day %s\n", options.scale, day.c_str());
   std::vector<bench::Comparison> rows;
   for (const auto& c : cases)
-    rows.push_back({c.name, bench::time_runs(runs, c.command), bench::time_runs(runs, c.bare), c.target_ms, c.max_ratio});
+    if (c.name.find(only) != std::string::npos)
+      rows.push_back({c.name, bench::time_runs(runs, c.command), bench::time_runs(runs, c.bare), c.target_ms, c.max_ratio});
   const bool met = bench::print_comparisons(rows);
   state.reset();
   std::error_code ec;

@@ -6,6 +6,7 @@
 #include "commands/registry.h"
 #include "database/record_rows.h"
 #include "lib/app_state.h"
+#include "support/record_text.h"
 #include "support/clock.h"
 #include "types/defaults/category.h"
 #include "types/defaults/resolution.h"
@@ -20,11 +21,13 @@ using helpers::SqlParam;
 
 const std::string kTabsFrom = "SELECT " + std::string(helpers::SESSION_COLUMNS) + " FROM app_sessions WHERE ";
 
-Json tab_list(lib::CommandContext& ctx, const std::string& sql, const std::vector<SqlParam>& params) {
-  return helpers::sessions_to_json(helpers::query_session_list(*ctx.state->pool, sql, params));
+// Written as text straight from the records: for a day's tabs the JSON tree
+// cost three times the rows it was made from.
+lib::Reply tab_list(lib::CommandContext& ctx, const std::string& sql, const std::vector<SqlParam>& params) {
+  return lib::Reply::ok_text(support::compact_json_text(helpers::query_session_list(*ctx.state->pool, sql, params)));
 }
 
-Json tabs_of_date(lib::CommandContext& ctx, const std::string& date, const lib::Args& args) {
+lib::Reply tabs_of_date(lib::CommandContext& ctx, const std::string& date, const lib::Args& args) {
   static const std::string by_bundle =
       kTabsFrom + "date = ?1 AND session_type = 'browser_tab' AND bundle_id = ?2 ORDER BY start_time DESC LIMIT ?3";
   static const std::string any = kTabsFrom + "date = ?1 AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?2";
@@ -35,12 +38,12 @@ Json tabs_of_date(lib::CommandContext& ctx, const std::string& date, const lib::
 }
 
 lib::Reply browser_get_tabs_for_date(const lib::Args& args, lib::CommandContext& ctx) {
-  return lib::Reply::ok(tabs_of_date(ctx, args.required<std::string>("date"), args));
+  return tabs_of_date(ctx, args.required<std::string>("date"), args);
 }
 
 // Also browser_get_recent_tabs, which answers the same.
 lib::Reply browser_get_today_tabs(const lib::Args& args, lib::CommandContext& ctx) {
-  return lib::Reply::ok(tabs_of_date(ctx, today_date_string(), args));
+  return tabs_of_date(ctx, today_date_string(), args);
 }
 
 // One browser's tabs of the domain when a bundle id is given: the same
@@ -56,7 +59,7 @@ lib::Reply browser_get_tabs_for_domain(const lib::Args& args, lib::CommandContex
   if (bundle_id) sql += " AND bundle_id = ?", params.emplace_back(*bundle_id);
   sql += " AND session_type = 'browser_tab' ORDER BY start_time DESC LIMIT ?";
   params.emplace_back(limit);
-  return lib::Reply::ok(tab_list(ctx, sql, params));
+  return tab_list(ctx, sql, params);
 }
 
 // The query keeps its LIKE meaning ("%" and "_" match as wildcards) but is
@@ -67,7 +70,7 @@ lib::Reply browser_search_tabs(const lib::Args& args, lib::CommandContext& ctx) 
                                  "ORDER BY start_time DESC LIMIT ?2";
   const auto query = args.required<std::string>("query");
   const int64_t limit = args.optional<int32_t>("limit").value_or(100);
-  return lib::Reply::ok(tab_list(ctx, sql, {"%" + query + "%", limit}));
+  return tab_list(ctx, sql, {"%" + query + "%", limit});
 }
 
 lib::Reply browser_get_summary(const lib::Args& args, lib::CommandContext& ctx) {

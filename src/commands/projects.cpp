@@ -7,6 +7,7 @@
 #include "lib/app_state.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "support/record_text.h"
 #include "tracking/classification.h"
 #include "tracking/extraction.h"
 
@@ -52,7 +53,7 @@ lib::Reply project_get_sessions(const lib::Args& args, lib::CommandContext& ctx)
   }
   params.emplace_back(int64_t{limit});
   sql += " AND session_type = 'project' ORDER BY start_time DESC LIMIT ?" + std::to_string(params.size());
-  return lib::Reply::ok(helpers::sessions_to_json(helpers::query_session_list(*ctx.state->pool, sql, params)));
+  return lib::Reply::ok_text(support::compact_json_text(helpers::query_session_list(*ctx.state->pool, sql, params)));
 }
 
 lib::Reply project_summaries_reply(lib::CommandContext& ctx, const std::string& date, const lib::Args& args) {

@@ -1,5 +1,7 @@
 #include "support/record_text.h"
 
+#include <algorithm>
+
 #include "support/utf8.h"
 
 namespace tamrix::support {
@@ -39,8 +41,21 @@ void append_escaped(std::string& out, std::string_view text) {
 void QuotedText::put(std::string_view text) { append_escaped(out, text); }
 
 void write_json_string(std::string& out, std::string_view text) {
-  bool ascii = true;
-  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  // Most texts (names, dates, hosts) are plain ASCII with nothing to escape:
+  // one look at each byte, one append.
+  const auto special = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || needs_escape(u);
+  };
+  const auto first = std::find_if(text.begin(), text.end(), special);
+  if (first == text.end()) {
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    out.append(text);
+    out += '"';
+    return;
+  }
+  const bool ascii = std::none_of(first, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (!ascii && !is_valid_utf8(text)) {
     // The writer's own replacement of broken sequences, kept exactly.
     out += to_json_text(Json(std::string(text)));

@@ -1,6 +1,7 @@
 #include "support/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tamrix::support {
 namespace {
@@ -42,6 +43,15 @@ size_t valid_sequence(std::string_view s, size_t i, size_t& bad) {
 bool is_valid_utf8(std::string_view text) {
   size_t bad = 0;
   for (size_t i = 0; i < text.size();) {
+    // Runs of ASCII, the most of any text here, eight bytes at a look.
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+    if (i == text.size()) break;
     const size_t n = valid_sequence(text, i, bad);
     if (n == 0) return false;
     i += n;

@@ -9,7 +9,6 @@ void write_idle_periods(Json& object, const std::vector<IdlePeriod>& periods) {
 }
 
 Json session_to_json(const AppSession& s) { return support::to_json(s); }
-Json sessions_to_json(const std::vector<AppSession>& sessions) { return support::to_json(sessions); }
 
 Json event_to_json(const ActivityEvent& e) { return support::to_json(e); }
 Json events_to_json(const std::vector<ActivityEvent>& events) { return support::to_json(events); }

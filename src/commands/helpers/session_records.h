@@ -76,7 +76,6 @@ Json idle_period_to_json(const IdlePeriod& period);
 void write_idle_periods(Json& object, const std::vector<IdlePeriod>& periods);
 
 Json session_to_json(const AppSession& session);
-Json sessions_to_json(const std::vector<AppSession>& sessions);
 
 Json event_to_json(const ActivityEvent& event);
 Json events_to_json(const std::vector<ActivityEvent>& events);

@@ -11,6 +11,7 @@
 #include "database/pool.h"
 #include "database/record_rows.h"
 #include "database/schema.h"
+#include "support/record_text.h"
 
 namespace tamrix::commands {
 
@@ -52,7 +53,7 @@ lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx)
   } catch (const std::exception&) {
     // Answers the empty list.
   }
-  return lib::Reply::ok(helpers::sessions_to_json(sessions));
+  return lib::Reply::ok_text(support::compact_json_text(sessions));
 }
 
 lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandContext& ctx) {

@@ -56,6 +56,10 @@ TEST(Utf8, InvalidSequencesAreReplacedNotThrown) {
   EXPECT_EQ(sanitize_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
   EXPECT_EQ(sanitize_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
   EXPECT_FALSE(is_valid_utf8("\xF5\x80\x80\x80"));
+  // Past a long ASCII run, and cut short at its end.
+  EXPECT_TRUE(is_valid_utf8("plain ascii text \xE2\x80\x94 Firefox"));
+  EXPECT_FALSE(is_valid_utf8("sixteen ascii by\xFF"));
+  EXPECT_FALSE(is_valid_utf8("eight by\xE2\x80"));
   // The writer never throws on bad text either.
   Json j = {{"title", std::string("bad \xFF title")}};
   EXPECT_EQ(to_json_text(j), "{\"title\":\"bad \xEF\xBF\xBD title\"}");

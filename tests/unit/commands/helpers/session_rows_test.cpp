@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/record_text.h"
 #include "support/test_state.h"
 
 using namespace tamrix;
@@ -44,7 +45,7 @@ TEST_F(SessionRowsFixture, SessionsWriteEveryMemberWithNullsAndSkipUnreadableRow
     (4, 'Code', 'com.microsoft.VSCode', 'project', 4000, 'late', 2.5, '2024-03-01', 'api', NULL))");
   const auto list = sessions();
   ASSERT_EQ(list.size(), 3u);  // row 3's start time is not an integer
-  EXPECT_EQ(support::to_json_text(sessions_to_json(list)),
+  EXPECT_EQ(support::compact_json_text(list),
             R"([{"id":1,"appName":"Notes","bundleId":"com.apple.Notes","sessionType":"app","startTime":1000,)"
             R"("endTime":null,"durationMs":null,"date":"2024-03-01","subApp":null,"subAppContext":null,)"
             R"("keystrokeCount":0,"clickCount":0,"idlePeriods":[],"isBrowser":false,"isIde":false},)"
@@ -55,7 +56,7 @@ TEST_F(SessionRowsFixture, SessionsWriteEveryMemberWithNullsAndSkipUnreadableRow
             R"({"id":4,"appName":"Code","bundleId":"com.microsoft.VSCode","sessionType":"project","startTime":4000,)"
             R"("endTime":null,"durationMs":null,"date":"2024-03-01","subApp":"api","subAppContext":null,)"
             R"("keystrokeCount":0,"clickCount":0,"idlePeriods":[],"isBrowser":false,"isIde":true}])");
-  EXPECT_EQ(support::to_json_text(sessions_to_json({})), "[]");
+  EXPECT_EQ(support::compact_json_text(std::vector<AppSession>{}), "[]");
 }
 
 TEST_F(SessionRowsFixture, EventsLeaveOutAbsentMembersAndCountOnlyIntegerCounts) {
