@@ -1,7 +1,5 @@
 #include "services/goals/blocking.h"
 
-#include <SQLiteCpp/Exception.h>
-
 #include <limits>
 
 #include "services/goals/goal_usage.h"
@@ -17,17 +15,6 @@ namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::goals::validators::blocking";
 
-std::vector<Goal> load_enabled_limits(database::Pool& pool) {
-  static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) +
-                                 " FROM goals WHERE enabled = 1 AND type = 'limit' ORDER BY created_at DESC";
-  auto conn = pool.get_connection();
-  try {
-    return collect_goal_rows(conn->cached(sql));
-  } catch (const SQLite::Exception&) {
-    return {};
-  }
-}
-
 double seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 }  // namespace
@@ -41,23 +28,30 @@ bool goal_matches_app(const Goal& g, const std::string& bundle_id, const std::op
 }
 
 std::optional<blocking::LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
-                                               const std::string& bundle_id,
-                                               const std::string& app_name, const std::optional<std::string>& sub_app) {
-  const auto goals = load_enabled_limits(pool);
+                                                         EnabledLimits& limits, const std::string& bundle_id,
+                                                         const std::string& app_name,
+                                                         const std::optional<std::string>& sub_app) {
+  const auto kept = limits.current(pool);
+  const auto& goals = *kept;
   const int64_t now = support::clock().now_ms();
   const auto today = support::local_date_of(now);
   const uint32_t tod = local_time_of_day(now);
   const std::string category = ::tamrix::types::defaults::resolve_category(categories, pool, bundle_id, sub_app);
 
-  log::info(kTarget,
-            "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "
-            "current_time_of_day={}",
-            bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
+  // log::info drops a line only after its arguments are built: the debug
+  // forms of the optional texts wait until the lines are shown.
+  const bool told = log::enabled(kTarget, log::Level::Info);
+  if (told)
+    log::info(kTarget,
+              "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "
+              "current_time_of_day={}",
+              bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
 
   for (const auto& g : goals) {
     const bool match = goal_matches_app(g, bundle_id, sub_app, category);
-    log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
-              g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
+    if (told)
+      log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
+                g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
     if (!match) {
       log::debug(kTarget, "  [Goal {}:{}] Does not match current app - skipping", g.id, g.name);
       continue;
