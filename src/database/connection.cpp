@@ -2,19 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <cstring>
-
 #include "support/log.h"
 
 namespace tamrix::database {
-namespace {
-
-std::atomic<uint64_t> goal_write_count{0};
-
-}  // namespace
-
-uint64_t goal_writes() { return goal_write_count.load(std::memory_order_acquire); }
 
 Connection::Connection(const std::string& path)
     : db_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX) {
@@ -28,23 +18,8 @@ Connection::Connection(const std::string& path)
       "PRAGMA busy_timeout = 5000;"
       "PRAGMA cache_size = -8000;"
       "PRAGMA temp_store = MEMORY;");
-  sqlite3_update_hook(db_.getHandle(), &Connection::note_row_change, this);
   created_ = std::chrono::steady_clock::now();
   idle_since_ = created_;
-}
-
-Connection::~Connection() { end_goal_writes(); }
-
-// A DELETE without WHERE passes by the hook only where no trigger or
-// foreign key concerns the table; those of the goals' dependants always do.
-void Connection::note_row_change(void* self, int, const char*, const char* table, long long) {
-  if (std::strcmp(table, "goals") == 0) static_cast<Connection*>(self)->goal_rows_changed_ = true;
-}
-
-void Connection::end_goal_writes() {
-  if (!goal_rows_changed_) return;
-  goal_rows_changed_ = false;
-  goal_write_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
 SQLite::Statement& Connection::cached(const std::string& sql) {

@@ -189,7 +189,6 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
     // A transaction left open would leak into the next operation.
     conn->roll_back();
   }
-  conn->end_goal_writes();
   conn->mark_idle();
   {
     std::lock_guard lock(mutex_);

@@ -154,8 +154,7 @@ void hide_limit_overlay_of_other_target(Road& r) {
 
 void check_usage_limit(Road& r) {
   if (!r.view.decision && !r.view.stopped)
-    r.limit = services::goals::check_limit_blocking(r.db(), r.state.categories, r.state.enabled_limits, r.e.bundle_id,
-                                                    r.e.app_name, r.focused.sub_app);
+    r.limit = services::goals::check_limit_blocking(r.db(), r.state.categories, r.e.bundle_id, r.e.app_name, r.focused.sub_app);
 }
 
 // The pomodoro's cover, else the limit's, else neither overlay; a stopped

@@ -173,8 +173,7 @@ bool PollingLoop::limit_step() {
               support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
 
-  const auto block = services::goals::check_limit_blocking(*state_.capture_pool, state_.categories, state_.enabled_limits,
-                                                           *bundle, *name, sub_app);
+  const auto block = services::goals::check_limit_blocking(*state_.capture_pool, state_.categories, *bundle, *name, sub_app);
   log::info(kTarget, "Limit check result for {}: {}", *bundle,
             block ? fmt::format("Some(({}, {}, {}))", support::debug_quoted(block->goal.name),
                                 block->progress.current_ms, block->goal.limit_ms)

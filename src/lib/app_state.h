@@ -9,7 +9,6 @@
 #include "database/pool.h"
 #include "services/activity_tracker/background_polling.h"
 #include "services/blocking/blocking.h"
-#include "services/goals/enabled_limits.h"
 #include "services/input_monitor/input_monitor.h"
 #include "services/pomodoro_timer/state.h"
 #include "services/open_sessions/open_sessions.h"
@@ -31,8 +30,6 @@ struct AppState {
   support::Guarded<types::AppSettings> settings;
   // The categories resolved over the database, for capture and commands alike.
   types::defaults::SharedCategoryCache categories;
-  // The enabled limit goals the capture threads check on every switch.
-  services::goals::EnabledLimits enabled_limits;
   support::Guarded<bool> is_idle{false};
   // The usage limit's block, the pomodoro's cover and their overlays.
   services::blocking::Blocking blocking;

@@ -1,5 +1,7 @@
 #include "services/goals/blocking.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <limits>
 
 #include "services/goals/goal_usage.h"
@@ -15,6 +17,17 @@ namespace {
 
 constexpr std::string_view kTarget = "tamrix_lib::commands::goals::validators::blocking";
 
+std::vector<Goal> load_enabled_limits(database::Pool& pool) {
+  static const std::string sql = "SELECT " + std::string(GOAL_COLUMNS) +
+                                 " FROM goals WHERE enabled = 1 AND type = 'limit' ORDER BY created_at DESC";
+  auto conn = pool.get_connection();
+  try {
+    return collect_goal_rows(conn->cached(sql));
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
 double seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 }  // namespace
@@ -28,11 +41,9 @@ bool goal_matches_app(const Goal& g, const std::string& bundle_id, const std::op
 }
 
 std::optional<blocking::LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
-                                                         EnabledLimits& limits, const std::string& bundle_id,
-                                                         const std::string& app_name,
-                                                         const std::optional<std::string>& sub_app) {
-  const auto kept = limits.current(pool);
-  const auto& goals = *kept;
+                                               const std::string& bundle_id,
+                                               const std::string& app_name, const std::optional<std::string>& sub_app) {
+  const auto goals = load_enabled_limits(pool);
   const int64_t now = support::clock().now_ms();
   const auto today = support::local_date_of(now);
   const uint32_t tod = local_time_of_day(now);

@@ -12,15 +12,13 @@
 // are not looked at. Active days and rest days do not apply to limits.
 // Example: a 60-minute limit with two extensions blocks at 70 minutes.
 //
-// Reads only; never touches the block held by services/blocking. The goals
-// come from `limits`, read again after any goal write. Database failures read as
+// Reads only; never touches the block held by services/blocking. Database failures read as
 // no goals or no usage; a missing pooled connection escapes as DbError.
 #include <optional>
 #include <string>
 
 #include "database/pool.h"
 #include "services/blocking/blocking.h"
-#include "services/goals/enabled_limits.h"
 #include "types/defaults/category_cache.h"
 
 namespace tamrix::services::goals {
@@ -32,8 +30,7 @@ bool goal_matches_app(const Goal& goal, const std::string& bundle_id, const std:
                       const std::string& category);
 
 std::optional<blocking::LimitBlock> check_limit_blocking(database::Pool& pool, types::defaults::SharedCategoryCache& categories,
-                                                         EnabledLimits& limits, const std::string& bundle_id,
-                                                         const std::string& app_name,
-                                                         const std::optional<std::string>& sub_app);
+                                               const std::string& bundle_id,
+                                               const std::string& app_name, const std::optional<std::string>& sub_app);
 
 }  // namespace tamrix::services::goals

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<std::string> blocking_goal(GoalFixture& f, const std::string& bundle,
                                          std::optional<std::string> sub_app = std::nullopt) {
-  auto block = check_limit_blocking(f.pool(), f.app->state->categories, f.app->state->enabled_limits, bundle, "App", sub_app);
+  auto block = check_limit_blocking(f.pool(), f.app->state->categories, bundle, "App", sub_app);
   if (!block) return std::nullopt;
   return block->goal.name;
 }
@@ -31,7 +31,7 @@ TEST(LimitBlocking, FirstMatchingGoalOverItsLimitBlocksNewestFirst) {
 
   f.goal("limit", "app", kTerminal, 45 * kMinute, "weekly", {{"name", "newest over"}});
   log::Capture logs("debug");
-  const auto block = check_limit_blocking(f.pool(), f.app->state->categories, f.app->state->enabled_limits, kTerminal, "Terminal", std::nullopt);
+  const auto block = check_limit_blocking(f.pool(), f.app->state->categories, kTerminal, "Terminal", std::nullopt);
   ASSERT_TRUE(block);
   EXPECT_EQ(block->goal.name, "newest over");
   EXPECT_EQ(block->progress.current_ms, kHour);
