@@ -45,8 +45,11 @@ struct LockWait {
 }  // namespace
 
 ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body,
-                           int lock_wait_ms, bool told) {
-  const auto level = told ? log::Level::Debug : log::Level::Error;
+                           int lock_wait_ms, bool told, bool refusal_said_later) {
+  const auto say = [&](std::string_view where, bool refused, const char* text) {
+    const auto level = told || (refused && refusal_said_later) ? log::Level::Debug : log::Level::Error;
+    if (log::enabled(where, level)) log::write(where, level, text);
+  };
   try {
     auto conn = pool.get_connection();
     LockWait wait{*conn};
@@ -54,11 +57,12 @@ ChangeOutcome write_change(Pool& pool, std::string_view target, const std::funct
     immediate_transaction(*conn, [&] { body(*conn); });
     return {true, false};
   } catch (const StepFailure& e) {
-    if (log::enabled(e.target, level)) log::write(e.target, level, e.what());
+    say(e.target, e.refused, e.what());
     return {false, e.refused, e.code};
   } catch (const std::exception& e) {
-    if (log::enabled(target, level)) log::write(target, level, e.what());
-    return {false, is_refusal(e), sqlite_code(e)};
+    const bool refused = is_refusal(e);
+    say(target, refused, e.what());
+    return {false, refused, sqlite_code(e)};
   }
 }
 

@@ -53,10 +53,11 @@ struct ChangeOutcome {
 // Runs `body` inside BEGIN IMMEDIATE … COMMIT on one connection of `pool`.
 // On any failure (no connection, a step, the commit) it rolls back and logs
 // the failure at ERROR (at DEBUG when `told`: the caller has said why
-// already), a step's under its own target, others under `target`.
-// `lock_wait_ms` (when ≥ 0) replaces the connection's wait for another
-// connection's lock for this change only.
+// already; a refusal also when `refusal_said_later`: the caller writes the
+// refused rows again on their own, which says it), a step's under its own
+// target, others under `target`. `lock_wait_ms` (when ≥ 0) replaces the
+// connection's wait for another connection's lock for this change only.
 ChangeOutcome write_change(Pool& pool, std::string_view target, const std::function<void(Connection&)>& body,
-                           int lock_wait_ms = -1, bool told = false);
+                           int lock_wait_ms = -1, bool told = false, bool refusal_said_later = false);
 
 }  // namespace tamrix::database

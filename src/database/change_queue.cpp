@@ -202,13 +202,14 @@ ChangeQueue::AllAtOnce ChangeQueue::write_all(bool& told, int lock_wait_ms) {
     all.assign(waiting_.begin(), waiting_.end());
     generation = generation_;
   }
+  // A refusal is said once, when its change is written alone.
   const auto written = write_change(
       pool_, kTarget,
       [&](Connection& conn) {
         for (const auto& change : all)
           for (const auto& statement : change.statements) run_statement(conn, change, statement);
       },
-      lock_wait_ms, told);
+      lock_wait_ms, told, true);
   // A refusal names one change: the others are written without it.
   if (!written && written.refused) return AllAtOnce::OneByOne;
   told = note_outcome(written);

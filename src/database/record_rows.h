@@ -65,6 +65,10 @@ E read_fixed_text(SQLite::Statement& s, int column) {
 }
 // Reads the JSON text of a member of a type that has no column type.
 bool read_json_text(SQLite::Statement& s, int column, Json& out);
+// A TEXT column holding a plain list of whole numbers ("[1,2,3]": no signs,
+// exponents or leading zeros), read without a JSON parse; false for
+// anything else, which the JSON road then reads as it always did.
+bool read_plain_int_list(SQLite::Statement& s, int column, std::vector<int32_t>& out);
 
 template <class M>
 void read_column(SQLite::Statement& s, int column, M& out, Odd odd) {
@@ -84,6 +88,9 @@ void read_column(SQLite::Statement& s, int column, M& out, Odd odd) {
     read_column(s, column, value, odd);
     out = std::move(value);
   } else {
+    // A goal's weekdays, read on every switch's limit check.
+    if constexpr (std::is_same_v<M, std::vector<int32_t>>)
+      if (read_plain_int_list(s, column, out)) return;
     Json json;
     if (!read_json_text(s, column, json)) return;
     M value{};

@@ -5,6 +5,11 @@
 //
 // The queue closes for the receiver when the last sender is gone and it is
 // empty; it closes for the senders when the receiver is gone.
+//
+// A receiver that only passes the items on to another queue relays them
+// (Receiver::relay_to): while it holds none and none waits here, an item
+// offered goes straight into the other queue, where the relay would have put
+// it, without waking the relaying thread. Order and room stay as they were.
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -22,6 +27,8 @@ class ChannelState {
 
   bool offer(T& item, bool wait) {
     std::unique_lock lock(mutex_);
+    // Under this lock: the relay cannot take an item meanwhile.
+    if (relay_ && count_ == 0 && !in_hand_ && relay_->offer(item, false)) return true;
     if (wait) not_full_.wait(lock, [&] { return count_ < slots_.size() || !receiver_alive_; });
     if (!receiver_alive_ || count_ == slots_.size()) return false;
     slots_[(head_ + count_) % slots_.size()].emplace(std::move(item));
@@ -31,17 +38,16 @@ class ChannelState {
     return true;
   }
 
-  std::optional<T> take() {
-    std::unique_lock lock(mutex_);
-    not_empty_.wait(lock, [&] { return count_ > 0 || senders_ == 0; });
-    if (count_ == 0) return std::nullopt;
-    std::optional<T> item = std::move(slots_[head_]);
-    slots_[head_].reset();
-    head_ = (head_ + 1) % slots_.size();
-    --count_;
-    lock.unlock();
-    not_full_.notify_one();
-    return item;
+  std::optional<T> take() { return take(false); }
+
+  void relay_to(const std::shared_ptr<ChannelState>& to) {
+    set_relay(to);
+    while (auto item = take(true)) {
+      to->offer(*item, true);  // refused by a closed queue: dropped
+      std::lock_guard lock(mutex_);
+      in_hand_ = false;
+    }
+    set_relay(nullptr);
   }
 
   size_t size() const {
@@ -71,12 +77,35 @@ class ChannelState {
   }
 
  private:
+  void set_relay(std::shared_ptr<ChannelState> to) {
+    std::lock_guard lock(mutex_);
+    relay_ = std::move(to);
+  }
+  std::optional<T> take(bool relaying) {
+    std::unique_lock lock(mutex_);
+    not_empty_.wait(lock, [&] { return count_ > 0 || senders_ == 0; });
+    if (count_ == 0) return std::nullopt;
+    std::optional<T> item = std::move(slots_[head_]);
+    slots_[head_].reset();
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+    in_hand_ = relaying;
+    lock.unlock();
+    not_full_.notify_one();
+    return item;
+  }
+
   mutable std::mutex mutex_;
   std::condition_variable not_empty_, not_full_;
   std::vector<std::optional<T>> slots_;
   size_t head_ = 0, count_ = 0, senders_ = 0;
   bool receiver_alive_ = true;
+  std::shared_ptr<ChannelState> relay_;  // where items go on, while relayed
+  bool in_hand_ = false;  // the relay holds an item on its way to relay_
 };
+
+template <typename T>
+class Receiver;
 
 template <typename T>
 class Sender {
@@ -99,6 +128,7 @@ class Sender {
   size_t queued() const { return state_->size(); }
 
  private:
+  friend class Receiver<T>;
   std::shared_ptr<ChannelState<T>> state_;
 };
 
@@ -115,6 +145,9 @@ class Receiver {
 
   // Waits for the next item; none once every sender is gone and it is empty.
   std::optional<T> receive() { return state_->take(); }
+  // Passes every item on to `to`, waiting while it is full, until this queue
+  // closes; an item its closed queue refuses is dropped.
+  void relay_to(Sender<T>& to) { state_->relay_to(to.state_); }
   size_t size() const { return state_->size(); }
 
  private:

@@ -63,7 +63,7 @@ size_t ObserverSenderSlot::queued() {
 
 void run_forwarding_thread(Receiver<FocusEvent> from, Sender<FocusEvent> to) {
   support::name_this_thread("focus forward");
-  while (auto event = from.receive()) to.send(std::move(*event));
+  from.relay_to(to);
 }
 
 }  // namespace tamrix::event_loops

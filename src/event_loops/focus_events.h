@@ -75,7 +75,9 @@ class ObserverSenderSlot {
 };
 
 // Moves each event to the second queue, waiting while it is full; an event
-// the closed second queue refuses is dropped. Ends when the first queue closes.
+// the closed second queue refuses is dropped. Ends when the first queue
+// closes. While it holds no event and the first queue is empty, an event sent
+// goes straight to the second queue, without waking this thread.
 void run_forwarding_thread(Receiver<FocusEvent> from, Sender<FocusEvent> to);
 
 }  // namespace tamrix::event_loops

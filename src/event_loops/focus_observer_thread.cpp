@@ -77,6 +77,9 @@ void FocusObserver::handle(const FocusEvent& event) {
 
 void FocusObserver::log_event(const FocusEvent& e) {
   const bool repeated = e.window_title == last_title_;
+  last_title_ = e.window_title;
+  // The texts' debug forms are built before log::info could drop the line.
+  if (!log::enabled(kTarget, log::Level::Info)) return;
   switch (e.kind) {
     case FocusEventKind::AppSwitch:
       log::info(kTarget, "App switch: {} ({}) - window: {}", e.app_name, e.bundle_id,
@@ -95,7 +98,6 @@ void FocusObserver::log_event(const FocusEvent& e) {
       log::info(kTarget, "Nothing in front - sessions closed until an application comes to the front");
       break;
   }
-  last_title_ = e.window_title;
 }
 
 namespace {

@@ -168,8 +168,9 @@ bool PollingLoop::limit_step() {
   }
   const auto& sub_app = front.sub_app;
   const auto sub_session = front.sub_session_id;
-  log::info(kTarget, "Limit check: app={}, sub_app={}, sub_session_id={}", support::debug_optional(bundle),
-            support::debug_optional(sub_app), support::debug_optional(sub_session));
+  if (log::enabled(kTarget, log::Level::Info))
+    log::info(kTarget, "Limit check: app={}, sub_app={}, sub_session_id={}", support::debug_optional(bundle),
+              support::debug_optional(sub_app), support::debug_optional(sub_session));
   if (!bundle || is_own_bundle_id(*bundle)) return true;
 
   const auto block = services::goals::check_limit_blocking(*state_.capture_pool, state_.categories, *bundle, *name, sub_app);

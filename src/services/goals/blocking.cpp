@@ -49,15 +49,20 @@ std::optional<blocking::LimitBlock> check_limit_blocking(database::Pool& pool, t
   const uint32_t tod = local_time_of_day(now);
   const std::string category = ::tamrix::types::defaults::resolve_category(categories, pool, bundle_id, sub_app);
 
-  log::info(kTarget,
-            "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "
-            "current_time_of_day={}",
-            bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
+  // log::info drops a line only after its arguments are built: the debug
+  // forms of the optional texts wait until the lines are shown.
+  const bool told = log::enabled(kTarget, log::Level::Info);
+  if (told)
+    log::info(kTarget,
+              "=== BLOCKING CHECK START === bundle_id={}, sub_app={}, app_name={}, app_category={}, goals_count={}, "
+              "current_time_of_day={}",
+              bundle_id, support::debug_optional(sub_app), app_name, category, goals.size(), tod);
 
   for (const auto& g : goals) {
     const bool match = goal_matches_app(g, bundle_id, sub_app, category);
-    log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
-              g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
+    if (told)
+      log::info(kTarget, "  [Goal {}:{}] target_type={}, target_value={}, sub_target={}, matches={}", g.id, g.name,
+                g.target_type, g.target_value, support::debug_optional(g.sub_target), match);
     if (!match) {
       log::debug(kTarget, "  [Goal {}:{}] Does not match current app - skipping", g.id, g.name);
       continue;

@@ -22,19 +22,10 @@ database::Change pomodoro_change(int64_t at, database::Statement statement) {
 
 }  // namespace
 
-std::string_view interval_type_text(IntervalType type) {
-  switch (type) {
-    case IntervalType::Focus: return "focus";
-    case IntervalType::ShortBreak: return "short_break";
-    case IntervalType::LongBreak: return "long_break";
-  }
-  return "focus";
-}
-
 database::Statement insert_interval(int64_t id, int64_t session_id, IntervalType type, uint32_t sequence_number,
                                     int64_t planned_ms, int64_t start_time) {
   return {database::Write::StartInterval,
-          {session_id, std::string(interval_type_text(type)), static_cast<int64_t>(sequence_number), planned_ms,
+          {session_id, std::string(support::text_of(type)), static_cast<int64_t>(sequence_number), planned_ms,
            start_time, id},
           "Failed to create interval: "};
 }
@@ -48,7 +39,7 @@ int64_t create_interval(database::ChangeQueue& queue, int64_t session_id, Interv
                         int64_t planned_ms, int64_t start_time) {
   const int64_t id = queue.next_id("pomodoro_intervals");
   queue.keep(pomodoro_change(start_time, insert_interval(id, session_id, type, sequence_number, planned_ms, start_time)));
-  log::info(kTarget, "Created {} interval #{} for session {}", interval_type_text(type), sequence_number, session_id);
+  log::info(kTarget, "Created {} interval #{} for session {}", support::text_of(type), sequence_number, session_id);
   return id;
 }
 

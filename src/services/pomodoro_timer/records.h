@@ -19,9 +19,6 @@ enum class IntervalType { Focus, ShortBreak, LongBreak };
 TAMRIX_TEXTS(IntervalType, "PomodoroIntervalType", {IntervalType::Focus, "focus"},
              {IntervalType::ShortBreak, "short_break"}, {IntervalType::LongBreak, "long_break"});
 
-// "focus", "short_break", "long_break".
-std::string_view interval_type_text(IntervalType type);
-
 // The statements of an interval opening "running", and of one that ran out ("completed").
 database::Statement insert_interval(int64_t id, int64_t session_id, IntervalType type, uint32_t sequence_number,
                                     int64_t planned_ms, int64_t start_time);

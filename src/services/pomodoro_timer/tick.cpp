@@ -92,7 +92,7 @@ void keep_intervals(database::ChangeQueue& queue, PomodoroTimer& t, const Pomodo
   if (!change.statements.empty()) queue.keep(std::move(change));
   if (ended) log::info(kHelpers, "Completed interval {} with {}ms", *ended, old_length * 1000);
   if (next) {
-    log::info(kHelpers, "Created {} interval #{} for session {}", interval_type_text(next->type), next->sequence,
+    log::info(kHelpers, "Created {} interval #{} for session {}", support::text_of(next->type), next->sequence,
               *t.session_id);
     (next->type == IntervalType::Focus ? t.focus_interval_seq : t.break_interval_seq) = next->sequence;
   }

@@ -82,6 +82,29 @@ TEST(RecordRows, AJsonTextMemberThatDoesNotReadKeepsTheBlanksValue) {
   EXPECT_EQ(list[4].marks, std::vector<int32_t>{});
 }
 
+// Whole-number lists are read without a JSON parse; every text must read as
+// the JSON road reads it.
+TEST(RecordRows, AListOfWholeNumbersReadsAsItsJsonDoes) {
+  const std::vector<std::string> texts = {
+      "[1,2,3]", " [ 7 ,\t8 ]\n", "[]", "[ ]", "[0]", "[2147483647]", "[2147483648]", "[01]", "[-1]", "[-0]",
+      "[1,]", "[,1]", "[1 2]", "[1e2]", "[1.0]", "[1]x", "", "[\"1\"]", "[[1]]", "[1", "1"};
+  SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  for (const auto& text : texts) {
+    Visit blank;
+    blank.marks = {9};
+    SQLite::Statement stmt(db, "SELECT 1 AS id, ?1 AS marks");
+    stmt.bind(1, text);
+    const auto list = database::read_records<Visit>(stmt, Odd::SkipRow, blank);
+    ASSERT_EQ(list.size(), 1u) << text;
+    std::vector<int32_t> expected = blank.marks;
+    if (auto parsed = support::parse_strict(text); parsed.value) {
+      std::vector<int32_t> read;
+      if (!support::read_json(*parsed.value, read)) expected = read;
+    }
+    EXPECT_EQ(list[0].marks, expected) << text;
+  }
+}
+
 TEST(RecordRows, AColumnNoMemberTakesIsAFaultOfTheSelectUnlessTheReaderTakesIt) {
   // Before, a reader counted columns: one added in the wrong place read silently into the next member.
   EXPECT_THROW(visits("SELECT 1 AS id, 2 AS visits"), std::logic_error);

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -357,6 +358,48 @@ TEST(BusyDatabase, PastItsBoundTheQueueClosesWhatItKnowsAtTheLastKnownMoment) {
   EXPECT_EQ(rows[1].app_name, "B");
   EXPECT_EQ(rows[1].end_time, 3'000);
   EXPECT_EQ(rows[1].duration_ms, 1'000);
+}
+
+// A change the database refuses inside a batch sends the batch through
+// again change by change: its refusal was logged for the batch and once more
+// alone.
+TEST(BusyDatabase, ARefusedChangeInABatchIsLoggedOnceAndTheOthersAreWritten) {
+  testkit::TestApp app;
+  database::ChangeQueue queue(*app.state->capture_pool);
+  const auto change = [&](database::Statement statement) {
+    database::Change c;
+    c.at = 1'000;
+    c.target = "tamrix_lib::commands::tracker";
+    c.statements.push_back(std::move(statement));
+    return c;
+  };
+  const auto open = [&](const std::string& name) {
+    return change({database::Write::StartAppSession,
+                   {name, name, int64_t{1'000}, std::string("2024-03-04"), nullptr, nullptr,
+                    queue.next_id("app_sessions")},
+                   "open: "});
+  };
+  // No pomodoro session 999: its foreign key refuses the interval.
+  const auto orphan = change(services::pomodoro_timer::insert_interval(
+      queue.next_id("pomodoro_intervals"), 999, services::pomodoro_timer::IntervalType::Focus, 1, 1'500'000, 1'000));
+  log::Capture logs("error");
+  {
+    database::ChangeQueue::WriteOnce held(queue);
+    EXPECT_TRUE(queue.keep(open("A")));
+    EXPECT_TRUE(queue.keep(orphan));
+    EXPECT_TRUE(queue.keep(open("B")));
+  }
+  EXPECT_FALSE(queue.waiting());
+  const auto lines = logs.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Failed to create interval: ") != std::string::npos; }),
+            1)
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  const auto rows = session_rows(*app.state);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].app_name, "A");
+  EXPECT_EQ(rows[1].app_name, "B");
 }
 
 }  // namespace

@@ -64,6 +64,42 @@ TEST(ObserverQueues, ClosedSecondQueueIsDrainedAndDiscarded) {
   forwarding.join();
 }
 
+// An event may pass the forwarding thread while it holds none: one sent
+// while it still carried the one before must not overtake it. Several
+// observers send at once, each its own numbered events.
+TEST(ObserverQueues, EventsThatPassTheForwardingThreadKeepTheirOrder) {
+  // Small queues fill and empty often, and the forwarding thread waits with one.
+  auto [first_in, first_out] = make_channel<FocusEvent>(4);
+  auto [second_in, second_out] = make_channel<FocusEvent>(4);
+  std::thread forwarding([from = std::move(first_out), to = std::move(second_in)]() mutable {
+    run_forwarding_thread(std::move(from), std::move(to));
+  });
+  constexpr int kObservers = 4, kEvents = 20'000;
+  std::vector<std::thread> observers;
+  for (int o = 0; o < kObservers; ++o)
+    observers.emplace_back([o, in = first_in]() mutable {
+      for (int i = 0; i < kEvents; ++i) {
+        FocusEvent e;
+        e.pid = static_cast<uint32_t>(o);
+        e.at_ms = i;
+        while (!in.try_send(e)) std::this_thread::yield();
+      }
+    });
+  { auto close = std::move(first_in); }
+  std::vector<int64_t> next(kObservers, 0);
+  size_t received = 0;
+  while (auto e = second_out.receive()) {
+    ASSERT_EQ(e->at_ms, next[e->pid]) << "observer " << e->pid;
+    ++next[e->pid];
+    // Now and then a slow event: the queues fill, then drain to nothing.
+    if (++received % 50 == 0)
+      for (int k = 0; k < 200; ++k) std::this_thread::yield();
+  }
+  for (auto& t : observers) t.join();
+  forwarding.join();
+  EXPECT_EQ(received, static_cast<size_t>(kObservers * kEvents));
+}
+
 TEST(ObserverQueues, EmptySlotDropsAndTheFirstSenderStays) {
   ObserverSenderSlot slot;
   slot.send(numbered(0));  // nothing to send through yet

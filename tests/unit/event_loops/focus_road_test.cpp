@@ -184,6 +184,63 @@ TEST(FocusRoad, PomodoroBlockComesBeforeTheLimitAndLinksTheSession) {
   EXPECT_FALSE(h.state().blocking.limit_block().has_value());
 }
 
+// The enabled limits are kept between switches: every way of writing goal
+// rows, the commands' and a bare statement's, must count at the next switch.
+TEST(FocusRoad, GoalWritesCountAtTheNextSwitch) {
+  CaptureHarness h;
+  h.start_tracker();
+  limit_goal(h.app, "org.mozilla.firefox");
+  const auto goal_id = [&](const std::string& name) {
+    auto conn = h.state().get_connection();
+    auto st = conn->prepare("SELECT id FROM goals WHERE name = ?1");
+    st.bind(1, name);
+    return st.executeStep() ? st.getColumn(0).getInt64() : int64_t{-1};
+  };
+  const auto newer = [&] {
+    auto r = h.app.call("goals_create", {{"input",
+                                          {{"name", "Newer"},
+                                           {"type", "limit"},
+                                           {"targetType", "app"},
+                                           {"targetValue", "org.mozilla.firefox"},
+                                           {"targetDisplayName", "Firefox"},
+                                           {"limitMs", 0},
+                                           {"period", "daily"}}}});
+    ASSERT_TRUE(r.is_ok()) << r.error();
+  };
+  const auto update = [&](Json updates) {
+    auto r = h.app.call("goals_update", {{"id", goal_id("No more")}, {"updates", std::move(updates)}});
+    ASSERT_TRUE(r.is_ok()) << r.error();
+  };
+  const auto exec = [&](const std::string& sql) { h.state().get_connection()->execute(sql); };
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    std::optional<std::string> blocked_by;
+  };
+  const Step steps[] = {
+      {"created", [] {}, "No more"},
+      {"disabled", [&] { update({{"enabled", false}}); }, std::nullopt},
+      {"enabled", [&] { update({{"enabled", true}}); }, "No more"},
+      {"limit raised", [&] { update({{"limitMs", 3'600'000}}); }, std::nullopt},
+      {"bare update", [&] { exec("UPDATE goals SET limit_ms = 0"); }, "No more"},
+      {"newer created", newer, "Newer"},
+      {"newer deleted",
+       [&] { ASSERT_TRUE(h.app.call("goals_delete", {{"id", goal_id("Newer")}}).is_ok()); },
+       "No more"},
+      {"bare delete of all", [&] { exec("DELETE FROM goals"); }, std::nullopt},
+  };
+  for (const auto& step : steps) {
+    h.send(app_switch("com.apple.TextEdit", "TextEdit"));
+    h.settle();
+    h.advance(1000);
+    step.write();
+    h.send(app_switch("org.mozilla.firefox", "Firefox"));
+    h.settle();
+    const auto block = h.state().blocking.limit_block();
+    EXPECT_EQ(block ? std::optional(block->goal.name) : std::nullopt, step.blocked_by) << step.what;
+  }
+}
+
 TEST(FocusRoad, BrowserDomainChangeSwitchesTheTabSession) {
   CaptureHarness h;
   h.start_tracker();
