@@ -303,6 +303,17 @@ void run_migrations(Connection& conn) {
     return "Migration: Added daily_input_counts table for daily input sums";
   });
   step(conn, [&]() -> Done {
+    // Counts kept by the events' own dates: a session over midnight had its
+    // later keys on the next day, where no screen but the summary showed them.
+    if (trigger_exists(conn, "daily_input_counts_session_update")) return std::nullopt;
+    conn.execute("DROP TRIGGER IF EXISTS daily_input_counts_insert; DROP TRIGGER IF EXISTS daily_input_counts_delete; "
+                 "DROP TRIGGER IF EXISTS daily_input_counts_update_old; "
+                 "DROP TRIGGER IF EXISTS daily_input_counts_update_new; DROP TABLE daily_input_counts;");
+    conn.execute(daily_input_counts_schema());
+    conn.execute(fill_daily_input_counts());
+    return "Migration: Counted daily_input_counts by each event's session date";
+  });
+  step(conn, [&]() -> Done {
     if (index_exists(conn, "idx_sessions_summary")) return std::nullopt;
     // Every column the summaries and the habits' day sums read of a session,
     // so a date range is read from the index alone; the sums group in its order.

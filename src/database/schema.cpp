@@ -43,30 +43,52 @@ std::string event_values(const std::string& source, const char* per_event) {
   return "SELECT date, bundle_id, type, CASE WHEN typeof(s) = 'integer' THEN s ELSE 0 END AS whole, "
          "typeof(s) != 'integer' AS odd FROM (SELECT date, bundle_id, type, SUM(v) AS s FROM (SELECT " +
          std::string(per_event) + "date, bundle_id, type, " + std::string(EVENT_COUNT_EXPRESSION) + " AS v FROM " +
-         source + " WHERE +type IN " + kInputTypes + ")" + (*per_event ? " GROUP BY id" : "") + ")";
+         source + " WHERE +type IN " + kInputTypes + ")" + (*per_event ? " GROUP BY id" : "") +
+         ")";
+}
+
+// The day an event counts on: its session's date, so keys typed after
+// midnight in a session begun before it stay with that session on every
+// screen. An event whose session is gone or holds no text date belongs to
+// no session any screen lists, and so to no day.
+std::string session_day(const std::string& session_id) {
+  return "(SELECT d.date FROM app_sessions d WHERE d.id = " + session_id + " AND typeof(d.date) = 'text')";
 }
 
 std::string trigger_row(const char* row) {
   const std::string r = row;
-  return "(SELECT " + r + ".date AS date, " + r + ".bundle_id AS bundle_id, " + r + ".type AS type, " + r +
-         ".metadata AS metadata)";
+  return "(SELECT " + session_day(r + ".session_id") + " AS date, " + r + ".bundle_id AS bundle_id, " + r +
+         ".type AS type, " + r + ".metadata AS metadata)";
+}
+
+// The events of the session `row` names ("NEW" or "OLD"), on its date.
+std::string session_events(const char* row) {
+  const std::string r = row;
+  return "(SELECT e.id AS id, " + r + ".date AS date, e.bundle_id AS bundle_id, e.type AS type, e.metadata AS "
+         "metadata FROM activity_events e WHERE e.session_id = " + r + ".id AND typeof(" + r + ".date) = 'text')";
 }
 
 // Row by row with + rather than SUM: a group whose sum outgrows an integer
-// turns real (and is left out) instead of failing the statement.
+// turns real (and is left out) instead of failing the statement. An event
+// without a day (session_day) is in no group.
 std::string add_counts(const std::string& values) {
   return "INSERT INTO daily_input_counts (date, bundle_id, type, count, odd_rows) "
-         "SELECT date, bundle_id, type, whole, odd FROM (" + values + ") WHERE true "
+         "SELECT date, bundle_id, type, whole, odd FROM (" + values + ") WHERE date IS NOT NULL "
          "ON CONFLICT (date, bundle_id, type) DO UPDATE SET count = count + excluded.count, "
          "odd_rows = odd_rows + excluded.odd_rows;";
 }
 
-std::string remove_counts() {
-  const std::string old = "(" + event_values(trigger_row("OLD"), "") + ")";
-  return "UPDATE daily_input_counts SET count = count - (SELECT whole FROM " + old +
-         "), odd_rows = odd_rows - (SELECT odd FROM " + old +
-         ") WHERE date = OLD.date AND bundle_id = OLD.bundle_id AND type = OLD.type AND OLD.type IN " + kInputTypes + ";";
+// Takes the values away from the groups that hold them; a group already gone
+// (cleared before its events) stays gone. TOTAL, since many events' sum may
+// outgrow an integer where each was added; a whole result is stored whole.
+std::string remove_counts(const std::string& values) {
+  return "UPDATE daily_input_counts SET count = count - v.whole, odd_rows = odd_rows - v.odd FROM (SELECT date, "
+         "bundle_id, type, TOTAL(whole) AS whole, SUM(odd) AS odd FROM (" + values +
+         ") WHERE date IS NOT NULL GROUP BY date, bundle_id, type) AS v WHERE daily_input_counts.date = v.date AND "
+         "daily_input_counts.bundle_id = v.bundle_id AND daily_input_counts.type = v.type;";
 }
+
+std::string remove_counts() { return remove_counts(event_values(trigger_row("OLD"), "")); }
 
 // The parts of the day-sum triggers, over the row `row` names ("NEW.",
 // "OLD.", or "" for the table itself). A row counts toward its group when
@@ -287,15 +309,28 @@ const std::string& daily_input_counts_schema() {
       "CREATE TRIGGER daily_input_counts_delete AFTER DELETE ON activity_events WHEN OLD.type IN " + kInputTypes +
       " BEGIN " + remove_counts() + " END;\n"
       // A changed row leaves its old group and joins its new one (in either order).
-      "CREATE TRIGGER daily_input_counts_update_old AFTER UPDATE OF type, bundle_id, date, metadata ON activity_events "
-      "WHEN OLD.type IN " + kInputTypes + " BEGIN " + remove_counts() + " END;\n"
-      "CREATE TRIGGER daily_input_counts_update_new AFTER UPDATE OF type, bundle_id, date, metadata ON activity_events "
-      "WHEN NEW.type IN " + kInputTypes + " BEGIN " + add_counts(event_values(trigger_row("NEW"), "")) + " END;\n";
+      "CREATE TRIGGER daily_input_counts_update_old AFTER UPDATE OF type, bundle_id, session_id, metadata ON "
+      "activity_events WHEN OLD.type IN " + kInputTypes + " BEGIN " + remove_counts() + " END;\n"
+      "CREATE TRIGGER daily_input_counts_update_new AFTER UPDATE OF type, bundle_id, session_id, metadata ON "
+      "activity_events WHEN NEW.type IN " + kInputTypes + " BEGIN " + add_counts(event_values(trigger_row("NEW"), "")) +
+      " END;\n"
+      // A session's events move with its date.
+      "CREATE TRIGGER daily_input_counts_session_insert AFTER INSERT ON app_sessions BEGIN " +
+      add_counts(event_values(session_events("NEW"), "id, ")) + " END;\n"
+      "CREATE TRIGGER daily_input_counts_session_update AFTER UPDATE OF id, date ON app_sessions "
+      "WHEN OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date BEGIN " +
+      remove_counts(event_values(session_events("OLD"), "id, ")) + " " +
+      add_counts(event_values(session_events("NEW"), "id, ")) + " END;\n"
+      "CREATE TRIGGER daily_input_counts_session_delete AFTER DELETE ON app_sessions BEGIN " +
+      remove_counts(event_values(session_events("OLD"), "id, ")) + " END;\n";
   return sql;
 }
 
 const std::string& fill_daily_input_counts() {
-  static const std::string sql = add_counts(event_values("activity_events", "id, "));
+  static const std::string sql = add_counts(event_values(
+      "(SELECT e.id AS id, " + session_day("e.session_id") +
+          " AS date, e.bundle_id AS bundle_id, e.type AS type, e.metadata AS metadata FROM activity_events e)",
+      "id, "));
   return sql;
 }
 

@@ -17,7 +17,8 @@ inline constexpr std::string_view EVENT_COUNT_EXPRESSION =
 // What an event adds to a count of presses, as the day's input counts take
 // it (daily_input_counts_schema): EVENT_COUNT_EXPRESSION when it is a whole
 // number (or text that reads as one), else nothing. Every report counts by
-// it, each event on the day of its own date.
+// it, each event on its session's day: the session's date, whatever the
+// event's own. An event with no such session counts on no day.
 inline const std::string EVENT_WHOLE_COUNT_EXPRESSION = [] {
   const std::string v = "(" + std::string(EVENT_COUNT_EXPRESSION) + ")";
   return "CASE WHEN typeof(" + v + ") = 'integer' THEN " + v + " WHEN typeof(" + v + ") = 'text' AND CAST(CAST(" + v +
@@ -25,9 +26,10 @@ inline const std::string EVENT_WHOLE_COUNT_EXPRESSION = [] {
 }();
 
 // Key, click and scroll counts per (date, bundle_id, type), the sums the
-// summaries would otherwise take over every event of their range. Triggers
-// on activity_events keep them: whatever inserts, deletes or changes an
-// event (capture, clearing, a migration) moves its count in the same
+// summaries would otherwise take over every event of their range, `date`
+// being the event's session's. Triggers on activity_events and app_sessions
+// keep them: whatever inserts, deletes or changes an event or its session's
+// date (capture, clearing, a migration) moves its count in the same
 // statement. `odd_rows` counts the events whose count is not a whole
 // number, which add nothing to `count`.
 const std::string& daily_input_counts_schema();

@@ -129,9 +129,12 @@ void AppObserver::activate(const platform::Application& app, int64_t at_ms, bool
     return;
   }
   const uint64_t change = change_;
+  // The read is for the title the switch goes with.
+  platform::Application window = app;
+  window.window_title = activation_->event.window_title;
   lock.unlock();
-  reads_.run([this, generation, change, app] {
-    if (auto url = read_address(generation, change, app)) address_read(generation, change, std::move(*url));
+  reads_.run([this, generation, change, window] {
+    if (auto url = read_address(generation, change, window)) address_read(generation, change, std::move(*url));
   });
 }
 
@@ -159,14 +162,15 @@ void AppObserver::send_activation(Activation& activation, bool pending) {
 
 // Nothing when the front changed before the read began (it is skipped);
 // an empty text when the browser gave no address, or when a later change
-// came before the read began (it is skipped: its answer would be the later
-// change's).
+// came before a read without a title began (it is skipped: its answer would
+// be the later change's). A read with the change's title answers for that
+// title's page (Platform::window_address), however late it runs.
 std::optional<std::string> AppObserver::read_address(uint64_t generation, uint64_t change,
                                                      const platform::Application& window) {
   {
     std::lock_guard lock(send_mutex_);
     if (generation != generation_) return std::nullopt;
-    if (change != change_) return std::string();
+    if (change != change_ && !window.window_title) return std::string();
   }
   return clean(platform_.window_address(window)).value_or(std::string());
 }
@@ -177,9 +181,16 @@ void AppObserver::address_read(uint64_t generation, uint64_t change, std::option
   if (url && url->empty()) url.reset();
   auto& activation = *activation_;
   if (change != change_) {
-    // A tab change came meanwhile: the answer may be that tab's, which
-    // brings its own.
-    if (!activation.sent) send_activation(activation, true);
+    // A tab change came meanwhile, which brings its own address: an answer
+    // for the activation's title is its tab's, any other may be the later one's.
+    if (activation.sent) return;
+    if (url && activation.event.window_title) {
+      addressed_.insert(activation.event.pid);
+      activation.event.url = url;
+      send_activation(activation, false);
+    } else {
+      send_activation(activation, true);
+    }
     return;
   }
   if (url) addressed_.insert(activation.event.pid);
@@ -270,14 +281,15 @@ void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusE
   if (url && url->empty()) url.reset();
   std::lock_guard lock(send_mutex_);
   if (generation != generation_) return;
-  if (change != change_) {
-    // The answer may be the later change's tab: this change goes by its
-    // title alone, never with another tab's address.
+  const bool current = change == change_;
+  if (!current) {
+    // Without the change's title the answer may be the later change's tab:
+    // this change goes by its title alone, never with another tab's address.
     if (event.kind == FocusEventKind::UrlChanged) return;
-    url.reset();
+    if (!event.window_title) url.reset();
   }
   if (url) addressed_.insert(event.pid);
-  if (!url && event.kind != FocusEventKind::UrlChanged && change == change_ && addressed_.contains(event.pid)) {
+  if (!url && event.kind != FocusEventKind::UrlChanged && current && addressed_.contains(event.pid)) {
     event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
     if (retry_later(event, false, generation, change, 1)) return;
   }
@@ -293,7 +305,7 @@ void AppObserver::send_with_address(uint64_t generation, uint64_t change, FocusE
     return;
   }
   event.url = url;
-  if (url) caches_.addresses.set_last(url);
+  if (url && current) caches_.addresses.set_last(url);
   event.viewport_bounds = caches_.viewport.get(platform_, of_process(event));
   if (url)
     log::info(kAxObserver, ">>> AX CALLBACK: Got browser URL: {}, bounds: {}", support::debug_optional(url),

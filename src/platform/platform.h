@@ -112,9 +112,15 @@ class Platform {
   virtual std::optional<WindowLayout> focused_window_layout(int64_t pid) = 0;
   // The same two reads for the window `app` names, with the title it
   // carries, without looking for the window again; by default the focused
-  // window of its process.
+  // window of its process. With a title the address is that of the page the
+  // title names, or none: a read that runs after the next tab change never
+  // gives the later tab's. By default the address counts only when the
+  // title is in front before and after the read.
   virtual std::optional<std::string> window_address(const Application& app) {
-    return browser_address(app.pid, app.bundle_id);
+    const auto in_front = [&] { return !app.window_title || focused_window_title(app.pid) == app.window_title; };
+    if (!in_front()) return std::nullopt;
+    auto address = browser_address(app.pid, app.bundle_id);
+    return in_front() ? address : std::nullopt;
   }
   virtual std::optional<WindowLayout> window_layout(const Application& app) { return focused_window_layout(app.pid); }
 

@@ -21,13 +21,27 @@ std::optional<std::string> FakePlatform::focused_window_title(int64_t pid) {
   auto it = titles_.find(pid);
   return it == titles_.end() ? std::nullopt : it->second;
 }
-std::optional<std::string> FakePlatform::browser_address(int64_t pid, const std::string&) {
-  std::unique_lock l(mutex_);
+void FakePlatform::wait_for_release(std::unique_lock<std::mutex>& l) {
   ++held_address_reads_;
   changed_.wait(l, [&] { return !hold_addresses_; });
   --held_address_reads_;
+}
+std::optional<std::string> FakePlatform::browser_address(int64_t pid, const std::string&) {
+  std::unique_lock l(mutex_);
+  wait_for_release(l);
   auto it = addresses_.find(pid);
   return it == addresses_.end() ? std::nullopt : it->second;
+}
+std::optional<std::string> FakePlatform::window_address(const platform::Application& app) {
+  {
+    std::unique_lock l(mutex_);
+    const auto page = app.window_title ? pages_.find({app.pid, *app.window_title}) : pages_.end();
+    if (page != pages_.end()) {
+      wait_for_release(l);
+      return page->second;
+    }
+  }
+  return Platform::window_address(app);
 }
 std::optional<platform::WindowLayout> FakePlatform::focused_window_layout(int64_t pid) {
   Lock l(mutex_);
@@ -145,6 +159,10 @@ void FakePlatform::set_title(int64_t pid, std::optional<std::string> title) {
 void FakePlatform::set_address(int64_t pid, std::optional<std::string> address) {
   Lock l(mutex_);
   addresses_[pid] = std::move(address);
+}
+void FakePlatform::set_page_address(int64_t pid, const std::string& title, std::string address) {
+  Lock l(mutex_);
+  pages_[{pid, title}] = std::move(address);
 }
 void FakePlatform::hold_addresses(bool hold) {
   {

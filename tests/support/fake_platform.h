@@ -16,6 +16,9 @@ class FakePlatform : public platform::Platform {
   std::optional<platform::Application> topmost_foreign_application() override;
   std::optional<std::string> focused_window_title(int64_t pid) override;
   std::optional<std::string> browser_address(int64_t pid, const std::string& bundle_id) override;
+  // A page set with set_page_address for the title `app` carries, else as
+  // every platform reads it by default.
+  std::optional<std::string> window_address(const platform::Application& app) override;
   std::optional<platform::WindowLayout> focused_window_layout(int64_t pid) override;
   void watch_application(int64_t pid, bool addresses) override;
   // Hands over the posted changes; waits up to `slice` only while none is queued.
@@ -43,6 +46,9 @@ class FakePlatform : public platform::Platform {
   void set_topmost(std::optional<platform::Application> app);
   void set_title(int64_t pid, std::optional<std::string> title);
   void set_address(int64_t pid, std::optional<std::string> address);
+  // A browser that keeps every tab's page: a read for `title` answers
+  // `address` whichever tab is in front.
+  void set_page_address(int64_t pid, const std::string& title, std::string address);
   // While held, address reads wait (a slow or stopped browser); releasing
   // lets them answer what is set then.
   void hold_addresses(bool hold);
@@ -70,11 +76,15 @@ class FakePlatform : public platform::Platform {
   std::vector<std::string> activated() const;
 
  private:
+  // Waits while address reads are held.
+  void wait_for_release(std::unique_lock<std::mutex>& l);
+
   mutable std::mutex mutex_;
   std::optional<platform::Application> front_, topmost_;
   std::vector<platform::Application> running_;
   std::vector<platform::BundleInfo> installed_;
   std::map<int64_t, std::optional<std::string>> titles_, addresses_;
+  std::map<std::pair<int64_t, std::string>, std::string> pages_;
   std::map<int64_t, std::optional<platform::WindowLayout>> layouts_;
   std::map<std::string, std::vector<unsigned char>> icons_;
   std::deque<platform::Change> changes_;

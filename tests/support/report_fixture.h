@@ -13,10 +13,12 @@
 //       path, repo or branch); keys 120 + 1 (no metadata), clicks 1 (bad
 //       metadata)
 //   Terminal (com.apple.Terminal)      12:00-12:30 with idle 12:10-12:20,
-//       14:00-14:20; keys 7; app_activated / app_deactivated events
+//       14:00-14:20; keys 7 naming no session; app_activated /
+//       app_deactivated events
 //   Finder (com.apple.finder)          15:00 with end 15:10, no duration
 //   Slack (com.tinyspeck.slackmacgap)  23:50 until 00:20 of the next day;
-//       keys 2 at 23:55 and 4 at 00:10 (dated the next day)
+//       keys 2 at 23:55 and 4 at 00:10 (dated the next day), naming no
+//       session
 //   the program's own rows:            Tamrix (com.tamrix.app) 13:00-13:05
 //       with keys 99, the development shell (Tamrix) 13:05-13:06, and the
 //       system's com.apple.dock 16:00-16:05

@@ -25,13 +25,12 @@ struct InputCounts {
 
 // The day's events come by a join on the session rows of the date, not by a
 // list of session ids: a heavy day can hold more sessions than one statement
-// takes parameters. An event belongs to the day of its own date, as in every
-// report: one of the next day in a session that began before midnight is not
-// this day's.
+// takes parameters. An event belongs to its session's day, as in every
+// report: one after midnight in a session that began before it is this day's.
 std::string events_sql() {
   return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + database::EVENT_WHOLE_COUNT_EXPRESSION +
          " AS count"
-         " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1 AND e.date = ?1"
+         " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1"
          " ORDER BY e.session_id, e.timestamp ASC";
 }
 

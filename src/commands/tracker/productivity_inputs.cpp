@@ -76,8 +76,8 @@ const std::string& deep_work_sql() {
 // first, so its duration is added once to its group however many events it
 // has; the sessions are gathered before they are joined, so the planner
 // reads the range by date and each session's events through the session
-// index. Each event of the range counts as every report counts it
-// (database::EVENT_WHOLE_COUNT_EXPRESSION).
+// index. Each event of those sessions counts, whatever its date, as every
+// report counts it (database::EVENT_WHOLE_COUNT_EXPRESSION).
 const std::string& input_items_sql() {
   static const std::string sql = [] {
     const auto sum = [](const char* type) {
@@ -90,7 +90,7 @@ const std::string& input_items_sql() {
            "), per_session AS MATERIALIZED (SELECT x.bundle_id, x.sub_app, x.duration_ms, " + sum("keystroke") +
            " AS keystrokes, " + sum("mouse_click") +
            " AS clicks FROM sessions x LEFT JOIN activity_events e ON e.session_id = x.id "
-           "AND +e.type IN ('keystroke', 'mouse_click') AND e.date >= ?1 AND e.date <= ?2 GROUP BY x.id) "
+           "AND +e.type IN ('keystroke', 'mouse_click') GROUP BY x.id) "
            "SELECT bundle_id, sub_app, SUM(duration_ms) AS total_ms, COALESCE(SUM(keystrokes), 0) AS keystrokes, "
            "COALESCE(SUM(clicks), 0) AS clicks FROM per_session GROUP BY bundle_id, sub_app";
   }();

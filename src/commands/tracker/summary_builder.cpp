@@ -57,8 +57,8 @@ const std::string& session_sql() {
 }
 
 // The per-day counts the capture keeps (database::daily_input_counts_schema):
-// each event on its own date, one whose count is no whole number adding
-// nothing, as every report counts.
+// each event on its session's date, one whose count is no whole number
+// adding nothing, as every report counts.
 const std::string& count_sql() {
   static const std::string sql =
       "SELECT date, bundle_id, type, count as cnt FROM daily_input_counts "

@@ -17,16 +17,16 @@ namespace tamrix::commands {
 
 namespace tracker {
 
-// Each session's input is summed from its own events of the range (found
-// through the session index; the unary + keeps the planner off the index on
-// type, which would read every event of the history), each counted as every
-// report counts it (database::EVENT_WHOLE_COUNT_EXPRESSION).
+// Each session's input is summed from all its own events, whatever their
+// dates (found through the session index; the unary + keeps the planner off
+// the index on type, which would read every event of the history), each
+// counted as every report counts it (database::EVENT_WHOLE_COUNT_EXPRESSION).
 const std::string& timeline_sql() {
   static const std::string sql = [] {
     const auto sum = [](const char* type) {
       return "COALESCE((SELECT SUM(" + database::EVENT_WHOLE_COUNT_EXPRESSION +
              ") FROM activity_events e WHERE e.session_id = s.id AND +e.type = '" + type +
-             "' AND e.date >= ?1 AND e.date <= ?2), 0)";
+             "'), 0)";
     };
     return "SELECT " + database::column_list<helpers::AppSession>("s") + ", " + sum("keystroke") + " AS keystroke_count, " + sum("mouse_click") +
            " AS click_count FROM app_sessions s WHERE s.date >= ?1 AND s.date <= ?2 AND " +

@@ -135,7 +135,9 @@ std::optional<WindowLayout> LinuxPlatform::focused_window_layout(int64_t pid) {
 }
 
 std::optional<std::string> LinuxPlatform::window_address(const Application& app) {
-  if (!app.window) return browser_address(app.pid, app.bundle_id);
+  // The title the change came with names the page to read, which may have
+  // left the front by the time of the read.
+  if (!app.window && !app.window_title) return browser_address(app.pid, app.bundle_id);
   if (app.pid <= 0 || app.pid > UINT32_MAX) return std::nullopt;
   return addresses_.address(static_cast<uint32_t>(app.pid), app.window_title);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "accessibility.h"
@@ -30,22 +31,34 @@ using testkit::on_path;
 using testkit::output_of;
 using testkit::spawn;
 
-// Pages "Tab A" … "Tab D" at /a.html … /d.html on a loopback port, reached
-// as 127.0.0.1 and as localhost.
+// Pages "Tab A" … "Tab D" at /a.html … /d.html, each on a host of its
+// own, all on loopback addresses.
 class Pages {
  public:
-  // Tab `i` (0 = A): A and C on 127.0.0.1, B and D on localhost.
-  static std::string host(int i) { return i % 2 == 0 ? "127.0.0.1" : "localhost"; }
+  // Tab `i` (0 = A): A on 127.0.0.1, B on localhost, C and D on 127.0.0.2
+  // and 127.0.0.3.
+  static std::string host(int i) {
+    static const char* const hosts[] = {"127.0.0.1", "localhost", "127.0.0.2", "127.0.0.3"};
+    return hosts[i];
+  }
   static std::string title(int i) { return std::string("Tab ") + static_cast<char>('A' + i); }
+  // The tab a title names, or -1.
+  static int tab_of(const std::string& title) {
+    for (int i = 0; i < 4; ++i)
+      if (title.starts_with(Pages::title(i))) return i;
+    return -1;
+  }
   std::string url(int i) const {
-    return "http://" + host(i) + ":" + std::to_string(server_.port()) + "/" + static_cast<char>('a' + i) + ".html";
+    const auto& server = i < 2 ? first_ : i == 2 ? second_ : third_;
+    return "http://" + host(i) + ":" + std::to_string(server.port()) + "/" + static_cast<char>('a' + i) + ".html";
   }
 
  private:
-  testkit::LoopbackPages server_{[](const std::string& path) {
+  static std::string page(const std::string& path) {
     const char letter = path.size() > 1 ? path[1] : 'a';
     return title(letter >= 'a' && letter <= 'd' ? letter - 'a' : 0);
-  }};
+  }
+  testkit::LoopbackPages first_{page}, second_{page, "127.0.0.2"}, third_{page, "127.0.0.3"};
 };
 
 // Debian's Firefox-ESR under openbox on an X server of its own, four tabs
@@ -113,6 +126,22 @@ class FirefoxTabsTest : public ::testing::Test {
     return window;
   }
 
+  // Firefox in front with capture running, until the first tab's row has
+  // its address (it may come by its title while the address is read).
+  void capture_in_firefox(std::string& window) {
+    window = start_firefox();
+    ASSERT_FALSE(window.empty()) << "Firefox showed no window";
+    xdo("windowactivate --sync " + window);
+    capture.start(*app, *platform);
+    ASSERT_TRUE(testkit::eventually(
+        [&] {
+          const auto rows = tab_rows();
+          return !rows.empty() && rows.back().first == "127.0.0.1";
+        },
+        60s))
+        << "no address for the first tab";
+  }
+
   static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
   std::string xdo(const std::string& args) { return output_of("DISPLAY=" + display + " xdotool " + args); }
   std::string title_of(const std::string& window) { return first_line(xdo("getwindowname " + window)); }
@@ -169,18 +198,8 @@ class FirefoxTabsTest : public ::testing::Test {
 // 20 changes by Ctrl+Tab and by clicks, some 200 ms apart: each one a row
 // of its own host, titled as the tab.
 TEST_F(FirefoxTabsTest, EveryTabChangeIsARowOfItsOwnHost) {
-  const std::string window = start_firefox();
-  ASSERT_FALSE(window.empty()) << "Firefox showed no window";
-  xdo("windowactivate --sync " + window);
-  capture.start(*app, *platform);
-  // The first tab's row may come by its title while the address is read.
-  ASSERT_TRUE(testkit::eventually(
-      [&] {
-        const auto rows = tab_rows();
-        return !rows.empty() && rows.back().first == "127.0.0.1";
-      },
-      60s))
-      << "no address for the first tab";
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(capture_in_firefox(window));
   const size_t first = tab_rows().size() - 1;
 
   // Each change goes to a tab of the other host; clicks jump, keys step.
@@ -217,6 +236,68 @@ TEST_F(FirefoxTabsTest, EveryTabChangeIsARowOfItsOwnHost) {
   rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(first));
   for (auto& [host, title] : rows) title = title.substr(0, title.find(" \u2014 "));
   EXPECT_EQ(rows, expected);
+}
+
+// A tab left within 200 ms went by its title most times on a loaded
+// machine, or, when its read ended after the next change, by the next tab's
+// host: the read took the page in front when it ran. Every read now takes
+// the page its change's title names. Here each tab is shown once (Firefox
+// builds a tab's page for readers at its first showing), then the tabs
+// change every 60 to 180 ms, and each row is its own tab's: by its host,
+// or by its title when no read found its page, never by another's host.
+TEST_F(FirefoxTabsTest, AQuickVisitNeverTakesAnotherTabsHost) {
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(capture_in_firefox(window));
+  for (int i = 1; i <= 4; ++i) {
+    show(window, i - 1, i % 4, false, true);
+    ASSERT_TRUE(testkit::eventually([&] { return tab_rows().back().first == Pages::host(i % 4); }, 30s))
+        << "no address for " << Pages::title(i % 4);
+  }
+  const size_t first = tab_rows().size();
+
+  // Ctrl+Tab steps, clicks jump; the last tab is stayed on until its row.
+  const struct {
+    int to;
+    bool click;
+    int stay_ms;
+  } steps[] = {{1, false, 150}, {2, false, 60},  {3, false, 180}, {1, true, 100}, {2, false, 80},  {0, true, 150},
+               {3, true, 60},   {0, false, 120}, {2, true, 90},   {3, false, 150}, {1, true, 70},   {2, false, 0}};
+  int at = 0;
+  for (const auto& step : steps) {
+    show(window, at, step.to, step.click, false);
+    at = step.to;
+    if (step.stay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(step.stay_ms));
+  }
+  ASSERT_TRUE(testkit::eventually(
+      [&] {
+        const auto rows = tab_rows();
+        return rows.size() > first && rows.back().first == Pages::host(at);
+      },
+      60s))
+      << "no row with its address for the tab stayed on, " << Pages::title(at);
+  ASSERT_EQ(app->call("tracker_stop").value(), true);
+  auto rows = tab_rows();
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(first));
+  int by_host = 0;
+  for (const auto& [host, title] : rows) {
+    const int tab = Pages::tab_of(title);
+    ASSERT_GE(tab, 0) << "a row of no tab: " << host << " / " << title;
+    EXPECT_TRUE(host == Pages::host(tab) || host == title.substr(0, title.find(" \u2014 ")))
+        << title << " went by " << host;
+    by_host += host == Pages::host(tab);
+  }
+  std::cout << rows.size() << " rows for " << std::size(steps) << " changes, " << by_host << " by their host\n";
+
+  // The same asked outright, with another tab in front: each title's own
+  // page, and none for a title no tab bears.
+  const int64_t pid = std::stoll("0" + first_line(xdo("getwindowpid " + window)));
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 4; ++i) {
+    const Application asked{"Firefox", "org.mozilla.firefox", pid, {}, Pages::title(i) + " \u2014 Mozilla Firefox"};
+    EXPECT_EQ(platform->window_address(asked), pages.url(i)) << Pages::title(i) << " with " << Pages::title(at) << " in front";
+  }
+  EXPECT_EQ(platform->window_address({"Firefox", "org.mozilla.firefox", pid, {}, "Tab Z \u2014 Mozilla Firefox"}),
+            std::nullopt);
 }
 
 // Five starts, each on a new profile: each gives its first tab's host, and

@@ -8,11 +8,12 @@
 
 namespace tamrix::testkit {
 
-LoopbackPages::LoopbackPages(std::function<std::string(const std::string&)> title_of) : title_of_(std::move(title_of)) {
+LoopbackPages::LoopbackPages(std::function<std::string(const std::string&)> title_of, const char* loopback)
+    : title_of_(std::move(title_of)) {
   socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (inet_pton(AF_INET, loopback, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127) return;
   socklen_t size = sizeof(address);
   if (bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(socket_, 16) != 0) return;
   getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);

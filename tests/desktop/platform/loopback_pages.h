@@ -1,7 +1,7 @@
 #pragma once
-// Small HTML pages served on 127.0.0.1 (also reached as localhost) on a
-// port the system picks, until destroyed: each request gets the page whose
-// title `title_of` gives for its path.
+// Small HTML pages served on 127.0.0.1 (also reached as localhost), or on
+// another loopback address, on a port the system picks, until destroyed:
+// each request gets the page whose title `title_of` gives for its path.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -11,7 +11,9 @@ namespace tamrix::testkit {
 
 class LoopbackPages {
  public:
-  explicit LoopbackPages(std::function<std::string(const std::string& path)> title_of);
+  // `address`: one of 127.0.0.0/8, which needs no setting up on Linux.
+  explicit LoopbackPages(std::function<std::string(const std::string& path)> title_of,
+                         const char* address = "127.0.0.1");
   ~LoopbackPages();
   LoopbackPages(const LoopbackPages&) = delete;
   LoopbackPages& operator=(const LoopbackPages&) = delete;

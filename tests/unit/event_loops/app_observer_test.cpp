@@ -182,6 +182,7 @@ TEST_F(Observer, AddressChangesAreDebouncedAndRepeatsDropped) {
 TEST_F(Observer, TitleChangeRefreshesTheAddressSoTheValueChangeIsDropped) {
   observer.handle({Kind::AppActivated, {"Chrome", "com.google.Chrome", 7, {}}, {}});
   platform.set_address(7, "https://c.example/");
+  platform.set_title(7, "New page");
   observer.handle({Kind::TitleChanged, {}, std::string("New page")});
   observer.handle({Kind::AddressChanged, {}, {}});
   const auto events = sent();
@@ -277,45 +278,61 @@ TEST_F(Observer, ASlowBrowserDelaysOnlyItsOwnAddress) {
 
 // Each tab change queued a read that answered the tab in front when it ran,
 // and the answer went out with the older change's title and moment: a
-// short stay in one tab was stored under the next tab's address.
+// short stay in one tab was stored under the next tab's address. A browser
+// that keeps every tab's page answers each change for its own tab however
+// late the read; one that shows only the tab in front gives a change left
+// before its read ran nothing, and it goes by its title.
 TEST_F(Observer, AnAddressBelongsToTheTabChangeThatAskedForIt) {
-  AppObserver reads{platform, caches, slot, true};
-  struct Release {
-    testkit::FakePlatform& platform;
-    ~Release() { platform.hold_addresses(false); }
-  } release{platform};
-  const auto until = [](const std::function<bool()>& done) { return testkit::eventually(done, std::chrono::seconds(10)); };
-  platform.set_title(9, "A - Firefox");
-  platform.set_address(9, "https://a.example/");
-  reads.handle({Kind::AppActivated, {"Firefox", "org.mozilla.firefox", 9, {}}, {}, 1000});
-  ASSERT_TRUE(until([&] { return events_waiting() == 1; }));
-  EXPECT_EQ(sent().at(0).url, "https://a.example/");
-
-  // B's read is slow; C comes while it runs, D while C's waits.
-  platform.hold_addresses(true);
-  platform.set_address(9, "https://b.example/");
-  reads.handle({Kind::TitleChanged, {}, std::string("B - Firefox"), 2000});
-  ASSERT_TRUE(until([&] { return platform.held_address_reads() == 1; }));
-  platform.set_address(9, "https://c.example/");
-  reads.handle({Kind::TitleChanged, {}, std::string("C - Firefox"), 2300});
-  platform.set_address(9, "https://d.example/");
-  reads.handle({Kind::TitleChanged, {}, std::string("D - Firefox"), 2600});
-  platform.hold_addresses(false);
-  ASSERT_TRUE(until([&] { return events_waiting() == 3; }));
-  const auto events = sent();
-  ASSERT_EQ(events.size(), 3u);
-  const struct {
-    const char* title;
-    int64_t at;
-    std::optional<std::string> url;
-  } expected[] = {{"B - Firefox", 2000, std::nullopt}, {"C - Firefox", 2300, std::nullopt},
-                  {"D - Firefox", 2600, "https://d.example/"}};
-  for (size_t i = 0; i < events.size(); ++i) {
-    SCOPED_TRACE(expected[i].title);
-    EXPECT_EQ(events[i].kind, FocusEventKind::TitleChanged);
-    EXPECT_EQ(events[i].window_title, expected[i].title);
-    EXPECT_EQ(events[i].at_ms, expected[i].at);
-    EXPECT_EQ(events[i].url, expected[i].url);
+  for (const bool pages : {true, false}) {
+    SCOPED_TRACE(pages ? "every tab's page" : "the front tab's page only");
+    testkit::FakePlatform platform;
+    AppObserver reads{platform, caches, slot, true};
+    struct Release {
+      testkit::FakePlatform& platform;
+      ~Release() { platform.hold_addresses(false); }
+    } release{platform};
+    const auto until = [](const std::function<bool()>& done) {
+      return testkit::eventually(done, std::chrono::seconds(10));
+    };
+    // Tab `t` comes to the front: its title, and its address as the browser shows it.
+    const auto front = [&](const std::string& t) {
+      const std::string title = t + " - Firefox", address = "https://" + t + ".example/";
+      platform.set_title(9, title);
+      platform.set_address(9, address);
+      if (pages) platform.set_page_address(9, title, address);
+      return title;
+    };
+    // A's read is slow; B comes while it runs, C and D while theirs wait.
+    platform.hold_addresses(true);
+    front("a");
+    reads.handle({Kind::AppActivated, {"Firefox", "org.mozilla.firefox", 9, {}}, {}, 1000});
+    ASSERT_TRUE(until([&] { return platform.held_address_reads() == 1; }));
+    reads.handle({Kind::TitleChanged, {}, front("b"), 2000});
+    reads.handle({Kind::TitleChanged, {}, front("c"), 2300});
+    reads.handle({Kind::TitleChanged, {}, front("d"), 2600});
+    platform.hold_addresses(false);
+    ASSERT_TRUE(until([&] { return events_waiting() == 4; }));
+    const auto events = sent();
+    ASSERT_EQ(events.size(), 4u);
+    const auto own = [&](const char* url) { return pages ? std::optional<std::string>(url) : std::nullopt; };
+    const struct {
+      FocusEventKind kind;
+      const char* title;
+      int64_t at;
+      std::optional<std::string> url;
+    } expected[] = {{FocusEventKind::AppSwitch, "a - Firefox", 1000, own("https://a.example/")},
+                    {FocusEventKind::TitleChanged, "b - Firefox", 2000, own("https://b.example/")},
+                    {FocusEventKind::TitleChanged, "c - Firefox", 2300, own("https://c.example/")},
+                    {FocusEventKind::TitleChanged, "d - Firefox", 2600, "https://d.example/"}};
+    for (size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(expected[i].title);
+      EXPECT_EQ(events[i].kind, expected[i].kind);
+      EXPECT_EQ(events[i].window_title, expected[i].title);
+      EXPECT_EQ(events[i].at_ms, expected[i].at);
+      EXPECT_EQ(events[i].url, expected[i].url);
+    }
+    // A switch that went without its address says one may follow.
+    EXPECT_EQ(events[0].url_pending, !pages);
   }
 }
 
@@ -341,6 +358,7 @@ TEST_F(Observer, ABrowserThatGaveAddressesIsAskedAgainForATabWithoutOne) {
   SCOPED_TRACE("a title change: the address of a later read");
   start();
   platform.set_address(9, std::nullopt);
+  platform.set_title(9, "B - Firefox");
   observer.handle({Kind::TitleChanged, {}, std::string("B - Firefox"), 2000});
   EXPECT_TRUE(sent().empty());
   retried();
@@ -356,6 +374,7 @@ TEST_F(Observer, ABrowserThatGaveAddressesIsAskedAgainForATabWithoutOne) {
 
   SCOPED_TRACE("no address in any read: by its title");
   platform.set_address(9, std::nullopt);
+  platform.set_title(9, "C - Firefox");
   observer.handle({Kind::TitleChanged, {}, std::string("C - Firefox"), 3000});
   for (int read = 1; read < kAddressReads; ++read) retried();
   events = sent();
@@ -365,6 +384,7 @@ TEST_F(Observer, ABrowserThatGaveAddressesIsAskedAgainForATabWithoutOne) {
   EXPECT_EQ(events[0].at_ms, 3000);
 
   SCOPED_TRACE("the next change comes first: in order, the first by its title");
+  platform.set_title(9, "D - Firefox");
   observer.handle({Kind::TitleChanged, {}, std::string("D - Firefox"), 4000});
   observer.handle({Kind::AppActivated, {"Code", "com.microsoft.VSCode", 3, {}}, {}, 4100});
   events = sent();
@@ -375,6 +395,7 @@ TEST_F(Observer, ABrowserThatGaveAddressesIsAskedAgainForATabWithoutOne) {
   EXPECT_EQ(observer.next_wait(), kClockLook);
 
   SCOPED_TRACE("an activation: the switch at once, the tab's address after it");
+  platform.set_title(9, "A - Firefox");
   observer.handle({Kind::AppActivated, firefox, {}, 5000});
   events = sent();
   ASSERT_EQ(events.size(), 1u);

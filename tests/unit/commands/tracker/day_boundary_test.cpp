@@ -1,8 +1,8 @@
 // Which day a key belongs to, and what a malformed count adds, asked of every
 // report that counts keys: the summary, the timeline, the score's inputs and
-// both exports must agree. They used to differ on one day: the summary went
-// by the event's date, the exports by its session's, and the timeline
-// counted the next day's keys on a row of the range.
+// both exports must agree. They used to differ across midnight: the summary
+// counted a session's keys typed after it on the next day, the others
+// dropped them.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -53,17 +53,24 @@ TEST(DayBoundary, EveryReportCountsADaysKeysAlike) {
   struct Key {
     std::optional<std::string> metadata;
     std::string date;
+    bool in_session = true;  // false: the row names no session
   };
   struct Case {
     const char* what;
     std::vector<Key> keys;  // of a Terminal session from 23:50 to 00:10, dated the first day
     int64_t first_day;
+    bool session_dated = true;  // false: the session's date is no text
   };
   const Case cases[] = {
       {"keys of the session's own day", {{R"({"count":5})", "2025-03-05"}, {R"({"count":7})", "2025-03-05"}}, 12},
-      {"keys after midnight belong to the next day",
+      {"keys after midnight stay with the session's day",
        {{R"({"count":5})", "2025-03-05"}, {R"({"count":3})", "2025-03-06"}},
+       8},
+      {"an event's own date is never asked", {{R"({"count":4})", "2025-01-01"}, {R"({"count":1})", "2025-03-06"}}, 5},
+      {"keys naming no session are on no day",
+       {{R"({"count":5})", "2025-03-05"}, {R"({"count":20})", "2025-03-05", false}, {R"({"count":30})", "2025-03-06", false}},
        5},
+      {"a session whose date is no text takes its keys off every day", {{R"({"count":5})", "2025-03-05"}}, 0, false},
       {"metadata without a count, or not JSON, is one press",
        {{std::nullopt, "2025-03-05"}, {"{broken", "2025-03-05"}, {R"({"other":9})", "2025-03-05"}},
        3},
@@ -76,11 +83,23 @@ TEST(DayBoundary, EveryReportCountsADaysKeysAlike) {
     SCOPED_TRACE(c.what);
     ReportDay day;
     const int64_t session = day.row("Terminal", kTerminal, "app", {}, before_midnight, after_midnight);
-    for (const auto& key : c.keys) day.input(session, "keystroke", key.metadata, key.date);
+    for (const auto& key : c.keys) {
+      if (key.in_session)
+        day.input(session, "keystroke", key.metadata, key.date);
+      else
+        day.rows.event({"keystroke", "Terminal", kTerminal, before_midnight, key.date, key.metadata, {}, {}, std::nullopt});
+    }
+    if (!c.session_dated) {
+      auto conn = day.pool().get_connection();
+      conn->execute("UPDATE app_sessions SET date = x'00' WHERE id = " + std::to_string(session));
+    }
+    // The next morning's session has keys of its own day only.
+    const int64_t morning =
+        day.row("Terminal", kTerminal, "app", {}, local_ms(2025, 3, 6, 8, 0, 0), local_ms(2025, 3, 6, 8, 30, 0));
+    day.input(morning, "keystroke", R"({"count":7})", "2025-03-06");
     const int64_t n = c.first_day;
     EXPECT_EQ(keys_of(day, "2025-03-05"), (Counts{n, n, n, n, n}));
-    // The next day has no session of its own: its keys are on no screen.
-    EXPECT_EQ(keys_of(day, "2025-03-06"), (Counts{}));
+    EXPECT_EQ(keys_of(day, "2025-03-06"), (Counts{7, 7, 7, 7, 7}));
   }
 }
 

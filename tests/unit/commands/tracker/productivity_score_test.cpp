@@ -195,8 +195,7 @@ std::vector<InputItem> items_over_every_session(database::Connection& conn, cons
                                                 const std::string& end) {
   const auto sum = [](const char* type) {
     return "(SELECT SUM(" + database::EVENT_WHOLE_COUNT_EXPRESSION +
-           ") FROM activity_events e WHERE e.session_id = s.id AND e.type = '" + type +
-           "' AND e.date >= ?1 AND e.date <= ?2)";
+           ") FROM activity_events e WHERE e.session_id = s.id AND e.type = '" + type + "')";
   };
   const std::string sql = "WITH per_session AS (SELECT s.bundle_id, s.sub_app, s.duration_ms, " + sum("keystroke") +
                           " AS k, " + sum("mouse_click") + " AS c FROM app_sessions s WHERE s.date >= ?1 AND " +
@@ -246,7 +245,7 @@ TEST(ProductivityInputs, ReadingOnlyScoringApplicationsKeepsTheItemsOfEverySessi
   day.input(beta, "keystroke", R"({"count":20})");
   day.input(beta, "mouse_click", R"({"count":300})");
   day.input(alpha2, "keystroke", R"({"count":50})");
-  // Past midnight: its later keys are dated the next day, and count there.
+  // Past midnight: its later keys are dated the next day, and stay with its day.
   const auto late = day.row("Terminal", kTerminal, "app", {}, on(4, 23, 40), on(5, 0, 20));
   day.input(late, "keystroke", R"({"count":90})");
   day.input(late, "keystroke", R"({"count":30})", "2025-03-05");

@@ -21,8 +21,10 @@ using testkit::local_ms;
 // override's category and that category's class, Finder's missing duration
 // is its end minus its start, Slack runs past midnight, and the program's
 // own and the system's rows are nowhere; Terminal's idle is in its session.
+// Terminal's and Slack's keys name no session, so no screen lists them and
+// no day counts them (the summary alone used to).
 constexpr const char* kFixtureDaySummary =
-    R"({"date":"2024-03-04","totalActiveDurationMs":16200000,"totalKeystrokes":145,"totalClicks":4,)"
+    R"({"date":"2024-03-04","totalActiveDurationMs":16200000,"totalKeystrokes":136,"totalClicks":4,)"
     R"("totalScrolls":0,"apps":[)"
     R"({"appName":"Code","bundleId":"com.microsoft.VSCode","activeDurationMs":7200000,"totalDurationMs":7200000,)"
     R"("idleDurationMs":0,"keystrokeCount":121,"clickCount":1,"scrollCount":0,"category":"Development",)"
@@ -61,7 +63,7 @@ constexpr const char* kFixtureDaySummary =
     R"("productivityType":"distracting","representativeUrl":"https://news.ycombinator.com/"}],)"
     R"("isBrowser":true,"isIde":false},)"
     R"({"appName":"Terminal","bundleId":"com.apple.Terminal","activeDurationMs":3000000,"totalDurationMs":3000000,)"
-    R"("idleDurationMs":600000,"keystrokeCount":7,"clickCount":0,"scrollCount":0,"category":"Development",)"
+    R"("idleDurationMs":600000,"keystrokeCount":0,"clickCount":0,"scrollCount":0,"category":"Development",)"
     R"("productivityType":"productive","sessions":[)"
     R"({"startTime":1709557200000,"endTime":1709558400000,"durationMs":1200000,"totalDurationMs":1200000,)"
     R"("idlePeriods":[],"subAppCategory":"Development"},)"
@@ -70,7 +72,7 @@ constexpr const char* kFixtureDaySummary =
     R"("subAppCategory":"Development"}],)"
     R"("isBrowser":false,"isIde":false},)"
     R"({"appName":"Slack","bundleId":"com.tinyspeck.slackmacgap","activeDurationMs":1800000,)"
-    R"("totalDurationMs":1800000,"idleDurationMs":0,"keystrokeCount":2,"clickCount":0,"scrollCount":0,)"
+    R"("totalDurationMs":1800000,"idleDurationMs":0,"keystrokeCount":0,"clickCount":0,"scrollCount":0,)"
     R"("category":"Communication","productivityType":"neutral","sessions":[)"
     R"({"startTime":1709592600000,"endTime":1709594400000,"durationMs":1800000,"totalDurationMs":1800000,)"
     R"("idlePeriods":[]}],)"
@@ -242,7 +244,7 @@ TEST_F(ReportCommands, RangeSummaryMergesThreeDays) {
       app.call("tracker_get_range_summary", {{"startDate", "2024-03-03"}, {"endDate", "2024-03-05"}}).value();
   EXPECT_EQ(range["date"], "2024-03-03");
   EXPECT_EQ(range["totalActiveDurationMs"], 16200000 + 4200000 + 2400000);
-  EXPECT_EQ(range["totalKeystrokes"], 145 + 30);
+  EXPECT_EQ(range["totalKeystrokes"], 136 + 30);
   EXPECT_EQ(range["totalClicks"], 4);
 
   std::map<std::string, Json> apps;

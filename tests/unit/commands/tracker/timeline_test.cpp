@@ -25,13 +25,13 @@ TEST(TimelineCommand, ListsEachApplicationOnceInStartOrderWithItsInput) {
   day.input(day.ids.terminal, "keystroke", R"({"count":12})");
   day.input(day.ids.terminal, "keystroke", R"({"count":3})");
   day.input(day.ids.terminal, "keystroke", R"({"other":1})");  // no count: one press, as everywhere
-  day.input(day.ids.terminal, "mouse_click", R"({"count":4})", "2025-03-06");  // the next day's, not this range's
+  day.input(day.ids.terminal, "mouse_click", R"({"count":4})", "2025-03-06");  // after midnight: still the session's
   const Json list = day.timeline();
   // Chrome's and VS Code's own rows are left out: their tabs and project stand for them.
   EXPECT_EQ(ids_of(list), (std::vector<int64_t>{day.ids.github, day.ids.youtube, day.ids.tamrix, day.ids.terminal,
                                                 blink, day.ids.spotify}));
   EXPECT_EQ(list[3]["keystrokeCount"], 16);
-  EXPECT_EQ(list[3]["clickCount"], 0);
+  EXPECT_EQ(list[3]["clickCount"], 4);
   EXPECT_EQ(list[0]["keystrokeCount"], 0);
   // No idle periods on the timeline, even where the session has some.
   EXPECT_EQ(support::to_json_text(list[2]),
