@@ -294,7 +294,7 @@ TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
   ExportFixture f;
   const std::string markup = "<img src=x onerror=alert(1)>";
   const std::string forged = "x\n# Forged\n- entry";
-  const auto plain = f.session(forged, "com.example.tool", "app", {}, {}, at(4, 9, 0), at(4, 9, 30));
+  f.session(forged, "com.example.tool", "app", {}, {}, at(4, 9, 0), at(4, 9, 30));
   f.category_row("com.example.tool", std::nullopt, "**Work**", "productive");
   const auto project = f.session("Code", "com.microsoft.VSCode", "project", markup,
                                  R"({"gitBranch":"fix_`x`"})", at(4, 10, 0), at(4, 10, 30));
