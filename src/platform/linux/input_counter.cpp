@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/key_presses.h"
+#include "platform/linux/key_record.h"
 #include "platform/linux/x_display.h"
 #include "support/log.h"
 #include "support/thread_name.h"
@@ -38,12 +39,7 @@ struct Keyboard {
   int xkb_event = -1;  // first XKB event code; -1 without XKB
 
   void read(Display* d) {
-    modifiers.reset();
-    if (XModifierKeymap* map = XGetModifierMapping(d)) {
-      for (int i = 0; i < 8 * map->max_keypermod; ++i)
-        if (map->modifiermap[i] != 0) modifiers.set(map->modifiermap[i]);
-      XFreeModifiermap(map);
-    }
+    modifiers = modifier_keys(d);
     if (!read_xkb_controls(d)) read_core_controls(d);
   }
 
@@ -105,6 +101,7 @@ std::optional<int> select_raw_presses(XDisplay& x) {
 
 }  // namespace
 
+InputCounter::InputCounter(bool use_record) : use_record_(use_record) {}
 InputCounter::~InputCounter() { stop(); }
 
 std::optional<std::string> InputCounter::start(const char* display_name) {
@@ -116,6 +113,7 @@ std::optional<std::string> InputCounter::start(const char* display_name) {
   const auto opcode = select_raw_presses(*x);
   if (!opcode) return "XInput2 is not available on the X display";
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return "Failed to start input counting: no pipe";
+  open_record(display_name);
 
   stopping_ = false;
   running_ = true;
@@ -125,6 +123,7 @@ std::optional<std::string> InputCounter::start(const char* display_name) {
   } catch (const std::system_error& e) {
     running_ = false;
     close_wake();
+    record_.reset();
     return std::string("Failed to start the input counting thread: ") + e.what();
   }
   return std::nullopt;
@@ -150,6 +149,7 @@ void InputCounter::run(std::shared_ptr<XDisplay> x, int xi, const std::string& d
       continue;
     }
     xi = *opcode;
+    open_record(display_name.empty() ? nullptr : display_name.c_str());
     log::info(kTarget, "Input counting resumed on a new display connection");
   }
   log::info(kTarget, "Input tap thread exiting");
@@ -182,10 +182,11 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
       const int detail = raw->detail;
       const bool known = detail >= 0 && detail < 256;
       const int64_t at = server.stamp(static_cast<uint32_t>(raw->time), now_ms());
-      if (cookie->evtype == XI_RawKeyPress) {
+      const bool keys_here = !record_ || !record_->live();
+      if (cookie->evtype == XI_RawKeyPress && keys_here) {
         keystrokes_.fetch_add(keys.press(detail, known && keyboard.modifiers.test(detail),
                                          known && keyboard.repeating.test(detail), at));
-      } else if (cookie->evtype == XI_RawKeyRelease) {
+      } else if (cookie->evtype == XI_RawKeyRelease && keys_here) {
         keystrokes_.fetch_add(keys.release(detail, at));
       } else if (cookie->evtype == XI_RawButtonPress) {
         (is_wheel(detail) ? scrolls_ : clicks_).fetch_add(1);
@@ -199,6 +200,14 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
     // event or the stop wakes the thread.
     wait_for_input(x, wake_[0], keys.holding() ? kSliceMs : -1);
   }
+}
+
+// Raw events carry no repeats: only the server's record of what it
+// delivered counts a held key exactly.
+void InputCounter::open_record(const char* display_name) {
+  record_ = use_record_ ? KeyRecord::open(display_name, [this] { keystrokes_.fetch_add(1); }) : nullptr;
+  if (record_) log::info(kTarget, "Key presses from the X server's record of the keys it delivered");
+  else log::info(kTarget, "Key presses from raw key events, held keys from the X server's repeat settings");
 }
 
 void InputCounter::close_wake() {
@@ -215,6 +224,7 @@ void InputCounter::stop() {
   [[maybe_unused]] auto written = write(wake_[1], "x", 1);
   thread_.join();
   close_wake();
+  record_.reset();
   running_ = false;
 }
 

@@ -2,9 +2,11 @@
 // Counts key presses, mouse-button presses and wheel steps system-wide from
 // XInput2 raw events on the root window, on a thread and a connection of
 // its own. Only the three totals exist; which key or button is never kept.
-// Raw events carry no repeats: the repeats of a held key are counted from
+// Key presses come from the server's record of what it delivered
+// (KeyRecord) where it keeps one. Otherwise they come from raw events,
+// which carry no repeats: the repeats of a held key are then counted from
 // the server's repeat settings and its own times of the press and release
-// (KeyPressCounter), and modifier keys not at all.
+// (KeyPressCounter). Modifier keys never count.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,10 +18,13 @@
 namespace tamrix::platform::linux {
 
 class XDisplay;
+class KeyRecord;
 
 class InputCounter {
  public:
-  InputCounter() = default;
+  // Without `use_record` key presses come from raw events even where the
+  // server keeps a record of them.
+  explicit InputCounter(bool use_record = true);
   ~InputCounter();
   InputCounter(const InputCounter&) = delete;
   InputCounter& operator=(const InputCounter&) = delete;
@@ -43,10 +48,13 @@ class InputCounter {
  private:
   void run(std::shared_ptr<XDisplay> x, int xi, const std::string& display_name);
   void count_until_lost(XDisplay& x, int xi);
+  void open_record(const char* display_name);
   void close_wake();
 
   std::mutex mutex_;  // start and stop
   std::thread thread_;
+  const bool use_record_;
+  std::unique_ptr<KeyRecord> record_;  // replaced only while the thread is not running, or by it
   int wake_[2] = {-1, -1};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> running_{false};
