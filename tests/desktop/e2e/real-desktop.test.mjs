@@ -1,11 +1,13 @@
 // The real program in desktops made of Debian's own parts, each on a display
 // of its own: a limit overlay over a real xterm under xfwm4 (the window
 // manager's close and keys), the main window on a 1024 x 600 screen, and the
-// tray icon in xfce4-panel with a light and a dark theme (headless sway is
-// in wayland-session.test.mjs). Pictures go to the artifacts (and to
+// tray icon in xfce4-panel with a light and a dark theme, and idle across tab
+// and project changes under openbox (headless sway is in
+// wayland-session.test.mjs). Pictures go to the artifacts (and to
 // TAMRIX_SHOTS_DIR when set).
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
 import { execFile } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,7 +17,8 @@ import {
   artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, processAlive, seedSql, sleep, startSession, waitFor, waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
-import { display, panel, part, placed, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { display, panel, part, placed, prepareHome, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
+import { idleAcrossChanges, titledBy } from './wayland-checks.mjs';
 
 const run = promisify(execFile);
 
@@ -366,5 +369,53 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     await overlayUp();
     await pickFromTray('Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
     await waitFor('the program ended', () => !processAlive(pid));
+  });
+});
+
+describe('under openbox, with no input', () => {
+  test('idle is recorded in every tab and project row a pause covers while the tab and the project change', async () => {
+    const screen = await display(1024, 768);
+    let wm, tamrix;
+    const home = makeHome({ DISPLAY: screen.env.DISPLAY });
+    const windows = [];
+    try {
+      wm = await windowManager(screen.env, 'openbox');
+      // Known by their class as a browser and an editor; titled from a pipe, never by a key.
+      const terminal = async (instance, klass) => {
+        const fifo = join(home.home, `${instance}-title`);
+        await run('mkfifo', [fifo]);
+        windows.push(part('xterm', ['-name', instance, '-class', klass, '-T', klass, '-e', ...titledBy(fifo)], screen.env));
+        const xid = await waitFor(`the ${klass} window`, async () =>
+          (await xdotool(screen.env, 'search', '--onlyvisible', '--classname', `^${instance}$`).catch(() => '')).trim());
+        return { xid, fifo };
+      };
+      const browser = await terminal('firefox', 'Firefox');
+      const editor = await terminal('code', 'Code');
+      const db = prepareHome(home.home, {
+        trackKeystrokes: true, trackMouseClicks: true, launchAtLogin: false,
+        idleTimeoutMs: 1000, breakReminderMs: 0, onboardingCompleted: true,
+      });
+      tamrix = launch(['--hidden'], home.env);
+      await waitFor('setup', () => tamrix.output.text.includes('Tamrix setup complete'), 60000);
+      await idleAcrossChanges(db, tamrix.output, {
+        browser,
+        editor,
+        // A key that writes nothing into the terminal.
+        type: () => xdotool(screen.env, 'key', 'shift'),
+        retitle: (w, title) => writeFile(w.fifo, `${title}\n`),
+        focus: (w) => xdotool(screen.env, 'windowactivate', '--sync', w.xid),
+      });
+    } finally {
+      if (tamrix) {
+        tamrix.child.kill('SIGTERM');
+        await tamrix.exited;
+        mkdirSync(artifacts, { recursive: true });
+        writeFileSync(join(artifacts, 'idle-across-changes-x11.log'), tamrix.output.text);
+      }
+      for (const w of windows) await w.stop();
+      await wm?.stop();
+      await screen.stop();
+      home.remove();
+    }
   });
 });

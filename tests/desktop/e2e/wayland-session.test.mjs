@@ -5,12 +5,13 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import { artifacts, pageProcesses, program, sleep, waitFor } from './harness.mjs';
 import { prepareHome as homeWith, rows, swaySession } from './desktops.mjs';
-import { idleRecorded, overLimit, switchesRecorded } from './wayland-checks.mjs';
+import { idleAcrossChanges, idleRecorded, overLimit, switchesRecorded, titledBy } from './wayland-checks.mjs';
 
 const run = promisify(execFile);
 const swayMissing = await run('sway', ['--version']).then(
@@ -143,6 +144,29 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
     // lost while sway takes in the new keyboard, so a few; without a line's
     // end the editor's title stays.
     await idleRecorded(db, tamrix.output, () => inSession(session, 'wtype', ['xxx']));
+  });
+
+  test('idle is recorded in every tab and project row a pause covers while the tab and the project change', async () => {
+    const started = [];
+    // Known by their app ids as a browser and an editor; titled from a pipe, never by a key.
+    const terminal = async (app_id) => {
+      const fifo = join(session.home, `${app_id}-title`);
+      await run('mkfifo', ['-m', '666', fifo]);
+      started.push(session.run('foot', [`--app-id=${app_id}`, '--title=Start', ...titledBy(fifo)]));
+      await waitFor(`the ${app_id} window`, async () => views(await tree(session)).some((v) => v.app_id === app_id));
+      return { app_id, fifo };
+    };
+    try {
+      await idleAcrossChanges(db, tamrix.output, {
+        browser: await terminal('firefox'),
+        editor: await terminal('code-oss'),
+        type: () => inSession(session, 'wtype', ['xxx']),
+        retitle: (w, title) => writeFile(w.fifo, `${title}\n`),
+        focus: (w) => inSession(session, 'swaymsg', [`${criteria(w)} focus`]),
+      });
+    } finally {
+      for (const w of started) await w.stop();
+    }
   });
 
   test('a limit overlay covers a blocked native program above every window and takes its keys', async () => {
