@@ -194,6 +194,9 @@ async function iconStandsOut(name, startPanel, ownBus) {
       throw error;
     });
     assert.ok(shown.contrast > 30);
+    // The indicator library's own icon for such a tray was built twice over,
+    // and GTK logged a failed assertion as the tray took it.
+    assert.doesNotMatch(tamrix.output.text, /CRITICAL|assertion/, 'a clean start');
   } finally {
     if (tamrix) {
       tamrix.child.kill('SIGTERM');
