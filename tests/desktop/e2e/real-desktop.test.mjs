@@ -12,7 +12,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import {
-  artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, processAlive, seedSql, sleep, startSession, waitFor, waitForText,
+  artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, pageProcesses, processAlive, seedSql, sleep, startSession, waitFor,
+  waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
 import { display, panel, part, placed, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
@@ -32,21 +33,30 @@ async function picture(env, name, xid) {
 }
 
 /**
- * A real xterm in front, the main window hidden, and a one-minute limit on
- * it with `usedMinutes` already used today: each key that reaches the
- * terminal lands in `file` at once. Answers the terminal's part and the goal.
+ * A real xterm titled `title` in front, the main window hidden: each key
+ * that reaches the terminal lands in `file` at once. Answers the terminal's
+ * part, its window and the application the program sees in front.
  */
-async function blockedTerminal(env, driver, home, file, usedMinutes) {
-  const xterm = part('xterm', ['-T', 'Blocked Terminal', '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], env);
+async function terminalInFront(env, driver, file, title = 'Blocked Terminal') {
+  const xterm = part('xterm', ['-T', title, '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], env);
   // The terminal and the overlay alone: the switch key can only land on the terminal.
   await invokeOk(driver, 'window_hide');
-  const terminal = await waitFor('the terminal', () => windowOn(env, 'Blocked Terminal'));
+  const terminal = await waitFor('the terminal', () => windowOn(env, title));
   await waitFor('the terminal ready', () => existsSync(file));
   await xdotool(env, 'windowactivate', '--sync', terminal);
   const front = await waitFor('the terminal in front', async () => {
     const app = await invokeOk(driver, 'tracker_get_current_app');
     return app && app.bundleId !== 'com.tamrix.app' && /xterm/i.test(`${app.bundleId} ${app.name}`) ? app : null;
   });
+  return { xterm, terminal, front };
+}
+
+/**
+ * The terminal of terminalInFront with a one-minute limit on it and
+ * `usedMinutes` already used today. Answers the terminal's part and the goal.
+ */
+async function blockedTerminal(env, driver, home, file, usedMinutes) {
+  const { xterm, front } = await terminalInFront(env, driver, file);
   const midnight = new Date(new Date().setHours(0, 0, 0, 0)).getTime();
   const used = usedMinutes * 60000;
   await seedSql(home.home, `INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date)
@@ -230,6 +240,30 @@ describe('the tray icon in tint2', () => {
   }
 });
 
+const keyboardGrabbed = async (env) => (await probeOn(env, 'keyboard-grabbed')).trim() === 'grabbed';
+
+/** The process that shows window `xid`. */
+async function programOf(env, xid) {
+  const { stdout } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env });
+  return Number(/= (\d+)/.exec(stdout)?.[1]);
+}
+
+/** The page processes of the program that shows `xid`. */
+const pageProcessesOf = async (env, xid) => pageProcesses(await programOf(env, xid));
+
+/** Opens the tray's menu on `bar` from over an overlay and picks its first (Down) or last (Up) item. */
+async function pickFromTray(env, bar, key, shot) {
+  const at = await placed(bar.env, bar.xid);
+  // The panel holds the tray alone: the icon is its first.
+  await xdotool(env, 'mousemove', '--sync', String(at.x + 16), String(at.y + Math.round(at.height / 2)));
+  await waitFor('the pointer off the overlay letting the keyboard go', async () => !(await keyboardGrabbed(env)));
+  await xdotool(env, 'click', '1');
+  // The open menu has the keyboard.
+  await waitFor('the menu holding the keyboard', () => keyboardGrabbed(env));
+  await picture(env, shot);
+  await xdotool(env, 'key', key, 'Return');
+}
+
 // The panel's own item (StatusNotifier), or, on a bus without its host, an
 // icon embedded in its tray by the older protocol, whose menu the program
 // draws itself.
@@ -268,7 +302,7 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
   });
 
   const extensions = () => invokeOk(driver, 'goals_get_extensions', { goalId });
-  const grabbed = async () => (await probeOn(screen.env, 'keyboard-grabbed')).trim() === 'grabbed';
+  const grabbed = () => keyboardGrabbed(screen.env);
   const overlayUp = async () => {
     const xid = await waitFor('the limit overlay', () => windowOn(screen.env, 'Limit Reached'), 40000);
     await waitFor('the overlay holding the keyboard', grabbed);
@@ -283,16 +317,6 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     const at = await placed(screen.env, xid);
     return { x: Math.round(at.x + box.x), y: Math.round(at.y + box.y) };
   });
-  const programOf = async (xid) => {
-    const { stdout } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env: screen.env });
-    return Number(/= (\d+)/.exec(stdout)?.[1]);
-  };
-  /** The page processes of the program that shows `xid`. */
-  const pageProcesses = async (xid) => {
-    const pid = await programOf(xid);
-    const { stdout } = await run('pgrep', ['-P', String(pid), '-f', 'WebKitWebProcess']).catch(() => ({ stdout: '' }));
-    return stdout.split('\n').filter(Boolean).length;
-  };
   const armed = () => inWindow(driver, '/limit-overlay', () => waitFor('the focus ring on the extension button',
     () => driver.executeScript(`const b = document.activeElement;
       return b?.dataset.testid === 'extend' && b.matches(':focus-visible') && b.dataset.armed === 'true';`)));
@@ -306,7 +330,7 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     const overlay = await overlayUp();
     await extendButton(overlay);
     // The overlays' pages share one process beside the main window's.
-    assert.equal(await pageProcesses(overlay), 2, 'one page process for the overlays');
+    assert.equal((await pageProcessesOf(screen.env, overlay)).length, 2, 'one page process for the overlays');
 
     // Typing on in the terminal, then keys of the window manager and the
     // terminal: Alt+Tab handed to the page as Tab put the focus on "+5 more
@@ -342,24 +366,11 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     assert.equal(readFileSync(file, 'utf8'), '', 'no key reached the blocked terminal');
   });
 
-  /** Opens the tray's menu from over the overlay and picks its first (Down) or last (Up) item. */
-  const pickFromTray = async (key, shot) => {
-    const at = await placed(bar.env, bar.xid);
-    // The panel holds the tray alone: the icon is its first.
-    await xdotool(screen.env, 'mousemove', '--sync', String(at.x + 16), String(at.y + Math.round(at.height / 2)));
-    await waitFor('the pointer off the overlay letting the keyboard go', async () => !(await grabbed()));
-    await xdotool(screen.env, 'click', '1');
-    // The open menu has the keyboard.
-    await waitFor('the menu holding the keyboard', grabbed);
-    await picture(screen.env, shot);
-    await xdotool(screen.env, 'key', key, 'Return');
-  };
-
   test("the tray's menu opens over the overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
     const overlay = await overlayUp();
-    const pid = await programOf(overlay);
+    const pid = await programOf(screen.env, overlay);
     // The overlay came back: hidden first, it handed the activation to the terminal.
-    await pickFromTray('Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
+    await pickFromTray(screen.env, bar, 'Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
     await waitFor('the main window in front', () => windowOn(screen.env, 'Tamrix'));
     await waitFor('the overlay gone', async () => (await windowOn(screen.env, 'Limit Reached')) === null);
     // The terminal in front again is blocked again (the pointer back over
@@ -367,7 +378,7 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
     await xdotool(screen.env, 'windowactivate', '--sync', await windowOn(screen.env, 'Blocked Terminal'));
     await overlayUp();
-    await pickFromTray('Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
+    await pickFromTray(screen.env, bar, 'Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
     await waitFor('the program ended', () => !processAlive(pid));
   });
 });
