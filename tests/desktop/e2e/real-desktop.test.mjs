@@ -382,3 +382,113 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     await waitFor('the program ended', () => !processAlive(pid));
   });
 });
+
+// The pomodoro's overlays over a real xterm: the focus overlay over the
+// screen, beside the panel whose tray menu must still open over it, and the
+// end screens, which must let the user go back to work.
+for (const embedded of [false, true]) describe(`the pomodoro's overlays over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
+  const POMODORO = { durationSeconds: 600, breakSeconds: 600, longBreakSeconds: 2, sessionsBeforeLongBreak: 2, allowedTargets: [] };
+  let screen;
+  let wm;
+  let bar;
+  let bus;
+  let home;
+  let session;
+  let driver;
+  let typed;
+  let work;
+
+  before(async () => {
+    screen = await display(1280, 800);
+    wm = await windowManager(screen.env, 'xfwm4');
+    bar = await panel(screen.env, { dark: false });
+    if (embedded) bus = await sessionBus(screen.env);
+    home = makeHome(embedded ? bus.env : bar.env);
+    session = await startSession(home.env);
+    driver = session.driver;
+    typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
+    work = await terminalInFront(screen.env, driver, join(typed, 'keys'), 'Work Terminal');
+  });
+
+  after(async () => {
+    await work?.xterm.stop();
+    await session?.stop();
+    home?.remove();
+    await bar?.stop();
+    await bus?.stop();
+    await wm?.stop();
+    await screen?.stop();
+    if (typed) rmSync(typed, { recursive: true, force: true });
+  });
+
+  const grabbed = () => keyboardGrabbed(screen.env);
+  const overlayTitled = (title) => windowOn(screen.env, title);
+  const mainInFront = async () => (await xdotool(screen.env, 'getactivewindow')).trim() === String(Number(await windowOn(screen.env, 'Tamrix')));
+  /** A pomodoro started with the main window in front, then the terminal brought forward: covered. */
+  const focusOverlay = async (config) => {
+    await invokeOk(driver, 'window_show');
+    await waitFor('the main window in front', mainInFront);
+    await invokeOk(driver, 'pomodoro_start', { input: config });
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    const xid = await waitFor('the focus overlay', () => overlayTitled('Focus Mode'), 40000);
+    await waitFor('the overlay holding the keyboard', grabbed);
+    return xid;
+  };
+  /** Whether window `xid` is stacked above window `other`, as the window manager lists them. */
+  const above = async (xid, other) => {
+    const { stdout } = await run('xprop', ['-root', '_NET_CLIENT_LIST_STACKING'], { env: screen.env });
+    const order = (stdout.split('#')[1] ?? '').split(',').map((id) => Number(id.trim()));
+    return order.indexOf(Number(xid)) > order.indexOf(Number(other));
+  };
+  /**
+   * An end screen showing `text`: it holds no keys, and the terminal the
+   * user brings forward comes above it and gets what is typed.
+   */
+  const letsGo = async (xid, text, shot) => {
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, text));
+    await waitFor('the keyboard free', async () => !(await grabbed()));
+    await picture(screen.env, shot);
+    const typedBefore = readFileSync(join(typed, 'keys'), 'utf8');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the terminal above the end screen', () => above(work.terminal, xid));
+    await xdotool(screen.env, 'type', '--delay', '20', 'back to work');
+    await waitFor('the keys in the terminal', () => readFileSync(join(typed, 'keys'), 'utf8') === `${typedBefore}back to work`);
+    for (let i = 0; i < 5; ++i) {
+      await sleep(200);
+      assert.ok(await above(work.terminal, xid), 'the end screen stays below the terminal');
+    }
+    await invokeOk(driver, 'pomodoro_dismiss');
+    await waitFor('the end screen gone', async () => (await overlayTitled('Focus Mode')) === null);
+  };
+
+  test('a pomodoro stopped in its break, and one that ends by itself, leave the keyboard and the top of the desktop to the user', async () => {
+    await focusOverlay(POMODORO);
+    await invokeOk(driver, 'pomodoro_skip_focus');
+    const xid = await waitFor('the overlay', () => overlayTitled('Focus Mode'));
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, 'Breathe. Relax your eyes.'));
+    await waitFor('the break holding the keyboard', grabbed);
+    await invokeOk(driver, 'pomodoro_stop');
+    await letsGo(xid, 'Session Ended', `end-screen-stopped${embedded ? '-embedded' : ''}.png`);
+
+    // One focus and its long break: the screen of a natural end.
+    const focus = await focusOverlay({ ...POMODORO, sessionsBeforeLongBreak: 1 });
+    await invokeOk(driver, 'pomodoro_skip_focus');
+    await waitFor('the pomodoro completed', async () => (await invokeOk(driver, 'pomodoro_get_state')).status === 'completed', 30000);
+    await letsGo(focus, 'Pomodoro Complete!', `end-screen-completed${embedded ? '-embedded' : ''}.png`);
+  });
+
+  test("the tray's menu opens over the focus overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
+    const overlay = await focusOverlay(POMODORO);
+    const pid = await programOf(screen.env, overlay);
+    await pickFromTray(screen.env, bar, 'Down', `tray-menu-over-focus${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the main window in front', mainInFront);
+    await waitFor('the overlay gone', async () => (await overlayTitled('Focus Mode')) === null);
+    // The terminal in front again is covered again (the pointer back over it).
+    await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the focus overlay back', () => overlayTitled('Focus Mode'), 40000);
+    await waitFor('the overlay holding the keyboard', grabbed);
+    await pickFromTray(screen.env, bar, 'Up', `tray-menu-quit-over-focus${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the program ended', () => !processAlive(pid));
+  });
+});
