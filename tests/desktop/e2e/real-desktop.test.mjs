@@ -264,41 +264,59 @@ async function pickFromTray(env, bar, key, shot) {
   await xdotool(env, 'key', key, 'Return');
 }
 
+/**
+ * A 1280 x 800 display under xfwm4 with xfce4-panel along its top and the
+ * program driven on it: the program on the panel's bus, or (`embedded`) on a
+ * bus without the panel's host, its icon then embedded in the panel's tray.
+ * `typed` is a folder for the terminals' keys; stop() ends it all.
+ */
+async function panelDesktop(embedded) {
+  const desk = { typed: mkdtempSync(join(tmpdir(), 'tamrix-typed-')) };
+  desk.stop = async () => {
+    await desk.session?.stop();
+    desk.home?.remove();
+    await desk.bar?.stop();
+    await desk.bus?.stop();
+    await desk.wm?.stop();
+    await desk.screen?.stop();
+    rmSync(desk.typed, { recursive: true, force: true });
+  };
+  try {
+    desk.screen = await display(1280, 800);
+    desk.wm = await windowManager(desk.screen.env, 'xfwm4');
+    desk.bar = await panel(desk.screen.env, { dark: false });
+    if (embedded) desk.bus = await sessionBus(desk.screen.env);
+    desk.home = makeHome(embedded ? desk.bus.env : desk.bar.env);
+    desk.session = await startSession(desk.home.env);
+  } catch (error) {
+    await desk.stop();
+    throw error;
+  }
+  return desk;
+}
+
 // The panel's own item (StatusNotifier), or, on a bus without its host, an
 // icon embedded in its tray by the older protocol, whose menu the program
 // draws itself.
 for (const embedded of [false, true]) describe(`a limit overlay over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
+  let desk;
   let screen;
-  let wm;
   let bar;
   let home;
-  let session;
   let driver;
   let xterm;
   let typed;
   let goalId;
-  let bus;
 
   before(async () => {
-    screen = await display(1280, 800);
-    wm = await windowManager(screen.env, 'xfwm4');
-    bar = await panel(screen.env, { dark: false });
-    if (embedded) bus = await sessionBus(screen.env);
-    home = makeHome(embedded ? bus.env : bar.env);
-    session = await startSession(home.env);
-    driver = session.driver;
-    typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
+    desk = await panelDesktop(embedded);
+    ({ screen, bar, home, typed } = desk);
+    driver = desk.session.driver;
   });
 
   after(async () => {
     await xterm?.stop();
-    await session?.stop();
-    home?.remove();
-    await bar?.stop();
-    await bus?.stop();
-    await wm?.stop();
-    await screen?.stop();
-    if (typed) rmSync(typed, { recursive: true, force: true });
+    await desk?.stop();
   });
 
   const extensions = () => invokeOk(driver, 'goals_get_extensions', { goalId });
@@ -388,37 +406,23 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
 // end screens, which must let the user go back to work.
 for (const embedded of [false, true]) describe(`the pomodoro's overlays over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
   const POMODORO = { durationSeconds: 600, breakSeconds: 600, longBreakSeconds: 2, sessionsBeforeLongBreak: 2, allowedTargets: [] };
+  let desk;
   let screen;
-  let wm;
   let bar;
-  let bus;
-  let home;
-  let session;
   let driver;
   let typed;
   let work;
 
   before(async () => {
-    screen = await display(1280, 800);
-    wm = await windowManager(screen.env, 'xfwm4');
-    bar = await panel(screen.env, { dark: false });
-    if (embedded) bus = await sessionBus(screen.env);
-    home = makeHome(embedded ? bus.env : bar.env);
-    session = await startSession(home.env);
-    driver = session.driver;
-    typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
+    desk = await panelDesktop(embedded);
+    ({ screen, bar, typed } = desk);
+    driver = desk.session.driver;
     work = await terminalInFront(screen.env, driver, join(typed, 'keys'), 'Work Terminal');
   });
 
   after(async () => {
     await work?.xterm.stop();
-    await session?.stop();
-    home?.remove();
-    await bar?.stop();
-    await bus?.stop();
-    await wm?.stop();
-    await screen?.stop();
-    if (typed) rmSync(typed, { recursive: true, force: true });
+    await desk?.stop();
   });
 
   const grabbed = () => keyboardGrabbed(screen.env);
