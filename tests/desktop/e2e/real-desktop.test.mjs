@@ -496,3 +496,44 @@ for (const embedded of [false, true]) describe(`the pomodoro's overlays over a r
     await waitFor('the program ended', () => !processAlive(pid));
   });
 });
+
+describe('the goal form in the real window', () => {
+  // 2560 x 1600 at scale 2 lays the page out in 1280 x 800 points.
+  for (const [width, height, scale] of [[1024, 600, 1], [1200, 800, 1], [2560, 1600, 2]]) {
+    test(`on a ${width} x ${height} screen${scale > 1 ? ` at scale ${scale}` : ''} keeps its actions in view`, async () => {
+      const screen = await display(width, height);
+      let wm;
+      let home;
+      let session;
+      try {
+        wm = await windowManager(screen.env, 'xfwm4');
+        home = makeHome({ DISPLAY: screen.env.DISPLAY, GDK_SCALE: String(scale) });
+        session = await startSession(home.env);
+        const { driver } = session;
+        await clickText(driver, 'Get Started');
+        await waitForText(driver, 'Total Active Time');
+        await navigate(driver, '#/screen-time');
+        await clickText(driver, '+ Add Screen Time');
+        await waitFor('the form', () => driver.executeScript('return !!document.querySelector(\'[data-testid="goal-form"]\')'));
+        // The longest form: its hours and extensions shown.
+        await driver.executeScript(`for (const s of document.querySelectorAll('[data-testid="goal-form"] [role="switch"]'))
+          if (s.getAttribute('aria-checked') !== 'true') s.click();`);
+        const box = await waitFor('the actions laid out', () => driver.executeAsyncScript(`const done = arguments[0];
+          const form = document.querySelector('[data-testid="goal-form"]');
+          Promise.all(form.getAnimations({ subtree: true }).map((a) => a.finished)).then(() => {
+            const r = document.querySelector('[data-testid="goal-form-actions"]')?.getBoundingClientRect();
+            const create = [...form.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Create Goal');
+            done(r && create ? { top: r.top, bottom: r.bottom, height: window.innerHeight, create: create.getBoundingClientRect().bottom } : null);
+          });`));
+        assert.ok(box.top >= 0 && box.bottom <= box.height && box.create <= box.height, JSON.stringify(box));
+        await sleep(1000);  // the page paints a while after its layout
+        await picture(screen.env, `goal-form-${width}x${height}${scale > 1 ? `@${scale}` : ''}.png`, await windowOn(screen.env, 'Tamrix'));
+      } finally {
+        await session?.stop();
+        home?.remove();
+        await wm?.stop();
+        await screen.stop();
+      }
+    });
+  }
+});
