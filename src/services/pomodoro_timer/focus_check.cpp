@@ -29,10 +29,8 @@ FocusCheck decide_focus(const SharedTimer& timer, const FocusedApp& focused) {
               focused.bundle_id, support::debug_optional(focused.sub_app), focused.category, check.status,
               check.decision);
   }
-  // An end screen, of a stop or of a natural end, stays as it is until the
-  // user dismisses it: covering the program brought forward would take the
-  // keyboard and the top of the desktop back from the user.
-  check.stopped = check.status == status::kCompleted;
+  // The end screen of a stop stays up until the user dismisses it.
+  check.stopped = check.status == status::kCompleted && check.manually_stopped;
   return check;
 }
 

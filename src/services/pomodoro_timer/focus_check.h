@@ -32,7 +32,7 @@ struct FocusedApp {
 
 struct FocusCheck {
   bool decision = false;  // should_block_app's answer
-  bool stopped = false;  // an ended pomodoro waits to be dismissed: nothing is covered or uncovered
+  bool stopped = false;  // a stopped pomodoro waits to be dismissed: nothing is covered or uncovered
   bool blocks = false;  // the overlay now covers the application
   // Copies from the same reading of the timer, for the rest of the event
   // (session links are made while status is "running" or "break").

@@ -464,8 +464,26 @@ for (const embedded of [false, true]) describe(`the pomodoro's overlays over a r
     await invokeOk(driver, 'pomodoro_dismiss');
     await waitFor('the end screen gone', async () => (await overlayTitled('Focus Mode')) === null);
   };
+  /**
+   * The screen of a natural end holds no keys as it appears; a completed
+   * pomodoro still covers every application brought forward until the user
+   * is done with it, then the terminal gets what is typed.
+   */
+  const coversUntilDone = async (xid, text, shot) => {
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, text));
+    await waitFor('the keyboard free', async () => !(await grabbed()));
+    await picture(screen.env, shot);
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the end screen over the terminal', async () => (await overlayTitled('Focus Mode')) !== null && above(xid, work.terminal));
+    await invokeOk(driver, 'pomodoro_dismiss');
+    await waitFor('the end screen gone', async () => (await overlayTitled('Focus Mode')) === null);
+    const typedBefore = readFileSync(join(typed, 'keys'), 'utf8');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await xdotool(screen.env, 'type', '--delay', '20', 'back to work');
+    await waitFor('the keys in the terminal', () => readFileSync(join(typed, 'keys'), 'utf8') === `${typedBefore}back to work`);
+  };
 
-  test('a pomodoro stopped in its break, and one that ends by itself, leave the keyboard and the top of the desktop to the user', async () => {
+  test('a pomodoro stopped in its break leaves the keyboard and the top of the desktop to the user; one that ends by itself covers until it is done with', async () => {
     await focusOverlay(POMODORO);
     await invokeOk(driver, 'pomodoro_skip_focus');
     const xid = await waitFor('the overlay', () => overlayTitled('Focus Mode'));
@@ -478,7 +496,7 @@ for (const embedded of [false, true]) describe(`the pomodoro's overlays over a r
     const focus = await focusOverlay({ ...POMODORO, sessionsBeforeLongBreak: 1 });
     await invokeOk(driver, 'pomodoro_skip_focus');
     await waitFor('the pomodoro completed', async () => (await invokeOk(driver, 'pomodoro_get_state')).status === 'completed', 30000);
-    await letsGo(focus, 'Pomodoro Complete!', `end-screen-completed${embedded ? '-embedded' : ''}.png`);
+    await coversUntilDone(focus, 'Pomodoro Complete!', `end-screen-completed${embedded ? '-embedded' : ''}.png`);
   });
 
   test("the tray's menu opens over the focus overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
