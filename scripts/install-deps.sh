@@ -21,7 +21,7 @@ packages=(
   # StatusNotifier panel, a tray of the older protocol (tint2), a notification
   # daemon, real browsers, a moved clock and a headless Wayland compositor
   # with XWayland.
-  openbox xfwm4 xfce4-panel tint2 xfce4-notifyd xterm firefox-esr faketime
+  openbox i3 xfwm4 xfce4-panel tint2 xfce4-notifyd xterm firefox-esr faketime
   sway xwayland foot wtype grim
   kwin-wayland gnome-shell mutter gnome-text-editor
   # Capture and overlays in a Wayland session: the client library, the

@@ -2,15 +2,15 @@
 // window_hide_overlay, window_hide_limit_overlay, window_show_goal,
 // window_show_updates. Every window operation's failure text is the reply.
 #include "commands/application.h"
+#include "services/blocking/blocking.h"
 #include "shell/windows.h"
 #include "support/log.h"
 
 namespace tamrix::commands {
 namespace {
 
-using shell::kLimitOverlay;
+using services::blocking::Blocking;
 using shell::kMainWindow;
-using shell::kPomodoroOverlay;
 
 lib::Reply answer(const shell::Outcome& outcome) {
   return outcome ? lib::Reply::fail(*outcome) : lib::Reply::ok(nullptr);
@@ -43,24 +43,24 @@ lib::Reply window_toggle(const lib::Args&, lib::CommandContext& ctx) {
 }
 
 lib::Reply window_show_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  shell::show_pomodoro_overlay(*ctx.shell, "Focus Mode", shell::FullScreen{}, false, true, reply_when_done(ctx));
+  Blocking::cover_screen(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_hide_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  shell::hide_if_present(*ctx.shell, kPomodoroOverlay, reply_when_done(ctx));
+  Blocking::uncover(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_hide_limit_overlay(const lib::Args&, lib::CommandContext& ctx) {
-  shell::hide_if_present(*ctx.shell, kLimitOverlay, reply_when_done(ctx));
+  Blocking::hide_limit(*ctx.shell, reply_when_done(ctx));
   return lib::Reply::later();
 }
 
 lib::Reply window_show_goal(const lib::Args& args, lib::CommandContext& ctx) {
   const auto goal_id = args.required<int64_t>("goalId");
   auto* desktop = ctx.shell;
-  shell::hide_if_present(*desktop, kLimitOverlay);
+  Blocking::hide_limit(*desktop);
   shell::show_main_window(*desktop, [desktop, goal_id, reply = ctx.reply](shell::Outcome o) {
     if (o) {
       reply->send(lib::Reply::fail(*o));

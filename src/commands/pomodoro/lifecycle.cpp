@@ -3,13 +3,13 @@
 #include "commands/pomodoro/commands.h"
 #include "commands/pomodoro/screens.h"
 #include "lib/app_state.h"
+#include "services/blocking/blocking.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/lifecycle.h"
 #include "services/pomodoro_timer/records.h"
-#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "types/defaults/resolution.h"
@@ -79,7 +79,7 @@ lib::Reply pomodoro_skip_focus(const lib::Args&, lib::CommandContext& ctx) {
   log::info(kTarget, "pomodoro_skip_focus called");
   const auto state = timer::skip_focus(ctx.state->pomodoro_timer, ctx.state->sessions->changes(), support::clock().now_ms());
   // Brought forward only: the overlay already covers the screen when it exists.
-  shell::raise_if_present(*ctx.shell, shell::kPomodoroOverlay);
+  services::blocking::Blocking::raise_cover(*ctx.shell);
   timer::emit_status_changed(*ctx.shell, state);
   return state_reply(ctx, state);
 }
@@ -95,7 +95,7 @@ lib::Reply pomodoro_skip_break(const lib::Args&, lib::CommandContext& ctx) {
       state = ctx.state->pomodoro_timer.read()->state;
     }
   } else {
-    shell::hide_if_present(*ctx.shell, shell::kPomodoroOverlay);
+    services::blocking::Blocking::uncover(*ctx.shell);
   }
   timer::emit_status_changed(*ctx.shell, state);
   return state_reply(ctx, state);
@@ -107,10 +107,7 @@ lib::Reply pomodoro_stop(const lib::Args&, lib::CommandContext& ctx) {
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  if (shell.is_window_visible(shell::kPomodoroOverlay)) {
-    shell::raise_pomodoro_end_screen(shell);
-    timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
-  }
+  services::blocking::Blocking::show_session_ended(shell);
   timer::emit_status_changed(shell, state);
   return state_reply(ctx, state);
 }

@@ -5,9 +5,9 @@
 #include "commands/pomodoro/history.h"
 #include "commands/pomodoro/screens.h"
 #include "lib/app_state.h"
+#include "services/blocking/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/lifecycle.h"
-#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -27,7 +27,7 @@ lib::Reply pomodoro_dismiss(const lib::Args&, lib::CommandContext& ctx) {
   shell::Shell& shell = *ctx.shell;
   shell.set_tray_title("");
   bring_back_main_window(shell);
-  shell::close_if_present(shell, shell::kPomodoroOverlay);
+  services::blocking::Blocking::close_cover(shell);
   timer::emit_status_changed(shell, state);
   ctx.state->polling_wake->wake();
   return lib::Reply::ok(timer::state_to_json(state));

@@ -1,5 +1,6 @@
 #include "services/blocking/blocking.h"
 
+#include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
 #include "shell/windows.h"
 #include "support/log.h"
@@ -94,6 +95,41 @@ void Blocking::cover(shell::Shell& shell, pomodoro_timer::SharedTimer& timer, co
   }
   pomodoro_timer::emit_blocked(shell, {focused.app_name, focused.bundle_id, check.is_long_break,
                                        check.remaining_seconds, check.status, true, focused.sub_app});
+}
+
+void Blocking::cover_screen(shell::Shell& shell, shell::Done done) {
+  shell::show_pomodoro_overlay(shell, "Focus Mode", shell::FullScreen{}, false, true, std::move(done));
+}
+
+void Blocking::show_break(shell::Shell& shell, uint64_t remaining_seconds, bool is_long_break) {
+  namespace timer = pomodoro_timer;
+  shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false, true);
+  timer::emit_blocked(shell, timer::screen_payload("Break Time", timer::status::kBreak, remaining_seconds, is_long_break));
+}
+
+void Blocking::show_completed(shell::Shell& shell) {
+  namespace timer = pomodoro_timer;
+  shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false, false);
+  timer::emit_blocked(shell, timer::screen_payload("Completed", timer::status::kCompleted, 0, false));
+}
+
+void Blocking::show_session_ended(shell::Shell& shell) {
+  namespace timer = pomodoro_timer;
+  if (!shell.is_window_visible(shell::kPomodoroOverlay)) return;
+  shell::raise_pomodoro_end_screen(shell);
+  timer::emit_blocked(shell, timer::screen_payload("Session Ended", timer::status::kCompleted, 0, false));
+}
+
+void Blocking::raise_cover(shell::Shell& shell) { shell::raise_if_present(shell, shell::kPomodoroOverlay); }
+
+void Blocking::uncover(shell::Shell& shell, shell::Done done) {
+  shell::hide_if_present(shell, shell::kPomodoroOverlay, std::move(done));
+}
+
+void Blocking::close_cover(shell::Shell& shell) { shell::close_if_present(shell, shell::kPomodoroOverlay); }
+
+void Blocking::hide_limit(shell::Shell& shell, shell::Done done) {
+  shell::hide_if_present(shell, shell::kLimitOverlay, std::move(done));
 }
 
 void Blocking::lift(shell::Shell& shell) {

@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of blocking: the usage limit's block with its overlay, the
-// pomodoro's cover of an application, and their lifting. Each operation
-// sets the state, shows or hides the overlay and tells the page, so that
-// capture, the pomodoro and the commands block and lift the same way.
+// pomodoro's cover of an application and its screens between and after its
+// phases, and their lifting. Each operation sets the state, shows or hides
+// the overlay and tells the page, so that capture, the pomodoro and the
+// commands block and lift the same way.
 // Windows are only posted to the main loop (shell/windows.h): any thread
 // may call, and no lock is held while the shell works.
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "services/goals/goal_progress.h"
 #include "services/pomodoro_timer/focus_check.h"
 #include "shell/shell.h"
+#include "shell/windows.h"
 #include "support/json.h"
 #include "support/record.h"
 
@@ -78,6 +80,25 @@ class Blocking {
   // overlay, records the blocked names and tells the overlay.
   static void cover(shell::Shell& shell, pomodoro_timer::SharedTimer& timer, const pomodoro_timer::FocusedApp& app,
                     const pomodoro_timer::FocusCheck& check);
+  // The page asked for the pomodoro's overlay over the whole screen.
+  static void cover_screen(shell::Shell& shell, shell::Done done);
+  // A focus phase ended: "Break Time" covers the screen and holds the keyboard.
+  static void show_break(shell::Shell& shell, uint64_t remaining_seconds, bool is_long_break);
+  // The last phase ended by itself: "Congratulations!" shows, holding
+  // neither the keyboard nor the top of the desktop.
+  static void show_completed(shell::Shell& shell);
+  // The pomodoro was stopped: an overlay on screen turns into "Session
+  // Ended", as free as the completed screen.
+  static void show_session_ended(shell::Shell& shell);
+  // A skipped focus: the pomodoro's overlay, when it exists, comes forward
+  // where it is.
+  static void raise_cover(shell::Shell& shell);
+  // The pomodoro covers nothing now; its overlay is hidden, or closed when
+  // no pomodoro is left to show it again.
+  static void uncover(shell::Shell& shell, shell::Done done = {});
+  static void close_cover(shell::Shell& shell);
+  // The limit's overlay is hidden; its block stays.
+  static void hide_limit(shell::Shell& shell, shell::Done done = {});
   // Nothing blocks: both overlays are hidden and the limit's block is gone.
   void lift(shell::Shell& shell);
   // The limit was extended: its block is gone; the overlay closes itself.

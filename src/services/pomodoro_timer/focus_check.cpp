@@ -3,7 +3,6 @@
 #include "services/blocking/blocking.h"
 #include "services/pomodoro_timer/blocking.h"
 #include "services/pomodoro_timer/events.h"
-#include "shell/windows.h"
 #include "support/debug_format.h"
 #include "support/log.h"
 #include "support/utf8.h"
@@ -60,7 +59,7 @@ void check_front_app(SharedTimer& timer, shell::Shell& shell, platform::Platform
   focused.sub_app = tracking::sub_app_of(focused.bundle_id, title, url);
   focused.category = types::defaults::resolve_category(categories, pool, focused.bundle_id, focused.sub_app);
   const FocusCheck check = check_focused_app(timer, shell, focused);
-  if (!check.blocks && !check.stopped) shell::hide_if_present(shell, shell::kPomodoroOverlay);
+  if (!check.blocks && !check.stopped) blocking::Blocking::uncover(shell);
 }
 
 }  // namespace tamrix::services::pomodoro_timer

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "services/blocking/blocking.h"
 #include "services/front_app.h"
 #include "services/pomodoro_timer/events.h"
 #include "services/pomodoro_timer/focus_check.h"
 #include "services/pomodoro_timer/records.h"
-#include "shell/windows.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -99,10 +99,6 @@ void keep_intervals(database::ChangeQueue& queue, PomodoroTimer& t, const Pomodo
   t.current_interval_id = opened;
 }
 
-void close_overlay(shell::Shell& shell) {
-  shell::close_if_present(shell, shell::kPomodoroOverlay);
-}
-
 }  // namespace
 
 std::string countdown_text(uint64_t seconds) { return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60); }
@@ -146,23 +142,20 @@ void tick(SharedTimer& timer, database::ChangeQueue& queue, database::Pool& pool
     shell.set_tray_title(*title);
 
   if (current == status::kIdle) {
-    close_overlay(shell);
+    blocking::Blocking::close_cover(shell);
   } else if (!changed) {
     return;
   } else if (current == status::kBreak) {
-    shell::show_pomodoro_overlay(shell, "Break Time", shell::Maximized{}, false, true);
-    emit_blocked(shell,
-                 screen_payload("Break Time", status::kBreak, snapshot.remaining_seconds, snapshot.is_long_break));
+    blocking::Blocking::show_break(shell, snapshot.remaining_seconds, snapshot.is_long_break);
   } else if (current == status::kCompleted && !snapshot.manually_stopped) {
-    shell::show_pomodoro_overlay(shell, "Congratulations!", shell::Maximized{}, false, false);
-    emit_blocked(shell, screen_payload("Completed", status::kCompleted, 0, false));
+    blocking::Blocking::show_completed(shell);
   } else if (current == status::kRunning) {
     if (auto app_in_front = get_topmost_non_tamrix_app(platform)) {
       log::info(kLoopTarget, "Break ended: triggering overlay check for app: {}", app_in_front->bundle_id);
       check_front_app(timer, shell, *platform, pool, categories, *app_in_front);
     } else {
       log::info(kLoopTarget, "Break ended: no target app found, hiding overlay");
-      shell::hide_if_present(shell, shell::kPomodoroOverlay);
+      blocking::Blocking::uncover(shell);
     }
   }
 }

@@ -42,26 +42,43 @@ void show_tray_label(GtkShell::Impl& impl, const std::string& label) {
   app_indicator_set_label(impl.indicator, label.c_str(), "");
   const std::string title = label.empty() ? impl.tray.tooltip : impl.tray.tooltip + " (" + label + ")";
   app_indicator_set_title(impl.indicator, title.c_str());
+  if (auto* icon = static_cast<GtkStatusIcon*>(g_object_get_data(G_OBJECT(impl.indicator), "tamrix-status-icon"))) {
+    gtk_status_icon_set_title(icon, title.c_str());
+    gtk_status_icon_set_tooltip_text(icon, title.c_str());
+  }
 }
 
 // A tray of the older protocol (tint2's, stalonetray's) draws the icon as
 // the program gives it: a symbolic one, drawn in the program's own text
 // colour, vanishes on a dark tray. There the full-colour icon stands in.
 constexpr const char* kColouredTrayIcon = "com.tamrix.app-tray";
-GtkStatusIcon* (*ayatana_fallback)(AppIndicator*) = nullptr;
-void (*ayatana_unfallback)(AppIndicator*, GtkStatusIcon*) = nullptr;
 
+void pop_up_menu(GtkStatusIcon*, gpointer menu) { gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr); }
+void pop_up_menu_at(GtkStatusIcon* icon, guint, guint, gpointer menu) { pop_up_menu(icon, menu); }
+
+// The icon of such a tray is made here, whole and shown from the start,
+// not by the indicator library: that one names and shows it after making
+// it, and GTK carries each out by building the icon's window again, with a
+// resize still pending on the first one; a failed assertion lands in the log
+// once the tray takes the icon. Unnamed, its window carries the program's
+// name, which is the indicator's.
 GtkStatusIcon* fall_back_in_colour(AppIndicator* indicator) {
-  const std::string symbolic = app_indicator_get_icon(indicator);
-  g_object_set_data_full(G_OBJECT(indicator), "tamrix-symbolic", g_strdup(symbolic.c_str()), g_free);
-  app_indicator_set_icon_full(indicator, kColouredTrayIcon, app_indicator_get_title(indicator));
-  return ayatana_fallback(indicator);
+  const char* title = app_indicator_get_title(indicator);
+  auto* icon = GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "icon-name",
+                                            g_object_get_data(G_OBJECT(indicator), "tamrix-drawn-icon"), "title",
+                                            title, "tooltip-text", title, nullptr));
+  if (GtkMenu* menu = app_indicator_get_menu(indicator)) {
+    g_signal_connect(icon, "activate", G_CALLBACK(pop_up_menu), menu);
+    g_signal_connect(icon, "popup-menu", G_CALLBACK(pop_up_menu_at), menu);
+  }
+  g_object_set_data(G_OBJECT(indicator), "tamrix-status-icon", icon);
+  return icon;
 }
 
 void unfall_back(AppIndicator* indicator, GtkStatusIcon* icon) {
-  ayatana_unfallback(indicator, icon);
-  if (const auto* symbolic = static_cast<const char*>(g_object_get_data(G_OBJECT(indicator), "tamrix-symbolic")))
-    app_indicator_set_icon_full(indicator, symbolic, app_indicator_get_title(indicator));
+  g_object_set_data(G_OBJECT(indicator), "tamrix-status-icon", nullptr);
+  gtk_status_icon_set_visible(icon, FALSE);
+  g_object_unref(icon);
 }
 
 }  // namespace
@@ -139,13 +156,11 @@ Outcome GtkShell::install_tray(TraySpec spec) {
 
     impl.indicator = app_indicator_new_with_path(impl.context.identity.bundle_id.c_str(), icon.c_str(),
                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.c_str());
-    if (!impl.context.window_icons.empty()) {
-      auto* klass = APP_INDICATOR_GET_CLASS(impl.indicator);
-      if (klass->fallback != fall_back_in_colour) {
-        ayatana_fallback = std::exchange(klass->fallback, fall_back_in_colour);
-        ayatana_unfallback = std::exchange(klass->unfallback, unfall_back);
-      }
-    }
+    const char* drawn_icon = impl.context.window_icons.empty() ? icon.c_str() : kColouredTrayIcon;
+    g_object_set_data_full(G_OBJECT(impl.indicator), "tamrix-drawn-icon", g_strdup(drawn_icon), g_free);
+    auto* klass = APP_INDICATOR_GET_CLASS(impl.indicator);
+    klass->fallback = fall_back_in_colour;
+    klass->unfallback = unfall_back;
     app_indicator_set_menu(impl.indicator, GTK_MENU(impl.menu));
     app_indicator_set_status(impl.indicator, APP_INDICATOR_STATUS_ACTIVE);
     std::lock_guard lock(impl.tray_label_mutex);  // a label asked for before the tray existed

@@ -98,3 +98,23 @@ describe('the display lost during capture', () => {
     }
   });
 });
+
+describe('no display to be reached at start', () => {
+  // An X display number nobody serves, and none at all; no Wayland either.
+  for (const [what, value, shown] of [['DISPLAY pointing nowhere', ':999', ':999'], ['DISPLAY unset', undefined, '(DISPLAY is not set)']]) {
+    test(`${what}: one clear line and a failing status`, async () => {
+      const home = makeHome({ DISPLAY: value });
+      if (value === undefined) delete home.env.DISPLAY;
+      delete home.env.WAYLAND_DISPLAY;
+      const tamrix = launch([], home.env);
+      try {
+        const exit = await tamrix.exited;
+        assert.notEqual(exit.code, 0, tamrix.output.text);
+        const lines = tamrix.output.text.split('\n').filter((l) => l.trim() && !/ INFO /.test(l));
+        assert.deepEqual(lines, [`Tamrix cannot start: cannot open display: ${shown}`]);
+      } finally {
+        home.remove();
+      }
+    });
+  }
+});

@@ -150,6 +150,26 @@ describe('the page process killed under the windows', () => {
     await waitFor('the keyboard free again', async () => (await keyboard()) === 'free');
   });
 
+  test("the two overlays share one page process, apart from the main window's", async () => {
+    // Built beside the limit overlay, whose window stays, hidden, after the extension.
+    const known = pageProcesses(tamrix.child.pid);
+    await invokeOk(driver, 'window_show_overlay');
+    await waitFor('the pomodoro overlay', () => visibleWindow('Focus Mode'));
+    await waitFor("the pomodoro overlay's page loaded", () => log().includes('Page loaded in window pomodoro-overlay'));
+    assert.deepEqual(pageProcesses(tamrix.child.pid), known, 'no page process of its own');
+    const reloads = (label) => count(`The page's process ended (crashed); reloading ${label}\n`);
+    const [main, pomodoro] = [reloads('main'), reloads('pomodoro-overlay')];
+    assert.equal(await killPage('limit-overlay'), 'reloaded');
+    await waitFor('the pomodoro overlay reloaded with it', () => reloads('pomodoro-overlay') > pomodoro);
+    assert.equal(reloads('main'), main, "the main window's page lives on");
+    await attach();
+    // Closed, and its page process with it, so that the tests below meet the limit overlay's alone.
+    await invokeOk(driver, 'pomodoro_dismiss');
+    await waitFor('the pomodoro overlay closed', async () => (await windowsTitled('Focus Mode', { visibleOnly: false })).length === 0);
+    await waitFor("the page processes of the main window and the limit overlay alone", () => pageProcesses(tamrix.child.pid).length === 2);
+    pages['limit-overlay'] = pageProcesses(tamrix.child.pid).find((p) => p !== pages.main);
+  });
+
   test('an overlay whose page keeps dying is closed and lets the keyboard go; the block builds a working one again', async () => {
     await probes.activate('editor');
     await probes.activate('video');

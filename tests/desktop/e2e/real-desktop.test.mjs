@@ -14,7 +14,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from './bounds.mjs';
 import { promisify } from 'node:util';
 import {
-  artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, processAlive, seedSql, sleep, startSession, waitFor, waitForText,
+  artifacts, clickText, inWindow, invokeOk, launch, localDate, makeHome, navigate, pageProcesses, processAlive, seedSql, sleep, startSession, waitFor,
+  waitForText,
 } from './harness.mjs';
 import { PROBES, seedTodaysUse } from './stand-ins.mjs';
 import { display, panel, part, placed, prepareHome, probeOn, sessionBus, sizeHints, tint2Panel, windowManager, windowOn, xdotool } from './desktops.mjs';
@@ -35,21 +36,30 @@ async function picture(env, name, xid) {
 }
 
 /**
- * A real xterm in front, the main window hidden, and a one-minute limit on
- * it with `usedMinutes` already used today: each key that reaches the
- * terminal lands in `file` at once. Answers the terminal's part and the goal.
+ * A real xterm titled `title` in front, the main window hidden: each key
+ * that reaches the terminal lands in `file` at once. Answers the terminal's
+ * part, its window and the application the program sees in front.
  */
-async function blockedTerminal(env, driver, home, file, usedMinutes) {
-  const xterm = part('xterm', ['-T', 'Blocked Terminal', '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], env);
+async function terminalInFront(env, driver, file, title = 'Blocked Terminal') {
+  const xterm = part('xterm', ['-T', title, '-e', 'sh', '-c', `stty -icanon -echo; exec cat > ${file}`], env);
   // The terminal and the overlay alone: the switch key can only land on the terminal.
   await invokeOk(driver, 'window_hide');
-  const terminal = await waitFor('the terminal', () => windowOn(env, 'Blocked Terminal'));
+  const terminal = await waitFor('the terminal', () => windowOn(env, title));
   await waitFor('the terminal ready', () => existsSync(file));
   await xdotool(env, 'windowactivate', '--sync', terminal);
   const front = await waitFor('the terminal in front', async () => {
     const app = await invokeOk(driver, 'tracker_get_current_app');
     return app && app.bundleId !== 'com.tamrix.app' && /xterm/i.test(`${app.bundleId} ${app.name}`) ? app : null;
   });
+  return { xterm, terminal, front };
+}
+
+/**
+ * The terminal of terminalInFront with a one-minute limit on it and
+ * `usedMinutes` already used today. Answers the terminal's part and the goal.
+ */
+async function blockedTerminal(env, driver, home, file, usedMinutes) {
+  const { xterm, front } = await terminalInFront(env, driver, file);
   const midnight = new Date(new Date().setHours(0, 0, 0, 0)).getTime();
   const used = usedMinutes * 60000;
   await seedSql(home.home, `INSERT INTO app_sessions (app_name, bundle_id, session_type, start_time, end_time, duration_ms, date)
@@ -197,6 +207,9 @@ async function iconStandsOut(name, startPanel, ownBus) {
       throw error;
     });
     assert.ok(shown.contrast > 30);
+    // The indicator library's own icon for such a tray was built twice over,
+    // and GTK logged a failed assertion as the tray took it.
+    assert.doesNotMatch(tamrix.output.text, /CRITICAL|assertion/, 'a clean start');
   } finally {
     if (tamrix) {
       tamrix.child.kill('SIGTERM');
@@ -230,45 +243,87 @@ describe('the tray icon in tint2', () => {
   }
 });
 
+const keyboardGrabbed = async (env) => (await probeOn(env, 'keyboard-grabbed')).trim() === 'grabbed';
+
+/** The process that shows window `xid`. */
+async function programOf(env, xid) {
+  const { stdout } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env });
+  return Number(/= (\d+)/.exec(stdout)?.[1]);
+}
+
+/** The page processes of the program that shows `xid`. */
+const pageProcessesOf = async (env, xid) => pageProcesses(await programOf(env, xid));
+
+/** Opens the tray's menu on `bar` from over an overlay and picks its first (Down) or last (Up) item. */
+async function pickFromTray(env, bar, key, shot) {
+  const at = await placed(bar.env, bar.xid);
+  // The panel holds the tray alone: the icon is its first.
+  await xdotool(env, 'mousemove', '--sync', String(at.x + 16), String(at.y + Math.round(at.height / 2)));
+  await waitFor('the pointer off the overlay letting the keyboard go', async () => !(await keyboardGrabbed(env)));
+  await xdotool(env, 'click', '1');
+  // The open menu has the keyboard.
+  await waitFor('the menu holding the keyboard', () => keyboardGrabbed(env));
+  await picture(env, shot);
+  await xdotool(env, 'key', key, 'Return');
+}
+
+/**
+ * A 1280 x 800 display under xfwm4 with xfce4-panel along its top and the
+ * program driven on it: the program on the panel's bus, or (`embedded`) on a
+ * bus without the panel's host, its icon then embedded in the panel's tray.
+ * `typed` is a folder for the terminals' keys; stop() ends it all.
+ */
+async function panelDesktop(embedded) {
+  const desk = { typed: mkdtempSync(join(tmpdir(), 'tamrix-typed-')) };
+  desk.stop = async () => {
+    await desk.session?.stop();
+    desk.home?.remove();
+    await desk.bar?.stop();
+    await desk.bus?.stop();
+    await desk.wm?.stop();
+    await desk.screen?.stop();
+    rmSync(desk.typed, { recursive: true, force: true });
+  };
+  try {
+    desk.screen = await display(1280, 800);
+    desk.wm = await windowManager(desk.screen.env, 'xfwm4');
+    desk.bar = await panel(desk.screen.env, { dark: false });
+    if (embedded) desk.bus = await sessionBus(desk.screen.env);
+    desk.home = makeHome(embedded ? desk.bus.env : desk.bar.env);
+    desk.session = await startSession(desk.home.env);
+  } catch (error) {
+    await desk.stop();
+    throw error;
+  }
+  return desk;
+}
+
 // The panel's own item (StatusNotifier), or, on a bus without its host, an
 // icon embedded in its tray by the older protocol, whose menu the program
 // draws itself.
 for (const embedded of [false, true]) describe(`a limit overlay over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
+  let desk;
   let screen;
-  let wm;
   let bar;
   let home;
-  let session;
   let driver;
   let xterm;
   let typed;
   let goalId;
-  let bus;
 
   before(async () => {
-    screen = await display(1280, 800);
-    wm = await windowManager(screen.env, 'xfwm4');
-    bar = await panel(screen.env, { dark: false });
-    if (embedded) bus = await sessionBus(screen.env);
-    home = makeHome(embedded ? bus.env : bar.env);
-    session = await startSession(home.env);
-    driver = session.driver;
-    typed = mkdtempSync(join(tmpdir(), 'tamrix-typed-'));
+    desk = await panelDesktop(embedded);
+    ({ screen, bar, home, typed } = desk);
+    driver = desk.session.driver;
   });
 
   after(async () => {
     await xterm?.stop();
-    await session?.stop();
-    home?.remove();
-    await bar?.stop();
-    await bus?.stop();
-    await wm?.stop();
-    await screen?.stop();
-    if (typed) rmSync(typed, { recursive: true, force: true });
+    await desk?.stop();
   });
 
   const extensions = () => invokeOk(driver, 'goals_get_extensions', { goalId });
-  const grabbed = async () => (await probeOn(screen.env, 'keyboard-grabbed')).trim() === 'grabbed';
+  const grabbed = () => keyboardGrabbed(screen.env);
   const overlayUp = async () => {
     const xid = await waitFor('the limit overlay', () => windowOn(screen.env, 'Limit Reached'), 40000);
     await waitFor('the overlay holding the keyboard', grabbed);
@@ -283,16 +338,6 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     const at = await placed(screen.env, xid);
     return { x: Math.round(at.x + box.x), y: Math.round(at.y + box.y) };
   });
-  const programOf = async (xid) => {
-    const { stdout } = await run('xprop', ['-id', xid, '_NET_WM_PID'], { env: screen.env });
-    return Number(/= (\d+)/.exec(stdout)?.[1]);
-  };
-  /** The page processes of the program that shows `xid`. */
-  const pageProcesses = async (xid) => {
-    const pid = await programOf(xid);
-    const { stdout } = await run('pgrep', ['-P', String(pid), '-f', 'WebKitWebProcess']).catch(() => ({ stdout: '' }));
-    return stdout.split('\n').filter(Boolean).length;
-  };
   const armed = () => inWindow(driver, '/limit-overlay', () => waitFor('the focus ring on the extension button',
     () => driver.executeScript(`const b = document.activeElement;
       return b?.dataset.testid === 'extend' && b.matches(':focus-visible') && b.dataset.armed === 'true';`)));
@@ -306,7 +351,7 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     const overlay = await overlayUp();
     await extendButton(overlay);
     // The overlays' pages share one process beside the main window's.
-    assert.equal(await pageProcesses(overlay), 2, 'one page process for the overlays');
+    assert.equal((await pageProcessesOf(screen.env, overlay)).length, 2, 'one page process for the overlays');
 
     // Typing on in the terminal, then keys of the window manager and the
     // terminal: Alt+Tab handed to the page as Tab put the focus on "+5 more
@@ -342,24 +387,11 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     assert.equal(readFileSync(file, 'utf8'), '', 'no key reached the blocked terminal');
   });
 
-  /** Opens the tray's menu from over the overlay and picks its first (Down) or last (Up) item. */
-  const pickFromTray = async (key, shot) => {
-    const at = await placed(bar.env, bar.xid);
-    // The panel holds the tray alone: the icon is its first.
-    await xdotool(screen.env, 'mousemove', '--sync', String(at.x + 16), String(at.y + Math.round(at.height / 2)));
-    await waitFor('the pointer off the overlay letting the keyboard go', async () => !(await grabbed()));
-    await xdotool(screen.env, 'click', '1');
-    // The open menu has the keyboard.
-    await waitFor('the menu holding the keyboard', grabbed);
-    await picture(screen.env, shot);
-    await xdotool(screen.env, 'key', key, 'Return');
-  };
-
   test("the tray's menu opens over the overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
     const overlay = await overlayUp();
-    const pid = await programOf(overlay);
+    const pid = await programOf(screen.env, overlay);
     // The overlay came back: hidden first, it handed the activation to the terminal.
-    await pickFromTray('Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
+    await pickFromTray(screen.env, bar, 'Down', `tray-menu-over-overlay${embedded ? '-embedded' : ''}.png`);
     await waitFor('the main window in front', () => windowOn(screen.env, 'Tamrix'));
     await waitFor('the overlay gone', async () => (await windowOn(screen.env, 'Limit Reached')) === null);
     // The terminal in front again is blocked again (the pointer back over
@@ -367,7 +399,7 @@ for (const embedded of [false, true]) describe(`a limit overlay over a real xter
     await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
     await xdotool(screen.env, 'windowactivate', '--sync', await windowOn(screen.env, 'Blocked Terminal'));
     await overlayUp();
-    await pickFromTray('Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
+    await pickFromTray(screen.env, bar, 'Up', `tray-menu-quit${embedded ? '-embedded' : ''}.png`);
     await waitFor('the program ended', () => !processAlive(pid));
   });
 });
@@ -418,4 +450,159 @@ describe('under openbox, with no input', () => {
       home.remove();
     }
   });
+});
+
+// The pomodoro's overlays over a real xterm: the focus overlay over the
+// screen, beside the panel whose tray menu must still open over it, and the
+// end screens, which must let the user go back to work.
+for (const embedded of [false, true]) describe(`the pomodoro's overlays over a real xterm under xfwm4 beside xfce4-panel${embedded ? ', tray embedded' : ''}`, () => {
+  const POMODORO = { durationSeconds: 600, breakSeconds: 600, longBreakSeconds: 2, sessionsBeforeLongBreak: 2, allowedTargets: [] };
+  let desk;
+  let screen;
+  let bar;
+  let driver;
+  let typed;
+  let work;
+
+  before(async () => {
+    desk = await panelDesktop(embedded);
+    ({ screen, bar, typed } = desk);
+    driver = desk.session.driver;
+    work = await terminalInFront(screen.env, driver, join(typed, 'keys'), 'Work Terminal');
+  });
+
+  after(async () => {
+    await work?.xterm.stop();
+    await desk?.stop();
+  });
+
+  const grabbed = () => keyboardGrabbed(screen.env);
+  const overlayTitled = (title) => windowOn(screen.env, title);
+  const mainInFront = async () => (await xdotool(screen.env, 'getactivewindow')).trim() === String(Number(await windowOn(screen.env, 'Tamrix')));
+  /** A pomodoro started with the main window in front, then the terminal brought forward: covered. */
+  const focusOverlay = async (config) => {
+    await invokeOk(driver, 'window_show');
+    await waitFor('the main window in front', mainInFront);
+    await invokeOk(driver, 'pomodoro_start', { input: config });
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    const xid = await waitFor('the focus overlay', () => overlayTitled('Focus Mode'), 40000);
+    await waitFor('the overlay holding the keyboard', grabbed);
+    return xid;
+  };
+  /** Whether window `xid` is stacked above window `other`, as the window manager lists them. */
+  const above = async (xid, other) => {
+    const { stdout } = await run('xprop', ['-root', '_NET_CLIENT_LIST_STACKING'], { env: screen.env });
+    const order = (stdout.split('#')[1] ?? '').split(',').map((id) => Number(id.trim()));
+    return order.indexOf(Number(xid)) > order.indexOf(Number(other));
+  };
+  /**
+   * An end screen showing `text`: it holds no keys, and the terminal the
+   * user brings forward comes above it and gets what is typed.
+   */
+  const letsGo = async (xid, text, shot) => {
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, text));
+    await waitFor('the keyboard free', async () => !(await grabbed()));
+    await picture(screen.env, shot);
+    const typedBefore = readFileSync(join(typed, 'keys'), 'utf8');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the terminal above the end screen', () => above(work.terminal, xid));
+    await xdotool(screen.env, 'type', '--delay', '20', 'back to work');
+    await waitFor('the keys in the terminal', () => readFileSync(join(typed, 'keys'), 'utf8') === `${typedBefore}back to work`);
+    for (let i = 0; i < 5; ++i) {
+      await sleep(200);
+      assert.ok(await above(work.terminal, xid), 'the end screen stays below the terminal');
+    }
+    await invokeOk(driver, 'pomodoro_dismiss');
+    await waitFor('the end screen gone', async () => (await overlayTitled('Focus Mode')) === null);
+  };
+  /**
+   * The screen of a natural end holds no keys as it appears; a completed
+   * pomodoro still covers every application brought forward until the user
+   * is done with it, then the terminal gets what is typed.
+   */
+  const coversUntilDone = async (xid, text, shot) => {
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, text));
+    await waitFor('the keyboard free', async () => !(await grabbed()));
+    await picture(screen.env, shot);
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the end screen over the terminal', async () => (await overlayTitled('Focus Mode')) !== null && above(xid, work.terminal));
+    await invokeOk(driver, 'pomodoro_dismiss');
+    await waitFor('the end screen gone', async () => (await overlayTitled('Focus Mode')) === null);
+    const typedBefore = readFileSync(join(typed, 'keys'), 'utf8');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await xdotool(screen.env, 'type', '--delay', '20', 'back to work');
+    await waitFor('the keys in the terminal', () => readFileSync(join(typed, 'keys'), 'utf8') === `${typedBefore}back to work`);
+  };
+
+  test('a pomodoro stopped in its break leaves the keyboard and the top of the desktop to the user; one that ends by itself covers until it is done with', async () => {
+    await focusOverlay(POMODORO);
+    await invokeOk(driver, 'pomodoro_skip_focus');
+    const xid = await waitFor('the overlay', () => overlayTitled('Focus Mode'));
+    await inWindow(driver, '/pomodoro-overlay', () => waitForText(driver, 'Breathe. Relax your eyes.'));
+    await waitFor('the break holding the keyboard', grabbed);
+    await invokeOk(driver, 'pomodoro_stop');
+    await letsGo(xid, 'Session Ended', `end-screen-stopped${embedded ? '-embedded' : ''}.png`);
+
+    // One focus and its long break: the screen of a natural end.
+    const focus = await focusOverlay({ ...POMODORO, sessionsBeforeLongBreak: 1 });
+    await invokeOk(driver, 'pomodoro_skip_focus');
+    await waitFor('the pomodoro completed', async () => (await invokeOk(driver, 'pomodoro_get_state')).status === 'completed', 30000);
+    await coversUntilDone(focus, 'Pomodoro Complete!', `end-screen-completed${embedded ? '-embedded' : ''}.png`);
+  });
+
+  test("the tray's menu opens over the focus overlay: Show Tamrix brings the main window, Quit Tamrix ends the program", async () => {
+    const overlay = await focusOverlay(POMODORO);
+    const pid = await programOf(screen.env, overlay);
+    await pickFromTray(screen.env, bar, 'Down', `tray-menu-over-focus${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the main window in front', mainInFront);
+    await waitFor('the overlay gone', async () => (await overlayTitled('Focus Mode')) === null);
+    // The terminal in front again is covered again (the pointer back over it).
+    await xdotool(screen.env, 'mousemove', '--sync', '640', '400');
+    await xdotool(screen.env, 'windowactivate', '--sync', work.terminal);
+    await waitFor('the focus overlay back', () => overlayTitled('Focus Mode'), 40000);
+    await waitFor('the overlay holding the keyboard', grabbed);
+    await pickFromTray(screen.env, bar, 'Up', `tray-menu-quit-over-focus${embedded ? '-embedded' : ''}.png`);
+    await waitFor('the program ended', () => !processAlive(pid));
+  });
+});
+
+describe('the goal form in the real window', () => {
+  // 2560 x 1600 at scale 2 lays the page out in 1280 x 800 points.
+  for (const [width, height, scale] of [[1024, 600, 1], [1200, 800, 1], [2560, 1600, 2]]) {
+    test(`on a ${width} x ${height} screen${scale > 1 ? ` at scale ${scale}` : ''} keeps its actions in view`, async () => {
+      const screen = await display(width, height);
+      let wm;
+      let home;
+      let session;
+      try {
+        wm = await windowManager(screen.env, 'xfwm4');
+        home = makeHome({ DISPLAY: screen.env.DISPLAY, GDK_SCALE: String(scale) });
+        session = await startSession(home.env);
+        const { driver } = session;
+        await clickText(driver, 'Get Started');
+        await waitForText(driver, 'Total Active Time');
+        await navigate(driver, '#/screen-time');
+        await clickText(driver, '+ Add Screen Time');
+        await waitFor('the form', () => driver.executeScript('return !!document.querySelector(\'[data-testid="goal-form"]\')'));
+        // The longest form: its hours and extensions shown.
+        await driver.executeScript(`for (const s of document.querySelectorAll('[data-testid="goal-form"] [role="switch"]'))
+          if (s.getAttribute('aria-checked') !== 'true') s.click();`);
+        const box = await waitFor('the actions laid out', () => driver.executeAsyncScript(`const done = arguments[0];
+          const form = document.querySelector('[data-testid="goal-form"]');
+          Promise.all(form.getAnimations({ subtree: true }).map((a) => a.finished)).then(() => {
+            const r = document.querySelector('[data-testid="goal-form-actions"]')?.getBoundingClientRect();
+            const create = [...form.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Create Goal');
+            done(r && create ? { top: r.top, bottom: r.bottom, height: window.innerHeight, create: create.getBoundingClientRect().bottom } : null);
+          });`));
+        assert.ok(box.top >= 0 && box.bottom <= box.height && box.create <= box.height, JSON.stringify(box));
+        await sleep(1000);  // the page paints a while after its layout
+        await picture(screen.env, `goal-form-${width}x${height}${scale > 1 ? `@${scale}` : ''}.png`, await windowOn(screen.env, 'Tamrix'));
+      } finally {
+        await session?.stop();
+        home?.remove();
+        await wm?.stop();
+        await screen.stop();
+      }
+    });
+  }
 });

@@ -239,5 +239,22 @@ TEST_F(IdleAndBreak, RemindersSpeakOfWholeMinutesOfTheInterval) {
   }
 }
 
+// The success line was written whatever the desktop answered: a reminder no
+// daemon took was logged as sent.
+TEST_F(IdleAndBreak, AReminderTheDesktopRefusedIsNotLoggedAsSent) {
+  app.state->settings.write()->break_reminder_ms = 60'000;
+  app.state->sessions->arrange([&](auto parts) {
+    services::activity_tracker::reset_break_timer(parts.activity.break_reminder);
+    services::activity_tracker::start_break_timer(parts.activity.break_reminder);
+  });
+  app.shell.notify_result = "Could not connect: No such file or directory";
+  log::Capture logs;
+  clock->advance(60'000);
+  run_break_reminder_check(*app.state, app.shell);
+  ASSERT_EQ(app.shell.notifications().size(), 1u);
+  EXPECT_TRUE(logs.contains("Failed to show break notification #1: Could not connect: No such file or directory"));
+  EXPECT_FALSE(logs.contains("Notification #1 sent"));
+}
+
 }  // namespace
 }  // namespace tamrix::event_loops
