@@ -17,6 +17,8 @@
 //     TAMRIX_BENCH_THREADS=N names the N busiest threads and their wake-ups a
 //     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
+// TAMRIX_BENCH_HEAVY=1 gives the program the generated heavy year instead of
+// empty data.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
 // a change) to start and weigh alongside, TAMRIX_BENCH_BASELINE_PAGE_DIR its
 // built page for the floor. Run as
@@ -26,6 +28,7 @@ import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
+import { heavyYearHome } from './heavy_year_home.mjs';
 import { childStart, processTree, readProc, rollupKb, threadsOf } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
@@ -128,9 +131,16 @@ function pastOnboarding(home) {
   }));
 }
 
-async function startAndWeight() {
+/** A home past the onboarding: empty, or with the heavy year. */
+function benchHome() {
+  if (process.env.TAMRIX_BENCH_HEAVY === '1') return heavyYearHome();
   const home = makeHome();
   pastOnboarding(home);
+  return home;
+}
+
+async function startAndWeight() {
+  const home = benchHome();
   const subjects = [['program', startProgram], ['page floor', startPageFloor], ['floor', startFloor]];
   const baseline = process.env.TAMRIX_BENCH_BASELINE;
   if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
@@ -159,7 +169,7 @@ async function startAndWeight() {
       }
     }
     for (const [title, unit, digits, values, target] of [
-      ['start to page loaded, empty data', 'ms', 0, start, 1.1],
+      [`start to page loaded, ${process.env.TAMRIX_BENCH_HEAVY === '1' ? 'heavy year' : 'empty data'}`, 'ms', 0, start, 1.1],
       ['start to the web process started', 'ms', 0, webProcess, 1.1],
       ['PSS with the window shown', 'MiB', 1, pss, 1.25],
       ['private memory with the window shown', 'MiB', 1, own, 1.25],
