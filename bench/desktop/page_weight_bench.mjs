@@ -43,10 +43,17 @@ const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboardi
 
 const tree = (pid) => processTree(pid).map((p) => p.pid);
 
-/** PSS (MiB) of each process under `pid`, by its command name: where a gap is. */
+/**
+ * PSS (MiB) of each process under `pid`, by its command name, and apart the
+ * part of it in anonymous pages (heaps, caches), which a machine short of
+ * page cache does not take back as it takes back code: where a gap is.
+ */
 const pssByProcess = (pid) => {
   const out = {};
-  for (const p of processTree(pid)) out[p.comm] = (out[p.comm] ?? 0) + rollupMiB([p.pid], ['Pss']);
+  for (const p of processTree(pid)) {
+    out[p.comm] = (out[p.comm] ?? 0) + rollupMiB([p.pid], ['Pss']);
+    out[`${p.comm} anon`] = (out[`${p.comm} anon`] ?? 0) + rollupMiB([p.pid], ['Pss_Anon']);
+  }
   return out;
 };
 
