@@ -196,13 +196,12 @@ async function startAndWeight() {
 }
 
 async function idle() {
-  const home = makeHome();
-  pastOnboarding(home);
+  const home = benchHome();
   const session = await startSession(home.env);
   const floors = [];
   const screens = new Map(SCREENS.map((route) => [route, []]));
   try {
-    const pid = await programPid(home.home);
+    const pid = await programPid(home.env.HOME);
     for (let pass = 0; pass < PASSES; pass++) {
       for (const route of SCREENS) {
         const floor = await startFloor(home);
