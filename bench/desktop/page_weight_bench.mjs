@@ -17,6 +17,8 @@
 //     TAMRIX_BENCH_THREADS=N names the N busiest threads and their wake-ups a
 //     second, 4 when N is 1); target <= 1.2x on
 //     every screen.
+// TAMRIX_BENCH_HEAVY=1 gives the program the generated heavy year instead of
+// empty data.
 // TAMRIX_BENCH_BASELINE names another build of the program (the one before
 // a change) to start and weigh alongside, TAMRIX_BENCH_BASELINE_PAGE_DIR its
 // built page for the floor. Run as
@@ -26,6 +28,7 @@ import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { dataDir, makeHome, program, repo, sleep, startSession, waitFor, writeFile } from '../../tests/desktop/e2e/harness.mjs';
 import { figures, median, report } from './figures.mjs';
+import { heavyYearHome } from './heavy_year_home.mjs';
 import { childStart, processTree, readProc, rollupKb, threadsOf } from './processes.mjs';
 
 const build = process.env.TAMRIX_BUILD_DIR || join(repo, 'build');
@@ -40,10 +43,17 @@ const SCREENS = process.env.TAMRIX_BENCH_SCREENS?.split(',') ?? ['/', '/onboardi
 
 const tree = (pid) => processTree(pid).map((p) => p.pid);
 
-/** PSS (MiB) of each process under `pid`, by its command name: where a gap is. */
+/**
+ * PSS (MiB) of each process under `pid`, by its command name, and apart the
+ * part of it in anonymous pages (heaps, caches), which a machine short of
+ * page cache does not take back as it takes back code: where a gap is.
+ */
 const pssByProcess = (pid) => {
   const out = {};
-  for (const p of processTree(pid)) out[p.comm] = (out[p.comm] ?? 0) + rollupMiB([p.pid], ['Pss']);
+  for (const p of processTree(pid)) {
+    out[p.comm] = (out[p.comm] ?? 0) + rollupMiB([p.pid], ['Pss']);
+    out[`${p.comm} anon`] = (out[`${p.comm} anon`] ?? 0) + rollupMiB([p.pid], ['Pss_Anon']);
+  }
   return out;
 };
 
@@ -128,9 +138,16 @@ function pastOnboarding(home) {
   }));
 }
 
-async function startAndWeight() {
+/** A home past the onboarding: empty, or with the heavy year. */
+function benchHome() {
+  if (process.env.TAMRIX_BENCH_HEAVY === '1') return heavyYearHome();
   const home = makeHome();
   pastOnboarding(home);
+  return home;
+}
+
+async function startAndWeight() {
+  const home = benchHome();
   const subjects = [['program', startProgram], ['page floor', startPageFloor], ['floor', startFloor]];
   const baseline = process.env.TAMRIX_BENCH_BASELINE;
   if (baseline) subjects.splice(1, 0, ['baseline', (h) => startProgram(h, baseline)]);
@@ -159,7 +176,7 @@ async function startAndWeight() {
       }
     }
     for (const [title, unit, digits, values, target] of [
-      ['start to page loaded, empty data', 'ms', 0, start, 1.1],
+      [`start to page loaded, ${process.env.TAMRIX_BENCH_HEAVY === '1' ? 'heavy year' : 'empty data'}`, 'ms', 0, start, 1.1],
       ['start to the web process started', 'ms', 0, webProcess, 1.1],
       ['PSS with the window shown', 'MiB', 1, pss, 1.25],
       ['private memory with the window shown', 'MiB', 1, own, 1.25],
@@ -179,13 +196,12 @@ async function startAndWeight() {
 }
 
 async function idle() {
-  const home = makeHome();
-  pastOnboarding(home);
+  const home = benchHome();
   const session = await startSession(home.env);
   const floors = [];
   const screens = new Map(SCREENS.map((route) => [route, []]));
   try {
-    const pid = await programPid(home.home);
+    const pid = await programPid(home.env.HOME);
     for (let pass = 0; pass < PASSES; pass++) {
       for (const route of SCREENS) {
         const floor = await startFloor(home);

@@ -88,7 +88,8 @@ void follow_main_window(AppState* state, const shell::WindowEvent& event) {
   if (!state) return;
   const bool shown = event.kind == shell::WindowEvent::Kind::Shown;
   if (!shown && event.kind != shell::WindowEvent::Kind::Hidden) return;
-  state->window_shown = shown;
+  if (state->window_shown.exchange(shown) != shown)
+    log::debug("tamrix_lib::app_setup", "Main window {}", shown ? "shown" : "hidden");
   state->polling_wake->wake();
 }
 

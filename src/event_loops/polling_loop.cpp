@@ -92,7 +92,10 @@ bool PollingLoop::run_steps(int64_t now) {
     keep_monitor_running();
     // Hidden, nothing reads the counts before the session's own write; the
     // timed step keeps what a crash could lose small.
-    if (state_.window_shown || limit_due) flush_and_report();
+    counted_ = (state_.window_shown || limit_due) && flush_and_report();
+    if (state_.window_shown && !counted_) watch_input();
+  } else {
+    counted_ = false;
   }
 
   pomodoro_step(now);
@@ -138,8 +141,18 @@ void PollingLoop::idle_step(int64_t now) {
   if (idle_alarms_ ? idle_alarm_->exchange(false) : idle_.due(now)) run_idle_check(state_, platform_);
 }
 
+void PollingLoop::watch_input() {
+  input_watched_ = !platform_.counts_input() || platform_.watch_input([wake = state_.polling_wake] { wake->wake(); });
+  // A count that came between the flush and the watch would otherwise wait
+  // for the next key.
+  if (input_watched_) counted_ = flush_and_report();
+}
+
 bool PollingLoop::every_second() {
-  if (state_.window_shown || state_.settings.read()->break_reminder_ms > 0) return true;
+  // Shown, the page's reads want the counts as they grow; between keys the
+  // first one counted ends the sleep.
+  if (state_.window_shown && (counted_ || !input_watched_)) return true;
+  if (state_.settings.read()->break_reminder_ms > 0) return true;
   if (state_.sessions->changes().waiting() || restart_failed_) return true;
   return state_.pomodoro_timer.read()->state.status != ticked_status_;
 }
@@ -209,10 +222,10 @@ void PollingLoop::keep_monitor_running() {
   baselines_->clicks = (*monitor)->click_count();
 }
 
-void PollingLoop::flush_and_report() {
+bool PollingLoop::flush_and_report() {
   services::open_sessions::InFront front;
   const auto flushed = flush_input(state_, *baselines_, [&](uint64_t, uint64_t) { front = state_.sessions->in_front(); });
-  if (!flushed.any) return;
+  if (!flushed.any) return false;
   const std::string name = front.app ? front.app->name : "";
   const std::string bundle = front.app ? front.app->bundle_id : "";
   const auto& sub_app = front.sub_app;
@@ -220,6 +233,7 @@ void PollingLoop::flush_and_report() {
   shell_.emit("activity:input",
               input_payload(flushed.keystrokes, flushed.clicks, name, bundle, sub_app, context, support::clock().now_ms()));
   shell_.emit("activity:update", support::to_json(ActivityUpdatePayload{"input", support::clock().now_ms()}));
+  return true;
 }
 
 void run_polling_loop(PollingLoop& loop, std::shared_ptr<std::atomic<bool>> stop,

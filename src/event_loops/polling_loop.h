@@ -8,12 +8,13 @@
 // or when the desktop's idle alarm goes off where it has one) and break
 // reminders, then sleep until the next pass is due.
 //
-// Passes come every second only while something needs one: the main window
-// shown (its page reads the input counts), a pomodoro counting down, break
-// reminders on, changes the database has not taken yet, an input monitor
-// that will not start. Otherwise the loop sleeps until its next timed step
-// and records the input counts there (a switch records them anyway); a
-// pomodoro's change or the main window's showing ends the sleep
+// Passes come every second only while something needs one: input counted
+// with the main window shown (its page reads the counts), a pomodoro
+// counting down, break reminders on, changes the database has not taken yet,
+// an input monitor that will not start. Otherwise the loop sleeps until its
+// next timed step and records the input counts there (a switch records them
+// anyway); a pomodoro's change, the main window's showing or, while it is
+// shown, the first key or click counted ends the sleep
 // (AppState::polling_wake). The pomodoro counts one second a second
 // however often the loop passes. A pass that finds the wall clock moved apart
 // from the time that passed (a clock the desktop did not say was set)
@@ -71,7 +72,8 @@ class PollingLoop {
   bool limit_step();  // false: skipped for the pomodoro
   void own_app_in_front(bool had_app);
   void keep_monitor_running();
-  void flush_and_report();
+  bool flush_and_report();  // false: nothing counted
+  void watch_input();
   void pomodoro_step(int64_t now);
   void idle_step(int64_t now);
   bool every_second();
@@ -95,6 +97,10 @@ class PollingLoop {
   int64_t slept_ms_ = 0;
   std::optional<int64_t> next_tick_ms_;  // the pomodoro's next second
   bool counting_ = false;  // the pomodoro counted down at the last pass
+  bool counted_ = false;   // the last pass recorded input
+  // The desktop tells of the next count (or counts nothing): shown, quiet
+  // passes need not follow every second.
+  bool input_watched_ = false;
   std::optional<std::string> ticked_status_;  // the status the last tick left
   bool restart_failed_ = false;      // the monitor's last restart failed; said once
 };

@@ -145,6 +145,10 @@ class Platform {
   // Whether this desktop can count keys and clicks at all; where it cannot,
   // the totals stay 0 and mean "not available", not "none".
   virtual bool counts_input() { return true; }
+  // Calls `counted` once, on a thread of the layer's, at the first key,
+  // click or wheel step counted after the call; a later call replaces it.
+  // false where the layer cannot tell: the caller then looks at the totals.
+  virtual bool watch_input(std::function<void()> /*counted*/) { return false; }
 
   // Milliseconds since the last key press or pointer movement.
   virtual int64_t idle_ms() = 0;

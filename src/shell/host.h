@@ -32,7 +32,8 @@ struct PluginSettings {
 };
 
 struct WindowEvent {
-  // Shown and Hidden: the window was mapped or unmapped.
+  // Shown and Hidden: the window was mapped or unmapped, or minimised
+  // (Hidden) and brought back (Shown).
   enum class Kind { CloseRequested, FocusGained, Shown, Hidden };
   Kind kind;
 };

@@ -184,10 +184,24 @@ void FakePlatform::set_idle_ms(int64_t ms) {
   idle_ms_ = ms;
 }
 void FakePlatform::add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls) {
+  std::function<void()> counted;
+  {
+    Lock l(mutex_);
+    totals_.keystrokes += keys;
+    totals_.clicks += clicks;
+    totals_.scrolls += scrolls;
+    if (keys + clicks + scrolls > 0) counted.swap(input_counted_);
+  }
+  if (counted) counted();
+}
+bool FakePlatform::watch_input(std::function<void()> counted) {
   Lock l(mutex_);
-  totals_.keystrokes += keys;
-  totals_.clicks += clicks;
-  totals_.scrolls += scrolls;
+  if (input_watch_) input_counted_ = std::move(counted);
+  return input_watch_;
+}
+void FakePlatform::set_input_watch(bool offered) {
+  Lock l(mutex_);
+  input_watch_ = offered;
 }
 void FakePlatform::set_icon(const std::string& bundle_id, std::vector<unsigned char> png) {
   Lock l(mutex_);

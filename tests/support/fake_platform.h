@@ -30,6 +30,8 @@ class FakePlatform : public platform::Platform {
   bool start_input() override;
   void stop_input() override;
   platform::InputTotals input_totals() override;
+  // Only with set_input_watch(true); add_input calls the watch.
+  bool watch_input(std::function<void()> counted) override;
   int64_t idle_ms() override;
   // Only with set_idle_alarms(true); the alarm goes off with idle_alarm().
   bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
@@ -57,6 +59,7 @@ class FakePlatform : public platform::Platform {
   void set_layout(int64_t pid, std::optional<platform::WindowLayout> layout);
   void set_idle_ms(int64_t ms);
   void set_idle_alarms(bool offered);
+  void set_input_watch(bool offered);
   // The idle time as set_idle_ms gave it crossed the watched threshold.
   void idle_alarm();
   void add_input(uint64_t keys, uint64_t clicks, uint64_t scrolls = 0);
@@ -98,6 +101,8 @@ class FakePlatform : public platform::Platform {
   int layout_reads_ = 0;
   bool input_startable_ = true;
   platform::InputTotals totals_;
+  bool input_watch_ = false;
+  std::function<void()> input_counted_;
   bool input_running_ = false;
   int64_t idle_ms_ = 0;
   bool idle_alarms_ = false;

@@ -166,6 +166,7 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
   ServerTime server;
   keys.set_repeat(keyboard.repeat, 0);
   while (!stopping_ && !x.lost()) {
+    const uint64_t before = sum();
     while (!stopping_ && !x.lost() && XPending(d) > 0) {
       XEvent event;
       XNextEvent(d, &event);
@@ -195,6 +196,7 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
     }
     // A held key's repeats count while it is held, not only at its release.
     if (const auto at = server.now(now_ms())) keystrokes_.fetch_add(keys.advance(*at));
+    if (sum() != before) tell_count();
     if (stopping_ || x.lost()) break;
     // Only a held key needs counting between events; otherwise the next
     // event or the stop wakes the thread.
@@ -205,9 +207,29 @@ void InputCounter::count_until_lost(XDisplay& x, int xi) {
 // Raw events carry no repeats: only the server's record of what it
 // delivered counts a held key exactly.
 void InputCounter::open_record(const char* display_name) {
-  record_ = use_record_ ? KeyRecord::open(display_name, [this] { keystrokes_.fetch_add(1); }) : nullptr;
+  record_ = use_record_ ? KeyRecord::open(display_name, [this] {
+    keystrokes_.fetch_add(1);
+    tell_count();
+  }) : nullptr;
   if (record_) log::info(kTarget, "Key presses from the X server's record of the keys it delivered");
   else log::info(kTarget, "Key presses from raw key events, held keys from the X server's repeat settings");
+}
+
+void InputCounter::on_next_count(std::function<void()> counted) {
+  std::lock_guard lock(counted_mutex_);
+  counted_ = std::move(counted);
+  counted_wanted_ = static_cast<bool>(counted_);
+}
+
+void InputCounter::tell_count() {
+  // Most counts come with nobody waiting for them: no lock then.
+  if (!counted_wanted_.exchange(false)) return;
+  std::function<void()> counted;
+  {
+    std::lock_guard lock(counted_mutex_);
+    counted.swap(counted_);
+  }
+  if (counted) counted();
 }
 
 void InputCounter::close_wake() {

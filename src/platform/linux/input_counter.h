@@ -9,6 +9,7 @@
 // (KeyPressCounter). Modifier keys never count.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,12 +45,17 @@ class InputCounter {
   uint64_t clicks() const { return clicks_.load(); }
   uint64_t scrolls() const { return scrolls_.load(); }
   void reset();
+  // Calls `counted` once, on the counting thread, when a total next grows;
+  // a later call replaces it.
+  void on_next_count(std::function<void()> counted);
 
  private:
   void run(std::shared_ptr<XDisplay> x, int xi, const std::string& display_name);
   void count_until_lost(XDisplay& x, int xi);
   void open_record(const char* display_name);
   void close_wake();
+  uint64_t sum() const { return keystrokes_ + clicks_ + scrolls_; }
+  void tell_count();
 
   std::mutex mutex_;  // start and stop
   std::thread thread_;
@@ -59,6 +65,9 @@ class InputCounter {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> keystrokes_{0}, clicks_{0}, scrolls_{0};
+  std::mutex counted_mutex_;
+  std::function<void()> counted_;
+  std::atomic<bool> counted_wanted_{false};
 };
 
 }  // namespace tamrix::platform::linux

@@ -222,6 +222,11 @@ void LinuxPlatform::stop_input() { input_.stop(); }
 
 InputTotals LinuxPlatform::input_totals() { return {input_.keystrokes(), input_.clicks(), input_.scrolls()}; }
 
+bool LinuxPlatform::watch_input(std::function<void()> counted) {
+  input_.on_next_count(std::move(counted));
+  return true;
+}
+
 int64_t LinuxPlatform::idle_ms() {
   std::lock_guard lock(query_mutex_);
   XDisplay* x = query();

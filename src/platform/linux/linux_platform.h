@@ -57,6 +57,7 @@ class LinuxPlatform final : public Platform {
   bool start_input() override;
   void stop_input() override;
   InputTotals input_totals() override;
+  bool watch_input(std::function<void()> counted) override;
   int64_t idle_ms() override;
   // Through the server's alarms on its idle counter, where it has one.
   bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;

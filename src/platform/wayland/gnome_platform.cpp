@@ -171,6 +171,12 @@ int64_t GnomePlatform::idle_ms() {
   return x11_->idle_ms();
 }
 
+bool GnomePlatform::watch_idle(int64_t threshold_ms, std::function<void()> changed) {
+  if (!idle_watch_ || !idle_watch_->watch(threshold_ms, std::move(changed))) return false;
+  log::info(kTarget, "Idle time from mutter's idle watches");
+  return true;
+}
+
 std::optional<DesktopAccess> GnomePlatform::desktop_access() {
   return DesktopAccess{"GNOME", shell_.extension_state()};
 }

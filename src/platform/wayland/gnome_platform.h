@@ -5,7 +5,7 @@
 // XWayland). Until the first report (the extension not allowed, or not yet
 // loaded) the X11 layer's own watch names XWayland windows as before, and a
 // native window in front is nothing in front. Idle time comes from mutter's
-// idle monitor; icons, desktop entries and browser addresses from the X11
+// idle monitor and its watches; icons, desktop entries and browser addresses from the X11
 // layer. Key and click counts are not available: XWayland sees only the
 // keys of its own windows.
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/wayland/compositor_report.h"
 #include "platform/wayland/gnome_shell.h"
+#include "platform/wayland/mutter_idle_watch.h"
 
 namespace tamrix::platform::wayland {
 
@@ -47,6 +48,8 @@ class GnomePlatform final : public Platform {
   InputTotals input_totals() override { return {}; }
   bool counts_input() override { return false; }
   int64_t idle_ms() override;
+  // Through mutter's idle watches.
+  bool watch_idle(int64_t threshold_ms, std::function<void()> changed) override;
   bool permitted() override { return x11_->permitted(); }
   std::optional<std::vector<unsigned char>> application_icon_png(const std::string& bundle_id) override {
     return x11_->application_icon_png(bundle_id);
@@ -69,6 +72,7 @@ class GnomePlatform final : public Platform {
   // Readable once the wait is to end early (the clock was set).
   int wake_read_ = -1, wake_write_ = -1;
   std::optional<linux::ClockSetWatch> clock_set_watch_;
+  std::unique_ptr<MutterIdleWatch> idle_watch_ = MutterIdleWatch::open();
   std::atomic<bool> reported_{false};  // the extension has spoken: the X11 watch is no longer asked
   std::atomic<int64_t> watched_pid_{-1};
 

@@ -50,6 +50,12 @@ void tell_shown(GtkWidget* window, View& view, bool shown) {
 }
 void on_mapped(GtkWidget* window, gpointer data) { tell_shown(window, *static_cast<View*>(data), true); }
 void on_unmapped(GtkWidget* window, gpointer data) { tell_shown(window, *static_cast<View*>(data), false); }
+// GTK keeps a minimised window mapped, yet nobody sees it.
+gboolean on_window_state(GtkWidget* window, GdkEventWindowState* event, gpointer data) {
+  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && gtk_widget_get_mapped(window))
+    tell_shown(window, *static_cast<View*>(data), !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED));
+  return FALSE;
+}
 
 void on_destroy(GtkWidget* window, gpointer data) {
   auto* view = static_cast<View*>(data);
@@ -390,6 +396,7 @@ View* GtkShell::Impl::create_view(const WindowSpec& asked) {
   g_signal_connect(view.window, "notify::is-active", G_CALLBACK(on_active), &view);
   g_signal_connect(view.window, "map", G_CALLBACK(on_mapped), &view);
   g_signal_connect(view.window, "unmap", G_CALLBACK(on_unmapped), &view);
+  g_signal_connect(view.window, "window-state-event", G_CALLBACK(on_window_state), &view);
   g_signal_connect(view.window, "destroy", G_CALLBACK(on_destroy), &view);
   g_signal_connect(view.web, "button-press-event", G_CALLBACK(on_press), &view);
   g_signal_connect(view.web, "close", G_CALLBACK(on_page_close), &view);

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { Key } from 'selenium-webdriver';
 import { after, before, describe, test } from './bounds.mjs';
-import { prepareHome, rows } from './desktops.mjs';
+import { prepareHome, rows, windowManager, windowOn, xdotool } from './desktops.mjs';
 import {
   busEvents,
   dataDir,
@@ -250,6 +250,28 @@ describe('the program started on its own', () => {
       run.child.kill('SIGTERM');
       await run.exited;
       home.remove();
+    }
+  });
+
+  // Minimised, the window stayed mapped for GTK, so capture still passed
+  // every second for a page nobody saw.
+  test('a minimised main window counts as hidden until it is brought back', async () => {
+    const wm = await windowManager(process.env, 'openbox');
+    const home = makeHome({ TAMRIX_LOG: 'info,tamrix_lib::app_setup=debug' });
+    const run = launch([], home.env);
+    const said = (line) => run.output.text.split('\n').filter((l) => l.endsWith(line)).length;
+    try {
+      const xid = await waitFor('the main window', () => windowOn(process.env, 'Tamrix'));
+      await waitFor('shown', () => said('Main window shown') === 1);
+      await xdotool(process.env, 'windowminimize', xid);
+      await waitFor('hidden once minimised', () => said('Main window hidden') === 1);
+      await xdotool(process.env, 'windowactivate', xid);
+      await waitFor('shown again', () => said('Main window shown') === 2);
+    } finally {
+      run.child.kill('SIGTERM');
+      await run.exited;
+      home.remove();
+      await wm.stop();
     }
   });
 

@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -47,6 +48,23 @@ TEST_F(InputCounterTest, CountsKeyPressesAndButtonPressesExactly) {
   EXPECT_EQ(counter.keystrokes(), 7u);
   EXPECT_EQ(counter.clicks(), 6u);
   EXPECT_EQ(counter.scrolls(), 8u);
+}
+
+// Shown, the polling loop sleeps between keys until the first one counted
+// wakes it: a watch that never went off, or went off for every key, left
+// the page's counts stale or woke the loop each key.
+TEST_F(InputCounterTest, TheNextCountCallsTheWatchOnce) {
+  ASSERT_EQ(counter.start(), std::nullopt);
+  std::atomic<int> told{0};
+  counter.on_next_count([&] { ++told; });
+  x->click(1);
+  EXPECT_TRUE(testkit::eventually([&] { return told == 1; }));
+  x->press_keys(2);
+  EXPECT_TRUE(testkit::eventually([&] { return counter.keystrokes() >= 2; }));
+  EXPECT_EQ(told, 1) << "once, until watched again";
+  counter.on_next_count([&] { ++told; });
+  x->press_keys(1);
+  EXPECT_TRUE(testkit::eventually([&] { return told == 2; }));
 }
 
 // Modifier keys counted: five Ctrl+S gave 10.

@@ -248,6 +248,28 @@ TEST_F(Polling, HiddenItSleepsUntilItsNextStepAndEverySecondOnlyWhileAPomodoroCo
   EXPECT_GT(sleeps.back(), 1000);
 }
 
+// Shown, it passed every second for ever, though nothing was counted: the
+// page's reads need the counts only as they grow.
+TEST_F(Polling, ShownItPassesEverySecondOnlyWhileInputIsCountedAndTheFirstCountEndsTheSleep) {
+  app.platform.set_input_watch(true);
+  std::vector<int64_t> sleeps;
+  const auto pass = [&](uint64_t keys_after_300_ms = 0) {
+    loop.run_pass(nullptr, [&](std::chrono::milliseconds d) {
+      sleeps.push_back(d.count());
+      if (keys_after_300_ms == 0) return clock->advance(d.count());
+      clock->advance(300);
+      app.platform.add_input(keys_after_300_ms, 0);
+    });
+  };
+  pass(2);
+  EXPECT_TRUE(app.state->polling_wake->wait_for(std::chrono::milliseconds(0))) << "the keys end the sleep";
+  pass();
+  EXPECT_EQ(testkit::event_rows(*app.state).size(), 2u) << "recorded at once";  // activated, keystroke
+  pass();
+  // The idle check at 4 s; a second after the keys; back to the idle check.
+  EXPECT_EQ(sleeps, (std::vector<int64_t>{4000, 1000, 2700}));
+}
+
 // Idle was asked every fifth second; the desktop's alarms tell when it
 // begins and ends, at its moment.
 TEST_F(Polling, WithTheDesktopsIdleAlarmsIdleIsCheckedWhenOneGoesOff) {
