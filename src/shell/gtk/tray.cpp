@@ -1,4 +1,6 @@
 // The tray icon (Ayatana AppIndicator), its menu and its label.
+#include <gdk/gdkx.h>
+
 #include <string>
 #include <utility>
 
@@ -63,6 +65,9 @@ void pop_up_menu_at(GtkStatusIcon* icon, guint, guint, gpointer menu) { pop_up_m
 // once the tray takes the icon. Unnamed, its window carries the program's
 // name, which is the indicator's.
 GtkStatusIcon* fall_back_in_colour(AppIndicator* indicator) {
+  // Only X11 has trays of that protocol; elsewhere the icon has no window to
+  // be drawn in and GTK fails an assertion making it.
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return nullptr;
   const char* title = app_indicator_get_title(indicator);
   auto* icon = GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "icon-name",
                                             g_object_get_data(G_OBJECT(indicator), "tamrix-drawn-icon"), "title",
@@ -76,6 +81,7 @@ GtkStatusIcon* fall_back_in_colour(AppIndicator* indicator) {
 }
 
 void unfall_back(AppIndicator* indicator, GtkStatusIcon* icon) {
+  if (!icon) return;
   g_object_set_data(G_OBJECT(indicator), "tamrix-status-icon", nullptr);
   gtk_status_icon_set_visible(icon, FALSE);
   g_object_unref(icon);

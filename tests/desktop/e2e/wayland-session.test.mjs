@@ -127,6 +127,9 @@ describe('in a headless sway session with XWayland', { skip: swayMissing }, () =
     const pids = await rows(db, "SELECT COUNT(*) AS n FROM app_sessions WHERE bundle_id = 'tamrix-notes'");
     assert.ok(pids[0].n >= 5);
     assert.match(tamrix.output.text, /Front window: tamrix-notes \(tamrix-notes\) pid [1-9]/);
+    // No tray here takes an icon: the older protocol's icon, made anyway,
+    // failed an assertion in GTK.
+    assert.doesNotMatch(tamrix.output.text, /CRITICAL|assertion/, 'a clean start');
   });
 
   test("an editor's title names its project, and a title changed inside it moves the project", async () => {
