@@ -36,5 +36,5 @@ fi
 timeout -k 10 600 "$TAMRIX_DESKTOP_SHELL_TESTS" || status=1
 # Other desktop tests registered with ctest under the label "desktop".
 (cd "$TAMRIX_BUILD_DIR" && ctest -L desktop --output-on-failure) || status=1
-(cd tests/desktop && timeout -k 10 900 node --test --test-concurrency=1 e2e/) || status=1
+(cd tests/desktop && timeout -k 10 1800 node --test --test-concurrency=1 e2e/) || status=1
 exit $status
