@@ -242,8 +242,8 @@ TEST_F(FirefoxTabsTest, EveryTabChangeIsARowOfItsOwnHost) {
 // machine, or, when its read ended after the next change, by the next tab's
 // host: the read took the page in front when it ran. Every read now takes
 // the page its change's title names. Here each tab is shown once (Firefox
-// builds a tab's page for readers at its first showing), then the tabs
-// change every 60 to 180 ms, and each row is its own tab's: by its host,
+// builds a tab's page for readers at its first showing), then each tab is
+// left as soon as it is in front, and each row is its own tab's: by its host,
 // or by its title when no read found its page, never by another's host.
 TEST_F(FirefoxTabsTest, AQuickVisitNeverTakesAnotherTabsHost) {
   std::string window;
@@ -255,18 +255,17 @@ TEST_F(FirefoxTabsTest, AQuickVisitNeverTakesAnotherTabsHost) {
   }
   const size_t first = tab_rows().size();
 
-  // Ctrl+Tab steps, clicks jump; the last tab is stayed on until its row.
+  // Ctrl+Tab steps, clicks jump; each tab is left as soon as its title is
+  // in front, the last one stayed on until its row.
   const struct {
     int to;
     bool click;
-    int stay_ms;
-  } steps[] = {{1, false, 150}, {2, false, 60},  {3, false, 180}, {1, true, 100}, {2, false, 80},  {0, true, 150},
-               {3, true, 60},   {0, false, 120}, {2, true, 90},   {3, false, 150}, {1, true, 70},   {2, false, 0}};
+  } steps[] = {{1, false}, {2, false}, {3, false}, {1, true}, {2, false}, {0, true},
+               {3, true},  {0, false}, {2, true},  {3, false}, {1, true}, {2, false}};
   int at = 0;
   for (const auto& step : steps) {
-    show(window, at, step.to, step.click, false);
+    ASSERT_NO_FATAL_FAILURE(show(window, at, step.to, step.click, true));
     at = step.to;
-    if (step.stay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(step.stay_ms));
   }
   ASSERT_TRUE(testkit::eventually(
       [&] {
