@@ -167,7 +167,7 @@ bool GnomePlatform::start_input() {
 }
 
 int64_t GnomePlatform::idle_ms() {
-  if (auto idle = shell_.idle_ms()) return *idle;
+  if (auto idle = idle_watch_ ? idle_watch_->idle_ms() : std::nullopt) return *idle;
   return x11_->idle_ms();
 }
 

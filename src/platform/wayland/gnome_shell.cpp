@@ -220,15 +220,6 @@ void GnomeShell::renew(const std::string& toggle_command) const {
     log::warn(kTarget, "The shortcut is not bound: {}", *failed);
 }
 
-std::optional<int64_t> GnomeShell::idle_ms() const {
-  auto reply = call("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor",
-                    "GetIdletime", nullptr, "(t)");
-  if (!reply) return std::nullopt;
-  guint64 idle = 0;
-  g_variant_get(reply.get(), "(t)", &idle);
-  return static_cast<int64_t>(idle);
-}
-
 std::optional<std::string> bind_custom_key(const std::string& name, const std::string& accelerator,
                                            const std::string& command) {
   constexpr const char* kList = "org.gnome.settings-daemon.plugins.media-keys";

@@ -2,7 +2,7 @@
 // GNOME Shell as the program meets it: GNOME shows which window is in front
 // only to its own extensions, so the program ships one (resources/gnome-shell)
 // that reports each front window to the receiver and keeps a blocking overlay
-// in front. Idle time comes from mutter's idle monitor; the shortcut is one
+// in front (idle time comes from mutter, platform/wayland/mutter_idle_watch.h); the shortcut is one
 // of GNOME's custom keybindings. Calls on the session bus; any thread.
 #include <cstdint>
 #include <filesystem>
@@ -55,10 +55,6 @@ class GnomeShell {
   // Once allowed, at each start: the extension switched on again and the
   // shortcut's command naming this program where it is now.
   void renew(const std::string& toggle_command) const;
-
-  // Milliseconds since the last input the compositor saw; nothing when
-  // mutter does not answer.
-  std::optional<int64_t> idle_ms() const;
 
  private:
   GnomeShell(int major, std::filesystem::path answer_file) : major_(major), answer_file_(std::move(answer_file)) {}

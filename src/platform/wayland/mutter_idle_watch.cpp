@@ -117,15 +117,20 @@ bool MutterIdleWatch::watch(int64_t threshold_ms, std::function<void()> changed)
   if (state_->idle_id == 0) return false;
   // The idle watch goes off only as the threshold is reached: away already,
   // the user's return is what comes next.
+  if (const auto now = idle_ms(); now && *now >= threshold_ms)
+    state_->active_id = state_->add("AddUserActiveWatch", nullptr);
+  return true;
+}
+
+std::optional<int64_t> MutterIdleWatch::idle_ms() const {
   GVariant* now = g_dbus_connection_call_sync(state_->bus, kName, kPath, kInterface, "GetIdletime", nullptr,
                                               G_VARIANT_TYPE("(t)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallMs, nullptr,
                                               nullptr);
-  if (!now) return true;
-  guint64 idle_ms = 0;
-  g_variant_get(now, "(t)", &idle_ms);
+  if (!now) return std::nullopt;
+  guint64 idle = 0;
+  g_variant_get(now, "(t)", &idle);
   g_variant_unref(now);
-  if (static_cast<int64_t>(idle_ms) >= threshold_ms) state_->active_id = state_->add("AddUserActiveWatch", nullptr);
-  return true;
+  return static_cast<int64_t>(idle);
 }
 
 }  // namespace tamrix::platform::wayland

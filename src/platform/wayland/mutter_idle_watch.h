@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tamrix::platform::wayland {
 
@@ -21,6 +22,8 @@ class MutterIdleWatch {
   // whenever the idle time reaches `threshold_ms` and at the first input
   // after it; replaces the watch before. false when mutter refuses it.
   bool watch(int64_t threshold_ms, std::function<void()> changed);
+  // The time since the last input, as mutter counts it; nothing when it does not answer.
+  std::optional<int64_t> idle_ms() const;
 
   struct State;
 
