@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -102,12 +103,15 @@ std::shared_ptr<Pool> Pool::open(const std::filesystem::path& file, PoolConfig c
   Pool* self = pool.get();  // the destructor joins this thread before the pool goes
   pool->maintenance_ = std::thread([self] {
     support::name_this_thread("pool upkeep");
+    std::unique_lock lock(self->mutex_);
+    self->upkeep_due_ = Clock::now() + self->config_.maintenance_interval;
     for (;;) {
-      std::unique_lock lock(self->mutex_);
-      if (self->stop_signal_.wait_for(lock, self->config_.maintenance_interval, [&] { return self->stopping_; }))
-        return;
+      while (!self->stopping_ && Clock::now() < self->upkeep_due_) self->stop_signal_.wait_until(lock, self->upkeep_due_);
+      if (self->stopping_) return;
       lock.unlock();
       self->maintain();
+      lock.lock();
+      self->upkeep_due_ = self->next_upkeep(Clock::now());
     }
   });
   return pool;
@@ -190,11 +194,31 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
     conn->roll_back();
   }
   conn->mark_idle();
+  bool wake_upkeep = false;
   {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(conn));
+    // The upkeep may sleep for minutes when nothing is used; a connection
+    // back from work holds pages to give back a round after.
+    const auto due = Clock::now() + config_.maintenance_interval;
+    if (due < upkeep_due_) {
+      upkeep_due_ = due;
+      wake_upkeep = true;
+    }
   }
   available_.notify_one();
+  if (wake_upkeep) stop_signal_.notify_all();
+}
+
+Clock::time_point Pool::next_upkeep(Clock::time_point now) const {
+  // Short of an idle connection (all at work, or opening failed): a round
+  // soon, as before. Otherwise nothing is due until an idle connection
+  // times out or ages, as the last round gave every cache back.
+  if (static_cast<int>(idle_.size()) < config_.min_idle && total_ < config_.max_size) return now + config_.maintenance_interval;
+  auto due = Clock::time_point::max();
+  for (const auto& conn : idle_)
+    due = std::min({due, conn->idle_since() + config_.idle_timeout, conn->created() + config_.max_lifetime});
+  return std::max(due, now + config_.maintenance_interval);
 }
 
 void Pool::maintain() {

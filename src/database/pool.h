@@ -83,6 +83,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::unique_ptr<Connection> try_open();
   void maintain();
   bool expired(const Connection& c, std::chrono::steady_clock::time_point now) const;
+  // When the next upkeep round has work: the caller holds mutex_.
+  std::chrono::steady_clock::time_point next_upkeep(std::chrono::steady_clock::time_point now) const;
 
   const std::string path_;
   const PoolConfig config_;
@@ -93,7 +95,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::chrono::steady_clock::time_point reopened_{};  // connections created before are not reused
   std::string last_error_;
   bool stopping_ = false;
-  std::condition_variable stop_signal_;
+  std::condition_variable stop_signal_;  // also wakes the upkeep early
+  std::chrono::steady_clock::time_point upkeep_due_ = std::chrono::steady_clock::time_point::max();
   std::thread maintenance_;
 };
 

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "database/pool.h"
@@ -153,6 +155,38 @@ TEST(Pool, StatementCacheHandsOutResetStatements) {
   auto& again = conn->cached("INSERT INTO t VALUES (?1)");
   again.bind(1, 7);
   EXPECT_EQ(again.exec(), 1);
+}
+
+// How often the thread named `name` in this process went to sleep and woke.
+long wake_ups_of(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm != name) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+// Nothing used, nothing timing out: the upkeep has nothing to do for an
+// hour, and must not wake every round to find that out.
+TEST(Pool, AQuietPoolsUpkeepSleepsUntilSomethingIsDue) {
+  testkit::TempDir dir;
+  PoolConfig config;
+  config.maintenance_interval = 10ms;
+  config.idle_timeout = 1h;
+  auto pool = Pool::open(dir / "activity.db", config);
+  long before = -1;
+  ASSERT_TRUE(testkit::eventually([&] { return (before = wake_ups_of("pool upkeep")) >= 0; }, 10s));
+  // Thirty rounds' time at the old pace.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(wake_ups_of("pool upkeep") - before, 2);
+  // A connection back from work is still looked after a round later.
+  { pool->get_connection()->execute("CREATE TABLE t (x)"); }
+  const long used = wake_ups_of("pool upkeep");
+  EXPECT_TRUE(testkit::eventually([&] { return wake_ups_of("pool upkeep") > used; }, 10s));
 }
 
 int cache_bytes(Connection& conn) {
