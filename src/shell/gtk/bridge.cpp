@@ -23,9 +23,14 @@ namespace tamrix::shell::gtk {
 namespace {
 
 constexpr const char* kChannel = "tamrix";
-// Replies longer than this are fetched by the page instead (View::fetched_replies),
-// in pieces of at most kReplyPieceBytes on their own channel.
-constexpr size_t kFetchedReplyBytes = 128 * 1024;
+// Replies up to this size go in the message's own reply and are parsed in
+// one go, as fast as one string can cross: 2 MB in about 15 ms. Longer ones
+// are fetched by the page instead (View::fetched_replies), in pieces of at
+// most kReplyPieceBytes on their own channel, and parsed a slice at a time:
+// a light call answered meanwhile waits behind every whole reply handed over
+// before it, so those stay small enough that a few of them keep it under
+// 50 ms, and a year's reports cannot hold it for seconds.
+constexpr size_t kFetchedReplyBytes = 2 * 1024 * 1024;
 constexpr const char* kPieceChannel = "tamrixReplyPiece";
 // Each piece holds the main loop while WebKit makes it, and the way to the
 // page as long as it takes to cross it (about 30 ms a megabyte here): light
