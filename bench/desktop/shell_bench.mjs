@@ -8,9 +8,8 @@
 //     echo handler and a reply of a chosen size): app_version against the bare
 //     echo, and structured replies of 200 KB, 1.7 MB and 9.4 MB against the
 //     bare round trip of the same text as one string, parsed once (target
-//     1.5x). Measurements of a pair alternate, so both see the same load. For
-//     each large size the hops of the reply are timed apart: the message that
-//     names it, fetching its pieces, and parsing it;
+//     1.3x for the two that come in one message, 1.5x for the one fetched in
+//     pieces). Measurements of a pair alternate, so both see the same load;
 //   - memory (memory.mjs): PSS of a start with --hidden and of a shown one;
 //   - unfetched (not run by default): the program's PSS while twenty large
 //     replies wait that the page never asks for, until the shell drops them.
@@ -143,8 +142,10 @@ async function bridge() {
           { name: 'app_version', values: t.app_version }, { name: 'bare echo', values: t.bare }, 1.2);
         console.log(`  app_version median ${median(t.app_version).toFixed(3)} ms (target < 0.5 ms)`);
       }
+      // Replies up to 2 MiB come in the message itself; longer ones in pieces, parsed in slices.
       report(`a ${(t.replyBytes / 1024).toFixed(0)} KB reply against the bare string round trip of the same size, parsed`,
-        'ms per call', 2, { name: 'structured reply', values: t.reply }, { name: 'bare string', values: t.bare_text }, 1.5);
+        'ms per call', 2, { name: 'structured reply', values: t.reply }, { name: 'bare string', values: t.bare_text },
+        size <= 2 * 1024 * 1024 ? 1.3 : 1.5);
       const h = await session.driver.executeAsyncScript(HOPS, rounds, size);
       // The channels answer only calls carrying the injected bridge's own key.
       if (h.failed) {

@@ -3,6 +3,7 @@
 // shell's own plug-in commands, events to listeners and the navigation rule.
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <regex>
@@ -22,9 +23,14 @@ namespace tamrix::shell::gtk {
 namespace {
 
 constexpr const char* kChannel = "tamrix";
-// Replies longer than this are fetched by the page instead (View::fetched_replies),
-// in pieces of at most kReplyPieceBytes on their own channel.
-constexpr size_t kFetchedReplyBytes = 128 * 1024;
+// Replies up to this size go in the message's own reply and are parsed in
+// one go, as fast as one string can cross: 2 MB in about 15 ms. Longer ones
+// are fetched by the page instead (View::fetched_replies), in pieces of at
+// most kReplyPieceBytes on their own channel, and parsed a slice at a time:
+// a light call answered meanwhile waits behind every whole reply handed over
+// before it, so those stay small enough that a few of them keep it under
+// 50 ms, and a year's reports cannot hold it for seconds.
+constexpr size_t kFetchedReplyBytes = 2 * 1024 * 1024;
 constexpr const char* kPieceChannel = "tamrixReplyPiece";
 // Each piece holds the main loop while WebKit makes it, and the way to the
 // page as long as it takes to cross it (about 30 ms a megabyte here): light
@@ -116,6 +122,20 @@ std::function<void(lib::Reply)> reply_sender(GtkShell::Impl& impl, std::unique_p
   };
 }
 
+// The injected script writes a call without arguments as
+// {"command":"<name>","args":{}}. With a plain ASCII name that text is read
+// as it stands, without the JSON reader, which was a good part of a light
+// call's own cost in the shell; any other text goes to the reader.
+std::variant<lib::CallMessage, std::string> read_call(std::string_view text) {
+  constexpr std::string_view head = R"({"command":")", tail = R"(","args":{}})";
+  if (text.size() > head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail)) {
+    const std::string_view name = text.substr(head.size(), text.size() - head.size() - tail.size());
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; };
+    if (std::all_of(name.begin(), name.end(), plain)) return lib::CallMessage{std::string(name), Json::object()};
+  }
+  return lib::read_call_message(text);
+}
+
 bool own_uri(const lib::AppContext& context, const char* uri) {
   if (!uri) return false;
   GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
@@ -203,7 +223,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     char* raw = jsc_value_to_string(value);
     std::string_view text = raw ? raw : "";
     keyed = text.starts_with(view->call_key);
-    read = lib::read_call_message(keyed ? text.substr(view->call_key.size()) : text);
+    read = read_call(keyed ? text.substr(view->call_key.size()) : text);
     g_free(raw);
   }
   if (auto* refused = std::get_if<std::string>(&read)) {
@@ -341,7 +361,17 @@ void GtkShell::Impl::keep_fetched_reply(View& view, std::string token, std::stri
   if (!reply_sweep) reply_sweep = g_timeout_add_seconds(5, sweep_fetched_replies, this);
 }
 
-bool GtkShell::Impl::own_page(View& view) { return own_uri(context, webkit_web_view_get_uri(view.web)); }
+bool GtkShell::Impl::own_page(View& view) {
+  const char* uri = webkit_web_view_get_uri(view.web);
+  if (!uri) return false;
+  // Each call is checked against the view's address as it is now; only a
+  // changed address is parsed again.
+  if (view.checked_uri != uri) {
+    view.checked_uri = uri;
+    view.checked_uri_own = own_uri(context, uri);
+  }
+  return view.checked_uri_own;
+}
 
 void GtkShell::Impl::deliver(View& view, const std::string& event, const std::string& payload_json) {
   auto it = view.listeners.find(event);

@@ -30,6 +30,10 @@ struct View {
   std::string label;
   // Carried by every call of the view's top page; calls without it are refused.
   std::string call_key;
+  // The view's address as last checked for the program's own page, and the
+  // verdict: it is parsed again only once the address has changed.
+  std::string checked_uri;
+  bool checked_uri_own = false;
   GtkWindow* window = nullptr;
   WebKitWebView* web = nullptr;
   WebKitUserContentManager* content = nullptr;

@@ -2,9 +2,10 @@
 // with replies from a few bytes to a few hundred kilobytes, one after the
 // other and many at once, main-thread and task commands, answers and
 // refusals. Every reply must be the exact text (key order included) that the
-// same call answered first, and the program must be alive at the end. The
-// goal list is long enough to be fetched from the page's scheme, the single
-// goal comes in the message itself: both must read the same.
+// same call answered first, and the program must be alive at the end.
+// Replies of more than 2 MiB are fetched in pieces and parsed in slices
+// instead of coming in the message itself: the last two tests make replies
+// past that bound, which must read as one parse would.
 //
 // CI runs a short form; the full one (100,000 calls) runs on its own:
 //   TAMRIX_BRIDGE_STRESS_CALLS=100000 bash scripts/test-desktop.sh e2e/bridge_stress.test.mjs
@@ -169,9 +170,10 @@ describe('the page bridge under load', () => {
   });
 
   test('a reply parsed in slices is the value one parse gives, for parts far larger than a slice', async () => {
-    // A goal of 400 KB: alone it is an object cut inside its name's member,
-    // in the list one element cut apart among runs of whole ones.
-    const name = `${AWKWARD}"{[,]}" \\ `.repeat(6000);
+    // A goal of 2.2 MB, past the bound of a reply in one message: alone it is
+    // an object cut inside its name's member, in the list one element cut
+    // apart among runs of whole ones.
+    const name = `${AWKWARD}"{[,]}" \\ `.repeat(30000);
     const created = await invoke(driver, 'goals_create', {
       input: { name, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: AWKWARD, limitMs: 60000, period: 'daily' },
     });
@@ -187,10 +189,11 @@ describe('the page bridge under load', () => {
   });
 
   test('a reply fetched in pieces reads whole wherever a piece ends inside a character', async () => {
-    // Names of 4-byte characters behind 0 to 3 letters: among them a piece
-    // ends after each of a character's first three bytes, and on a boundary.
+    // Names of 4-byte characters behind 0 to 3 letters, each reply past the
+    // bound of one message: among them a piece ends after each of a
+    // character's first three bytes, and on a boundary.
     for (let shift = 0; shift < 4; shift++) {
-      const name = 'a'.repeat(shift) + '🚀'.repeat(150000) + 'ö';
+      const name = 'a'.repeat(shift) + '🚀'.repeat(600000) + 'ö';
       const created = await invoke(driver, 'goals_create', {
         input: { name, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: AWKWARD, limitMs: 60000, period: 'daily' },
       });
@@ -200,7 +203,7 @@ describe('the page bridge under load', () => {
       assert.equal(got.ok.targetDisplayName, AWKWARD);
     }
     // An ASCII text over several pieces, each slice read from the pieces' own texts.
-    const long = 'x'.repeat(700000);
+    const long = 'x'.repeat(2500000);
     const created = await invoke(driver, 'goals_create', {
       input: { name: long, type: 'minimum', targetType: 'category', targetValue: 'Development', targetDisplayName: 'plain', limitMs: 60000, period: 'daily' },
     });

@@ -36,11 +36,12 @@
   const waiting = [];
   turns.port1.onmessage = () => waiting.shift()?.();
   const nextTurn = () => new Promise((resolve) => { waiting.push(resolve); turns.port2.postMessage(0); });
-  // A large reply is named by "#<token> <bytes> <pieces> <plan>" and asked
-  // for piece by piece on a channel of its own. Handing it over whole in the
-  // message would hold every other reply to this page behind it; parsing it
-  // whole would hold this thread for seconds. The plan cuts it into slices
-  // of whole elements and members; each is parsed in its own turn.
+  // A reply of more than 2 MiB is named by "#<token> <bytes> <pieces>
+  // <plan>" and asked for piece by piece on a channel of its own. Handing it
+  // over whole in the message would hold every other reply to this page
+  // behind it; parsing it whole would hold this thread for seconds. The plan
+  // cuts it into slices of whole elements and members; each is parsed in its
+  // own turn. A smaller one comes whole and is parsed at once.
   //
   // Two pieces are on their way at once, so one crosses while the next is
   // cut. One large reply at a time is asked for and parsed, so the texts
