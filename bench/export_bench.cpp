@@ -7,7 +7,8 @@
 // and their events, one day at a time) on the same file, and the ratio of
 // the medians. Each run also checks that one progress event went out per
 // day (and one closing event).
-//   bench_export_bench [--scale N] [--check-bytes] [--only TEXT] [--runs N] [--dump FILE]
+//   bench_export_bench [--scale N] [--last DATE] [--check-bytes] [--only TEXT] [--runs N] [--dump FILE]
+// --last ends the year on DATE (the desktop benchmarks' year ends today);
 // --only times just the cases whose name holds TEXT; --runs sets each case's
 // runs. --dump writes, instead of timing, the replies to twelve 30-day JSON
 // exports over the year and its whole JSON and Markdown files, their export
@@ -125,8 +126,10 @@ struct Case {
 
 int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
-  for (int i = 1; i + 1 < argc; ++i)
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::string_view(argv[i]) == "--scale") options.scale = std::atoi(argv[++i]);
+    else if (std::string_view(argv[i]) == "--last") options.last_date = argv[++i];
+  }
   const std::filesystem::path file = bench::heavy_year_db(options);
   auto state = AppState::create(file.parent_path());
   bench::QuietShell shell;
