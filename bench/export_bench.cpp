@@ -7,8 +7,12 @@
 // and their events, one day at a time) on the same file, and the ratio of
 // the medians. Each run also checks that one progress event went out per
 // day (and one closing event).
-//   bench_export_bench [--scale N] [--check-bytes] [--only TEXT]
-// --only times just the cases whose name holds TEXT.
+//   bench_export_bench [--scale N] [--last DATE] [--check-bytes] [--only TEXT] [--runs N] [--dump FILE]
+// --last ends the year on DATE (the desktop benchmarks' year ends today);
+// --only times just the cases whose name holds TEXT; --runs sets each case's
+// runs. --dump writes, instead of timing, the replies to twelve 30-day JSON
+// exports over the year and its whole JSON and Markdown files, their export
+// times cut out, for cmp between builds.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -46,11 +50,16 @@ std::string tree_built_reply(const AppState& state, const std::string& start, co
   return support::to_json_text(support::to_pretty_json_text(support::to_json(data)));
 }
 
-// The text with its export time cut out (two builds differ only there).
+// The text with its export time cut out (two builds differ only there): the
+// JSON's exportedAt, the Markdown's Exported line.
 std::string without_export_time(std::string text) {
-  const auto at = text.find("exportedAt");
-  const auto comma = text.find(',', at);
-  if (at != std::string::npos && comma != std::string::npos) text.erase(at, comma - at);
+  const auto cut = [&](std::string_view from, char to) {
+    const auto at = text.find(from);
+    const auto stop = text.find(to, at);
+    if (at != std::string::npos && stop != std::string::npos) text.erase(at, stop - at);
+  };
+  cut("exportedAt", ',');
+  cut("**Exported:**", '\n');
   return text;
 }
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -76,6 +85,33 @@ void bare_sql(AppState& state, const std::vector<std::string>& dates) {
   if (sink == 42) fmt::print("");
 }
 
+// The export's text as the page gets it (Reply) or as a file does.
+std::string export_text(AppState& state, shell::Shell* shell, const commands::export_data::ExportRequest& request,
+                        commands::export_data::DocumentForm form) {
+  auto made = commands::export_data::export_document(state, shell, request, form);
+  if (auto* reply = std::get_if<lib::Reply>(&made)) {
+    if (!reply->is_ok()) {
+      fmt::print("{} to {} as {}: {}\n", request.start, request.end, request.format, reply->error());
+      std::exit(1);
+    }
+    return reply->take_text();
+  }
+  return std::move(std::get<std::string>(made));
+}
+
+void dump(AppState& state, shell::Shell* shell, const std::string& last_date, const std::string& file) {
+  using commands::export_data::DocumentForm;
+  std::ofstream out(file, std::ios::binary);
+  const auto last = *support::parse_date(last_date);
+  const auto day = [&](int back) { return support::format_date(support::add_days(last, -back)); };
+  for (int month = 0; month < 12; ++month)
+    out << without_export_time(export_text(state, shell, {day(month * 30 + 29), day(month * 30), "json"}, DocumentForm::Reply))
+        << '\n';
+  for (const char* format : {"json", "markdown"})
+    out << without_export_time(export_text(state, shell, {day(364), last_date, format}, DocumentForm::File)) << '\n';
+  fmt::print("wrote {}\n", file);
+}
+
 struct Case {
   std::string name;
   int days;
@@ -90,8 +126,10 @@ struct Case {
 
 int main(int argc, char** argv) {
   bench::HeavyYearOptions options;
-  for (int i = 1; i + 1 < argc; ++i)
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::string_view(argv[i]) == "--scale") options.scale = std::atoi(argv[++i]);
+    else if (std::string_view(argv[i]) == "--last") options.last_date = argv[++i];
+  }
   const std::filesystem::path file = bench::heavy_year_db(options);
   auto state = AppState::create(file.parent_path());
   bench::QuietShell shell;
@@ -99,9 +137,15 @@ int main(int argc, char** argv) {
 
   bool check_bytes = false;
   std::string_view only;
+  int runs = 0;
   for (int i = 1; i < argc; ++i) {
     check_bytes = check_bytes || std::string_view(argv[i]) == "--check-bytes";
     if (std::string_view(argv[i]) == "--only" && i + 1 < argc) only = argv[++i];
+    if (std::string_view(argv[i]) == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
+    if (std::string_view(argv[i]) == "--dump" && i + 1 < argc) {
+      dump(*state, &shell, options.last_date, argv[++i]);
+      return 0;
+    }
   }
   const Case cases[] = {{"export_for_llm 30 days json", 30, "json", 5, 1000, 3},
                         {"export_for_llm 30 days markdown", 30, "markdown", 5, 1000, 3},
@@ -117,17 +161,13 @@ int main(int argc, char** argv) {
     bool one_event_per_day = true;
     const double before_mib = resident_mib();
     reset_peak();
-    const auto timed = bench::time_runs(c.runs, [&] {
+    const int case_runs = runs > 0 ? runs : c.runs;
+    const auto timed = bench::time_runs(case_runs, [&] {
       const size_t before = shell.emitted("export:progress");
       std::string text;
       if (c.to_file) {
-        auto made = commands::export_data::export_document(*state, &shell, {start, options.last_date, c.format},
-                                                           commands::export_data::DocumentForm::File);
-        if (auto* refused = std::get_if<lib::Reply>(&made)) {
-          fmt::print("{}: {}\n", c.name, refused->error());
-          std::exit(1);
-        }
-        text = std::move(std::get<std::string>(made));
+        text = export_text(*state, &shell, {start, options.last_date, c.format},
+                           commands::export_data::DocumentForm::File);
       } else {
         lib::CommandContext ctx{state.get(), &shell, "main", nullptr, nullptr};
         auto reply = lib::invoke_handler(
@@ -146,7 +186,7 @@ int main(int argc, char** argv) {
       one_event_per_day = one_event_per_day && shell.emitted("export:progress") - before == dates.size() + 1;
     });
     const double peak = peak_mib();
-    const auto bare = bench::time_runs(c.runs, [&] { bare_sql(*state, dates); });
+    const auto bare = bench::time_runs(case_runs, [&] { bare_sql(*state, dates); });
     rows.push_back({c.name, timed, bare, c.target_ms, c.max_ratio});
     const double text_mib = static_cast<double>(bytes) / (1024 * 1024);
     fmt::print(

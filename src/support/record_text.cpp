@@ -1,68 +1,115 @@
 #include "support/record_text.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "support/utf8.h"
 
 namespace tamrix::support {
 namespace {
 
-// The byte needs an escape inside a JSON string.
-constexpr bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// What a byte becomes inside a JSON string; empty where it stays as it is.
+struct Escape {
+  std::array<char, 8> text{};
+  uint8_t size = 0;
+};
+using Escapes = std::array<Escape, 256>;
 
-// `text` (valid UTF-8) escaped as the JSON writer escapes it.
-void append_escaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(c)) continue;
-    out.append(text.data() + plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+// The JSON writer's escapes: the quote, the backslash and control characters.
+constexpr Escapes escapes_once() {
+  constexpr char kHex[] = "0123456789abcdef";
+  Escapes table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = {{'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]}, 6};
+  const auto two = [&](unsigned char c, char letter) { table[c] = {{'\\', letter}, 2}; };
+  two('"', '"');
+  two('\\', '\\');
+  two('\b', 'b');
+  two('\f', 'f');
+  two('\n', 'n');
+  two('\r', 'r');
+  two('\t', 't');
+  return table;
+}
+constexpr Escapes kOnce = escapes_once();
+
+// Each escape's own text escaped again: a string's JSON text as it stands
+// inside another string ("\n" → "\\n", '"' → "\\\"").
+constexpr Escapes escapes_twice() {
+  Escapes table{};
+  for (size_t c = 0; c < table.size(); ++c) {
+    Escape& to = table[c];
+    for (size_t i = 0; i < kOnce[c].size; ++i) {
+      const char byte = kOnce[c].text[i];
+      const Escape& again = kOnce[static_cast<unsigned char>(byte)];
+      if (again.size == 0) to.text[to.size++] = byte;
+      for (size_t k = 0; k < again.size; ++k) to.text[to.size++] = again.text[k];
     }
   }
-  out.append(text.data() + plain, text.size() - plain);
+  return table;
+}
+constexpr Escapes kTwice = escapes_twice();
+
+// The first byte at or after `p` that needs an escape, or `end`; eight bytes
+// at a look, as most text has none.
+const char* find_escape(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    // Each term marks the high bit of the bytes it looks for; only marks above
+    // a true find can be false, so the lowest mark is the first find.
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t quote = word ^ (kOnes * '"');
+      const uint64_t backslash = word ^ (kOnes * '\\');
+      const uint64_t marks =
+          (((word - kOnes * 0x20) & ~word) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHighs;
+      if (marks) return p + std::countr_zero(marks) / 8;
+    }
+  }
+  while (p < end && kOnce[static_cast<unsigned char>(*p)].size == 0) ++p;
+  return p;
+}
+
+// `text` with each byte that needs one replaced by its escape in `table`,
+// the runs between escapes appended whole.
+void append_escaped(std::string& out, std::string_view text, const Escapes& table) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* found = find_escape(p, end);
+    out.append(p, static_cast<size_t>(found - p));
+    if (found == end) return;
+    const Escape& escape = table[static_cast<unsigned char>(*found)];
+    out.append(escape.text.data(), escape.size);
+    p = found + 1;
+  }
 }
 
 }  // namespace
 
-void QuotedText::put(std::string_view text) { append_escaped(out, text); }
+void QuotedText::put(std::string_view text) { append_escaped(out, text, kOnce); }
 
-void write_json_string(std::string& out, std::string_view text) {
-  // Most texts (names, dates, hosts) are plain ASCII with nothing to escape:
-  // one look at each byte, one append.
-  const auto special = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || needs_escape(u);
-  };
-  const auto first = std::find_if(text.begin(), text.end(), special);
-  if (first == text.end()) {
-    out.reserve(out.size() + text.size() + 2);
-    out += '"';
-    out.append(text);
-    out += '"';
+void QuotedText::put_string(std::string_view text) {
+  if (!is_valid_utf8(text)) {
+    put(to_json_text(Json(std::string(text))));
     return;
   }
-  const bool ascii = std::none_of(first, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (!ascii && !is_valid_utf8(text)) {
+  out.append(kQuote);
+  append_escaped(out, text, kTwice);
+  out.append(kQuote);
+}
+
+void write_json_string(std::string& out, std::string_view text) {
+  if (!is_valid_utf8(text)) {
     // The writer's own replacement of broken sequences, kept exactly.
     out += to_json_text(Json(std::string(text)));
     return;
   }
   out += '"';
-  append_escaped(out, text);
+  append_escaped(out, text, kOnce);
   out += '"';
 }
 

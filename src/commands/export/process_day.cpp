@@ -28,10 +28,33 @@ struct InputCounts {
 // takes parameters. An event belongs to its session's day, as in every
 // report: one after midnight in a session that began before it is this day's.
 std::string events_sql() {
-  return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + database::EVENT_WHOLE_COUNT_EXPRESSION +
+  return "SELECT e.session_id, e.type, e.timestamp, e.metadata, " + std::string(database::EVENT_COUNT_EXPRESSION) +
          " AS count"
          " FROM activity_events e JOIN app_sessions s ON s.id = e.session_id WHERE s.date = ?1"
          " ORDER BY e.session_id, e.timestamp ASC";
+}
+
+// The presses an event stands for, by the whole-number rule every report
+// counts with (database::EVENT_WHOLE_COUNT_EXPRESSION). The row brings the
+// plain count, which is the answer when it is an integer, as nearly all are;
+// for any other the rule itself is asked of the metadata. Written into the
+// row's statement, the rule worked the plain count out at least twice a row:
+// a fifth of the export's time.
+int64_t whole_count(database::Connection& conn, SQLite::Statement& row, const std::optional<std::string>& metadata) {
+  if (const auto plain = row.getColumn(4); plain.isInteger()) return plain.getInt64();
+  static const std::string sql = "SELECT " + database::EVENT_WHOLE_COUNT_EXPRESSION + " FROM (SELECT ?1 AS metadata)";
+  auto& stmt = conn.cached(sql);
+  if (metadata) stmt.bind(1, *metadata);
+  else stmt.bind(1);
+  int64_t count = 0;
+  try {
+    if (stmt.executeStep()) count = database::read_i64(stmt, 0);
+  } catch (...) {
+    stmt.reset();
+    throw;
+  }
+  stmt.reset();
+  return count;
 }
 
 void read_events(database::Connection& conn, const std::string& date,
@@ -44,13 +67,12 @@ void read_events(database::Connection& conn, const std::string& date,
     while (stmt.executeStep()) {
       try {
         const int64_t session_id = database::read_i64(stmt, 0);
-        const int64_t count = database::read_i64(stmt, 4);
-        EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3),
-                          count};
+        EventExport event{database::read_text(stmt, 1), database::read_i64(stmt, 2), database::read_opt_text(stmt, 3)};
+        event.count = whole_count(conn, stmt, event.details);
         if (event.type == "keystroke")
-          counts[session_id].keystrokes += count;
+          counts[session_id].keystrokes += event.count;
         else if (event.type == "mouse_click")
-          counts[session_id].clicks += count;
+          counts[session_id].clicks += event.count;
         events[session_id].push_back(std::move(event));
       } catch (const database::RowError&) {
       }

@@ -171,11 +171,12 @@ TEST(Record, ShortTableKeysAreTheMembersInCamelCaseWithTheirOptions) {
 }
 
 // The writers straight onto text give the tree's own text in both layouts,
-// for every kind of value and string the tree escapes or repairs.
+// and as the inside of one JSON string, for every kind of value and string
+// the tree escapes or repairs, at any depth.
 TEST(Record, TextWritersGiveTheTreesText) {
   std::vector<Sample> samples(3);
   samples[0] = {-7, "plain", std::nullopt, std::nullopt, {}, 0.1f, false};
-  samples[1] = {1, "quote\" back\\ tab\t nl\n cr\r bell\x07 del\x7f caf\xC3\xA9 \xF0\x9F\x98\x80",
+  samples[1] = {1, "quote\" back\\ tab\t nl\n cr\r bell\x07 bs\b ff\f us\x1f del\x7f caf\xC3\xA9 \xF0\x9F\x98\x80",
                 int64_t{1} << 62, "", {{1}, {-2}}, 2.5f, true};
   samples[2] = {0, "broken \xC3 and \xFF", 0, "nul \0 inside", {{INT32_MIN}}, -0.0f, true};
   samples[2].name.push_back('\0');
@@ -186,6 +187,20 @@ TEST(Record, TextWritersGiveTheTreesText) {
     PlainText sink{pretty};
     PrettyWriter<PlainText>(sink).write(sample, 0);
     EXPECT_EQ(pretty, to_pretty_json_text(tree));
+
+    // Escaped once more (in one pass over each string), as a string's text.
+    std::string quoted;
+    QuotedText quoted_sink{quoted};
+    PrettyWriter<QuotedText>(quoted_sink).write(sample, 0);
+    EXPECT_EQ('"' + quoted + '"', to_json_text(Json(pretty)));
+
+    // Deeper than one piece of blanks holds, each line starts further in.
+    std::string deep;
+    PlainText deep_sink{deep};
+    PrettyWriter<PlainText>(deep_sink).write(sample, 40);
+    std::string shifted;
+    for (char c : pretty) shifted += c == '\n' ? "\n" + std::string(80, ' ') : std::string(1, c);
+    EXPECT_EQ(deep, shifted);
   }
   EXPECT_EQ(compact_json_text(samples), to_json_text(to_json(samples)));
   EXPECT_EQ(compact_json_text(std::vector<Sample>{}), "[]");

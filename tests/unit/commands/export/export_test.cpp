@@ -324,3 +324,31 @@ TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
   EXPECT_EQ((*document.value)["days"][0]["sessions"][0]["app"], forged);
 }
 
+
+// The export reads each event's plain count and asks the reports'
+// whole-number rule only of counts that are not integers: every form a count
+// takes gives the presses the timeline gives the same row.
+TEST(Export, EveryFormOfCountGivesThePressesTheTimelineGives) {
+  const std::optional<std::string> metadata[] = {
+      R"({"count":3})",    R"({"count":"4"})",  R"({"count":" 4"})", R"({"count":"04"})",
+      R"({"count":"4x"})", R"({"count":2.5})",  R"({"count":2.0})",  R"({"count":-3})",
+      R"({"count":true})", R"({"count":null})", R"({"count":1e3})",  R"({"count":"9223372036854775807"})",
+      R"({})",             "not json",          std::nullopt,
+  };
+  ExportFixture f;
+  for (size_t i = 0; i < std::size(metadata); ++i) {
+    const auto row = f.session("Terminal", "com.apple.Terminal", "app", {}, {}, at(4, 9, static_cast<int>(i)),
+                               at(4, 9, static_cast<int>(i), 30));
+    f.event(row, "keystroke", at(4, 9, static_cast<int>(i), 10), metadata[i]);
+  }
+  auto built = ex::build_export_data(*f.app->state, "2024-03-04", "2024-03-04", nullptr);
+  std::vector<int64_t> exported;
+  for (const auto& s : std::get<ex::ExportData>(built).days.at(0).sessions) exported.push_back(s.keystrokes);
+  const auto listed = f.call("tracker_get_timeline", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}});
+  std::vector<int64_t> timeline;
+  for (const auto& s : listed.value()) timeline.push_back(s["keystrokeCount"].get<int64_t>());
+  EXPECT_EQ(exported, timeline);
+  ASSERT_EQ(exported.size(), std::size(metadata));
+  EXPECT_EQ(exported[1], 4);  // a text that reads as a whole number
+  EXPECT_EQ(exported[5], 0);  // not a whole number
+}

@@ -1,7 +1,7 @@
 import { LiveMessage } from '../../components/ui/live-message';
 import { subDays } from 'date-fns';
 import { Check, Copy, Download, FileBraces, FileText, Info, TriangleAlert } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ScreenHeader } from '../../components/layout/ScreenHeader';
 import { useCommand } from '../../hooks/useCommand';
@@ -283,14 +283,17 @@ function ExportResultCard({
   onCopy: () => void;
   onSave: () => void;
 }) {
-  const shown = preview(result.content);
+  // A month's text is most of a megabyte: measured and cut once, not on every
+  // change of the buttons beside it.
+  const shown = useMemo(() => preview(result.content), [result.content]);
+  const size = useMemo(() => sizeLabel(result.content), [result.content]);
   return (
     <Card data-testid="export-result">
       <CardHeader className="flex flex-row items-start justify-between gap-4 pb-4">
         <div className="flex flex-col gap-1.5">
           <CardTitle className="text-base">Export Ready</CardTitle>
           <CardDescription>
-            {rangeLabel(result.startDate, result.endDate)} • {sizeLabel(result.content)}
+            {rangeLabel(result.startDate, result.endDate)} • {size}
           </CardDescription>
         </div>
         <div className="flex gap-2">
