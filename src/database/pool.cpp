@@ -29,6 +29,8 @@ bool is_lock_wait(const std::string& error) {
          error.find("database table is locked") != std::string::npos;
 }
 
+constexpr int kCacheWorthARound = 1 << 20;
+
 int cache_used(sqlite3* db) {
   int used = 0, highest = 0;
   sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
@@ -194,14 +196,16 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
     conn->roll_back();
   }
   conn->mark_idle();
+  // The upkeep may sleep for minutes; a connection back from a report holds
+  // pages to give back a round after. Capture's small writes every few
+  // seconds keep a few pages and need no round of their own.
+  const bool holds_pages = cache_used(conn->db().getHandle()) >= kCacheWorthARound;
   bool wake_upkeep = false;
   {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(conn));
-    // The upkeep may sleep for minutes when nothing is used; a connection
-    // back from work holds pages to give back a round after.
     const auto due = Clock::now() + config_.maintenance_interval;
-    if (due < upkeep_due_) {
+    if (holds_pages && due < upkeep_due_) {
       upkeep_due_ = due;
       wake_upkeep = true;
     }

@@ -170,8 +170,9 @@ long wake_ups_of(const std::string& name) {
   return -1;
 }
 
-// Nothing used, nothing timing out: the upkeep has nothing to do for an
-// hour, and must not wake every round to find that out.
+// A small write (capture's, every few seconds) and nothing timing out: the
+// upkeep has nothing to do for an hour and must not wake every round to find
+// that out. A report's pages are given back a round after it (below).
 TEST(Pool, AQuietPoolsUpkeepSleepsUntilSomethingIsDue) {
   testkit::TempDir dir;
   PoolConfig config;
@@ -180,13 +181,10 @@ TEST(Pool, AQuietPoolsUpkeepSleepsUntilSomethingIsDue) {
   auto pool = Pool::open(dir / "activity.db", config);
   long before = -1;
   ASSERT_TRUE(testkit::eventually([&] { return (before = wake_ups_of("pool upkeep")) >= 0; }, 10s));
+  pool->get_connection()->execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
   // Thirty rounds' time at the old pace.
   std::this_thread::sleep_for(300ms);
   EXPECT_LE(wake_ups_of("pool upkeep") - before, 2);
-  // A connection back from work is still looked after a round later.
-  { pool->get_connection()->execute("CREATE TABLE t (x)"); }
-  const long used = wake_ups_of("pool upkeep");
-  EXPECT_TRUE(testkit::eventually([&] { return wake_ups_of("pool upkeep") > used; }, 10s));
 }
 
 int cache_bytes(Connection& conn) {
