@@ -108,7 +108,7 @@ try {
       const drawn = () =>
         location.hash === '#/' &&
         document.querySelectorAll('[data-testid="app-row"]').length === expected &&
-        document.querySelectorAll('[data-testid="activity-chart"] .chart-bar path').length > 0;
+        document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0;
       const t0 = performance.now();
       const finish = () => {
         const t = performance.now();

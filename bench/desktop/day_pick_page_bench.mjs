@@ -45,7 +45,7 @@ async function pickDay(driver, day, apps) {
          const drawn = () =>
            document.querySelectorAll('[data-testid="app-row"]').length === expected &&
            document.querySelector('[data-screen="DashboardPage"] button[aria-expanded] span')?.textContent !== 'Today' &&
-           document.querySelectorAll('[data-testid="activity-chart"] .chart-bar path').length > 0 &&
+           document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path').length > 0 &&
            window.benchAnswered > 0;
          const wait = () => {
            if (!drawn()) return requestAnimationFrame(wait);
@@ -86,7 +86,7 @@ try {
         driver.executeScript(
           EARLY
             ? "return !!document.querySelector('[data-screen=\"DashboardPage\"] button[aria-expanded]')"
-            : "return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"app-row\"]').length > 0 && document.querySelectorAll('[data-testid=\"activity-chart\"] .chart-bar path').length > 0",
+            : "return !document.getElementById('loading-screen') && document.querySelectorAll('[data-testid=\"app-row\"]').length > 0 && document.querySelectorAll('[data-testid=\"activity-chart\"] .recharts-bar-rectangle path').length > 0",
         ),
       60000, 10);
       for (const [i, d] of days.entries()) {

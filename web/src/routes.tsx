@@ -3,6 +3,7 @@ import { HashRouter, Navigate, Route, Routes } from 'react-router';
 import { AppLayout } from './components/layout/AppLayout';
 import { preloadDayPicker } from './components/ui/calendar';
 import { AppProvider } from './context/AppContext';
+import { preloadActivityPlot } from './screens/dashboard/ActivityChart';
 import { DashboardPage } from './screens/dashboard/DashboardPage';
 
 /** A screen whose code is fetched when it is first shown. */
@@ -31,8 +32,9 @@ const UpdatesPage = screen(() => import('./screens/updates/UpdatesPage'), 'Updat
 
 /**
  * The main window's frame. Every screen in it leads back to the dashboard:
- * once the page has loaded, the calendar's code is fetched while nothing
- * else runs, so that the first calendar opened shows at once.
+ * once the page has loaded, the chart's and the calendar's code are fetched
+ * while nothing else runs, so that a day picked elsewhere opens with its bars
+ * drawn at once and the first calendar opened shows at once.
  */
 function MainFrame() {
   useEffect(() => {
@@ -41,15 +43,16 @@ function MainFrame() {
     const whenIdle = window.requestIdleCallback?.bind(window) ?? ((run: () => void) => window.setTimeout(run, 0));
     const cancel = window.cancelIdleCallback?.bind(window) ?? window.clearTimeout.bind(window);
     let pending: number | undefined;
-    const fetchCalendar = () => {
+    const fetchChart = () => {
       pending = whenIdle(() => {
+        void preloadActivityPlot().catch((error) => console.warn('The chart code did not load ahead:', error));
         void preloadDayPicker().catch((error) => console.warn('The calendar code did not load ahead:', error));
       });
     };
-    if (document.readyState === 'complete') fetchCalendar();
-    else window.addEventListener('load', fetchCalendar, { once: true });
+    if (document.readyState === 'complete') fetchChart();
+    else window.addEventListener('load', fetchChart, { once: true });
     return () => {
-      window.removeEventListener('load', fetchCalendar);
+      window.removeEventListener('load', fetchChart);
       if (pending !== undefined) cancel(pending);
     };
   }, []);

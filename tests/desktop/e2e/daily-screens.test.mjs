@@ -107,7 +107,7 @@ describe('the daily screens over a seeded day', { concurrency: false }, () => {
     assert.deepEqual(await texts(driver, '[data-testid="app-duration"]'), EXPECTED.apps.map(([, shown]) => shown));
     const usage = (await texts(driver, '[data-testid="usage-row"]')).map((row) => row.split('\n')[1]);
     assert.deepEqual(usage, EXPECTED.topUsage);
-    assert.ok(await script(driver, 'return document.querySelectorAll(\'[data-testid="activity-chart"] .chart-bar path\').length > 0'));
+    assert.ok(await script(driver, 'return document.querySelectorAll(\'[data-testid="activity-chart"] .recharts-bar-rectangle path\').length > 0'));
     // The hostile project name is text: no element made from it, nothing run.
     assert.equal(await script(driver, 'return document.querySelectorAll("#root b[onmouseover], #root img[src=x]").length'), 0);
     assert.equal(await script(driver, 'return window.__pwned ?? null'), null);

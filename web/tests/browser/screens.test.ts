@@ -48,19 +48,19 @@ const texts = (selector: string) => page.locator(selector).allInnerTexts();
 
 /**
  * The stacked segments of one bar of the one-day chart, bottom first:
- * [fill, height]. The chart draws no segment for an empty value, so a bar is
+ * [fill, height]. Recharts draws no rectangle for an empty value, so a bar is
  * found by its place on the axis (ticks stand under bars 0, 3, 6 ...).
  */
 async function barStack(bar: number): Promise<Array<[string, number]>> {
   return page.evaluate((index) => {
-    const ticks = [...document.querySelectorAll('[data-testid="activity-chart"] .chart-tick')];
+    const ticks = [...document.querySelectorAll('[data-testid="activity-chart"] .recharts-cartesian-axis-tick-value')];
     const centre = (el: Element) => {
       const box = el.getBoundingClientRect();
       return box.left + box.width / 2;
     };
     const band = (centre(ticks[1]) - centre(ticks[0])) / 3;
     const x = centre(ticks[0]) + index * band;
-    const paths = [...document.querySelectorAll('[data-testid="activity-chart"] .chart-bar path')];
+    const paths = [...document.querySelectorAll('[data-testid="activity-chart"] .recharts-bar-rectangle path')];
     return paths
       .map((path) => ({ fill: path.getAttribute('fill') ?? '', box: path.getBoundingClientRect() }))
       .filter(({ box }) => box.height > 0 && Math.abs(box.left + box.width / 2 - x) < band / 2)
@@ -72,7 +72,7 @@ async function barStack(bar: number): Promise<Array<[string, number]>> {
 describe('dashboard', () => {
   it('stacks each session wholly into the bar of its start hour, categories bottom-up in picker order', async () => {
     await open('#/');
-    await page.waitForSelector('.chart-bar path');
+    await page.waitForSelector('.recharts-bar-rectangle path');
     const hex = { Development: '#3b82f6', Communication: '#a855f7', Entertainment: '#f97316', Other: '#94a3b8' };
     // [bar, categories bottom first, minutes each]
     const cases: Array<[number, string[], number[]]> = [
@@ -94,13 +94,13 @@ describe('dashboard', () => {
       // Heights follow the minutes (bar 10 holds 140 of them).
       stack.forEach(([, height], i) => expect(Math.abs(height - (tallest * minutes[i]) / 140), `bar ${bar}`).toBeLessThan(2));
     }
-    expect(await page.locator('[data-testid="activity-chart"] .chart-tick').allTextContents()).toEqual(['00', '03', '06', '09', '12', '15', '18', '21']);
+    expect(await page.locator('[data-testid="activity-chart"] .recharts-cartesian-axis-tick-value').allTextContents()).toEqual(['00', '03', '06', '09', '12', '15', '18', '21']);
     expect(await page.getByText('Today Activity').count()).toBe(1);
   });
 
   it('hides a category from the chart when its pill is clicked and keeps the pill', async () => {
     await open('#/');
-    await page.waitForSelector('.chart-bar path');
+    await page.waitForSelector('.recharts-bar-rectangle path');
     expect(await texts('[data-testid="category-pill"]')).toEqual(['Development', 'Entertainment', 'Communication', 'Browsers']);
     await page.getByRole('button', { name: 'Entertainment' }).click();
     await expect.poll(async () => (await barStack(10)).map(([fill]) => fill)).toEqual(['#3b82f6']);

@@ -1,6 +1,7 @@
-import { memo, useMemo } from 'react';
+import { memo, useMemo, type ComponentProps } from 'react';
 import { categoryColors } from '../../lib/categories';
 import { formatDuration, shownText } from '../../lib/format';
+import { preloadable } from '../../lib/preloadable';
 import { useKeptParts } from '../../lib/shared-records';
 import { cn } from '../../lib/utils';
 import {
@@ -12,7 +13,6 @@ import {
   type ChartEntry,
   valueOf,
 } from './chart-data';
-import { ActivityPlot } from './ActivityPlot';
 
 interface ActivityChartProps {
   activityData: ChartBuckets;
@@ -23,9 +23,17 @@ interface ActivityChartProps {
   endDate: string;
 }
 
+// The chart library is most of the page's weight: the bars come after the rest of the dashboard.
+const plot = preloadable<ComponentProps<typeof import('./ActivityPlot').default>>(() =>
+  import('./ActivityPlot').then((module) => module.default),
+);
+const Plot = plot.Component;
+/** Fetches the chart's code, once; the dashboard shown afterwards draws its bars with its rows. */
+export const preloadActivityPlot = plot.preload;
+
 export const ActivityChart = memo(function ActivityChart({ activityData, hiddenCategories, onToggleCategory, isHourlyView, startDate, endDate }: ActivityChartProps) {
   const totals = useMemo(() => categoryTotals(activityData), [activityData]);
-  // A reload that moved no bar hands the plot the same data, which it does not draw again.
+  // A reload that moved no bar hands Recharts the same data, which it does not lay out again.
   const entries = useKeptParts(
     useMemo(
       () => chartEntries(activityData, hiddenCategories, isHourlyView, startDate, endDate),
@@ -62,7 +70,7 @@ export const ActivityChart = memo(function ActivityChart({ activityData, hiddenC
         </div>
       </div>
       <div className="min-h-[140px] flex-1" role="figure" aria-label={chartTitle(startDate, endDate)}>
-        <ActivityPlot entries={entries} series={series} isHourlyView={isHourlyView} />
+        <Plot entries={entries} series={series} isHourlyView={isHourlyView} />
       </div>
       <ChartFigures title={chartTitle(startDate, endDate)} entries={entries} categories={series} />
     </div>

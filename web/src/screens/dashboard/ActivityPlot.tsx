@@ -1,43 +1,16 @@
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { memo, useCallback, useMemo } from 'react';
+import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis, type TooltipContentProps } from 'recharts';
+import type { NameType, ValueType } from 'recharts/types/component/DefaultTooltipContent';
 import { categoryColors } from '../../lib/categories';
 import { formatDuration, shownText } from '../../lib/format';
 import { valueOf, type ChartEntry } from './chart-data';
 
-/**
- * The bars of the activity chart, drawn as one SVG of the page's own. A chart
- * library did this before at about 400 KB of script and 15 MiB of the page
- * process, for one series of bars, a row of labels and a tooltip; the figures
- * are the same: each bar its categories stacked bottom-up in series order,
- * the height scaled to a rounded maximum (`roundedMaximum`).
- */
-
-const MARGIN = { top: 4, right: 12, left: 12 };
-// The labels' row under the bars.
-const AXIS_HEIGHT = 30;
-// Between two bars; each bar keeps half of it on either side.
-const BAR_GAP = 4;
+// Recharts compares its props by reference: objects made anew on each render
+// would have it lay out and draw the whole chart again.
+const AXIS_TICK = { fontSize: 10, fill: 'hsl(var(--muted-foreground))' };
+const MARGIN = { top: 4, right: 12, bottom: 0, left: 12 };
+const CURSOR = { fill: 'hsl(var(--muted) / 0.5)' };
 const TOP_RADIUS = 4;
-const TOOLTIP_OFFSET = 10;
-
-/**
- * The top of the bars' scale for a tallest bar of `max`: the last of five
- * evenly spaced round figures from 0 that reach it, the step a multiple of a
- * twentieth of its power of ten (a tenth below 10).
- *
- *   roundedMaximum(8_400_000) → 10_000_000    roundedMaximum(7) → 8    roundedMaximum(0) → 4
- */
-export function roundedMaximum(max: number, steps = 4): number {
-  if (!(max > 0)) return steps;
-  const rough = max / steps;
-  const digits = Math.floor(Math.log10(rough)) + 1;
-  const power = 10 ** digits;
-  // Twentieths (tenths below 10) of the power, as a whole count, so that an exact step stays exact.
-  const parts = digits !== 1 ? 20 : 10;
-  for (let count = Math.ceil((rough * parts) / power); ; count++) {
-    const step = (count * power) / parts;
-    if (Math.ceil(max / step) <= steps) return step * steps;
-  }
-}
 
 /** One segment of a bar; the top series has its two upper corners rounded. */
 function segmentPath(x: number, y: number, width: number, height: number, rounded: boolean): string {
@@ -49,163 +22,76 @@ function segmentPath(x: number, y: number, width: number, height: number, rounde
   );
 }
 
+interface StackProps {
+  x?: number;
+  y?: number;
+  width?: number;
+  height?: number;
+  payload?: ChartEntry;
+}
+
+/**
+ * The bars are one Recharts series of each bar's total, each drawn as its
+ * categories stacked bottom-up in series order: one series per category
+ * costs Recharts a layout pass per series on every change of the data.
+ */
+function stackShape(series: readonly string[]) {
+  const top = series[series.length - 1];
+  return function StackedBar({ x = 0, y = 0, width = 0, height = 0, payload }: StackProps) {
+    const total = payload ? series.reduce((sum, category) => sum + valueOf(payload, category), 0) : 0;
+    if (!payload || total <= 0 || height <= 0) return <g />;
+    let bottom = y + height;
+    return (
+      <g>
+        {series.map((category) => {
+          const value = valueOf(payload, category);
+          if (value <= 0) return null;
+          const h = (height * value) / total;
+          bottom -= h;
+          return <path key={category} className="recharts-rectangle" fill={categoryColors(category).hex} d={segmentPath(x, bottom, width, h, category === top)} />;
+        })}
+      </g>
+    );
+  };
+}
+
 interface ActivityPlotProps {
   entries: ChartEntry[];
   series: readonly string[];
   isHourlyView: boolean;
 }
 
-/** The size of the element, followed as it changes; zero before it is laid out. */
-function useSize() {
-  const ref = useRef<HTMLDivElement>(null);
-  const [size, setSize] = useState({ width: 0, height: 0 });
-  useLayoutEffect(() => {
-    const element = ref.current;
-    if (!element) return;
-    const measure = () => {
-      const { width, height } = element.getBoundingClientRect();
-      setSize((current) => (current.width === width && current.height === height ? current : { width, height }));
-    };
-    measure();
-    if (typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, []);
-  return [ref, size] as const;
-}
-
-interface Shown {
-  index: number;
-  x: number;
-  y: number;
-}
-
-export const ActivityPlot = memo(function ActivityPlot({ entries, series, isHourlyView }: ActivityPlotProps) {
-  const [ref, { width, height }] = useSize();
-  const [shown, setShown] = useState<Shown | null>(null);
-  const tooltipRef = useRef<HTMLDivElement>(null);
-  const [tooltipSize, setTooltipSize] = useState({ width: 0, height: 0 });
-
-  const totals = useMemo(() => entries.map((entry) => series.reduce((sum, category) => sum + valueOf(entry, category), 0)), [entries, series]);
-  const top = useMemo(() => roundedMaximum(Math.max(0, ...totals)), [totals]);
-  const plotTop = MARGIN.top;
-  const plotBottom = Math.max(plotTop, height - AXIS_HEIGHT);
-  const plotLeft = MARGIN.left;
-  const band = entries.length > 0 ? Math.max(0, width - MARGIN.left - MARGIN.right) / entries.length : 0;
-  const bandStart = (index: number) => plotLeft + index * band;
-
-  // A new set of bars (another day, a hidden category) ends what was shown of the old one.
-  useEffect(() => setShown(null), [entries]);
-  useLayoutEffect(() => {
-    const box = tooltipRef.current?.getBoundingClientRect();
-    if (box && (box.width !== tooltipSize.width || box.height !== tooltipSize.height)) setTooltipSize({ width: box.width, height: box.height });
-  });
-
-  const indexAt = (x: number) => (band > 0 ? Math.floor((x - plotLeft) / band) : -1);
-  const onMove = (event: MouseEvent<SVGSVGElement>) => {
-    const box = event.currentTarget.getBoundingClientRect();
-    const x = event.clientX - box.left;
-    const y = event.clientY - box.top;
-    const index = indexAt(x);
-    setShown(index >= 0 && index < entries.length && y >= plotTop && y <= plotBottom ? { index, x, y } : null);
-  };
-  // The keyboard walks the bars as the pointer does: the arrows move, Enter hides or shows again.
-  const atBar = (index: number): Shown => ({ index, x: bandStart(index) + band / 2, y: plotTop });
-  const onKey = (event: KeyboardEvent<SVGSVGElement>) => {
-    if (entries.length === 0) return;
-    if (event.key === 'ArrowRight' || event.key === 'ArrowLeft') {
-      event.preventDefault();
-      const from = shown?.index ?? 0;
-      const next = Math.min(entries.length - 1, Math.max(0, from + (event.key === 'ArrowRight' ? 1 : -1)));
-      setShown(atBar(next));
-    } else if (event.key === 'Enter') {
-      setShown((current) => (current ? null : atBar(0)));
-    }
-  };
-
-  const labelEvery = isHourlyView ? 3 : 1;
-  const labelY = plotBottom + 8;
-  const topSeries = series[series.length - 1];
-  const scale = (value: number) => ((plotBottom - plotTop) * value) / top;
-
-  // The tooltip stays inside the chart: beside the pointer, or on its other side where it would leave.
-  const tooltipX = shown
-    ? shown.x + TOOLTIP_OFFSET + tooltipSize.width > width
-      ? Math.max(0, shown.x - TOOLTIP_OFFSET - tooltipSize.width)
-      : shown.x + TOOLTIP_OFFSET
-    : 0;
-  const tooltipY = shown
-    ? shown.y + TOOLTIP_OFFSET + tooltipSize.height > height
-      ? Math.max(0, shown.y - TOOLTIP_OFFSET - tooltipSize.height)
-      : shown.y + TOOLTIP_OFFSET
-    : 0;
+/** The bars of the activity chart: the chart library, loaded apart from the dashboard. */
+const ActivityPlot = memo(function ActivityPlot({ entries, series, isHourlyView }: ActivityPlotProps) {
+  const rangeTick = useCallback((_value: unknown, index: number) => entries[index]?.displayLabel ?? '', [entries]);
+  const total = useCallback((entry: ChartEntry) => series.reduce((sum, category) => sum + valueOf(entry, category), 0), [series]);
+  const shape = useMemo(() => stackShape(series), [series]);
+  const tooltip = useCallback((props: TooltipContentProps<ValueType, NameType>) => <ChartTooltip {...props} series={series} />, [series]);
 
   return (
-    <div ref={ref} className="relative h-full min-h-[140px] w-full" data-testid="activity-plot">
-      {width > 0 && height > 0 && (
-        <svg
-          width={width}
-          height={height}
-          role="application"
-          tabIndex={0}
-          className="block outline-none focus-visible:ring-2 focus-visible:ring-ring"
-          onMouseMove={onMove}
-          onMouseLeave={() => setShown(null)}
-          onFocus={() => setShown((current) => current ?? atBar(0))}
-          onBlur={() => setShown(null)}
-          onKeyDown={onKey}
-        >
-          {shown && band > 0 && (
-            <rect x={bandStart(shown.index)} y={plotTop} width={band} height={plotBottom - plotTop} fill="hsl(var(--muted) / 0.5)" />
-          )}
-          {entries.map((entry, index) => {
-            const total = totals[index];
-            const barHeight = scale(total);
-            if (total <= 0 || barHeight <= 0) return null;
-            const x = bandStart(index) + BAR_GAP / 2;
-            const barWidth = Math.max(0, band - BAR_GAP);
-            let bottom = plotBottom;
-            return (
-              <g key={entry.label + index} className="chart-bar">
-                {series.map((category) => {
-                  const value = valueOf(entry, category);
-                  if (value <= 0) return null;
-                  const h = (barHeight * value) / total;
-                  bottom -= h;
-                  return <path key={category} fill={categoryColors(category).hex} d={segmentPath(x, bottom, barWidth, h, category === topSeries)} />;
-                })}
-              </g>
-            );
-          })}
-          {entries.map((entry, index) =>
-            index % labelEvery === 0 ? (
-              <text
-                key={entry.label + index}
-                className="chart-tick"
-                x={bandStart(index) + band / 2}
-                y={labelY}
-                dy="0.71em"
-                textAnchor="middle"
-                fontSize={10}
-                fill="hsl(var(--muted-foreground))"
-              >
-                {isHourlyView ? entry.label : (entry.displayLabel ?? '')}
-              </text>
-            ) : null,
-          )}
-        </svg>
-      )}
-      {shown && entries[shown.index] && (
-        <div ref={tooltipRef} className="pointer-events-none absolute left-0 top-0" style={{ transform: `translate(${tooltipX}px, ${tooltipY}px)` }}>
-          <ChartTooltip entry={entries[shown.index]} series={series} />
-        </div>
-      )}
-    </div>
+    <ResponsiveContainer width="100%" height="100%" minHeight={140}>
+      <BarChart data={entries} barCategoryGap={2} margin={MARGIN}>
+        <XAxis
+          dataKey="label"
+          tick={AXIS_TICK}
+          tickLine={false}
+          axisLine={false}
+          interval={isHourlyView ? 2 : 0}
+          tickFormatter={isHourlyView ? undefined : rangeTick}
+        />
+        <YAxis hide />
+        <Tooltip content={tooltip} cursor={CURSOR} isAnimationActive={false} />
+        {series.length > 0 && <Bar dataKey={total} shape={shape} isAnimationActive={false} />}
+      </BarChart>
+    </ResponsiveContainer>
   );
 });
 
-function ChartTooltip({ entry, series }: { entry: ChartEntry; series: readonly string[] }) {
+export default ActivityPlot;
+
+function ChartTooltip({ active, payload, series }: TooltipContentProps<ValueType, NameType> & { series: readonly string[] }) {
+  if (!active || !payload?.length) return null;
+  const entry = payload[0].payload as ChartEntry;
   const title = entry.tooltipLabel || entry.displayLabel || '';
   const lines = series.filter((category) => valueOf(entry, category) > 0);
   return (
