@@ -234,7 +234,8 @@ TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
   const auto text = plain.value().get<std::string>();
   for (const char* heading : {"### Goals", "### Screen Time Limits", "### Pomodoro"})
     EXPECT_EQ(text.find(heading), std::string::npos) << heading;
-  EXPECT_NE(text.find("## 2024-03-06 (Wednesday)"), std::string::npos);
+  // The full report less those sections: header and days in their places.
+  expect_golden("three_days_plain.md", text);
   EXPECT_TRUE(progress_texts(f.app->shell).empty());
 }
 
