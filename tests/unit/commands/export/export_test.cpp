@@ -226,6 +226,35 @@ TEST(Export, ADaysSessionsListEachMinuteOnceAndKeepEveryKeyAndClick) {
   EXPECT_EQ(types, (std::vector<std::string>{"app_activated", "keystroke", "keystroke", "mouse_click"}));
 }
 
+// A category goal's minutes over a range come from one reading of the
+// range: a time window takes each row's share of it, and only the days the
+// goal counts on are summed, with or without a window.
+TEST(Export, RangeCategoryGoalsCountTheirWindowAndTheirDaysOnly) {
+  ExportFixture f;
+  const std::string chrome = "com.google.Chrome";
+  const auto tab = [&](int day, int h, int m, int minutes) {
+    f.session("Google Chrome", chrome, "browser_tab", "youtube.com", R"({"title":"v","url":"https://youtube.com/"})",
+              at(day, h, m), at(day, h, m) + minutes * kMinute);
+  };
+  tab(4, 9, 30, 60);  // Monday, half of it in the window
+  tab(5, 9, 0, 20);   // Tuesday, a day the windowed goal does not count
+  tab(6, 8, 50, 20);  // Wednesday, half of it in the window
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily",
+         {{"name", "mornings"}, {"timeWindowStart", 9 * 3600}, {"timeWindowEnd", 10 * 3600}, {"activeDays", {1, 3}}});
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "weekdays"}, {"activeDays", {1, 3}}});
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "all day"}});
+
+  auto reply = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"}, {"format", "markdown"}});
+  ASSERT_TRUE(reply.is_ok()) << reply.error();
+  const auto markdown = reply.value().get<std::string>();
+  for (const char* line : {
+           "- ✅ mornings: 40m / 1h (daily × 2 days)\n",
+           "- ❌ weekdays: 1h20m / 1h (daily × 2 days), exceeded by 20m\n",
+           "- ❌ all day: 1h40m / 1h30m (daily × 3 days), exceeded by 10m\n",
+       })
+    EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+}
+
 TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
   ExportFixture f;
   seed_three_days(f);
