@@ -97,6 +97,17 @@ std::vector<std::string> progress_texts(const testkit::FakeShell& shell) {
   return out;
 }
 
+// export_for_llm's Markdown of the range, or "" with a failure.
+std::string markdown_of(ExportFixture& f, const std::string& start, const std::string& end) {
+  auto reply = f.call("export_for_llm", {{"startDate", start}, {"endDate", end}, {"format", "markdown"}});
+  EXPECT_TRUE(reply.is_ok()) << reply.error();
+  return reply.is_ok() ? reply.value().get<std::string>() : "";
+}
+
+void expect_lines(const std::string& markdown, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+}
+
 }  // namespace
 
 TEST(Export, ThreeDaysRenderAsTheGoldenMarkdownAndJson) {
@@ -244,15 +255,10 @@ TEST(Export, RangeCategoryGoalsCountTheirWindowAndTheirDaysOnly) {
   f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "weekdays"}, {"activeDays", {1, 3}}});
   f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "all day"}});
 
-  auto reply = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-06"}, {"format", "markdown"}});
-  ASSERT_TRUE(reply.is_ok()) << reply.error();
-  const auto markdown = reply.value().get<std::string>();
-  for (const char* line : {
-           "- ✅ mornings: 40m / 1h (daily × 2 days)\n",
-           "- ❌ weekdays: 1h20m / 1h (daily × 2 days), exceeded by 20m\n",
-           "- ❌ all day: 1h40m / 1h30m (daily × 3 days), exceeded by 10m\n",
-       })
-    EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+  expect_lines(markdown_of(f, "2024-03-04", "2024-03-06"),
+               {"- ✅ mornings: 40m / 1h (daily × 2 days)\n",
+                "- ❌ weekdays: 1h20m / 1h (daily × 2 days), exceeded by 20m\n",
+                "- ❌ all day: 1h40m / 1h30m (daily × 3 days), exceeded by 10m\n"});
 }
 
 TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
@@ -333,18 +339,13 @@ TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
             R"({"title":"t","url":"https://x.example/"})", at(4, 11, 0), at(4, 11, 10));
   f.goal("minimum", "app", "com.example.tool", 10 * kMinute, "daily", {{"name", "[goal](javascript:x)"}});
 
-  auto reply = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "markdown"}});
-  ASSERT_TRUE(reply.is_ok()) << reply.error();
-  const auto markdown = reply.value().get<std::string>();
-  for (const char* line : {
-           "- x # Forged - entry: 30m\n",
-           "- ✅ [goal](javascript:x): 30m / 10m (daily)\n",
-           "- 09:00-09:30 **x # Forged - entry** 30m [**Work**/productive]\n",
-           "  - Project: &lt;img src=x onerror=alert(1)&gt; [fix_`x`]\n",
-           "  - Files: __init__.py ## Files\n",
-           "  - Tabs: **x**_y_`z`.example\n",
-       })
-    EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+  const auto markdown = markdown_of(f, "2024-03-04", "2024-03-04");
+  expect_lines(markdown, {"- x # Forged - entry: 30m\n",
+                          "- ✅ [goal](javascript:x): 30m / 10m (daily)\n",
+                          "- 09:00-09:30 **x # Forged - entry** 30m [**Work**/productive]\n",
+                          "  - Project: &lt;img src=x onerror=alert(1)&gt; [fix_`x`]\n",
+                          "  - Files: __init__.py ## Files\n",
+                          "  - Tabs: **x**_y_`z`.example\n"});
   EXPECT_EQ(markdown.find("\n# Forged"), std::string::npos);
 
   auto json = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "json"}});
