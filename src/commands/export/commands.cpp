@@ -3,7 +3,6 @@
 #include "commands/export/commands.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 #include "commands/export/build_export_data.h"
@@ -24,60 +23,77 @@ void append(std::vector<ExportGoalStatus>& to, const std::vector<ExportGoalStatu
 }
 
 // Each date's daily goals, then the weekly goals of its Monday-to-Sunday
-// week (the whole week, also days outside the range). A week is measured once
-// and repeated under each of its dates.
-std::vector<ExportDayGoals> day_goals_of(database::Connection& conn, const std::vector<std::string>& dates) {
-  std::map<std::string, ExportGoals> weeks;
-  std::vector<ExportDayGoals> out;
-  out.reserve(dates.size());
-  for (const auto& date : dates) {
-    const auto daily = fetch_goals_for_date_range(conn, date, date, "daily");
+// week (the whole week, also days outside the range). The dates come in
+// order: a week is measured once and repeated under each of its dates.
+class DayGoals {
+ public:
+  ExportDayGoals of(database::Connection& conn, const std::string& date) {
+    auto daily = fetch_goals_for_date_range(conn, date, date, "daily");
     const auto monday = support::week_start(*support::parse_date(date));
-    const std::string first = support::format_date(monday);
-    auto week = weeks.find(first);
-    if (week == weeks.end())
-      week = weeks
-                 .emplace(first, fetch_goals_for_date_range(
-                                     conn, first, support::format_date(support::add_days(monday, 6)), "weekly"))
-                 .first;
-    ExportDayGoals day{date, daily.goals, daily.limits};
-    append(day.goals, week->second.goals);
-    append(day.limits, week->second.limits);
-    out.push_back(std::move(day));
+    if (std::string first = support::format_date(monday); first != week_start_) {
+      week_ = fetch_goals_for_date_range(conn, first, support::format_date(support::add_days(monday, 6)), "weekly");
+      week_start_ = std::move(first);
+    }
+    ExportDayGoals day{date, std::move(daily.goals), std::move(daily.limits)};
+    append(day.goals, week_.goals);
+    append(day.limits, week_.limits);
+    return day;
   }
-  return out;
-}
 
-std::string full_markdown(const AppState& state, const ExportData& data) {
-  const auto dates = generate_date_range(data.meta.date_range.start, data.meta.date_range.end);
-  std::vector<ExportDayGoals> day_goals;
-  std::vector<ExportDayPomodoro> day_pomodoro;
-  ExportGoals range_goals;
-  ExportPomodoroStats stats;
-  // The range figures are bounded by the dates as written afresh: an argument
-  // such as "2024-3-9" reads as a date but would not bound the stored
-  // "%Y-%m-%d" dates in a text comparison.
-  const std::string& first = dates.front();
-  const std::string& last = dates.back();
-  {
-    auto conn = state.get_connection();
-    day_goals = day_goals_of(*conn, dates);
+ private:
+  std::string week_start_;
+  ExportGoals week_;
+};
+
+// The Markdown report written as the days are read, so that a range's
+// sessions are never all held at once: export_for_llm's with each day's
+// goals and pomodoro sessions and the range's (`full`), export_to_markdown's
+// without them.
+class MarkdownDays {
+ public:
+  MarkdownDays(const AppState& state, size_t total_days, bool full)
+      : state_(state), full_(full), report_(total_days) {}
+
+  bool add(const DayExport& day) {
+    if (first_.empty()) first_ = day.date;
+    last_ = day.date;
+    if (!full_) {
+      report_.add_day(day, {}, {});
+      return true;
+    }
+    ExportDayGoals goals;
+    std::vector<ExportPomodoroRow> pomodoro;
+    {
+      auto conn = state_.get_connection();
+      goals = day_goals_.of(*conn, day.date);
+      pomodoro = fetch_pomodoro_rows_for_date(*conn, day.date);
+    }
+    report_.add_day(day, goals, pomodoro);
+    return true;
   }
-  {
-    auto conn = state.get_connection();
-    day_pomodoro.reserve(dates.size());
-    for (const auto& date : dates) day_pomodoro.push_back({date, fetch_pomodoro_rows_for_date(*conn, date)});
+
+  std::string finish(const ExportData& data) {
+    ExportGoals range_goals;
+    ExportPomodoroStats stats;
+    if (full_) {
+      // The range figures are bounded by the dates as written afresh: an
+      // argument such as "2024-3-9" reads as a date but would not bound the
+      // stored "%Y-%m-%d" dates in a text comparison.
+      auto conn = state_.get_connection();
+      range_goals = fetch_goals_for_date_range(*conn, first_, last_, std::nullopt);
+      stats = fetch_pomodoro_stats_for_range(*conn, first_, last_);
+    }
+    return report_.finish(data, range_goals, stats);
   }
-  {
-    auto conn = state.get_connection();
-    range_goals = fetch_goals_for_date_range(*conn, first, last, std::nullopt);
-  }
-  {
-    auto conn = state.get_connection();
-    stats = fetch_pomodoro_stats_for_range(*conn, first, last);
-  }
-  return render_markdown_report(data, day_goals, day_pomodoro, range_goals, stats);
-}
+
+ private:
+  const AppState& state_;
+  bool full_;
+  StreamedMarkdownReport report_;
+  DayGoals day_goals_;
+  std::string first_;
+  std::string last_;
+};
 
 // Days from start to end for sizing the text; a range the builder refuses
 // counts as one.
@@ -94,23 +110,26 @@ std::variant<std::string, lib::Reply> export_document(const AppState& state, she
                                                       const ExportRequest& request, DocumentForm form,
                                                       size_t reply_limit) {
   const bool markdown = request.format == "markdown";
-  // The JSON document is written day by day straight into its text; the
-  // Markdown report needs the whole model, and is a fraction of its size.
+  // Either document is written day by day straight into its text.
+  const size_t days = day_count(request.start, request.end);
   std::optional<StreamedJsonDocument> document;
-  if (!markdown)
-    document.emplace(day_count(request.start, request.end), form == DocumentForm::Reply
-                                                                ? StreamedJsonDocument::Form::Quoted
-                                                                : StreamedJsonDocument::Form::Plain);
+  std::optional<MarkdownDays> report;
+  if (markdown)
+    report.emplace(state, days, true);
+  else
+    document.emplace(days, form == DocumentForm::Reply ? StreamedJsonDocument::Form::Quoted
+                                                       : StreamedJsonDocument::Form::Plain);
   // A reply past the bound would be refused once whole: it stops growing
   // there, and the refusal comes at once instead of after a year's reading.
+  // The Markdown report is a fraction of the JSON's size.
   const bool bounded = form == DocumentForm::Reply;
   bool too_large = false;
-  auto built = build_export_data(state, request.start, request.end, emitter,
-                                 markdown ? std::function<bool(const DayExport&)>() : [&](const DayExport& day) {
-                                   document->add_day(day);
-                                   too_large = bounded && document->size() > reply_limit;
-                                   return !too_large;
-                                 });
+  auto built = build_export_data(state, request.start, request.end, emitter, [&](const DayExport& day) {
+    if (report) return report->add(day);
+    document->add_day(day);
+    too_large = bounded && document->size() > reply_limit;
+    return !too_large;
+  });
   if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
   if (too_large)
     return lib::Reply::fail(lib::reply_too_large_text(document->projected_size(), reply_limit, true));
@@ -118,9 +137,9 @@ std::variant<std::string, lib::Reply> export_document(const AppState& state, she
   const int32_t total = data.summary.total_days;
   if (emitter) emit_export_progress(*emitter, export_progress(total, total, request.end));
   if (markdown) {
-    std::string report = full_markdown(state, data);
-    if (form == DocumentForm::Reply) return lib::Reply::ok(std::move(report));
-    return report;
+    std::string text = report->finish(data);
+    if (form == DocumentForm::Reply) return lib::Reply::ok(std::move(text));
+    return text;
   }
   if (form == DocumentForm::Reply) return lib::Reply::ok_text(document->finish(data));
   return document->finish(data);
@@ -141,9 +160,10 @@ lib::Reply export_for_llm(const lib::Args& args, lib::CommandContext& ctx) {
 lib::Reply export_to_markdown(const lib::Args& args, lib::CommandContext& ctx) {
   const auto start = args.required<std::string>("startDate");
   const auto end = args.required<std::string>("endDate");
-  auto built = build_export_data(*ctx.state, start, end, nullptr);
+  MarkdownDays report(*ctx.state, day_count(start, end), false);
+  auto built = build_export_data(*ctx.state, start, end, nullptr, [&](const DayExport& day) { return report.add(day); });
   if (auto* error = std::get_if<std::string>(&built)) return lib::Reply::fail(*error);
-  return lib::Reply::ok(render_markdown_report(std::get<ExportData>(built), {}, {}, {}, {}));
+  return lib::Reply::ok(report.finish(std::get<ExportData>(built)));
 }
 
 std::optional<std::string> single_date(database::Connection& conn, const std::string& sql) {

@@ -74,20 +74,56 @@ int32_t active_weekdays(const services::goals::Goal& goal) {
   return n;
 }
 
-// The category goals' rows of the span, by one selection for all of them.
-std::vector<services::goals::CategorySession> category_rows(database::Connection& conn,
-                                                           const std::vector<services::goals::Goal>& rows,
-                                                           const std::string& first, const std::string& last) {
-  std::vector<std::string> categories;
-  for (const auto& row : rows)
-    if (row.target_type != "app") categories.push_back(row.target_value);
-  if (categories.empty()) return {};
-  try {
-    return services::goals::select_category_sessions(conn, {categories, first, last, true});
-  } catch (const std::exception&) {
-    return {};
+// The category goals' rows of the span, read by one selection for all of
+// them: each category's minutes by date, and the rows themselves only for a
+// category that a goal measures through a time window. A span of heavy use
+// holds tens of thousands of rows; copies of them all for every goal were
+// most of the export's fresh memory.
+class CategoryRows {
+ public:
+  CategoryRows(database::Connection& conn, const std::vector<services::goals::Goal>& goals, const std::string& first,
+               const std::string& last) {
+    services::goals::CategorySessionFilter filter{{}, first, last, true};
+    for (const auto& goal : goals) {
+      if (goal.target_type == "app") continue;
+      filter.categories.push_back(goal.target_value);
+      if (goal.has_time_window()) windowed_.insert(goal.target_value);
+    }
+    if (filter.categories.empty()) return;
+    try {
+      services::goals::visit_category_sessions(conn, filter, [&](const services::goals::CategorySession& row) {
+        ms_by_date_[row.category][row.date] += row.duration_ms.value_or(0);
+        if (windowed_.count(row.category)) rows_[row.category].push_back(row);
+      });
+    } catch (const std::exception&) {
+      ms_by_date_.clear();
+      rows_.clear();
+    }
   }
-}
+
+  // The goal's usage on first … last: its category's rows, each whole or by
+  // its share of the goal's time window.
+  int64_t usage(const services::goals::Goal& goal, const std::string& first, const std::string& last) const {
+    if (!goal.has_time_window()) {
+      int64_t used = 0;
+      if (const auto days = ms_by_date_.find(goal.target_value); days != ms_by_date_.end())
+        for (auto day = days->second.lower_bound(first); day != days->second.end() && day->first <= last; ++day)
+          used += day->second;
+      return used;
+    }
+    const auto all = rows_.find(goal.target_value);
+    if (all == rows_.end()) return 0;
+    std::vector<services::goals::CategorySession> rows;
+    for (const auto& row : all->second)
+      if (row.date >= first && row.date <= last) rows.push_back(row);
+    return services::goals::category_rows_usage(goal, rows);
+  }
+
+ private:
+  std::set<std::string> windowed_;
+  std::map<std::string, std::map<std::string, int64_t>> ms_by_date_;
+  std::map<std::string, std::vector<services::goals::CategorySession>> rows_;
+};
 
 }  // namespace
 
@@ -99,7 +135,7 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
   const auto rest_dates = read_rest_dates(conn, first_date, last_date);
   // The goals core measures, so the export counts the minutes the goal
   // screens count.
-  const auto by_category = category_rows(conn, goals, first_date, last_date);
+  const CategoryRows by_category(conn, goals, first_date, last_date);
   static const std::set<std::string> kNoRest;
   ExportGoals out;
   for (const auto& goal : goals) {
@@ -111,10 +147,7 @@ ExportGoals fetch_goals_for_date_range(database::Connection& conn, const std::st
     for (const auto& [first, last] : counted_runs(goal, rest, dates)) {
       counted_days += static_cast<int32_t>(support::days_between(*support::parse_date(first), *support::parse_date(last)) + 1);
       if (goal.target_type != "app") {
-        std::vector<services::goals::CategorySession> rows;
-        for (const auto& row : by_category)
-          if (row.date >= first && row.date <= last) rows.push_back(row);
-        used += services::goals::category_rows_usage(goal, rows);
+        used += by_category.usage(goal, first, last);
       } else {
         try {
           used += services::goals::goal_usage_on(conn, goal, first, last);

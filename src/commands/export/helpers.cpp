@@ -45,6 +45,15 @@ std::string rfc3339_utc(int64_t seconds, int32_t nanos) {
                      time.minutes().count(), time.seconds().count(), fraction);
 }
 
+size_t projected_text_size(size_t written, size_t days, size_t total_days) {
+  return days == 0 ? written : written / days * std::max(total_days, days);
+}
+
+void reserve_for_days(std::string& text, size_t days, size_t total_days) {
+  const size_t projected = projected_text_size(text.size(), days, total_days) + 64 * 1024;
+  if (text.capacity() < projected) text.reserve(projected * 2);
+}
+
 shell::FileFilter save_filter_for(std::string_view default_filename) {
   if (default_filename.ends_with(".md")) return {"Markdown", {"md"}};
   return {"JSON", {"json"}};

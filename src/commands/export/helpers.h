@@ -21,6 +21,14 @@ std::vector<TopApp> rank_top_apps(const std::unordered_map<std::string, int64_t>
 //   (1709985600, 250000000) → "2024-03-09T12:00:00.250+00:00"
 std::string rfc3339_utc(int64_t seconds, int32_t nanos);
 
+// The size of a text written a day at a time, projected from the `days`
+// written so far to the whole range.
+size_t projected_text_size(size_t written, size_t days, size_t total_days);
+// Room for the whole text once a day is written, given generously: unused
+// capacity is never touched, while each regrowth of a large text copies it
+// into fresh memory.
+void reserve_for_days(std::string& text, size_t days, size_t total_days);
+
 // The save panel's one filter: "Markdown" (md) for a name whose last three
 // bytes are ".md", else "JSON" (json). Case-sensitive.
 shell::FileFilter save_filter_for(std::string_view default_filename);

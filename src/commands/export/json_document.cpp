@@ -1,7 +1,6 @@
 #include "commands/export/json_document.h"
 
-#include <algorithm>
-
+#include "commands/export/helpers.h"
 #include "support/record_text.h"
 
 namespace tamrix::commands::export_data {
@@ -51,17 +50,11 @@ void StreamedJsonDocument::write_day_on(Sink sink, const DayExport& day) {
 void StreamedJsonDocument::add_day(const DayExport& day) {
   if (form_ == Form::Quoted) write_day_on(support::QuotedText{body_}, day);
   else write_day_on(support::PlainText{body_}, day);
-  // Room for the whole text, projected from the first day and given
-  // generously: unused capacity is never touched, while each regrowth of a
-  // large text copies it into fresh memory.
   ++days_;
-  const size_t projected = projected_size() + 64 * 1024;
-  if (body_.capacity() < projected) body_.reserve(projected * 2);
+  reserve_for_days(body_, days_, total_days_);
 }
 
-size_t StreamedJsonDocument::projected_size() const {
-  return days_ == 0 ? body_.size() : body_.size() / days_ * std::max(total_days_, days_);
-}
+size_t StreamedJsonDocument::projected_size() const { return projected_text_size(body_.size(), days_, total_days_); }
 
 std::string StreamedJsonDocument::finish(const ExportData& data) {
   std::string head;

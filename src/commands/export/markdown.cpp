@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 
+#include "commands/export/helpers.h"
 #include "commands/export/merge_sessions.h"
 #include "support/clock.h"
 #include "support/dates.h"
@@ -23,18 +24,19 @@ constexpr const char* kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday
 // Which list a goal line stands in decides its mark and suffix.
 enum class GoalList { RangeGoals, RangeLimits, DayGoals, DayLimits };
 
+// Appends lines to a text it does not own.
 class Writer {
  public:
+  explicit Writer(std::string& text) : text_(text) {}
   template <class... A>
   void line(fmt::format_string<A...> format, A&&... args) {
     fmt::format_to(std::back_inserter(text_), format, std::forward<A>(args)...);
     text_ += '\n';
   }
   void blank() { text_ += '\n'; }
-  std::string take() { return std::move(text_); }
 
  private:
-  std::string text_;
+  std::string& text_;
 };
 
 std::string duration_ms_text(int64_t ms) { return format_duration(ms / 1000); }
@@ -153,8 +155,8 @@ void group_lines(Writer& w, const MergedSessionGroup& g) {
   }
 }
 
-void day_section(Writer& w, const DayExport& day, const std::vector<ExportDayGoals>& day_goals,
-                 const std::vector<ExportDayPomodoro>& day_pomodoro) {
+void day_section(Writer& w, const DayExport& day, const ExportDayGoals& goals,
+                 const std::vector<ExportPomodoroRow>& pomodoro) {
   const auto& s = day.summary;
   w.line("## {} ({})", day.date, weekday_name(day.date));
   w.blank();
@@ -166,28 +168,20 @@ void day_section(Writer& w, const DayExport& day, const std::vector<ExportDayGoa
            format_duration(s.productivity.distracting_seconds));
   w.blank();
 
-  for (const auto& goals : day_goals) {
-    if (goals.date != day.date) continue;
-    if (!goals.goals.empty()) {
-      w.line("### Goals");
-      for (const auto& g : goals.goals) goal_line(w, g, GoalList::DayGoals);
-      w.blank();
-    }
-    if (!goals.limits.empty()) {
-      w.line("### Screen Time Limits");
-      for (const auto& g : goals.limits) goal_line(w, g, GoalList::DayLimits);
-      w.blank();
-    }
-    break;
+  if (!goals.goals.empty()) {
+    w.line("### Goals");
+    for (const auto& g : goals.goals) goal_line(w, g, GoalList::DayGoals);
+    w.blank();
   }
-  for (const auto& pomodoro : day_pomodoro) {
-    if (pomodoro.date != day.date) continue;
-    if (!pomodoro.sessions.empty()) {
-      w.line("### Pomodoro Sessions");
-      for (const auto& row : pomodoro.sessions) pomodoro_line(w, row);
-      w.blank();
-    }
-    break;
+  if (!goals.limits.empty()) {
+    w.line("### Screen Time Limits");
+    for (const auto& g : goals.limits) goal_line(w, g, GoalList::DayLimits);
+    w.blank();
+  }
+  if (!pomodoro.empty()) {
+    w.line("### Pomodoro Sessions");
+    for (const auto& row : pomodoro) pomodoro_line(w, row);
+    w.blank();
   }
 
   w.line("### Sessions");
@@ -209,55 +203,9 @@ void day_section(Writer& w, const DayExport& day, const std::vector<ExportDayGoa
   w.blank();
 }
 
-}  // namespace
-
-std::string markdown_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (const size_t length = line_break_length(text, i)) {
-      out += ' ';
-      i += length - 1;
-      continue;
-    }
-    // Entities, not backslashes: a backslash of the name itself before a
-    // '>' would escape the escape and let a tag through.
-    if (text[i] == '<') out += "&lt;";
-    else if (text[i] == '>') out += "&gt;";
-    else out += text[i];
-  }
-  // An unclosed right-to-left override would turn the rest of the report's
-  // line around: a first-strong isolate ends whatever the text opened.
-  if (holds_bidi_controls(text)) out = "\u2068" + out + "\u2069";
-  return out;
-}
-
-std::string format_duration(int64_t s) {
-  if (s < 60) return fmt::format("{}s", s);
-  if (s < 3600) return fmt::format("{}m", s / 60);
-  const int64_t h = s / 3600;
-  const int64_t r = s % 3600;
-  if (r < 60) return fmt::format("{}h", h);
-  return fmt::format("{}h{}m", h, r / 60);
-}
-
-std::string format_time_hhmm(int64_t instant_ms) {
-  if (auto tm = local_tm(instant_ms)) return fmt::format("{:02}:{:02}", tm->tm_hour, tm->tm_min);
-  const int64_t secs = instant_ms / 1000;
-  return fmt::format("{:02}:{:02}", (secs / 3600) % 24, (secs / 60) % 60);
-}
-
-std::string utc_offset_text(int64_t offset_seconds) {
-  const int64_t magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
-  std::string text = fmt::format("UTC{}{}", offset_seconds < 0 ? "-" : "+", magnitude / 3600);
-  if (const int64_t minutes = magnitude % 3600 / 60; minutes > 0) text += fmt::format(":{:02}", minutes);
-  return text;
-}
-
-std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
-                                   const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
-                                   const ExportPomodoroStats& pomodoro_stats) {
-  Writer w;
+// Everything before the first day's section.
+void header(Writer& w, const ExportData& data, const ExportGoals& range_goals,
+            const ExportPomodoroStats& pomodoro_stats) {
   const auto& summary = data.summary;
   const auto now = local_tm(support::clock().now_ms()).value_or(std::tm{});
 
@@ -308,9 +256,84 @@ std::string render_markdown_report(const ExportData& data, const std::vector<Exp
   w.blank();
   w.line("---");
   w.blank();
+}
 
-  for (const auto& day : data.days) day_section(w, day, day_goals, day_pomodoro);
-  return w.take();
+template <class Day>
+const Day& entry_of(const std::vector<Day>& entries, const std::string& date) {
+  static const Day none;
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const Day& e) { return e.date == date; });
+  return found == entries.end() ? none : *found;
+}
+
+}  // namespace
+
+std::string markdown_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (const size_t length = line_break_length(text, i)) {
+      out += ' ';
+      i += length - 1;
+      continue;
+    }
+    // Entities, not backslashes: a backslash of the name itself before a
+    // '>' would escape the escape and let a tag through.
+    if (text[i] == '<') out += "&lt;";
+    else if (text[i] == '>') out += "&gt;";
+    else out += text[i];
+  }
+  // An unclosed right-to-left override would turn the rest of the report's
+  // line around: a first-strong isolate ends whatever the text opened.
+  if (holds_bidi_controls(text)) out = "\u2068" + out + "\u2069";
+  return out;
+}
+
+std::string format_duration(int64_t s) {
+  if (s < 60) return fmt::format("{}s", s);
+  if (s < 3600) return fmt::format("{}m", s / 60);
+  const int64_t h = s / 3600;
+  const int64_t r = s % 3600;
+  if (r < 60) return fmt::format("{}h", h);
+  return fmt::format("{}h{}m", h, r / 60);
+}
+
+std::string format_time_hhmm(int64_t instant_ms) {
+  if (auto tm = local_tm(instant_ms)) return fmt::format("{:02}:{:02}", tm->tm_hour, tm->tm_min);
+  const int64_t secs = instant_ms / 1000;
+  return fmt::format("{:02}:{:02}", (secs / 3600) % 24, (secs / 60) % 60);
+}
+
+std::string utc_offset_text(int64_t offset_seconds) {
+  const int64_t magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+  std::string text = fmt::format("UTC{}{}", offset_seconds < 0 ? "-" : "+", magnitude / 3600);
+  if (const int64_t minutes = magnitude % 3600 / 60; minutes > 0) text += fmt::format(":{:02}", minutes);
+  return text;
+}
+
+std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
+                                   const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
+                                   const ExportPomodoroStats& pomodoro_stats) {
+  StreamedMarkdownReport report(data.days.size());
+  for (const auto& day : data.days)
+    report.add_day(day, entry_of(day_goals, day.date), entry_of(day_pomodoro, day.date).sessions);
+  return report.finish(data, range_goals, pomodoro_stats);
+}
+
+void StreamedMarkdownReport::add_day(const DayExport& day, const ExportDayGoals& goals,
+                                     const std::vector<ExportPomodoroRow>& pomodoro) {
+  Writer w(body_);
+  day_section(w, day, goals, pomodoro);
+  ++days_;
+  reserve_for_days(body_, days_, total_days_);
+}
+
+std::string StreamedMarkdownReport::finish(const ExportData& data, const ExportGoals& range_goals,
+                                           const ExportPomodoroStats& pomodoro_stats) {
+  std::string head;
+  Writer w(head);
+  header(w, data, range_goals, pomodoro_stats);
+  body_.insert(0, head);
+  return std::move(body_);
 }
 
 }  // namespace tamrix::commands::export_data

@@ -19,10 +19,28 @@ namespace tamrix::commands::export_data {
 inline constexpr int64_t IDLE_MARKER_TOLERANCE_MS = 1000;
 
 // Empty lists and all-zero totals leave out the goal, limit and pomodoro
-// sections altogether.
+// sections altogether. A day with no entry in day_goals or day_pomodoro has
+// none of its own.
 std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
                                    const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
                                    const ExportPomodoroStats& pomodoro_stats);
+
+// render_markdown_report's text written a day at a time as the days are
+// read, so that only the day in hand is held. The header, which sums the
+// range, is set in front at the end, inside room the text already has.
+class StreamedMarkdownReport {
+ public:
+  explicit StreamedMarkdownReport(size_t total_days) : total_days_(total_days) {}
+  // `goals` and `pomodoro` are the day's own (their date is not read).
+  void add_day(const DayExport& day, const ExportDayGoals& goals, const std::vector<ExportPomodoroRow>& pomodoro);
+  // The whole text; `data` holds the meta and summary (its days are not read).
+  std::string finish(const ExportData& data, const ExportGoals& range_goals, const ExportPomodoroStats& pomodoro_stats);
+
+ private:
+  size_t total_days_;
+  size_t days_ = 0;
+  std::string body_;
+};
 
 // Text from other programs as it is, but kept to its own entry and out of
 // the renderer's markup: control characters and line separators become one

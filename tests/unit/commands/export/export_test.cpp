@@ -97,6 +97,17 @@ std::vector<std::string> progress_texts(const testkit::FakeShell& shell) {
   return out;
 }
 
+// export_for_llm's Markdown of the range, or "" with a failure.
+std::string markdown_of(ExportFixture& f, const std::string& start, const std::string& end) {
+  auto reply = f.call("export_for_llm", {{"startDate", start}, {"endDate", end}, {"format", "markdown"}});
+  EXPECT_TRUE(reply.is_ok()) << reply.error();
+  return reply.is_ok() ? reply.value().get<std::string>() : "";
+}
+
+void expect_lines(const std::string& markdown, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+}
+
 }  // namespace
 
 TEST(Export, ThreeDaysRenderAsTheGoldenMarkdownAndJson) {
@@ -226,6 +237,30 @@ TEST(Export, ADaysSessionsListEachMinuteOnceAndKeepEveryKeyAndClick) {
   EXPECT_EQ(types, (std::vector<std::string>{"app_activated", "keystroke", "keystroke", "mouse_click"}));
 }
 
+// A category goal's minutes over a range come from one reading of the
+// range: a time window takes each row's share of it, and only the days the
+// goal counts on are summed, with or without a window.
+TEST(Export, RangeCategoryGoalsCountTheirWindowAndTheirDaysOnly) {
+  ExportFixture f;
+  const std::string chrome = "com.google.Chrome";
+  const auto tab = [&](int day, int h, int m, int minutes) {
+    f.session("Google Chrome", chrome, "browser_tab", "youtube.com", R"({"title":"v","url":"https://youtube.com/"})",
+              at(day, h, m), at(day, h, m) + minutes * kMinute);
+  };
+  tab(4, 9, 30, 60);  // Monday, half of it in the window
+  tab(5, 9, 0, 20);   // Tuesday, a day the windowed goal does not count
+  tab(6, 8, 50, 20);  // Wednesday, half of it in the window
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily",
+         {{"name", "mornings"}, {"timeWindowStart", 9 * 3600}, {"timeWindowEnd", 10 * 3600}, {"activeDays", {1, 3}}});
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "weekdays"}, {"activeDays", {1, 3}}});
+  f.goal("limit", "category", "Entertainment", 30 * kMinute, "daily", {{"name", "all day"}});
+
+  expect_lines(markdown_of(f, "2024-03-04", "2024-03-06"),
+               {"- ✅ mornings: 40m / 1h (daily × 2 days)\n",
+                "- ❌ weekdays: 1h20m / 1h (daily × 2 days), exceeded by 20m\n",
+                "- ❌ all day: 1h40m / 1h30m (daily × 3 days), exceeded by 10m\n"});
+}
+
 TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
   ExportFixture f;
   seed_three_days(f);
@@ -234,7 +269,8 @@ TEST(Export, PlainMarkdownHasNoGoalsPomodoroOrProgress) {
   const auto text = plain.value().get<std::string>();
   for (const char* heading : {"### Goals", "### Screen Time Limits", "### Pomodoro"})
     EXPECT_EQ(text.find(heading), std::string::npos) << heading;
-  EXPECT_NE(text.find("## 2024-03-06 (Wednesday)"), std::string::npos);
+  // The full report less those sections: header and days in their places.
+  expect_golden("three_days_plain.md", text);
   EXPECT_TRUE(progress_texts(f.app->shell).empty());
 }
 
@@ -303,18 +339,13 @@ TEST(Export, OutsideTextStaysTextInTheMarkdownAndDataInTheJson) {
             R"({"title":"t","url":"https://x.example/"})", at(4, 11, 0), at(4, 11, 10));
   f.goal("minimum", "app", "com.example.tool", 10 * kMinute, "daily", {{"name", "[goal](javascript:x)"}});
 
-  auto reply = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "markdown"}});
-  ASSERT_TRUE(reply.is_ok()) << reply.error();
-  const auto markdown = reply.value().get<std::string>();
-  for (const char* line : {
-           "- x # Forged - entry: 30m\n",
-           "- ✅ [goal](javascript:x): 30m / 10m (daily)\n",
-           "- 09:00-09:30 **x # Forged - entry** 30m [**Work**/productive]\n",
-           "  - Project: &lt;img src=x onerror=alert(1)&gt; [fix_`x`]\n",
-           "  - Files: __init__.py ## Files\n",
-           "  - Tabs: **x**_y_`z`.example\n",
-       })
-    EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
+  const auto markdown = markdown_of(f, "2024-03-04", "2024-03-04");
+  expect_lines(markdown, {"- x # Forged - entry: 30m\n",
+                          "- ✅ [goal](javascript:x): 30m / 10m (daily)\n",
+                          "- 09:00-09:30 **x # Forged - entry** 30m [**Work**/productive]\n",
+                          "  - Project: &lt;img src=x onerror=alert(1)&gt; [fix_`x`]\n",
+                          "  - Files: __init__.py ## Files\n",
+                          "  - Tabs: **x**_y_`z`.example\n"});
   EXPECT_EQ(markdown.find("\n# Forged"), std::string::npos);
 
   auto json = f.call("export_for_llm", {{"startDate", "2024-03-04"}, {"endDate", "2024-03-04"}, {"format", "json"}});
