@@ -9,10 +9,10 @@
 //     (a timer that fired late), so a wait there tells from one elsewhere; the
 //     PSS of the program and its WebKit processes, sampled every 200 ms,
 //     and its peak; every call answered (a value or an error text) and the
-//     program alive at the end. Targets: light p99 < 50 ms, peak < 2 GB.
+//     program alive at the end. Targets: light p99 < 50 ms, peak <= 1.5 GB.
 //   - navigation: one pass over every screen, then TAMRIX_BENCH_MINUTES
 //     (default 10) of moving between them; the PSS level of the first pass,
-//     of a pass each minute and of the last. Target: the last within 1.2x
+//     of a pass each minute and of the last. Target: the last within 1.15x
 //     of the first.
 //   - heap: the same moves made through WebKit's inspector, with the page's
 //     live script objects and the PSS after a full collection, after the
@@ -40,13 +40,18 @@ const mib = (kb) => (kb / 1024).toFixed(0);
 
 // The program's processes: itself and its WebKit helpers (not the driver).
 const programTree = (driverPid) => processTree(driverPid).slice(1);
-const pssKb = (pid) => rollupKb([pid]);
-// PSS (kB) by command name over the processes `pids()` lists.
-function pssByComm(pids) {
+// What a process holds of its own: its anonymous and shared-memory pages.
+// Its share of the mapped WebKit libraries moves with how many other WebKit
+// programs run on the machine (one more or fewer moved the program's PSS by
+// 15-80 MiB at once, in all three processes), never with what the program does.
+const OWN = ['Pss_Anon', 'Pss_Shmem'];
+// PSS (kB, or the sum of `fields`) by command name over the processes `pids()` lists.
+function pssByComm(pids, fields = ['Pss']) {
   const by = new Map();
-  for (const p of pids()) by.set(p.comm, (by.get(p.comm) || 0) + pssKb(p.pid));
+  for (const p of pids()) by.set(p.comm, (by.get(p.comm) || 0) + rollupKb([p.pid], fields));
   return by;
 }
+const reading = (pids) => ({ pss: pssByComm(pids), own: pssByComm(pids, OWN) });
 const total = (by) => [...by.values()].reduce((a, b) => a + b, 0);
 const describe = (by) => [...by].map(([comm, kb]) => `${comm} ${mib(kb)} MiB`).join(', ');
 
@@ -144,11 +149,13 @@ async function load() {
     console.log(`load: ${CALLS} calls over ${start} .. ${end}; PSS before ${mib(total(before))} MiB (${describe(before)})`);
     let peak = 0;
     let peakDetail = '';
+    let peakOwn = 0;
     let sampling = true;
     const sampler = (async () => {
       while (sampling) {
-        const now = pssByComm(tree);
-        if (total(now) > peak) { peak = total(now); peakDetail = describe(now); }
+        const now = reading(tree);
+        if (total(now.pss) > peak) { peak = total(now.pss); peakDetail = describe(now.pss); }
+        peakOwn = Math.max(peakOwn, total(now.own));
         await sleep(200);
       }
     })();
@@ -164,7 +171,7 @@ async function load() {
     const over50 = result.slow.filter(([ms]) => ms > 50);
     const pageBound = over50.filter(([ms, busy]) => busy * 2 > ms).length;
     console.log(`  light calls over 50 ms: ${over50.length}, ${pageBound} of them waiting mostly on the page's thread; its stalls over 15 ms: ${result.stalls}, longest ${result.longest.toFixed(0)} ms`);
-    console.log(`  PSS peak ${mib(peak)} MiB (${peakDetail}) (target < 2048 MiB)`);
+    console.log(`  PSS peak ${mib(peak)} MiB (${peakDetail}) (target <= 1536 MiB); its own pages' peak ${mib(peakOwn)} MiB`);
     const alive = await invoke(driver, 'app_version');
     console.log(`  program alive afterwards: ${alive.ok ? 'yes' : 'NO ' + alive.error}`);
   });
@@ -181,7 +188,7 @@ async function passOverScreens(drive, pids) {
     await drive.go(screen);
     await waitFor(`screen ${screen}`, drive.drawn, 60000);
     await sleep(500);
-    readings.push(pssByComm(pids));
+    readings.push(reading(pids));
   }
   return readings;
 }
@@ -190,10 +197,11 @@ async function passOverScreens(drive, pids) {
 // single reading falls anywhere in the page's collection cycle, tens of MiB
 // apart; ten across a pass give a level that a run can be compared by.
 function level(readings) {
-  const names = [...new Set(readings.flatMap((r) => [...r.keys()]))];
-  const detail = names.map((n) => `${n} ${mib(median(readings.map((r) => r.get(n) || 0)))}`).join(', ');
-  const kb = median(readings.map(total));
-  return { kb, text: `${mib(kb)} MiB (${detail} MiB)` };
+  const names = [...new Set(readings.flatMap((r) => [...r.pss.keys()]))];
+  const detail = names.map((n) => `${n} ${mib(median(readings.map((r) => r.pss.get(n) || 0)))}`).join(', ');
+  const kb = median(readings.map((r) => total(r.pss)));
+  const own = median(readings.map((r) => total(r.own)));
+  return { kb, own, text: `${mib(kb)} MiB (${detail} MiB; own pages ${mib(own)} MiB)` };
 }
 
 // One pass, then MINUTES of passes: the level of the first pass, of the pass
@@ -209,12 +217,12 @@ async function roam(drive, pids, marks = { first: async () => {}, last: async ()
   while (Date.now() < end) {
     const readings = await passOverScreens(drive, pids);
     passes += 1;
-    highest = Math.max(highest, ...readings.map(total));
+    highest = Math.max(highest, ...readings.map((r) => total(r.pss)));
     last = level(readings);
     if (Date.now() - started >= (minutes + 1) * 60000) console.log(`  minute ${++minutes}: ${last.text}`);
   }
   console.log(`  after ${MINUTES} min more (${passes} passes): level of the last pass ${last.text}, highest reading ${mib(highest)} MiB`);
-  console.log(`  last / first pass: ${(last.kb / first.kb).toFixed(2)}x (target <= 1.2x); highest / first: ${(highest / first.kb).toFixed(2)}x`);
+  console.log(`  last / first pass: ${(last.kb / first.kb).toFixed(2)}x (target <= 1.15x), own pages ${(last.own / first.own).toFixed(2)}x; highest / first: ${(highest / first.kb).toFixed(2)}x`);
   await marks.last();
 }
 
@@ -246,7 +254,7 @@ async function heap() {
         await page.collect();
         await sleep(1000);
       }
-      const after = level([pssByComm(pids)]);
+      const after = level([reading(pids)]);
       const objects = await page.heap();
       seen.push(objects);
       console.log(`  ${when}, after a full collection: PSS ${after.text}; live script heap ${(objects.bytes / 1048576).toFixed(1)} MiB in ${objects.objects} objects`);

@@ -2,10 +2,6 @@
 
 #include <sqlite3.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "support/freed_memory.h"
 #include "support/thread_name.h"
 
 namespace tamrix::database {
@@ -166,9 +163,11 @@ PooledConnection Pool::get_connection() {
   const auto deadline = Clock::now() + config_.connection_timeout;
   std::unique_lock lock(mutex_);
   for (;;) {
+    // The connection given back last: its cache holds the pages just read,
+    // and the others' caches stay empty instead of each filling to its 8 MB.
     while (!idle_.empty()) {
-      auto conn = std::move(idle_.front());
-      idle_.pop_front();
+      auto conn = std::move(idle_.back());
+      idle_.pop_back();
       if (expired(*conn, Clock::now())) {
         --total_;
         continue;
@@ -244,11 +243,7 @@ void Pool::maintain() {
   }
   released |= !closing.empty();
   closing.clear();
-#if defined(__GLIBC__)
-  // Freed pages lie between live blocks; without this the process keeps
-  // them. It walks the whole heap, so only after something was freed.
-  if (released) malloc_trim(0);
-#endif
+  if (released) support::give_back_freed_memory();
   for (;;) {
     {
       std::lock_guard lock(mutex_);

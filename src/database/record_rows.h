@@ -165,23 +165,32 @@ class RecordRows {
   Odd odd_;
 };
 
-// Steps through the statement: a row that does not read is left out, a
-// failure while stepping ends the list with the rows read so far. Each row
-// starts from `blank`.
-template <class T>
-std::vector<T> read_records(SQLite::Statement& s, Odd odd = Odd::SkipRow, const T& blank = T{}) {
-  std::vector<T> out;
+// Steps through the statement, handing `each` one row at a time: a row that
+// does not read is left out, a failure while stepping ends the rows there.
+// Each row starts from `blank`.
+template <class T, class Each>
+void for_each_record(SQLite::Statement& s, Odd odd, const T& blank, Each&& each) {
   try {
-    if (!s.executeStep()) return out;
+    if (!s.executeStep()) return;
     const RecordRows<T> rows(s, odd);
     do {
+      std::optional<T> row;
       try {
-        out.push_back(rows.read(s, blank));
+        row = rows.read(s, blank);
       } catch (const RowError&) {
+        continue;
       }
+      each(std::move(*row));
     } while (s.executeStep());
   } catch (const SQLite::Exception&) {
   }
+}
+
+// Every row as for_each_record reads it, in a list.
+template <class T>
+std::vector<T> read_records(SQLite::Statement& s, Odd odd = Odd::SkipRow, const T& blank = T{}) {
+  std::vector<T> out;
+  for_each_record(s, odd, blank, [&](T&& row) { out.push_back(std::move(row)); });
   return out;
 }
 

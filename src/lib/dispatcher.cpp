@@ -9,6 +9,7 @@
 #include "database/pool.h"
 #include "lib/dispatcher_bound.h"
 #include "shell/shell.h"
+#include "support/freed_memory.h"
 #include "support/log.h"
 #include "support/utf8.h"
 
@@ -177,6 +178,10 @@ class HeavyLane {
     shell.spawn_heavy_task([this, work = std::move(work)]() mutable {
       work();
       work = nullptr;  // its captures (the reply among them) go before the next starts
+      // A report's rows and records are freed in small blocks that the
+      // allocator kept: after a year-wide load of them the program held
+      // hundreds of MB it no longer used.
+      support::give_back_freed_memory();
       finished();
     });
   }

@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "support/record_text.h"
 #include "support/utf8.h"
 #include "tracking/classification.h"
 
@@ -23,6 +24,19 @@ std::vector<AppSession> read_sessions(SQLite::Statement& stmt) {
   auto sessions = database::read_records<AppSession>(stmt, database::Odd::Absent);
   for (auto& s : sessions) mark_kind(s);
   return sessions;
+}
+
+std::string sessions_json_text(SQLite::Statement& stmt) {
+  std::string out = "[";
+  support::PlainText sink{out};
+  support::PrettyWriter writer(sink, support::Layout::Compact);
+  database::for_each_record<AppSession>(stmt, database::Odd::Absent, AppSession{}, [&](AppSession&& s) {
+    mark_kind(s);
+    if (out.size() > 1) out += ',';
+    writer.write(s, 1);
+  });
+  out += ']';
+  return out;
 }
 
 std::vector<ActivityEvent> read_events(SQLite::Statement& stmt) {

@@ -37,6 +37,9 @@ std::optional<std::string> text_or_absent(SQLite::Statement& row, int column);
 // required columns do not hold their types is left out. isBrowser/isIde come
 // from the bundle id; an event's count from EVENT_COUNT_SQL.
 std::vector<AppSession> read_sessions(SQLite::Statement& stmt);
+// The same sessions as their compact JSON list, written row by row: a year's
+// sessions as records weighed as much again as their text.
+std::string sessions_json_text(SQLite::Statement& stmt);
 std::vector<ActivityEvent> read_events(SQLite::Statement& stmt);
 
 // Loads the idle periods of every listed session with one statement (on a

@@ -44,16 +44,14 @@ using helpers::AppSession;
 lib::Reply tracker_get_timeline(const lib::Args& args, lib::CommandContext& ctx) {
   const auto range = tracker::date_range_args(args);
   auto conn = ctx.pool().get_connection();
-  std::vector<AppSession> sessions;
   try {
     auto& stmt = conn->cached(tracker::timeline_sql());
     stmt.bind(1, range.start);
     stmt.bind(2, range.end);
-    sessions = helpers::read_sessions(stmt);
+    return lib::Reply::ok_text(helpers::sessions_json_text(stmt));
   } catch (const std::exception&) {
-    // Answers the empty list.
+    return lib::Reply::ok_text("[]");
   }
-  return lib::Reply::ok_text(support::compact_json_text(sessions));
 }
 
 lib::Reply tracker_get_context_switch_stats(const lib::Args& args, lib::CommandContext& ctx) {

@@ -233,4 +233,20 @@ TEST(Pool, AnIdleConnectionGivesItsPageCacheBack) {
   EXPECT_EQ(count.getColumn(0).getInt(), 2000);
 }
 
+// Checkouts went round every open connection, so one report after another
+// filled each one's cache in turn: four caches of the same pages.
+TEST(Pool, OperationsOneAfterAnotherKeepToTheConnectionGivenBackLast) {
+  testkit::TempDir dir;
+  auto pool = Pool::open(dir / "activity.db");
+  std::vector<PooledConnection> held;
+  for (int i = 0; i < 3; ++i) held.push_back(pool->get_connection());
+  sqlite3* const last = held.front()->db().getHandle();
+  while (!held.empty()) held.pop_back();  // the first one checked out goes back last
+  for (int i = 0; i < 5; ++i) {
+    auto conn = pool->get_connection();
+    EXPECT_EQ(conn->db().getHandle(), last) << "checkout " << i;
+  }
+  EXPECT_EQ(pool->open_connections(), 3);
+}
+
 }  // namespace

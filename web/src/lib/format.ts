@@ -36,8 +36,13 @@ function hoursAndMinutes(s: number): string {
   return m === 0 ? `${h}h` : `${h}h ${m}m`;
 }
 
+// One formatter for every time shown: a date's toLocale…String with options
+// builds a new one at each call, whose engine-side memory outlives the screen
+// until a full collection.
+const TIME_OF_DAY = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+
 export function formatTime(ms: number): string {
-  return new Date(ms).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+  return TIME_OF_DAY.format(ms);
 }
 
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];

@@ -105,7 +105,9 @@ export function chartSeries(totals: ReadonlyArray<[string, number]>): string[] {
   return [...known, ...others];
 }
 
-const usTime = (ms: number) => new Date(ms).toLocaleTimeString('en-US', { hour: 'numeric', minute: '2-digit' });
+// Made once: two per bar at each draw of the chart left the engine memory to collect.
+const US_TIME = new Intl.DateTimeFormat('en-US', { hour: 'numeric', minute: '2-digit' });
+const usTime = (ms: number) => US_TIME.format(ms);
 
 export function labelStep(dayCount: number): number {
   return dayCount <= 7 ? 1 : Math.ceil(dayCount / 5);

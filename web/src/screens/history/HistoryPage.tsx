@@ -54,6 +54,8 @@ interface HistoryViewProps {
   onSelectDate: (date: string) => void;
 }
 
+const countFormat = new Intl.NumberFormat();
+
 export function HistoryView({ historyData, inputCounted = true, onBack, onSelectDate }: HistoryViewProps) {
   return (
     <div className="flex flex-col" data-screen="HistoryPage">
@@ -78,8 +80,8 @@ export function HistoryView({ historyData, inputCounted = true, onBack, onSelect
                 <span>{day.apps.length} apps</span>
                 {inputCounted ? (
                   <>
-                    <span>⌨ {day.totalKeystrokes.toLocaleString()}</span>
-                    <span>🖱 {day.totalClicks.toLocaleString()}</span>
+                    <span>⌨ {countFormat.format(day.totalKeystrokes)}</span>
+                    <span>🖱 {countFormat.format(day.totalClicks)}</span>
                   </>
                 ) : (
                   <span title="This desktop does not tell programs about keys and clicks">Keys and clicks not available</span>

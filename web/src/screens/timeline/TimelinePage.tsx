@@ -40,6 +40,7 @@ function useTimeline(range: DateRange) {
 // One formatter each for the whole list: building one per line costs more than drawing it.
 const countFormat = new Intl.NumberFormat();
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
+const weekdayFormat = new Intl.DateTimeFormat(undefined, { weekday: 'short' });
 const counts = (n: number) => countFormat.format(n);
 
 const SessionLine = memo(function SessionLine({ session }: { session: AppSession }) {
@@ -309,7 +310,7 @@ function DateButton({ date, expanded, isToday, onClick }: { date: string; expand
   const day = new Date(y, m - 1, d);
   return (
     <StripButton onClick={onClick} aria-expanded={expanded} current={isToday} chosen={expanded} className="flex flex-col items-center">
-      <span className="text-[10px] uppercase">{day.toLocaleDateString(undefined, { weekday: 'short' })}</span>
+      <span className="text-[10px] uppercase">{weekdayFormat.format(day)}</span>
       <span className="text-sm font-semibold">{d}</span>
     </StripButton>
   );

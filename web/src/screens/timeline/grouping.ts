@@ -70,13 +70,15 @@ export function jumpHour(hour: number): string {
   return `${twelveHour(hour)}${meridiem(hour)}`;
 }
 
+const DATE_LINE = new Intl.DateTimeFormat(undefined, { weekday: 'long', month: 'short', day: 'numeric' });
+
 export function dateLineLabel(date: string, now: Date = new Date()): string {
   if (date === toDateString(now)) return 'Today';
   const yesterday = new Date(now);
   yesterday.setDate(now.getDate() - 1);
   if (date === toDateString(yesterday)) return 'Yesterday';
   const [y, m, d] = date.split('-').map(Number);
-  return new Date(y, m - 1, d).toLocaleDateString(undefined, { weekday: 'long', month: 'short', day: 'numeric' });
+  return DATE_LINE.format(new Date(y, m - 1, d));
 }
 
 interface TimelineContext {
