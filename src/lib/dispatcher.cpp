@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <mutex>
 
 #include "database/pool.h"
@@ -152,11 +153,17 @@ Reply invoke_handler(const Command& command, const Args& args, CommandContext& c
 
 namespace {
 
+constexpr size_t kReplyUnknown = std::numeric_limits<size_t>::max();
+// A reply this large came of a report large enough to leave freed memory worth giving back.
+constexpr size_t kGiveBackAfterBytes = 1u << 20;
+
 // Heavy commands waiting for one of the kHeavyAtOnce places. Each finished
 // one starts the next, so no pool thread waits here.
 class HeavyLane {
  public:
-  void submit(shell::Shell& shell, std::function<void()> work) {
+  // `work` answers the bytes of the reply it sent (kReplyUnknown when its
+  // reply comes later).
+  void submit(shell::Shell& shell, std::function<size_t()> work) {
     {
       std::lock_guard lock(mutex_);
       if (running_ >= kHeavyAtOnce) {
@@ -171,17 +178,19 @@ class HeavyLane {
  private:
   struct Waiting {
     shell::Shell* shell;
-    std::function<void()> work;
+    std::function<size_t()> work;
   };
 
-  void start(shell::Shell& shell, std::function<void()> work) {
+  void start(shell::Shell& shell, std::function<size_t()> work) {
     shell.spawn_heavy_task([this, work = std::move(work)]() mutable {
-      work();
+      const size_t reply_bytes = work();
       work = nullptr;  // its captures (the reply among them) go before the next starts
-      // A report's rows and records are freed in small blocks that the
+      // A large report's rows and records are freed in small blocks that the
       // allocator kept: after a year-wide load of them the program held
-      // hundreds of MB it no longer used.
-      support::give_back_freed_memory();
+      // hundreds of MB it no longer used. The give-back walks the whole heap
+      // (tens of ms once it is large), so a day's report leaves it to the
+      // pool's next round.
+      if (reply_bytes >= kGiveBackAfterBytes) support::give_back_freed_memory();
       finished();
     });
   }
@@ -224,7 +233,10 @@ bool dispatch(const CommandTable& table, CommandCall call, shell::Shell& shell, 
     CommandContext ctx{state, &shell, std::move(window), channel, platform};
     Args bound(std::move(name), std::move(args), command->reply ? &command->args : nullptr);
     Reply reply = invoke_handler(*command, bound, ctx);
-    if (!reply.is_later()) channel->send(std::move(reply));
+    if (reply.is_later()) return kReplyUnknown;
+    const size_t bytes = reply.is_ok() ? reply.text_size() : 0;
+    channel->send(std::move(reply));
+    return bytes;
   };
   switch (command->mode) {
     case RunMode::Sync: run(); break;
