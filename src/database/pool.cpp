@@ -197,14 +197,16 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
   conn->mark_idle();
   // The upkeep may sleep for minutes; a connection back from a report holds
   // pages to give back a round after. Capture's small writes every few
-  // seconds keep a few pages and need no round of their own.
+  // seconds keep a few pages and need no round of their own, only the one
+  // that closes the connection once it has stayed idle too long: with every
+  // connection out, the upkeep had none in view.
   const bool holds_pages = cache_used(conn->db().getHandle()) >= kCacheWorthARound;
   bool wake_upkeep = false;
   {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(conn));
-    const auto due = Clock::now() + config_.maintenance_interval;
-    if (holds_pages && due < upkeep_due_) {
+    const auto due = Clock::now() + (holds_pages ? config_.maintenance_interval : config_.idle_timeout);
+    if (due < upkeep_due_) {
       upkeep_due_ = due;
       wake_upkeep = true;
     }

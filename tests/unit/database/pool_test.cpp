@@ -187,6 +187,42 @@ TEST(Pool, AQuietPoolsUpkeepSleepsUntilSomethingIsDue) {
   EXPECT_LE(wake_ups_of("pool upkeep") - before, 2);
 }
 
+// While every connection was out the upkeep had nothing to wait for; the one
+// given back must still be closed once it has stayed idle too long.
+TEST(Pool, AConnectionBackWhileAllWereOutStillTimesOut) {
+  testkit::TempDir dir;
+  PoolConfig config;
+  config.max_size = 1;
+  config.maintenance_interval = 10ms;
+  config.idle_timeout = 50ms;
+  auto pool = Pool::open(dir / "activity.db", config);
+  // The upkeep has gone to sleep once.
+  ASSERT_TRUE(testkit::eventually([&] { return wake_ups_of("pool upkeep") >= 1; }, 10s));
+  {
+    auto conn = pool->get_connection();
+    conn->execute("CREATE TEMP TABLE mine (x)");  // lives as long as this connection
+    // A round passes and finds no connection in.
+    const long out = wake_ups_of("pool upkeep");
+    ASSERT_TRUE(testkit::eventually([&] { return wake_ups_of("pool upkeep") > out; }, 10s));
+  }
+  // Told of it, the upkeep wakes, then wakes again when it is due. A look
+  // that comes before that round has ended takes the old connection out and
+  // makes it idle afresh, so each look waits for the next two wakes.
+  const auto a_new_one = [&] {
+    auto conn = pool->get_connection();
+    auto& temp = conn->cached("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'mine'");
+    temp.executeStep();
+    return temp.getColumn(0).getInt() == 0;
+  };
+  bool closed = false;
+  for (int look = 0; look < 20 && !closed; ++look) {
+    const long woke = wake_ups_of("pool upkeep");
+    if (!testkit::eventually([&] { return wake_ups_of("pool upkeep") >= woke + 2; }, 10s)) break;
+    closed = a_new_one();
+  }
+  EXPECT_TRUE(closed) << "the connection idle past its time was never closed";
+}
+
 int cache_bytes(Connection& conn) {
   int used = 0, highest = 0;
   sqlite3_db_status(conn.db().getHandle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
