@@ -72,13 +72,6 @@ struct ExportPomodoroRow {
                 completed_sessions);
 };
 
-struct ExportDayPomodoro {
-  std::string date;
-  std::vector<ExportPomodoroRow> sessions;  // by start time
-
-  static constexpr std::string_view record_name = "ExportDayPomodoro";
-  TAMRIX_FIELDS(ExportDayPomodoro, date, sessions);
-};
 
 struct ExportPomodoroStats {
   int32_t total = 0;  // every row of the span, running ones included

@@ -258,13 +258,6 @@ void header(Writer& w, const ExportData& data, const ExportGoals& range_goals,
   w.blank();
 }
 
-template <class Day>
-const Day& entry_of(const std::vector<Day>& entries, const std::string& date) {
-  static const Day none;
-  const auto found = std::find_if(entries.begin(), entries.end(), [&](const Day& e) { return e.date == date; });
-  return found == entries.end() ? none : *found;
-}
-
 }  // namespace
 
 std::string markdown_text(std::string_view text) {
@@ -308,15 +301,6 @@ std::string utc_offset_text(int64_t offset_seconds) {
   std::string text = fmt::format("UTC{}{}", offset_seconds < 0 ? "-" : "+", magnitude / 3600);
   if (const int64_t minutes = magnitude % 3600 / 60; minutes > 0) text += fmt::format(":{:02}", minutes);
   return text;
-}
-
-std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
-                                   const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
-                                   const ExportPomodoroStats& pomodoro_stats) {
-  StreamedMarkdownReport report(data.days.size());
-  for (const auto& day : data.days)
-    report.add_day(day, entry_of(day_goals, day.date), entry_of(day_pomodoro, day.date).sessions);
-  return report.finish(data, range_goals, pomodoro_stats);
 }
 
 void StreamedMarkdownReport::add_day(const DayExport& day, const ExportDayGoals& goals,

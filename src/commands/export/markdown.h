@@ -18,16 +18,10 @@ namespace tamrix::commands::export_data {
 // An idle gap is marked before the entry it ends at, within this much.
 inline constexpr int64_t IDLE_MARKER_TOLERANCE_MS = 1000;
 
-// Empty lists and all-zero totals leave out the goal, limit and pomodoro
-// sections altogether. A day with no entry in day_goals or day_pomodoro has
-// none of its own.
-std::string render_markdown_report(const ExportData& data, const std::vector<ExportDayGoals>& day_goals,
-                                   const std::vector<ExportDayPomodoro>& day_pomodoro, const ExportGoals& range_goals,
-                                   const ExportPomodoroStats& pomodoro_stats);
-
-// render_markdown_report's text written a day at a time as the days are
-// read, so that only the day in hand is held. The header, which sums the
-// range, is set in front at the end, inside room the text already has.
+// The Markdown report, written a day at a time as the days are read, so that
+// only the day in hand is held. The header, which sums the range, is set in
+// front at the end, inside room the text already has. Empty lists and
+// all-zero totals leave out the goal, limit and pomodoro sections altogether.
 class StreamedMarkdownReport {
  public:
   explicit StreamedMarkdownReport(size_t total_days) : total_days_(total_days) {}

@@ -33,8 +33,8 @@ constexpr const char* kChannel = "tamrix";
 constexpr size_t kFetchedReplyBytes = 2 * 1024 * 1024;
 constexpr const char* kPieceChannel = "tamrixReplyPiece";
 // Each piece holds the main loop while WebKit makes it, and the way to the
-// page as long as it takes to cross it (about 7 ms a megabyte here, parse included): light
-// replies wait behind one piece at most, so pieces stay small.
+// page as long as it takes to cross it (about 7 ms a megabyte here, parse
+// included): light replies wait behind one piece at most, so pieces stay small.
 constexpr size_t kReplyPieceBytes = 256 * 1024;
 
 // The reply of one page call. Owned by whoever answers; answered and freed on

@@ -88,7 +88,7 @@ TEST(ExportMarkdown, DurationsOffsetsAndHalfPercentagesToEven) {
   data.meta.date_range = {"2024-03-04", "2024-03-04"};
   data.summary.total_days = 1;
   data.summary.productivity = {3, 5, 0, 0};
-  const auto text = ex::render_markdown_report(data, {}, {}, {}, {});
+  const auto text = ex::StreamedMarkdownReport(0).finish(data, {}, {});
   EXPECT_NE(text.find("- **Productive:** 3s (38%)\n- **Neutral:** 5s (62%)\n- **Distracting:** 0s (0%)\n"),
             std::string::npos)
       << text;
