@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "database/pool.h"
 #include "lib/app_state.h"
@@ -157,17 +159,25 @@ TEST(Pool, StatementCacheHandsOutResetStatements) {
   EXPECT_EQ(again.exec(), 1);
 }
 
-// How often the thread named `name` in this process went to sleep and woke.
-long wake_ups_of(const std::string& name) {
+// How often each thread named `name` in this process went to sleep and
+// woke, by thread id.
+std::map<std::string, long> wake_ups_by_thread(const std::string& name) {
+  std::map<std::string, long> out;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::string comm;
     std::getline(std::ifstream(task.path() / "comm"), comm);
     if (comm != name) continue;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) out[task.path().filename()] = std::stol(line.substr(24));
   }
-  return -1;
+  return out;
+}
+
+// The same for the one such thread; -1 while there is none.
+long wake_ups_of(const std::string& name) {
+  const auto all = wake_ups_by_thread(name);
+  return all.empty() ? -1 : all.begin()->second;
 }
 
 // A small write (capture's, every few seconds) and nothing timing out: the
@@ -179,12 +189,29 @@ TEST(Pool, AQuietPoolsUpkeepSleepsUntilSomethingIsDue) {
   config.maintenance_interval = 10ms;
   config.idle_timeout = 1h;
   auto pool = Pool::open(dir / "activity.db", config);
+  std::string quiet;
   long before = -1;
-  ASSERT_TRUE(testkit::eventually([&] { return (before = wake_ups_of("pool upkeep")) >= 0; }, 10s));
+  ASSERT_TRUE(testkit::eventually([&] {
+    const auto all = wake_ups_by_thread("pool upkeep");
+    if (all.empty()) return false;
+    std::tie(quiet, before) = *all.begin();
+    return true;
+  }, 10s));
   pool->get_connection()->execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+  // The clock: a pool whose idle connection times out every round wakes at
+  // the old pace, however loaded the machine.
+  PoolConfig ticking = config;
+  ticking.idle_timeout = 10ms;
+  auto clock = Pool::open(dir / "ticking.db", ticking);
+  const auto ticks = [&] {
+    long n = 0;
+    for (const auto& [thread, wakes] : wake_ups_by_thread("pool upkeep"))
+      if (thread != quiet) n = wakes;
+    return n;
+  };
   // Thirty rounds' time at the old pace.
-  std::this_thread::sleep_for(300ms);
-  EXPECT_LE(wake_ups_of("pool upkeep") - before, 2);
+  ASSERT_TRUE(testkit::eventually([&] { return ticks() >= 30; }, 30s));
+  EXPECT_LE(wake_ups_by_thread("pool upkeep").at(quiet) - before, 2);
 }
 
 // While every connection was out the upkeep had nothing to wait for; the one
